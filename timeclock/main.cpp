@@ -1,12 +1,29 @@
+#include "platform/sound/SoundPlayer.h"
+#include "timeclock/Modmain.h"
+#include "timeclock/Program.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QThread>
+
+#include <cstdlib>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QMainWindow w;
-    w.setObjectName(QStringLiteral("frmTimeClock"));
-    w.setWindowTitle(QStringLiteral("Tempolark"));
-    w.show();
+    QApplication::setApplicationName(QStringLiteral("Tempolark"));
+    QApplication::setOrganizationName(QStringLiteral("VELTMO"));
+
+    Program program;
+    program.Player = std::make_unique<sound::AudioSoundPlayer>();
+    program.Kit.SetStopHandler([&program] {
+        program.CloseDatabase();
+        if (QThread::currentThread()->loopLevel() > 0)
+            QCoreApplication::exit(1);
+        else
+            std::exit(1);
+    });
+
+    if (Main(program) == StartResult::EndProgram)
+        return 0;
     return app.exec();
 }

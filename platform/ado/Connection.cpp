@@ -1,0 +1,267 @@
+#include "platform/ado/Connection.h"
+
+#include "platform/ado/JetSql.h"
+
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace ado {
+
+namespace {
+
+int Bind(sqlite3_stmt* st, int index, const QVariant& v)
+{
+    const QVariant stored = StoredValue(v);
+    switch (stored.typeId()) {
+    case QMetaType::LongLong:
+        return sqlite3_bind_int64(st, index, stored.toLongLong());
+    case QMetaType::Double:
+        return sqlite3_bind_double(st, index, stored.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = stored.toByteArray();
+        return sqlite3_bind_blob(st, index, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+    }
+    case QMetaType::QString: {
+        const QByteArray utf8 = stored.toString().toUtf8();
+        return sqlite3_bind_text(st, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+    }
+    default:
+        return sqlite3_bind_null(st, index);
+    }
+}
+
+// Only a statement's closing semicolons and blanks may follow it.
+bool OnlyEndRemains(const char* tail)
+{
+    for (; tail && *tail; ++tail) {
+        if (*tail != ';' && !QChar::isSpace(static_cast<unsigned char>(*tail)))
+            return false;
+    }
+    return true;
+}
+
+QString FromUtf8(const char* text)
+{
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+}
+
+Connection::Connection() = default;
+
+Connection::~Connection()
+{
+    Close();
+}
+
+bool Connection::Open(const QString& path)
+{
+    Close();
+    path_ = path;
+    lastError_ = {};
+    const auto fail = [this, &path](Error e) {
+        e.Description += QStringLiteral(" [%1]").arg(path);
+        Close();
+        lastError_ = e;
+        return false;
+    };
+    if (path.isEmpty())
+        return fail(MakeError(3044, QStringLiteral("no file was named")));
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        const Error e = SqliteError(db, rc);
+        sqlite3_close(db);
+        return fail(e);
+    }
+    db_ = db;
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, connectionTimeout_ * 1000);
+
+    // SQLite takes an empty file for an empty database; here it can only be a broken copy.
+    if (QFileInfo(path).size() == 0)
+        return fail(MakeError(3343, QStringLiteral("the file is empty")));
+    // Reading the schema is what shows a file that is not a database.
+    if (!Run(QStringLiteral("SELECT count(*) FROM sqlite_schema"), {}, 0)
+        || !Run(QStringLiteral("PRAGMA journal_mode=DELETE"), {}, 0))
+        return fail(lastError_);
+    if (!RegisterJetFunctions(db_))
+        return fail(SqliteError(db_, sqlite3_errcode(db_)));
+    return true;
+}
+
+void Connection::Close()
+{
+    if (!db_)
+        return;
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    transactionDepth_ = 0;
+}
+
+void Connection::SetConnectionTimeout(int seconds)
+{
+    connectionTimeout_ = seconds;
+    if (db_)
+        sqlite3_busy_timeout(db_, seconds * 1000);
+}
+
+bool Connection::Execute(const QString& sql, const QVariantList& params, int* rowsAffected)
+{
+    return Run(sql, params, commandTimeout_, nullptr, rowsAffected);
+}
+
+int Connection::OnProgress(void* self)
+{
+    return std::chrono::steady_clock::now() > static_cast<Connection*>(self)->deadline_ ? 1 : 0;
+}
+
+bool Connection::Run(const QString& sql, const QVariantList& params, int timeoutSeconds, ResultRows* rows,
+                     int* rowsAffected)
+{
+    lastError_ = {};
+    if (rowsAffected)
+        *rowsAffected = 0;
+    if (!db_) {
+        lastError_ = MakeError(3704, QStringLiteral("the connection is not open"), sql);
+        return false;
+    }
+    const QByteArray utf8 = TranslateJet(sql).toUtf8();
+    sqlite3_stmt* st = nullptr;
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v2(db_, utf8.constData(), static_cast<int>(utf8.size()), &st, &tail);
+    if (rc != SQLITE_OK) {
+        lastError_ = SqliteError(db_, rc, sql);
+        return false;
+    }
+    if (!st) {
+        lastError_ = MakeError(3129, {}, sql);
+        return false;
+    }
+    const int expected = sqlite3_bind_parameter_count(st);
+    if (!OnlyEndRemains(tail))
+        lastError_ = MakeError(3142, {}, sql);
+    else if (expected != params.size())
+        lastError_ = MakeError(3001, QStringLiteral("the statement takes %1 parameters, %2 were given").arg(expected).arg(params.size()), sql);
+    for (int i = 0; i < expected && !lastError_.IsSet(); ++i) {
+        rc = Bind(st, i + 1, params[i]);
+        if (rc != SQLITE_OK)
+            lastError_ = SqliteError(db_, rc, sql);
+    }
+    if (lastError_.IsSet()) {
+        sqlite3_finalize(st);
+        return false;
+    }
+
+    if (rows) {
+        rows->Columns.clear();
+        rows->Rows.clear();
+        for (int i = 0; i < sqlite3_column_count(st); ++i)
+            rows->Columns.append({FromUtf8(sqlite3_column_name(st, i)), FromUtf8(sqlite3_column_table_name(st, i)),
+                                  FromUtf8(sqlite3_column_origin_name(st, i))});
+    }
+    if (timeoutSeconds > 0) {
+        deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+        sqlite3_progress_handler(db_, 1000, &Connection::OnProgress, this);
+    }
+    const sqlite3_int64 changesBefore = sqlite3_total_changes64(db_);
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        if (!rows)
+            continue;
+        QVariantList values;
+        values.reserve(rows->Columns.size());
+        for (int i = 0; i < rows->Columns.size(); ++i)
+            values.append(ValueOf(sqlite3_column_value(st, i)));
+        rows->Rows.append(values);
+    }
+    sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+    if (rc != SQLITE_DONE)
+        lastError_ = SqliteError(db_, rc, sql);
+    else if (rowsAffected)
+        *rowsAffected = static_cast<int>(sqlite3_total_changes64(db_) - changesBefore);
+    sqlite3_finalize(st);
+    return !lastError_.IsSet();
+}
+
+bool Connection::InTransaction() const
+{
+    return db_ && sqlite3_get_autocommit(db_) == 0;
+}
+
+bool Connection::RunControl(const QString& sql)
+{
+    return Run(sql, {}, 0);
+}
+
+bool Connection::Begin(const char* outermost)
+{
+    // A transaction begun by a plain statement counts as the outermost one.
+    if (!InTransaction())
+        transactionDepth_ = 0;
+    else if (transactionDepth_ == 0)
+        transactionDepth_ = 1;
+    const QString sql = transactionDepth_ == 0 ? QString::fromLatin1(outermost)
+                                               : QStringLiteral("SAVEPOINT ado_%1").arg(transactionDepth_);
+    if (!RunControl(sql))
+        return false;
+    ++transactionDepth_;
+    return true;
+}
+
+bool Connection::BeginTrans()
+{
+    return Begin("BEGIN");
+}
+
+bool Connection::BeginTransImmediate()
+{
+    return Begin("BEGIN IMMEDIATE");
+}
+
+bool Connection::CommitTrans()
+{
+    if (!InTransaction()) {
+        transactionDepth_ = 0;
+        lastError_ = MakeError(db_ ? 3034 : 3704);
+        return false;
+    }
+    const bool inner = transactionDepth_ > 1;
+    const bool ok = RunControl(inner ? QStringLiteral("RELEASE ado_%1").arg(transactionDepth_ - 1) : QStringLiteral("COMMIT"));
+    if (ok)
+        --transactionDepth_;
+    if (!InTransaction())
+        transactionDepth_ = 0;
+    return ok;
+}
+
+bool Connection::RollbackTrans()
+{
+    if (!InTransaction()) {
+        transactionDepth_ = 0;
+        lastError_ = MakeError(db_ ? 3034 : 3704);
+        return false;
+    }
+    const Error cause = lastError_;
+    bool ok = true;
+    if (transactionDepth_ > 1) {
+        const QString name = QStringLiteral("ado_%1").arg(transactionDepth_ - 1);
+        ok = RunControl(QStringLiteral("ROLLBACK TO ") + name) && RunControl(QStringLiteral("RELEASE ") + name);
+    } else {
+        ok = RunControl(QStringLiteral("ROLLBACK"));
+    }
+    if (ok) {
+        --transactionDepth_;
+        lastError_ = cause;
+    }
+    if (!InTransaction())
+        transactionDepth_ = 0;
+    return ok;
+}
+
+qint64 Connection::LastInsertId() const
+{
+    return db_ ? sqlite3_last_insert_rowid(db_) : 0;
+}
+
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "platform/ado/Error.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <chrono>
+
+struct sqlite3;
+
+namespace ado {
+
+// A result column and, when it is a plain column of a table, where it comes from.
+struct ResultColumn {
+    QString Name;
+    QString Table;  // empty for an expression
+    QString Origin; // the column's name in Table
+};
+
+struct ResultRows {
+    QList<ResultColumn> Columns;
+    QList<QVariantList> Rows;
+};
+
+// One open database file. Statements are written in the program's dialect (see TranslateJet) and
+// take bound parameters (?) for values that come from a person or a file; a QDateTime or QDate
+// goes in as ISO text, a bool as -1/0.
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Opens an existing database file; never creates one. A missing or unreadable file fails
+    // with 3044, a damaged or foreign file with 3343.
+    bool Open(const QString& path);
+    void Close();
+    bool IsOpen() const { return db_ != nullptr; }
+    int State() const { return IsOpen() ? 1 : 0; }
+    // The path of the open file (or of the last one asked for).
+    QString ConnectionString() const { return path_; }
+
+    // Seconds a statement waits for another connection's lock before failing with 3211.
+    int ConnectionTimeout() const { return connectionTimeout_; }
+    void SetConnectionTimeout(int seconds);
+    // Seconds a statement run through the connection may take (0: no limit); past it, 3234.
+    int CommandTimeout() const { return commandTimeout_; }
+    void SetCommandTimeout(int seconds) { commandTimeout_ = seconds; }
+
+    // The failure of the last operation run through the connection; cleared when one succeeds.
+    const Error& LastError() const { return lastError_; }
+
+    // Runs one statement; rows it may return are dropped.
+    bool Execute(const QString& sql, const QVariantList& params = {}, int* rowsAffected = nullptr);
+
+    // Transactions nest: an inner one is a savepoint of the outer, which alone takes the locks.
+    bool BeginTrans();
+    // Takes the write lock at once, so a later write cannot meet another connection's lock halfway.
+    bool BeginTransImmediate();
+    bool CommitTrans();
+    // A rollback that succeeds keeps LastError as it was: it is the failure that led to it.
+    bool RollbackTrans();
+    bool InTransaction() const;
+
+    qint64 LastInsertId() const;
+    sqlite3* Handle() const { return db_; }
+
+    // Runs one statement with the given time limit (0: none), collecting its rows when asked.
+    // The layer's recordsets, commands and data control go through here.
+    bool Run(const QString& sql, const QVariantList& params, int timeoutSeconds, ResultRows* rows = nullptr,
+             int* rowsAffected = nullptr);
+
+private:
+    bool Begin(const char* outermost);
+    bool RunControl(const QString& sql);
+    static int OnProgress(void* self);
+
+    sqlite3* db_ = nullptr;
+    QString path_;
+    int connectionTimeout_ = 60;
+    int commandTimeout_ = 60;
+    int transactionDepth_ = 0;
+    std::chrono::steady_clock::time_point deadline_;
+    Error lastError_;
+};
+
+}

@@ -1,0 +1,250 @@
+#include "platform/dialogs/Dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+
+#include <utility>
+#include <vector>
+
+namespace dialogs {
+namespace {
+
+QWidget* Parent()
+{
+    return QApplication::activeWindow();
+}
+
+QString Title(const QString& title)
+{
+    return title.isEmpty() ? QCoreApplication::applicationName() : title;
+}
+
+// The program's texts break lines with CR LF; a Qt label would show the CR.
+QString Shown(const QString& text)
+{
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return shown;
+}
+
+std::vector<std::pair<QMessageBox::StandardButton, int>> ButtonSet(int style)
+{
+    using B = QMessageBox;
+    switch (ButtonsOf(style)) {
+    case OkCancel:
+        return {{B::Ok, Ok}, {B::Cancel, Cancel}};
+    case AbortRetryIgnore:
+        return {{B::Abort, Abort}, {B::Retry, Retry}, {B::Ignore, Ignore}};
+    case YesNoCancel:
+        return {{B::Yes, Yes}, {B::No, No}, {B::Cancel, Cancel}};
+    case YesNo:
+        return {{B::Yes, Yes}, {B::No, No}};
+    case RetryCancel:
+        return {{B::Retry, Retry}, {B::Cancel, Cancel}};
+    default:
+        return {{B::Ok, Ok}};
+    }
+}
+
+QMessageBox::Icon QtIcon(int style)
+{
+    switch (IconOf(style)) {
+    case Critical:
+        return QMessageBox::Critical;
+    case Question:
+        return QMessageBox::Question;
+    case Exclamation:
+        return QMessageBox::Warning;
+    case Information:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+class QtBackend final : public Backend {
+public:
+    int MsgBox(const QString& text, int style, const QString& title) override
+    {
+        QMessageBox box(QtIcon(style), Title(title), Shown(text), QMessageBox::NoButton, Parent());
+        const auto buttons = ButtonSet(style);
+        const int escapeAnswer = CloseAnswer(style);
+        const std::size_t defaultIndex = static_cast<std::size_t>(DefaultButtonOf(style) >> 8);
+        for (std::size_t i = 0; i < buttons.size(); ++i) {
+            QPushButton* b = box.addButton(buttons[i].first);
+            if (i == defaultIndex)
+                box.setDefaultButton(b);
+            if (buttons[i].second == escapeAnswer)
+                box.setEscapeButton(b);
+        }
+        box.exec();
+        const auto pressed = box.standardButton(box.clickedButton());
+        for (const auto& [button, answer] : buttons) {
+            if (button == pressed)
+                return answer;
+        }
+        return escapeAnswer;
+    }
+
+    std::optional<QString> InputBox(const QString& prompt, const QString& title, const QString& defaultText) override
+    {
+        bool ok = false;
+        const QString text = QInputDialog::getText(Parent(), Title(title), Shown(prompt), QLineEdit::Normal, defaultText, &ok);
+        if (!ok)
+            return std::nullopt;
+        return text;
+    }
+
+    std::optional<QString> OpenFileName(const QString& title, const QString& dir, const QString& filter) override
+    {
+        return NonEmpty(QFileDialog::getOpenFileName(Parent(), title, dir, filter));
+    }
+
+    std::optional<QString> SaveFileName(const QString& title, const QString& defaultPath, const QString& filter) override
+    {
+        return NonEmpty(QFileDialog::getSaveFileName(Parent(), title, defaultPath, filter));
+    }
+
+    std::optional<QString> BrowseFolder(const QString& title, const QString& startDir) override
+    {
+        return NonEmpty(QFileDialog::getExistingDirectory(Parent(), title, startDir));
+    }
+
+    bool PrinterDialog(QPrinter& printer, const QString& title) override
+    {
+        QPrintDialog dlg(&printer, Parent());
+        dlg.setWindowTitle(title);
+        return dlg.exec() == QDialog::Accepted;
+    }
+
+    std::optional<QFont> FontDialog(const QString& title, const QFont& initial) override
+    {
+        bool ok = false;
+        const QFont font = QFontDialog::getFont(&ok, initial, Parent(), title);
+        if (!ok)
+            return std::nullopt;
+        return font;
+    }
+
+    void Beep() override { QApplication::beep(); }
+
+    int Choose(const QString& title, const QString& text, const QStringList& buttons, int icon) override
+    {
+        QMessageBox box(QtIcon(icon), Title(title), Shown(text), QMessageBox::NoButton, Parent());
+        std::vector<QPushButton*> added;
+        for (const QString& caption : buttons)
+            added.push_back(box.addButton(caption, QMessageBox::ActionRole));
+        box.exec();
+        for (std::size_t i = 0; i < added.size(); ++i) {
+            if (box.clickedButton() == added[i])
+                return static_cast<int>(i);
+        }
+        return -1;
+    }
+
+    bool Modal(const QString&, QDialog& dlg) override { return dlg.exec() == QDialog::Accepted; }
+
+private:
+    static std::optional<QString> NonEmpty(const QString& path)
+    {
+        if (path.isEmpty())
+            return std::nullopt;
+        return path;
+    }
+};
+
+QtBackend& Production()
+{
+    static QtBackend backend;
+    return backend;
+}
+
+Backend* installed = nullptr;
+
+} // namespace
+
+int CloseAnswer(int style)
+{
+    switch (ButtonsOf(style)) {
+    case OkCancel:
+    case YesNoCancel:
+    case RetryCancel:
+        return Cancel;
+    case YesNo:
+        return No;
+    case AbortRetryIgnore:
+        return Abort;
+    default:
+        return Ok;
+    }
+}
+
+Backend* SetBackend(Backend* backend)
+{
+    Backend* previous = installed;
+    installed = backend;
+    return previous;
+}
+
+Backend& CurrentBackend()
+{
+    return installed ? *installed : Production();
+}
+
+int MsgBox(const QString& text, int style, const QString& title)
+{
+    return CurrentBackend().MsgBox(text, style, title);
+}
+
+std::optional<QString> InputBox(const QString& prompt, const QString& title, const QString& defaultText)
+{
+    return CurrentBackend().InputBox(prompt, title, defaultText);
+}
+
+std::optional<QString> OpenFileName(const QString& title, const QString& dir, const QString& filter)
+{
+    return CurrentBackend().OpenFileName(title, dir, filter);
+}
+
+std::optional<QString> SaveFileName(const QString& title, const QString& defaultPath, const QString& filter)
+{
+    return CurrentBackend().SaveFileName(title, defaultPath, filter);
+}
+
+std::optional<QString> BrowseFolder(const QString& title, const QString& startDir)
+{
+    return CurrentBackend().BrowseFolder(title, startDir);
+}
+
+bool PrinterDialog(QPrinter& printer, const QString& title)
+{
+    return CurrentBackend().PrinterDialog(printer, title);
+}
+
+std::optional<QFont> FontDialog(const QString& title, const QFont& initial)
+{
+    return CurrentBackend().FontDialog(title, initial);
+}
+
+void Beep()
+{
+    CurrentBackend().Beep();
+}
+
+int Choose(const QString& title, const QString& text, const QStringList& buttons, int icon)
+{
+    return CurrentBackend().Choose(title, text, buttons, icon);
+}
+
+bool Modal(const QString& title, QDialog& dlg)
+{
+    return CurrentBackend().Modal(title, dlg);
+}
+
+} // namespace dialogs

@@ -1,0 +1,210 @@
+#include "platform/trap/Trap.h"
+
+#include "platform/dialogs/Dialogs.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QThread>
+
+#include <cstdlib>
+
+namespace trap {
+namespace {
+
+Kit* installed = nullptr;
+thread_local Guard* innermost = nullptr;
+
+void DefaultStop()
+{
+    // Leaving every running event loop lets main() return and the windows close as usual.
+    if (QCoreApplication::instance() && QThread::currentThread()->loopLevel() > 0) {
+        QCoreApplication::exit(1);
+        return;
+    }
+    std::exit(1);
+}
+
+void Write(const QString& line)
+{
+    if (installed)
+        installed->Write(Masked(line));
+}
+
+QString ArgumentText(std::initializer_list<Arg> args)
+{
+    QStringList shown;
+    for (const Arg& a : args)
+        shown << (a.IsSecret ? QStringLiteral("***") : QLatin1Char('"') + a.Value + QLatin1Char('"'));
+    return shown.join(QStringLiteral(", "));
+}
+
+QString FailureText(const QString& where, const Failure& f)
+{
+    QString text = QStringLiteral("Error %1 in %2: %3").arg(f.Number).arg(where, f.Description);
+    if (!f.Detail.isEmpty())
+        text += QStringLiteral(" [%1]").arg(f.Detail);
+    return text;
+}
+
+Action AskKit(const QString& where, const Failure& f)
+{
+    if (installed && installed->Stopping())
+        return Action::Stop;
+    QString text = QStringLiteral("Error %1 in %2:\r\n%3").arg(f.Number).arg(where, f.Description);
+    if (!f.Detail.isEmpty())
+        text += QStringLiteral("\r\n\r\n") + f.Detail;
+    text += QStringLiteral("\r\n\r\nRetry runs the failed step again, Next goes on without it, Stop ends the program.");
+    const int chosen = dialogs::Choose(QStringLiteral("Error"), Masked(text),
+                                       {QStringLiteral("Retry"), QStringLiteral("Next"), QStringLiteral("Stop")},
+                                       dialogs::Critical);
+    if (chosen == 0)
+        return Action::Retry;
+    if (chosen == 2) {
+        if (installed)
+            installed->Stop();
+        else
+            DefaultStop();
+        return Action::Stop;
+    }
+    return Action::Next;
+}
+
+const char* ActionName(Action a)
+{
+    switch (a) {
+    case Action::Retry: return "Retry";
+    case Action::Next: return "Next";
+    case Action::Stop: return "Stop";
+    }
+    return "";
+}
+
+} // namespace
+
+Arg Secret(const QString& value)
+{
+    Arg a(value);
+    a.IsSecret = true;
+    return a;
+}
+
+Kit::Kit(QString logFile, bool tracing) : logFile_(std::move(logFile)), tracing_(tracing), stop_(DefaultStop) {}
+
+bool Kit::DeleteLog() const
+{
+    if (logFile_.isEmpty() || !QFile::exists(logFile_))
+        return true;
+    return QFile::remove(logFile_);
+}
+
+void Kit::Stop()
+{
+    stopping_ = true;
+    if (stop_)
+        stop_();
+}
+
+void Kit::Write(const QString& line) const
+{
+    if (logFile_.isEmpty())
+        return;
+    // Opened for each line so that what was written survives a crash right after.
+    QFile f(logFile_);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+        return;
+    const QString stamped = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz  ")) + line + QLatin1Char('\n');
+    f.write(stamped.toUtf8());
+}
+
+Kit* SetKit(Kit* kit)
+{
+    Kit* previous = installed;
+    installed = kit;
+    return previous;
+}
+
+Kit* CurrentKit()
+{
+    return installed;
+}
+
+Guard::Guard(const QString& module, const QString& routine, std::initializer_list<Arg> args, OnError onError,
+             const QString& ownBoxTitle)
+    : module_(module), routine_(routine), onError_(onError), ownBoxTitle_(ownBoxTitle), outer_(innermost),
+      depth_(innermost ? innermost->depth_ + 1 : 0)
+{
+    for (const Arg& a : args) {
+        if (a.IsSecret && !a.Value.isEmpty())
+            secrets_ << a.Value;
+    }
+    innermost = this;
+    if (installed && installed->Tracing())
+        Write(QString(depth_ * 2, QLatin1Char(' ')) + QStringLiteral("Enter %1(%2)").arg(Name(), ArgumentText(args)));
+}
+
+Guard::~Guard()
+{
+    if (installed && installed->Tracing())
+        Write(QString(depth_ * 2, QLatin1Char(' ')) + QStringLiteral("Exit  %1").arg(Name()));
+    innermost = outer_;
+}
+
+Guard* Guard::InForce()
+{
+    return innermost;
+}
+
+Action Guard::Report(const Failure& failure)
+{
+    Action action = Action::Next;
+    QString treatment;
+    switch (onError_) {
+    case OnError::Kit:
+        action = AskKit(Name(), failure);
+        treatment = QString::fromLatin1(ActionName(action));
+        break;
+    case OnError::Silent:
+        treatment = QStringLiteral("passed over");
+        break;
+    case OnError::OwnBox:
+        dialogs::MsgBox(Masked(QStringLiteral("Error: %1, %2").arg(failure.Number).arg(failure.Description)),
+                        dialogs::Information, ownBoxTitle_);
+        treatment = QStringLiteral("shown as \"%1\"").arg(ownBoxTitle_);
+        break;
+    }
+    Write(FailureText(Name(), failure) + QStringLiteral(" -> ") + treatment);
+    return action;
+}
+
+Action Report(const Failure& failure)
+{
+    if (Guard* g = Guard::InForce())
+        return g->Report(failure);
+    const QString where = QStringLiteral("(no routine)");
+    const Action action = AskKit(where, failure);
+    Write(FailureText(where, failure) + QStringLiteral(" -> ") + QString::fromLatin1(ActionName(action)));
+    return action;
+}
+
+Action Report(int number, const QString& description, const QString& detail)
+{
+    return Report(Failure{number, description, detail});
+}
+
+QString Masked(QString text)
+{
+    for (const Guard* g = innermost; g; g = g->outer_) {
+        for (const QString& secret : g->secrets_) {
+            // A secret that went into a statement has its quotes doubled there.
+            QString quoted = secret;
+            quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+            if (quoted != secret)
+                text.replace(quoted, QStringLiteral("***"));
+            text.replace(secret, QStringLiteral("***"));
+        }
+    }
+    return text;
+}
+
+} // namespace trap

@@ -1,0 +1,142 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <initializer_list>
+#include <type_traits>
+
+// The error-trap kit: traces routines into a log and decides what a failed step does next.
+// A routine opens a Guard; steps that can fail report through the guard in force, and the person
+// chooses to run the step again (Retry), go on without it (Next) or end the program (Stop).
+namespace trap {
+
+enum class OnError {
+    Kit,    // the kit's Retry / Next / Stop box
+    Silent, // passed over: the step fails and the routine goes on
+    OwnBox, // the routine's own information box, then on with the next step
+};
+
+enum class Action { Retry, Next, Stop };
+
+struct Failure {
+    int Number = 0;
+    QString Description;
+    // Whatever helps whoever reads the log: the statement that failed, the file.
+    QString Detail;
+};
+
+// One argument of a traced routine, as text. Secret ones are written as *** and masked wherever
+// else they would appear in the log (a failed statement that carries a password, for one).
+struct Arg {
+    Arg(const QString& value) : Value(value) {}
+    Arg(const char* value) : Value(QString::fromUtf8(value)) {}
+    template <class T, std::enable_if_t<std::is_arithmetic_v<T>, int> = 0>
+    Arg(T value)
+    {
+        if constexpr (std::is_same_v<T, bool>)
+            Value = value ? QStringLiteral("True") : QStringLiteral("False");
+        else
+            Value = QString::number(value);
+    }
+
+    QString Value;
+    bool IsSecret = false;
+};
+
+Arg Secret(const QString& value);
+
+// Program-wide settings of the kit, owned by the program object and installed with SetKit.
+class Kit {
+public:
+    explicit Kit(QString logFile = {}, bool tracing = false);
+
+    void SetLogFile(const QString& path) { logFile_ = path; }
+    const QString& LogFile() const { return logFile_; }
+    void SetTracing(bool on) { tracing_ = on; }
+    bool Tracing() const { return tracing_; }
+    // True when no log file is left; a log that cannot be removed is no failure of the caller's.
+    bool DeleteLog() const;
+    // Ends the program when the person chooses Stop. The default leaves the event loop (or the
+    // process when no loop runs); a program that must close things first installs its own.
+    void SetStopHandler(std::function<void()> handler) { stop_ = std::move(handler); }
+    void Stop();
+    // Once stopping, further failures answer Stop without asking again.
+    bool Stopping() const { return stopping_; }
+    // Appends one time-stamped line; nothing happens without a log file.
+    void Write(const QString& line) const;
+
+private:
+    QString logFile_;
+    bool tracing_ = false;
+    bool stopping_ = false;
+    std::function<void()> stop_;
+};
+
+// Installs the kit (nullptr: none; then nothing is logged) and returns the one it replaces.
+Kit* SetKit(Kit* kit);
+Kit* CurrentKit();
+
+class Guard {
+public:
+    Guard(const QString& module, const QString& routine, std::initializer_list<Arg> args = {},
+          OnError onError = OnError::Kit, const QString& ownBoxTitle = {});
+    ~Guard();
+    Guard(const Guard&) = delete;
+    Guard& operator=(const Guard&) = delete;
+
+    Action Report(const Failure& failure);
+    Action Report(int number, const QString& description, const QString& detail = {})
+    {
+        return Report(Failure{number, description, detail});
+    }
+
+    QString Name() const { return module_ + QLatin1Char('.') + routine_; }
+    static Guard* InForce();
+
+private:
+    friend QString Masked(QString text);
+
+    QString module_;
+    QString routine_;
+    OnError onError_;
+    QString ownBoxTitle_;
+    QStringList secrets_;
+    Guard* outer_;
+    int depth_;
+};
+
+// Reports through the innermost guard; with none in force, the kit's box is shown.
+Action Report(const Failure& failure);
+Action Report(int number, const QString& description, const QString& detail = {});
+
+// `text` with every secret argument of the guards in force replaced by ***.
+QString Masked(QString text);
+
+// Turns another layer's error value into a Failure; a layer specialises it beside its error type
+// (see AdoFailure.h), so the kit itself depends on no such layer.
+template <class E>
+struct FailureFrom;
+
+// Runs `op` (returning true on success); on failure reports `errorOf()` (a Failure, or an error
+// value with a FailureFrom) through the guard in force and runs `op` again for as long as the
+// answer is Retry. False on Next and Stop.
+template <class Op, class ErrorOf>
+bool Attempt(Op&& op, ErrorOf&& errorOf)
+{
+    for (;;) {
+        if (op())
+            return true;
+        using E = std::decay_t<decltype(errorOf())>;
+        Action action;
+        if constexpr (std::is_convertible_v<E, Failure>)
+            action = Report(Failure(errorOf()));
+        else
+            action = Report(FailureFrom<E>::Of(errorOf()));
+        if (action != Action::Retry)
+            return false;
+    }
+}
+
+} // namespace trap

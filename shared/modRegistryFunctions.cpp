@@ -1,0 +1,139 @@
+#include "shared/modRegistryFunctions.h"
+
+#include "platform/dialogs/Dialogs.h"
+#include "platform/registry/Registry.h"
+#include "platform/trap/Trap.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+const QString Module = QStringLiteral("modRegistryFunctions");
+
+// Registry values were read into a buffer of 255 characters with room for the closing zero.
+constexpr qsizetype ValueBufferSize = 255;
+
+QString StoreSetting(registry::Store store, const QString& product, const QString& section, const QString& key,
+                     const QString& dflt)
+{
+    const auto value = registry::Read(store, product, section, key);
+    if (!value || value->isEmpty() || value->size() >= ValueBufferSize)
+        return dflt;
+    // The store is opened for writing too, so a user who may only read it gets the default.
+    if (!registry::IsWritable(store, product))
+        return dflt;
+    return *value;
+}
+
+QString LocationFile(const QString& appFolder, const QString& fName)
+{
+    return QDir(appFolder).filePath(fName + QStringLiteral(".txt"));
+}
+
+int ErrorNumber(QFileDevice::FileError error)
+{
+    switch (error) {
+    case QFileDevice::PermissionsError:
+        return 70;
+    case QFileDevice::ResourceError:
+        return 61;
+    case QFileDevice::ReadError:
+    case QFileDevice::WriteError:
+        return 57;
+    default:
+        return 75;
+    }
+}
+
+// Read-only when this user may not write it, or when it carries no write permission at all:
+// the administrator could still write such a file, but the file says it must not change.
+bool IsReadOnly(const QFileInfo& file)
+{
+    constexpr auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    return !file.isWritable() || !(file.permissions() & anyWrite);
+}
+
+void ShowPermissionMessage(const QString& appFolder)
+{
+    const QString folder = QDir::toNativeSeparators(QDir::cleanPath(appFolder));
+    const QStringList lines = {
+        QStringLiteral("Tempolark currently does not have premission to maniplulate files in ") + folder,
+        QString(),
+        QStringLiteral("For Tempolark to function correctly you must: "),
+        QStringLiteral("     make Tempolarks home directory (") + folder + QStringLiteral(") shared and writable."),
+        QStringLiteral("     with other users of this computer. You will need to be logged in with"),
+        QStringLiteral("     Admin Privileges to make this folder (") + folder + QStringLiteral(") shared."),
+    };
+    dialogs::MsgBox(lines.join(QStringLiteral("\r\n")), dialogs::Information | dialogs::OkOnly,
+                    QStringLiteral("Error Permission Problems:"));
+}
+
+} // namespace
+
+QString GetCurrentUserSetting(const QString& AppProductName, const QString& sSection, const QString& sValueName,
+                              const QString& DefltValue)
+{
+    trap::Guard g(Module, QStringLiteral("GetCurrentUserSetting"), {AppProductName, sSection, sValueName, DefltValue},
+                  trap::OnError::Silent);
+    return StoreSetting(registry::Store::User, AppProductName, sSection, sValueName, DefltValue);
+}
+
+QString GetLocalMachineSetting(const QString& AppProductName, const QString& sSection, const QString& sValueName,
+                               const QString& DefltValue)
+{
+    trap::Guard g(Module, QStringLiteral("GetLocalMachineSetting"), {AppProductName, sSection, sValueName, DefltValue},
+                  trap::OnError::Silent);
+    return StoreSetting(registry::Store::Machine, AppProductName, sSection, sValueName, DefltValue);
+}
+
+QString GetFromLocalFolder(const QString& appFolder, const QString& fName, const QString& DfltWrd)
+{
+    trap::Guard g(Module, QStringLiteral("GetFromLocalFolder"), {appFolder, fName, DfltWrd}, trap::OnError::OwnBox,
+                  QStringLiteral("GetFromFolder Error:"));
+    const QString path = LocationFile(appFolder, fName);
+    if (!QFileInfo(path).isFile())
+        return DfltWrd;
+
+    QFile file(path);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        g.Report(ErrorNumber(file.error()), file.errorString(), path);
+        return DfltWrd;
+    }
+    // Only the line break the writer added goes; a file edited by hand may end in a bare LF.
+    if (bytes.endsWith("\r\n"))
+        bytes.chop(2);
+    else if (bytes.endsWith('\n'))
+        bytes.chop(1);
+    return QString::fromLocal8Bit(bytes);
+}
+
+QString SaveToLocalFolder(const QString& appFolder, const QString& fName, const QString& wrd)
+{
+    trap::Guard g(Module, QStringLiteral("SaveToLocalFolder"), {appFolder, fName, wrd}, trap::OnError::OwnBox,
+                  QStringLiteral("SaveToFolder Error:"));
+    const QString path = LocationFile(appFolder, fName);
+    const QFileInfo old(path);
+    if (old.exists() && IsReadOnly(old)) {
+        ShowPermissionMessage(appFolder);
+        return QStringLiteral("0");
+    }
+
+    // Written beside the old file and renamed over it, so a failed write leaves the old value in place.
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write((wrd + QStringLiteral("\r\n")).toLocal8Bit());
+        if (file.commit())
+            return QStringLiteral("1");
+    }
+    if (old.exists())
+        ShowPermissionMessage(appFolder);
+    else
+        g.Report(ErrorNumber(file.error()), file.errorString(), path);
+    return QStringLiteral("0");
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+// Readers of the three settings stores, and the writer of the location files, used by both programs.
+// The registry readers never fail: anything unusable gives the default. The location files are
+// one-line text files named after the setting plus ".txt" in the program folder; callers pass
+// "Zip" as the default, so "Zip" means "not found".
+
+// The value of the per-user store, or DefltValue when it is missing, empty, 255 characters or
+// longer, or the store is read-only.
+QString GetCurrentUserSetting(const QString& AppProductName, const QString& sSection, const QString& sValueName,
+                              const QString& DefltValue);
+// The same from the machine store. That store is looked at only where this user may also write
+// it; anyone else gets DefltValue.
+QString GetLocalMachineSetting(const QString& AppProductName, const QString& sSection, const QString& sValueName,
+                               const QString& DefltValue);
+
+// The value kept in `fName`.txt of `appFolder`, less its closing line break; DfltWrd when there is
+// no such file, and after the "GetFromFolder Error:" box when it cannot be read.
+QString GetFromLocalFolder(const QString& appFolder, const QString& fName, const QString& DfltWrd);
+// Replaces `fName`.txt of `appFolder` with `wrd` and a CR LF; "1" when written, "0" when not.
+// A location file that cannot be replaced (read-only, or its folder refuses changes) is left as it
+// was, after the permission message.
+QString SaveToLocalFolder(const QString& appFolder, const QString& fName, const QString& wrd);

@@ -1,0 +1,172 @@
+#include "platform/dialogs/Dialogs.h"
+
+#include "support/DialogScript.h"
+
+#include <QDialog>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <gtest/gtest-spi.h>
+
+using namespace dialogs;
+
+TEST(DialogScriptTest, AnswersTheExpectedMessageBoxAndRecordsIt)
+{
+    DialogScript script;
+    auto box = script.ExpectMsgBox(QStringLiteral("Caution, you are about to delete"), Yes)
+                   .TextContains(QStringLiteral("delete"))
+                   .Style(YesNoCancel);
+
+    EXPECT_EQ(MsgBox(QStringLiteral("Really delete this row?"), YesNoCancel, QStringLiteral("Caution, you are about to delete")),
+              Yes);
+
+    EXPECT_TRUE(box.Happened());
+    EXPECT_EQ(box.Text(), QStringLiteral("Really delete this row?"));
+    ASSERT_EQ(script.Asked().size(), 1u);
+    EXPECT_EQ(script.Asked()[0].kind, DialogScript::Kind::MsgBox);
+    EXPECT_EQ(script.Asked()[0].style, YesNoCancel);
+}
+
+TEST(DialogScriptTest, UnexpectedDialogFailsTheTestWithTheTextAsked)
+{
+    int answer = 0;
+    EXPECT_NONFATAL_FAILURE(
+        {
+            DialogScript script;
+            answer = MsgBox(QStringLiteral("Nobody expected this"), YesNo | Question, QStringLiteral("Surprise"));
+        },
+        "Nobody expected this");
+    EXPECT_EQ(answer, No);
+}
+
+TEST(DialogScriptTest, DialogWithAnotherTitleIsUnexpected)
+{
+    DialogScript script;
+    script.ExpectMsgBox(QStringLiteral("Expected title"), Ok);
+
+    int answer = 0;
+    EXPECT_NONFATAL_FAILURE(answer = MsgBox(QStringLiteral("text"), OkCancel, QStringLiteral("Other title")),
+                            "Other title");
+    EXPECT_EQ(answer, Cancel);
+
+    EXPECT_EQ(MsgBox(QStringLiteral("text"), OkOnly, QStringLiteral("Expected title")), Ok);
+}
+
+TEST(DialogScriptTest, ExpectationNeverShownFailsWhenTheScriptEnds)
+{
+    EXPECT_NONFATAL_FAILURE(
+        {
+            DialogScript script;
+            script.ExpectInput(QStringLiteral("Employee name"), QStringLiteral("Smith"));
+        },
+        "Employee name");
+}
+
+TEST(DialogScriptTest, TextThatDiffersFromTheExpectedFails)
+{
+    DialogScript script;
+    script.ExpectMsgBox(QStringLiteral("Title"), Ok).TextIs(QStringLiteral("exact words"));
+    EXPECT_NONFATAL_FAILURE(MsgBox(QStringLiteral("other words"), OkOnly, QStringLiteral("Title")), "exact words");
+}
+
+TEST(DialogScriptTest, UnexpectedDialogsOfEachKindGetTheClosingAnswer)
+{
+    DialogScript script;
+    QPrinter printer;
+    QDialog dlg;
+    EXPECT_NONFATAL_FAILURE(EXPECT_FALSE(InputBox(QStringLiteral("p"), QStringLiteral("t"))), "input box");
+    EXPECT_NONFATAL_FAILURE(EXPECT_FALSE(OpenFileName(QStringLiteral("t"), {}, {})), "open-file");
+    EXPECT_NONFATAL_FAILURE(EXPECT_FALSE(SaveFileName(QStringLiteral("t"), {}, {})), "save-file");
+    EXPECT_NONFATAL_FAILURE(EXPECT_FALSE(BrowseFolder(QStringLiteral("t"), {})), "folder");
+    EXPECT_NONFATAL_FAILURE(EXPECT_FALSE(PrinterDialog(printer, QStringLiteral("t"))), "printer");
+    EXPECT_NONFATAL_FAILURE(EXPECT_FALSE(FontDialog(QStringLiteral("t"), QFont())), "font");
+    EXPECT_NONFATAL_FAILURE(EXPECT_EQ(Choose(QStringLiteral("t"), QStringLiteral("x"), {QStringLiteral("A")}), -1),
+                            "choice box");
+    EXPECT_NONFATAL_FAILURE(EXPECT_FALSE(Modal(QStringLiteral("t"), dlg)), "modal");
+}
+
+TEST(DialogScriptTest, CloseAnswerIsCancelElseNoElseTheOnlyButton)
+{
+    const std::pair<int, int> cases[] = {
+        {OkOnly, Ok}, {OkCancel, Cancel}, {AbortRetryIgnore, Abort},
+        {YesNoCancel, Cancel}, {YesNo, No}, {RetryCancel, Cancel},
+    };
+    for (const auto& [buttons, answer] : cases)
+        EXPECT_EQ(CloseAnswer(buttons | Critical | DefaultButton2), answer) << "buttons " << buttons;
+}
+
+TEST(DialogScriptTest, PrinterAnswerSendsThePrintJobToPdf)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("card.pdf"));
+    DialogScript script;
+    script.ExpectPrinter(QStringLiteral("Print"), pdf);
+    script.ExpectPrinter(QStringLiteral("Print"), std::nullopt);
+
+    QPrinter printer;
+    EXPECT_TRUE(PrinterDialog(printer, QStringLiteral("Print")));
+    EXPECT_EQ(printer.outputFormat(), QPrinter::PdfFormat);
+    EXPECT_EQ(printer.outputFileName(), pdf);
+    EXPECT_FALSE(PrinterDialog(printer, QStringLiteral("Print")));
+}
+
+TEST(DialogScriptTest, ModalAnswerPlaysThePersonOnTheDialog)
+{
+    DialogScript script;
+    script.ExpectModal(QStringLiteral("Login"), [](QDialog& d) { d.accept(); });
+    script.ExpectModal(QStringLiteral("Login"), [](QDialog& d) { d.reject(); });
+
+    QDialog dlg;
+    dlg.setWindowTitle(QStringLiteral("Administrator login"));
+    EXPECT_TRUE(Modal(QStringLiteral("Login"), dlg));
+    EXPECT_FALSE(Modal(QStringLiteral("Login"), dlg));
+    EXPECT_EQ(script.Asked()[0].text, QStringLiteral("Administrator login"));
+}
+
+TEST(DialogScriptTest, AnswersInputFileFolderFontAndChoice)
+{
+    DialogScript script;
+    QFont courier(QStringLiteral("Courier"), 12);
+    script.ExpectInput(QStringLiteral("Query"), std::nullopt);
+    script.ExpectInput(QStringLiteral("Query"), QStringLiteral("Select 1"));
+    script.ExpectOpenFile(QStringLiteral("Import"), QStringLiteral("/tmp/list.iif"));
+    script.ExpectSaveFile(QStringLiteral("Export"), QStringLiteral("/tmp/tlExport.csv"));
+    script.ExpectFolder(QStringLiteral("Install folder"), QStringLiteral("/srv/tl"));
+    script.ExpectFont(QStringLiteral("Grid font"), courier);
+    script.ExpectChoose(QStringLiteral("Error"), 2);
+
+    EXPECT_EQ(InputBox(QStringLiteral("SQL?"), QStringLiteral("Query")), std::nullopt);
+    EXPECT_EQ(InputBox(QStringLiteral("SQL?"), QStringLiteral("Query")), QStringLiteral("Select 1"));
+    EXPECT_EQ(OpenFileName(QStringLiteral("Import"), {}, {}), QStringLiteral("/tmp/list.iif"));
+    EXPECT_EQ(SaveFileName(QStringLiteral("Export"), {}, {}), QStringLiteral("/tmp/tlExport.csv"));
+    EXPECT_EQ(BrowseFolder(QStringLiteral("Install folder"), {}), QStringLiteral("/srv/tl"));
+    EXPECT_EQ(FontDialog(QStringLiteral("Grid font"), QFont()), courier);
+    EXPECT_EQ(Choose(QStringLiteral("Error"), QStringLiteral("x"),
+                     {QStringLiteral("Retry"), QStringLiteral("Next"), QStringLiteral("Stop")}),
+              2);
+}
+
+TEST(DialogScriptTest, BeepIsRecordedWithoutBeingExpected)
+{
+    DialogScript script;
+    Beep();
+    ASSERT_EQ(script.Asked().size(), 1u);
+    EXPECT_EQ(script.Asked()[0].kind, DialogScript::Kind::Beep);
+}
+
+TEST(DialogScriptTest, EndingAScriptGivesTheDialogsBackToTheOneBefore)
+{
+    Backend* const before = &CurrentBackend();
+    {
+        DialogScript outer;
+        outer.ExpectMsgBox(QStringLiteral("Outer"), Retry);
+        {
+            DialogScript inner;
+            inner.ExpectMsgBox(QStringLiteral("Inner"), Ignore);
+            EXPECT_EQ(MsgBox(QStringLiteral("x"), AbortRetryIgnore, QStringLiteral("Inner")), Ignore);
+        }
+        EXPECT_EQ(MsgBox(QStringLiteral("x"), AbortRetryIgnore, QStringLiteral("Outer")), Retry);
+    }
+    EXPECT_EQ(&CurrentBackend(), before);
+}

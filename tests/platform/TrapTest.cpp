@@ -1,0 +1,196 @@
+#include "platform/trap/AdoFailure.h"
+#include "platform/trap/Trap.h"
+
+#include "support/DialogScript.h"
+#include "support/TempProgramFolder.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString ErrorTitle = QStringLiteral("Error");
+enum Button { RetryButton = 0, NextButton = 1, StopButton = 2 };
+
+class TrapTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        kit_.SetStopHandler([this] { ++stops_; });
+        previous_ = trap::SetKit(&kit_);
+    }
+    void TearDown() override { trap::SetKit(previous_); }
+
+    QString Log() const
+    {
+        QFile f(kit_.LogFile());
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(f.readAll());
+    }
+
+    TempProgramFolder folder_;
+    trap::Kit kit_{folder_.FilePath(QStringLiteral("fsErrorLog.txt")), true};
+    trap::Kit* previous_ = nullptr;
+    int stops_ = 0;
+    DialogScript script_;
+};
+
+// An operation that fails a given number of times before it succeeds.
+struct Flaky {
+    int failuresLeft;
+    int runs = 0;
+    bool operator()()
+    {
+        ++runs;
+        return failuresLeft-- <= 0;
+    }
+};
+
+trap::Failure NoCurrentRecord()
+{
+    return {3021, QStringLiteral("No current record."), QStringLiteral("Select * from DbVersion")};
+}
+
+} // namespace
+
+TEST_F(TrapTest, TracingWritesEntryAndExitLinesWithTheArguments)
+{
+    {
+        trap::Guard g(QStringLiteral("Modmain"), QStringLiteral("CheckDatabase"), {QStringLiteral("tl.mdb"), 12, true});
+    }
+    const QString log = Log();
+    const qsizetype enter = log.indexOf(QStringLiteral("Enter Modmain.CheckDatabase(\"tl.mdb\", \"12\", \"True\")"));
+    const qsizetype exit = log.indexOf(QStringLiteral("Exit  Modmain.CheckDatabase"));
+    ASSERT_GE(enter, 0) << log.toStdString();
+    EXPECT_GT(exit, enter) << log.toStdString();
+}
+
+TEST_F(TrapTest, PasswordArgumentNeverReachesTheLog)
+{
+    const QString password = QStringLiteral("Sw0rd'fish");
+    {
+        trap::Guard outer(QStringLiteral("frmLogin"), QStringLiteral("cmdOK_Click"),
+                          {QStringLiteral("Smith"), trap::Secret(password)});
+        // A routine further down sees the password as a plain argument and puts it into a statement.
+        trap::Guard inner(QStringLiteral("frmTimeClock"), QStringLiteral("UpdateEmpInfo"), {password},
+                          trap::OnError::Silent);
+        inner.Report(3075, QStringLiteral("Syntax error near ") + password,
+                     QStringLiteral("Update Employees set EmpPwd = 'Sw0rd''fish' where EmployeeId = 7"));
+    }
+    const QString log = Log();
+    EXPECT_TRUE(log.contains(QStringLiteral("cmdOK_Click(\"Smith\", ***)"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("EmpPwd = '***'"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("Sw0rd"))) << log.toStdString();
+}
+
+TEST_F(TrapTest, WithTracingOffOnlyFailuresAreLogged)
+{
+    kit_.SetTracing(false);
+    trap::Guard g(QStringLiteral("Modmain"), QStringLiteral("CheckDatabase"), {}, trap::OnError::Silent);
+    g.Report(NoCurrentRecord());
+    const QString log = Log();
+    EXPECT_FALSE(log.contains(QStringLiteral("Enter"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Error 3021 in Modmain.CheckDatabase: No current record. [Select * from DbVersion]")))
+        << log.toStdString();
+}
+
+TEST_F(TrapTest, KitBoxNamesTheRoutineTheNumberAndTheDescription)
+{
+    script_.ExpectChoose(ErrorTitle, NextButton)
+        .TextContains(QStringLiteral("Modmain.CheckDatabase"))
+        .TextContains(QStringLiteral("3021"))
+        .TextContains(QStringLiteral("No current record."));
+    trap::Guard g(QStringLiteral("Modmain"), QStringLiteral("CheckDatabase"));
+    EXPECT_EQ(g.Report(NoCurrentRecord()), trap::Action::Next);
+    EXPECT_EQ(script_.Asked().back().buttons,
+              QStringList({QStringLiteral("Retry"), QStringLiteral("Next"), QStringLiteral("Stop")}));
+}
+
+TEST_F(TrapTest, RetryRunsTheOperationAgainAndNextGivesUpOnIt)
+{
+    struct Case {
+        Button answer;
+        bool succeeded;
+        int runs;
+    };
+    const Case cases[] = {{RetryButton, true, 2}, {NextButton, false, 1}};
+    trap::Guard g(QStringLiteral("Modmain"), QStringLiteral("CheckDatabase"));
+    for (const Case& c : cases) {
+        script_.ExpectChoose(ErrorTitle, c.answer);
+        Flaky op{1};
+        EXPECT_EQ(trap::Attempt(std::ref(op), NoCurrentRecord), c.succeeded) << "button " << c.answer;
+        EXPECT_EQ(op.runs, c.runs) << "button " << c.answer;
+    }
+    EXPECT_EQ(stops_, 0);
+}
+
+TEST_F(TrapTest, StopCallsTheStopHandlerAndAsksNoMore)
+{
+    script_.ExpectChoose(ErrorTitle, StopButton);
+    trap::Guard g(QStringLiteral("Modmain"), QStringLiteral("CheckDatabase"));
+    Flaky op{5};
+    EXPECT_FALSE(trap::Attempt(std::ref(op), NoCurrentRecord));
+    EXPECT_EQ(stops_, 1);
+    EXPECT_TRUE(kit_.Stopping());
+    // While the program winds down, a further failure does not raise the box again.
+    EXPECT_EQ(g.Report(NoCurrentRecord()), trap::Action::Stop);
+    EXPECT_EQ(stops_, 1);
+}
+
+TEST_F(TrapTest, ClosingTheKitBoxGoesOnWithTheNextStep)
+{
+    script_.ExpectChoose(ErrorTitle, -1);
+    trap::Guard g(QStringLiteral("Modmain"), QStringLiteral("CheckDatabase"));
+    EXPECT_EQ(g.Report(NoCurrentRecord()), trap::Action::Next);
+}
+
+TEST_F(TrapTest, SilentGuardPassesOverWithoutADialog)
+{
+    trap::Guard g(QStringLiteral("Modmain"), QStringLiteral("InitRecordSetCS"), {}, trap::OnError::Silent);
+    Flaky op{1};
+    EXPECT_FALSE(trap::Attempt(std::ref(op), NoCurrentRecord));
+    EXPECT_EQ(op.runs, 1);
+    EXPECT_TRUE(Log().contains(QStringLiteral("passed over")));
+}
+
+TEST_F(TrapTest, OwnBoxShowsTheRoutinesTitleAndTheErrorText)
+{
+    script_.ExpectMsgBox(QStringLiteral("ModuleMain.Main Error:"), dialogs::Ok)
+        .TextIs(QStringLiteral("Error: 53, File not found"))
+        .Style(dialogs::Information);
+    trap::Guard g(QStringLiteral("Modmain"), QStringLiteral("Main"), {}, trap::OnError::OwnBox,
+                  QStringLiteral("ModuleMain.Main Error:"));
+    EXPECT_EQ(g.Report(53, QStringLiteral("File not found")), trap::Action::Next);
+}
+
+TEST_F(TrapTest, TheInnermostGuardDecides)
+{
+    trap::Guard outer(QStringLiteral("frmTimeClock"), QStringLiteral("Form_Load"));
+    {
+        trap::Guard inner(QStringLiteral("Modmain"), QStringLiteral("ApostropheEscape"), {}, trap::OnError::Silent);
+        EXPECT_EQ(trap::Report(NoCurrentRecord()), trap::Action::Next);
+    }
+    script_.ExpectChoose(ErrorTitle, NextButton).TextContains(QStringLiteral("frmTimeClock.Form_Load"));
+    EXPECT_EQ(trap::Report(NoCurrentRecord()), trap::Action::Next);
+}
+
+TEST_F(TrapTest, DatabaseErrorsAreReportedWithTheirNumberAndStatement)
+{
+    script_.ExpectChoose(ErrorTitle, NextButton)
+        .TextContains(QStringLiteral("3022"))
+        .TextContains(QStringLiteral("Insert into Passwords"));
+    trap::Guard g(QStringLiteral("Modmain"), QStringLiteral("IsAdminPasswordSet"));
+    const ado::Error error{3022, 2067, QStringLiteral("Duplicate value"), QStringLiteral("Insert into Passwords values ('Admin')")};
+    EXPECT_FALSE(trap::Attempt([] { return false; }, [&] { return error; }));
+}
+
+TEST_F(TrapTest, DeleteLogRemovesTheLogOfTheLastRun)
+{
+    kit_.Write(QStringLiteral("left from the last run"));
+    ASSERT_TRUE(QFile::exists(kit_.LogFile()));
+    EXPECT_TRUE(kit_.DeleteLog());
+    EXPECT_FALSE(QFile::exists(kit_.LogFile()));
+    EXPECT_TRUE(kit_.DeleteLog());
+}

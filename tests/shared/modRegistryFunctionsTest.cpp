@@ -1,0 +1,195 @@
+#include "shared/modRegistryFunctions.h"
+
+#include "platform/registry/Registry.h"
+
+#include "support/DialogScript.h"
+#include "support/TempProgramFolder.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString Product = QStringLiteral("Tempolark");
+const QString Section = QStringLiteral("Folders");
+
+class LocationFileTest : public testing::Test {
+protected:
+    QByteArray FileBytes(const QString& name) const
+    {
+        QFile f(folder_.FilePath(name));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+        return f.readAll();
+    }
+    void WriteFile(const QString& name, const QByteArray& bytes) const
+    {
+        QFile f(folder_.FilePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    TempProgramFolder folder_;
+    DialogScript script_;
+};
+
+} // namespace
+
+TEST_F(LocationFileTest, WrittenValueReadsBackExactly)
+{
+    const QString values[] = {QStringLiteral("/srv/tempolark/tl.mdb"), QStringLiteral(" padded "), QStringLiteral("Café"),
+                              QStringLiteral("")};
+    for (const QString& value : values) {
+        EXPECT_EQ(SaveToLocalFolder(folder_.Path(), QStringLiteral("DbPath"), value), QStringLiteral("1"));
+        EXPECT_EQ(FileBytes(QStringLiteral("DbPath.txt")), value.toLocal8Bit() + "\r\n");
+        EXPECT_EQ(GetFromLocalFolder(folder_.Path(), QStringLiteral("DbPath"), QStringLiteral("Zip")), value);
+    }
+}
+
+TEST_F(LocationFileTest, FolderWithoutClosingSeparatorFindsTheSameFile)
+{
+    SaveToLocalFolder(folder_.Path(), QStringLiteral("InstFldr"), QStringLiteral("/srv/install/"));
+    QString folder = folder_.Path();
+    folder.chop(1);
+    EXPECT_EQ(GetFromLocalFolder(folder, QStringLiteral("InstFldr"), QStringLiteral("Zip")), QStringLiteral("/srv/install/"));
+}
+
+TEST_F(LocationFileTest, MissingFileGivesTheDefaultSilently)
+{
+    EXPECT_EQ(GetFromLocalFolder(folder_.Path(), QStringLiteral("DbPath"), QStringLiteral("Zip")), QStringLiteral("Zip"));
+    EXPECT_TRUE(script_.Asked().empty());
+}
+
+TEST_F(LocationFileTest, OnlyTheClosingLineBreakIsDropped)
+{
+    const std::pair<QByteArray, QString> cases[] = {
+        {"\r\n", QStringLiteral("")},
+        {"", QStringLiteral("")},
+        {"/a/tl.mdb\r\n", QStringLiteral("/a/tl.mdb")},
+        {"/a/tl.mdb\n", QStringLiteral("/a/tl.mdb")},
+        {"/a/tl.mdb", QStringLiteral("/a/tl.mdb")},
+        {"/a/tl.mdb\r", QStringLiteral("/a/tl.mdb\r")},
+        {"x", QStringLiteral("x")},
+        {"/a\r\n\r\n", QStringLiteral("/a\r\n")},
+    };
+    for (const auto& [bytes, expected] : cases) {
+        WriteFile(QStringLiteral("DbPath.txt"), bytes);
+        EXPECT_EQ(GetFromLocalFolder(folder_.Path(), QStringLiteral("DbPath"), QStringLiteral("Zip")), expected)
+            << "file " << bytes.toStdString();
+    }
+}
+
+TEST_F(LocationFileTest, UnreadableFileShowsTheErrorAndGivesTheDefault)
+{
+    // A file that opens but fails on reading, whoever runs the test.
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), folder_.FilePath(QStringLiteral("DbPath.txt"))));
+    script_.ExpectMsgBox(QStringLiteral("GetFromFolder Error:"), dialogs::Ok)
+        .TextContains(QStringLiteral("Error: "))
+        .Style(dialogs::Information);
+    EXPECT_EQ(GetFromLocalFolder(folder_.Path(), QStringLiteral("DbPath"), QStringLiteral("Zip")), QStringLiteral("Zip"));
+}
+
+TEST_F(LocationFileTest, ReadOnlyFileGivesThePermissionMessageAndIsKept)
+{
+    WriteFile(QStringLiteral("DbPath.txt"), "/old/tl.mdb\r\n");
+    ASSERT_TRUE(QFile::setPermissions(folder_.FilePath(QStringLiteral("DbPath.txt")), QFile::ReadOwner | QFile::ReadGroup));
+    QString folder = folder_.Path();
+    folder.chop(1);
+    const QString expected =
+        QStringLiteral("Tempolark currently does not have premission to maniplulate files in ") + folder +
+        QStringLiteral("\r\n\r\nFor Tempolark to function correctly you must: \r\n") +
+        QStringLiteral("     make Tempolarks home directory (") + folder + QStringLiteral(") shared and writable.\r\n") +
+        QStringLiteral("     with other users of this computer. You will need to be logged in with\r\n") +
+        QStringLiteral("     Admin Privileges to make this folder (") + folder + QStringLiteral(") shared.");
+    script_.ExpectMsgBox(QStringLiteral("Error Permission Problems:"), dialogs::Ok)
+        .TextIs(expected)
+        .Style(dialogs::Information | dialogs::OkOnly);
+
+    EXPECT_EQ(SaveToLocalFolder(folder_.Path(), QStringLiteral("DbPath"), QStringLiteral("/new/tl.mdb")), QStringLiteral("0"));
+    EXPECT_EQ(FileBytes(QStringLiteral("DbPath.txt")), QByteArray("/old/tl.mdb\r\n"));
+}
+
+TEST_F(LocationFileTest, FolderThatCannotTakeTheFileGivesZero)
+{
+    const QString missing = folder_.FilePath(QStringLiteral("no-such-folder/"));
+    script_.ExpectMsgBox(QStringLiteral("SaveToFolder Error:"), dialogs::Ok)
+        .TextContains(QStringLiteral("Error: "))
+        .Style(dialogs::Information);
+    EXPECT_EQ(SaveToLocalFolder(missing, QStringLiteral("DbPath"), QStringLiteral("/new/tl.mdb")), QStringLiteral("0"));
+    EXPECT_FALSE(QFile::exists(missing + QStringLiteral("DbPath.txt")));
+}
+
+TEST_F(LocationFileTest, SavingReplacesTheWholeFile)
+{
+    WriteFile(QStringLiteral("InstFldr.txt"), "/a much longer old install folder path/\r\n");
+    EXPECT_EQ(SaveToLocalFolder(folder_.Path(), QStringLiteral("InstFldr"), QStringLiteral("/b/")), QStringLiteral("1"));
+    EXPECT_EQ(FileBytes(QStringLiteral("InstFldr.txt")), QByteArray("/b/\r\n"));
+}
+
+namespace {
+
+using Reader = QString (*)(const QString&, const QString&, const QString&, const QString&);
+
+struct StoreCase {
+    const char* name;
+    registry::Store store;
+    Reader read;
+};
+
+void PrintTo(const StoreCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RegistryReaderTest : public testing::TestWithParam<StoreCase> {
+protected:
+    void Store(const QString& key, const QString& value)
+    {
+        ASSERT_TRUE(registry::Write(GetParam().store, Product, Section, key, value));
+    }
+    QString Read(const QString& key) { return GetParam().read(Product, Section, key, QStringLiteral("Zip")); }
+
+    TempProgramFolder folder_;
+    DialogScript script_;
+};
+
+} // namespace
+
+TEST_P(RegistryReaderTest, ValueOf254CharactersIsReadWhole)
+{
+    const QString value(254, QLatin1Char('x'));
+    Store(QStringLiteral("DbPath"), value);
+    EXPECT_EQ(Read(QStringLiteral("DbPath")), value);
+}
+
+TEST_P(RegistryReaderTest, ValueOf255CharactersGivesTheDefault)
+{
+    Store(QStringLiteral("DbPath"), QString(255, QLatin1Char('x')));
+    EXPECT_EQ(Read(QStringLiteral("DbPath")), QStringLiteral("Zip"));
+}
+
+TEST_P(RegistryReaderTest, EmptyOrMissingValueGivesTheDefault)
+{
+    Store(QStringLiteral("DbPath"), QString());
+    EXPECT_EQ(Read(QStringLiteral("DbPath")), QStringLiteral("Zip"));
+    EXPECT_EQ(Read(QStringLiteral("InstallFolder")), QStringLiteral("Zip"));
+}
+
+TEST_P(RegistryReaderTest, ValueNameIgnoresLetterCase)
+{
+    Store(QStringLiteral("DbPath"), QStringLiteral("/srv/tl.mdb"));
+    EXPECT_EQ(Read(QStringLiteral("DBPATH")), QStringLiteral("/srv/tl.mdb"));
+}
+
+TEST_P(RegistryReaderTest, StoreThatCannotBeWrittenGivesTheDefault)
+{
+    Store(QStringLiteral("DbPath"), QStringLiteral("/srv/tl.mdb"));
+    const QString file = registry::StoreFile(GetParam().store, Product);
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    EXPECT_EQ(Read(QStringLiteral("DbPath")), QStringLiteral("Zip"));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothStores, RegistryReaderTest,
+                         testing::Values(StoreCase{"CurrentUser", registry::Store::User, &GetCurrentUserSetting},
+                                         StoreCase{"LocalMachine", registry::Store::Machine, &GetLocalMachineSetting}),
+                         [](const testing::TestParamInfo<StoreCase>& info) { return std::string(info.param.name); });

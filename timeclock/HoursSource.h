@@ -1,0 +1,78 @@
+#pragma once
+
+#include "shared/Currency.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+#include <QVariant>
+
+#include <optional>
+#include <vector>
+
+namespace ado {
+class Connection;
+}
+
+// A wall-clock date and time to the second, as TimeIn is stored: no time zone and no daylight
+// saving, so day and week bounds are plain arithmetic. Counted from the start of Julian day 0.
+using ClockSeconds = qint64;
+
+constexpr ClockSeconds SecondsPerDay = 86400;
+constexpr ClockSeconds SecondsPerWeek = 7 * SecondsPerDay;
+
+ClockSeconds ToClockSeconds(const QDate& day, const QTime& time = QTime(0, 0));
+// Milliseconds are dropped, as dates written into SQL carry whole seconds.
+ClockSeconds ToClockSeconds(const QDateTime& value);
+QDateTime FromClockSeconds(ClockSeconds value);
+// "2024-03-13 10:00:00", the stored form.
+QString StoredText(ClockSeconds value);
+// A stored date: ISO text, with or without its time, or a date value; nullopt for Null or garbage.
+std::optional<ClockSeconds> ClockSecondsFromStored(const QVariant& value);
+
+// The session types as the hours computation groups them; other types count only as rows of a day.
+enum class SessionKind { Work, Vacation, Sick, Holiday, Other };
+
+// "HoursWorked" and "Lunch/Break" are work; the words compare without regard to letter case.
+SessionKind SessionKindOf(const QString& SessionType);
+
+// One TimeClock row as the hours computation needs it.
+struct HoursRow {
+    ClockSeconds TimeIn = 0;
+    Currency Hours;   // an empty Hours counts as 0
+    SessionKind Kind = SessionKind::Other;
+    bool Open = true; // Posted = 0
+};
+
+struct EarliestOpenRow {
+    bool Found = false;
+    ClockSeconds TimeIn = 0;
+};
+
+// Where the hours computation reads an employee's wage and rows. Every read returns nullopt when
+// it fails, so a computation never goes on with half its data.
+class HoursSource {
+public:
+    virtual ~HoursSource() = default;
+
+    // The employee's hourly wage; 0 when the employee or the wage is missing.
+    virtual std::optional<Currency> ReadWage(qint64 EmployeeId) = 0;
+    // The earliest TimeIn of the employee's open rows of every type at or before upTo.
+    virtual std::optional<EarliestOpenRow> ReadEarliestOpen(qint64 EmployeeId, ClockSeconds upTo) = 0;
+    // The employee's rows of every type, open and posted, with from <= TimeIn <= to, ordered by TimeIn.
+    virtual std::optional<std::vector<HoursRow>> ReadRows(qint64 EmployeeId, ClockSeconds from, ClockSeconds to) = 0;
+};
+
+// Reads the rows from the program's database, one statement per read.
+class DatabaseHoursSource : public HoursSource {
+public:
+    explicit DatabaseHoursSource(ado::Connection& VmAdoCn) : cn_(VmAdoCn) { }
+
+    std::optional<Currency> ReadWage(qint64 EmployeeId) override;
+    std::optional<EarliestOpenRow> ReadEarliestOpen(qint64 EmployeeId, ClockSeconds upTo) override;
+    std::optional<std::vector<HoursRow>> ReadRows(qint64 EmployeeId, ClockSeconds from, ClockSeconds to) override;
+
+private:
+    ado::Connection& cn_;
+};

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "platform/print/FontMetricsSource.h"
+#include "platform/print/Printer.h"
+
+#include <QFont>
+#include <QString>
+#include <QVariant>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class frmScrnPrint;
+
+// Width of a report's content area in twips; a landscape page offers the wider one, but centred
+// text keeps to the narrow one.
+inline constexpr int ContentWidth = 11450;
+inline constexpr int LandscapeContentWidth = 14860;
+// Left-aligned text stands this far right on the screen page, which has no page offset.
+inline constexpr int ScrnPrintIndent = 250;
+
+// The user's choice of report faces as read from the "Fonts" settings: title face, bold and
+// italic, and body face, bold and italic. Bold and italic are kept as stored texts ("True",
+// "False" or a number); body bold is a number, 0 for not bold.
+struct ReportFontSettings {
+    QString TitleFace = QStringLiteral("Arial");
+    QString TitleBold = QStringLiteral("1");
+    QString TitleItalic = QStringLiteral("0");
+    QString BodyFace = QStringLiteral("MS Sans Serif");
+    std::int16_t BodyBold = 0;
+    QString BodyItalic = QStringLiteral("0");
+};
+
+// Everything the print layer keeps between reports; the main window owns one, tests make their own.
+struct PrintContext {
+    PrintContext();
+    ~PrintContext();
+    PrintContext(const PrintContext&) = delete;
+    PrintContext& operator=(const PrintContext&) = delete;
+
+    // The printer chosen in the last confirmed printer dialog; it stays this program's printer and
+    // never becomes the system's default.
+    print::Printer Printer;
+
+    // Page offsets in twips added to every printer position.
+    std::int16_t Xo = 0;
+    std::int16_t Yo = 0;
+
+    // Report fonts 1 to 7; fonts 1-3 for titles, 4-7 for the body. Rebuilt for the chosen printer
+    // before every report.
+    std::array<QFont, 7> ReportFonts;
+    const QFont& ReportFont(int number) const { return ReportFonts.at(static_cast<std::size_t>(number - 1)); }
+
+    ReportFontSettings FontSettings;
+
+    // The tick of "Print To Screen", read at every mirrored operation; unset means off.
+    std::function<bool()> PrintToScreen;
+    bool PreviewOn() const { return PrintToScreen && PrintToScreen(); }
+
+    // Where fitting measures the report fonts; null measures on the printer.
+    const print::FontMetricsSource* Metrics = nullptr;
+    const print::FontMetricsSource& FontMetrics() const;
+
+    // The on-screen page, made the first time it is needed.
+    frmScrnPrint& ScrnPrint();
+    bool ScrnPrintLoaded() const { return scrnPrint_ != nullptr; }
+
+    // Product name of the settings store holding the "Fonts" section.
+    QString Product;
+
+private:
+    print::DeviceFontMetrics printerMetrics_{Printer};
+    std::unique_ptr<frmScrnPrint> scrnPrint_;
+};
+
+// Shows the printer dialog and prepares the printer, the report fonts, the page offsets and, with
+// "Print To Screen" ticked, the screen page. False when the person cancels or no printer is there
+// to print to; then nothing changes.
+bool SelectAPrinter(PrintContext& ctx, bool AllowLandScape);
+
+// Sets the printer to twips and centres the content width in the printable width: Xo, never
+// negative; Yo 0. Both become 0 when the page cannot be measured.
+void GetXoYo(PrintContext& ctx);
+
+// Print one text at content position (x, Y) in twips, left-aligned from x, centred in the content
+// width, or right-aligned to end at x; a null value prints as empty text. Positions and their sums
+// with the offsets are 16-bit; leaving that range is an overflow for the error box. With "Print To
+// Screen" ticked the text is drawn on the screen page too. False when a step failed.
+bool PHrz(PrintContext& ctx, int x, int Y, const QVariant& vWord, const QFont& nFont);
+bool PrintCenter(PrintContext& ctx, int Y, const QVariant& vWord, const QFont& nFont);
+bool PrHrz(PrintContext& ctx, int x, int Y, const QVariant& vWord, const QFont& nFont);
+
+// Makes nFont the printer's font unless it already is (same name, size, bold and italic), and the
+// screen page's font when "Print To Screen" is ticked.
+void SetPrinterFont(PrintContext& ctx, const QFont& nFont);
+
+// True when Field is empty or holds nothing but spaces.
+bool IsBlank(const QString& Field);
+
+// Reads the "Fonts" settings and fits the seven report fonts to the chosen printer, each at the
+// largest size at which its sample fits its box. False when the settings could not be read; the
+// fonts built before that keep their new sizes.
+bool DefineRptFonts(PrintContext& ctx);
+
+// Lets the person choose the body face (BdyFnt true, -1) or the title face (false, 0) with its
+// bold and italic, and stores the choice. Cancel stores nothing. Fonts are rebuilt by the next report.
+void SelectRptFonts(PrintContext& ctx, std::int16_t BdyFnt);
+void mnuRptTitleFonts_Click(PrintContext& ctx);
+void mnuRptBodyFont_Click(PrintContext& ctx);
+
+// What the "Print To Screen" entry does when its tick changes: ticked shows the screen page
+// modeless, unticked hides it (keeping what it shows).
+void ScrnPrintSwitched(PrintContext& ctx, bool ticked);
+
+// Ends a report that failed part-way: the document is closed with the pages printed so far and
+// the person is told the report is incomplete.
+void EndReportAfterFailure(PrintContext& ctx, const QString& reportTitle);

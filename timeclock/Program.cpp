@@ -1,0 +1,37 @@
+#include "timeclock/Program.h"
+
+#include "platform/ado/Command.h"
+#include "platform/ado/Connection.h"
+#include "platform/sound/SoundPlayer.h"
+#include "timeclock/Declares.h"
+#include "timeclock/frmTimeClock.h"
+
+#include <QLockFile>
+#include <QSysInfo>
+
+Program::Program()
+    : VmAdoCn(std::make_unique<ado::Connection>())
+    , vmAdoCmd(std::make_unique<ado::Command>())
+    , Player(std::make_unique<sound::RecordingSoundPlayer>())
+    , HostName([] { return QSysInfo::machineHostName(); })
+{
+}
+
+Program::~Program()
+{
+    MainWindow.reset();
+    CloseDatabase();
+}
+
+void Program::PlaySound(const QString& name)
+{
+    if (Player)
+        BeginPlaySound(*Player, name);
+}
+
+void Program::CloseDatabase()
+{
+    if (VmAdoCn && VmAdoCn->IsOpen())
+        VmAdoCn->Close();
+    DbLock.Release();
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/lockfile/DbLockFile.h"
+#include "platform/trap/Trap.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QLockFile;
+class frmTimeClock;
+
+namespace ado {
+class Connection;
+class Command;
+}
+
+namespace sound {
+class SoundPlayer;
+}
+
+// The time clock's program-wide values: one object for the whole run, made fresh by each test.
+// Windows and routines receive it; nothing here is a hidden static.
+struct Program {
+    Program();
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    QString AppFolder;          // the program folder, with a closing separator
+    QString LocalComputerName;
+    QString DbFilePath;
+    QString InstallFolderPath;  // with a closing separator
+    QString HelpFile;
+
+    std::unique_ptr<ado::Connection> VmAdoCn;
+    std::unique_ptr<ado::Command> vmAdoCmd;
+    // Held while VmAdoCn is open, so maintenance never replaces the file under a running clock.
+    DbLockFile DbLock;
+
+    bool AdminPasswordIsSet = true; // fails closed until the administrator row has been read
+    int OvertimeMethod = 0;
+
+    // Sound settings read at start.
+    bool ClickSoundOn = false;
+    QString ClickSound;
+    bool HoverSoundOn = false;
+    QString HoverSound;
+    std::unique_ptr<sound::SoundPlayer> Player;
+
+    trap::Kit Kit;
+
+    // Where the single-instance lock lives; a test points it at its own folder.
+    QString InstanceLockPath;
+    std::unique_ptr<QLockFile> InstanceLock;
+
+    // The clock every punch and status line reads; tests choose "now".
+    std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
+
+    // The computer's name as the system gives it; tests give another.
+    std::function<QString()> HostName;
+
+    std::unique_ptr<frmTimeClock> MainWindow;
+
+    // The product name under which the settings stores keep this program's values.
+    static constexpr const char* ProductName = "Tempolark";
+    static QString Product() { return QString::fromLatin1(ProductName); }
+
+    void PlaySound(const QString& name);
+    // Closes the connection and lets go of the database's lock file.
+    void CloseDatabase();
+};
