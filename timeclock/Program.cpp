@@ -21,6 +21,9 @@ Program::~Program()
 {
     MainWindow.reset();
     CloseDatabase();
+    // The kit is the program's own: nothing may report into it once the program is gone.
+    if (trap::CurrentKit() == &Kit)
+        trap::SetKit(nullptr);
 }
 
 void Program::PlaySound(const QString& name)

@@ -1,0 +1,270 @@
+#include "platform/widgets/DataGrid.h"
+
+#include "platform/widgets/Twips.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace widgets {
+namespace {
+
+// Draws each cell of its column as a push button and reports a press on it.
+class ButtonDelegate : public QStyledItemDelegate {
+public:
+    ButtonDelegate(DataGrid* grid)
+        : QStyledItemDelegate(grid)
+        , grid_(grid)
+    {
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionButton button;
+        button.rect = option.rect.adjusted(1, 1, -1, -1);
+        button.text = index.data(Qt::DisplayRole).toString();
+        button.state = QStyle::State_Enabled | QStyle::State_Raised;
+        if (index == pressed_)
+            button.state |= QStyle::State_Sunken;
+        button.fontMetrics = option.fontMetrics;
+        button.palette = option.palette;
+        painter->save();
+        painter->setFont(option.font);
+        const QWidget* w = option.widget;
+        QStyle* style = w ? w->style() : QApplication::style();
+        style->drawControl(QStyle::CE_PushButton, &button, painter, w);
+        painter->restore();
+    }
+
+    bool editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override
+    {
+        if (event->type() == QEvent::MouseButtonPress) {
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+                pressed_ = index;
+            return false;
+        }
+        if (event->type() == QEvent::MouseButtonRelease) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            const bool hit = mouse->button() == Qt::LeftButton && pressed_ == index
+                && option.rect.contains(mouse->position().toPoint());
+            pressed_ = QPersistentModelIndex();
+            if (hit)
+                emit grid_->ButtonClick(index.row(), index.column());
+            return hit;
+        }
+        return false;
+    }
+
+private:
+    DataGrid* grid_;
+    QPersistentModelIndex pressed_;
+};
+
+} // namespace
+
+DataGrid::DataGrid(QWidget* parent)
+    : QFrame(parent)
+{
+    setFrameShape(QFrame::StyledPanel);
+    caption_ = new QLabel(this);
+    caption_->setAlignment(Qt::AlignCenter);
+    caption_->setFrameShape(QFrame::Panel);
+    caption_->setFrameShadow(QFrame::Raised);
+    caption_->setObjectName(QStringLiteral("Caption"));
+    caption_->hide();
+    view_ = new QTableView(this);
+    view_->setWordWrap(false);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(caption_);
+    layout->addWidget(view_, 1);
+    captionFont_ = headFont_ = oddFont_ = evenFont_ = font();
+    SetSwitches(switches_);
+}
+
+void DataGrid::SetDataSource(QAbstractItemModel* model)
+{
+    if (source_ != model) {
+        if (source_)
+            disconnect(source_, nullptr, this, nullptr);
+        source_ = model;
+        if (source_) {
+            // A reset loses the view's per-column state, so it is put back from ours.
+            connect(source_, &QAbstractItemModel::modelReset, this, &DataGrid::ApplyColumns);
+            connect(source_, &QAbstractItemModel::columnsInserted, this, &DataGrid::ApplyColumns);
+            connect(source_, &QObject::destroyed, this, [this] {
+                source_ = nullptr;
+                view_->setModel(nullptr);
+            });
+        }
+    }
+    Rebind();
+}
+
+void DataGrid::ClearDisplay()
+{
+    cleared_ = true;
+    view_->setModel(nullptr);
+}
+
+bool DataGrid::IsDisplayCleared() const
+{
+    return cleared_ || view_->model() == nullptr;
+}
+
+void DataGrid::Rebind()
+{
+    cleared_ = false;
+    if (view_->model() != source_)
+        view_->setModel(source_);
+    ApplyColumns();
+    SetSwitches(switches_);
+}
+
+QString DataGrid::Caption() const
+{
+    return caption_->text();
+}
+
+void DataGrid::SetCaption(const QString& caption)
+{
+    caption_->setText(caption);
+    caption_->setVisible(!caption.isEmpty());
+}
+
+void DataGrid::SetSwitches(const GridSwitches& s)
+{
+    switches_ = s;
+    view_->setEditTriggers(s.AllowUpdate ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                               | QAbstractItemView::AnyKeyPressed
+                                         : QAbstractItemView::NoEditTriggers);
+    view_->verticalHeader()->setVisible(s.RecordSelectors);
+    view_->setSelectionBehavior(s.AllowRowSelect ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    switch (s.MultiSelect) {
+    case 1: view_->setSelectionMode(QAbstractItemView::MultiSelection); break;
+    case 2: view_->setSelectionMode(QAbstractItemView::ExtendedSelection); break;
+    default: view_->setSelectionMode(QAbstractItemView::SingleSelection); break;
+    }
+    view_->horizontalHeader()->setSectionsMovable(s.AllowColMove);
+    view_->horizontalHeader()->setSectionsClickable(s.AllowColSelect);
+    view_->setTabKeyNavigation(s.TabAction != 0);
+    view_->horizontalHeader()->setStretchLastSection(s.ExtendRightColumn);
+    if (s.DefColWidth > 0)
+        view_->horizontalHeader()->setDefaultSectionSize(ToPixels(s.DefColWidth, this));
+    ApplyRowLook();
+}
+
+void DataGrid::SetCaptionFont(const QFont& font)
+{
+    captionFont_ = font;
+    caption_->setFont(font);
+}
+
+void DataGrid::SetHeadFont(const QFont& font)
+{
+    headFont_ = font;
+    view_->horizontalHeader()->setFont(font);
+}
+
+void DataGrid::SetOddRowFont(const QFont& font)
+{
+    oddFont_ = font;
+    ApplyRowLook();
+}
+
+void DataGrid::SetEvenRowFont(const QFont& font)
+{
+    evenFont_ = font;
+    ApplyRowLook();
+}
+
+void DataGrid::SetOddRowBackColor(const QColor& color)
+{
+    oddBack_ = color;
+    ApplyRowLook();
+}
+
+void DataGrid::SetEvenRowBackColor(const QColor& color)
+{
+    evenBack_ = color;
+    ApplyRowLook();
+}
+
+void DataGrid::SetForeColor(const QColor& color)
+{
+    fore_ = color;
+    ApplyRowLook();
+}
+
+void DataGrid::ApplyRowLook()
+{
+    // The view draws all rows in one font; the even rows' font stands for both, as the program
+    // always gives the two styles the same one.
+    view_->setFont(evenFont_);
+    QPalette pal = view_->palette();
+    pal.setColor(QPalette::Base, evenBack_);
+    pal.setColor(QPalette::AlternateBase, switches_.AlternatingRowStyle ? oddBack_ : evenBack_);
+    pal.setColor(QPalette::Text, fore_);
+    view_->setPalette(pal);
+    view_->setAlternatingRowColors(switches_.AlternatingRowStyle);
+}
+
+void DataGrid::SetRowHeight(double twips)
+{
+    rowHeight_ = twips;
+    QHeaderView* rows = view_->verticalHeader();
+    rows->setMinimumSectionSize(1);
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(std::max(1, ToPixels(twips, this)));
+}
+
+bool DataGrid::ColumnHeadersVisible() const
+{
+    return !view_->horizontalHeader()->isHidden();
+}
+
+void DataGrid::SetColumnHeadersVisible(bool visible)
+{
+    view_->horizontalHeader()->setVisible(visible);
+}
+
+void DataGrid::SetColumnHidden(int column, bool hidden)
+{
+    if (hidden)
+        hidden_.insert(column);
+    else
+        hidden_.remove(column);
+    view_->setColumnHidden(column, hidden);
+}
+
+void DataGrid::SetButtonColumn(int column, bool on)
+{
+    if (on) {
+        buttons_.insert(column);
+        if (!view_->itemDelegateForColumn(column))
+            view_->setItemDelegateForColumn(column, new ButtonDelegate(this));
+    } else {
+        buttons_.remove(column);
+        if (QAbstractItemDelegate* d = view_->itemDelegateForColumn(column)) {
+            view_->setItemDelegateForColumn(column, nullptr);
+            d->deleteLater();
+        }
+    }
+}
+
+void DataGrid::ApplyColumns()
+{
+    const int columns = view_->model() ? view_->model()->columnCount() : 0;
+    for (int c = 0; c < columns; ++c)
+        view_->setColumnHidden(c, hidden_.contains(c));
+}
+
+} // namespace widgets

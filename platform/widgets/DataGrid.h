@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QFrame>
+#include <QSet>
+
+class QAbstractItemModel;
+class QLabel;
+class QTableView;
+
+namespace widgets {
+
+// The behaviour switches of a data grid, under the names the program gives them.
+struct GridSwitches {
+    bool AllowUpdate = true;
+    bool AllowAddNew = false;
+    bool AllowDelete = false;
+    bool RecordSelectors = true;      // the row marker column at the left
+    bool AllowRowSelect = true;       // whole rows can be selected
+    bool AlternatingRowStyle = false; // odd and even rows take their own styles
+    int MultiSelect = 0;              // 0 one row, 1 a click adds or removes a row, 2 with Shift and Ctrl
+    bool AllowColMove = true;
+    bool AllowColSelect = true;
+    bool AllowArrows = true;
+    int CellTips = 0;          // 0 none; otherwise text that does not fit is shown as a tip
+    int CellTipsDelay = 1000;  // milliseconds before a cell tip shows
+    int DefColWidth = 0;       // twips; 0 lets the grid size its columns
+    bool EmptyRows = false;    // blank rows drawn below the last record
+    bool ExtendRightColumn = false;
+    int MarqueeStyle = 6;      // how the current cell is marked
+    int TabAction = 0;         // 0 Tab leaves the grid, 1 moves within a row, 2 through every cell
+    bool WrapCellPointer = false;
+};
+
+// A data grid: a caption bar over a table view of a model, with the program's switches, fonts,
+// row styles and row height (in twips). Column settings stay when the model is reset.
+class DataGrid : public QFrame {
+    Q_OBJECT
+public:
+    explicit DataGrid(QWidget* parent = nullptr);
+
+    QTableView* View() const { return view_; }
+
+    // The model whose rows the grid shows; it is not owned.
+    void SetDataSource(QAbstractItemModel* model);
+    QAbstractItemModel* DataSource() const { return source_; }
+    // Shows no rows, keeping the data source, until the next SetDataSource or Rebind.
+    void ClearDisplay();
+    bool IsDisplayCleared() const;
+    void Rebind();
+
+    QString Caption() const;
+    void SetCaption(const QString& caption);
+
+    const GridSwitches& Switches() const { return switches_; }
+    void SetSwitches(const GridSwitches& switches);
+
+    QFont CaptionFont() const { return captionFont_; }
+    void SetCaptionFont(const QFont& font);
+    QFont HeadFont() const { return headFont_; }
+    void SetHeadFont(const QFont& font);
+    QFont OddRowFont() const { return oddFont_; }
+    void SetOddRowFont(const QFont& font);
+    QFont EvenRowFont() const { return evenFont_; }
+    void SetEvenRowFont(const QFont& font);
+    QColor OddRowBackColor() const { return oddBack_; }
+    void SetOddRowBackColor(const QColor& color);
+    QColor EvenRowBackColor() const { return evenBack_; }
+    void SetEvenRowBackColor(const QColor& color);
+    QColor ForeColor() const { return fore_; }
+    void SetForeColor(const QColor& color);
+
+    // Height of every row in twips, as set (not rounded); the screen shows whole pixels.
+    double RowHeight() const { return rowHeight_; }
+    void SetRowHeight(double twips);
+
+    bool ColumnHeadersVisible() const;
+    void SetColumnHeadersVisible(bool visible);
+    bool IsColumnHidden(int column) const { return hidden_.contains(column); }
+    void SetColumnHidden(int column, bool hidden);
+    // Cells of a button column are drawn as push buttons showing the cell text; pressing one
+    // raises ButtonClick.
+    bool IsButtonColumn(int column) const { return buttons_.contains(column); }
+    void SetButtonColumn(int column, bool on);
+
+signals:
+    void ButtonClick(int row, int column);
+
+private:
+    void ApplyColumns();
+    void ApplyRowLook();
+
+    QLabel* caption_ = nullptr;
+    QTableView* view_ = nullptr;
+    QAbstractItemModel* source_ = nullptr;
+    bool cleared_ = false;
+    GridSwitches switches_;
+    QFont captionFont_;
+    QFont headFont_;
+    QFont oddFont_;
+    QFont evenFont_;
+    QColor oddBack_{Qt::white};
+    QColor evenBack_{Qt::white};
+    QColor fore_{Qt::black};
+    double rowHeight_ = 0;
+    QSet<int> hidden_;
+    QSet<int> buttons_;
+};
+
+} // namespace widgets

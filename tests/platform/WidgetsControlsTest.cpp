@@ -1,0 +1,184 @@
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/Hover.h"
+#include "platform/widgets/StatusBar.h"
+#include "platform/widgets/StringTable.h"
+#include "platform/widgets/ThreeDColors.h"
+#include "platform/widgets/Twips.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEnterEvent>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(WidgetsThreeDColorsTest, ColoursAreReadBackByNameOnAnyControl)
+{
+    QPushButton button(QStringLiteral("Apply"));
+    EXPECT_FALSE(widgets::BackColor(&button).isValid());
+    EXPECT_TRUE(widgets::SetBackColor(&button, QColor(232, 227, 169)));
+    EXPECT_TRUE(widgets::SetForeColor(&button, QColor(139, 0, 0)));
+    EXPECT_EQ(button.property("BackColor").value<QColor>(), QColor(232, 227, 169));
+    EXPECT_EQ(widgets::ForeColor(&button), QColor(139, 0, 0));
+    EXPECT_TRUE(button.styleSheet().contains(QStringLiteral("background-color: rgb(232,227,169)")));
+    EXPECT_TRUE(button.styleSheet().contains(QStringLiteral("color: rgb(139,0,0)")));
+    EXPECT_EQ(widgets::Caption(&button), QStringLiteral("Apply"));
+}
+
+TEST(WidgetsThreeDColorsTest, ThingsWithoutCaptionOrWindowAreRefusedQuietly)
+{
+    QObject notAWidget;
+    EXPECT_FALSE(widgets::SetBackColor(&notAWidget, Qt::red));
+    QFrame frame;
+    EXPECT_FALSE(widgets::HasCaption(&frame));
+    EXPECT_FALSE(widgets::HasCaption(&notAWidget));
+    EXPECT_EQ(widgets::Caption(nullptr), QString());
+}
+
+TEST(WidgetsThreeDColorsTest, ComboListAlternatesItsTwoColours)
+{
+    QComboBox combo;
+    widgets::SetListColors(&combo, Qt::white, QColor(232, 227, 169));
+    EXPECT_EQ(widgets::ListColors(&combo), std::make_pair(QColor(Qt::white), QColor(232, 227, 169)));
+}
+
+TEST(WidgetsHoverTest, EnterAndLeaveAreReported)
+{
+    QPushButton button;
+    int entered = 0;
+    int left = 0;
+    widgets::OnHover(&button, [&] { ++entered; }, [&] { ++left; });
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QCoreApplication::sendEvent(&button, &enter);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&button, &leave);
+    EXPECT_EQ(entered, 1);
+    EXPECT_EQ(left, 1);
+}
+
+TEST(WidgetsStringTableTest, CellsOutsideTheTableReadEmptyAndRefuseWrites)
+{
+    widgets::StringTable t;
+    t.ReDim(2, 4);
+    EXPECT_TRUE(t.SetValue(1, 3, QStringLiteral("x")));
+    EXPECT_EQ(t.Value(1, 3), QStringLiteral("x"));
+    EXPECT_FALSE(t.SetValue(2, 0, QStringLiteral("y")));
+    EXPECT_EQ(t.Value(5, 5), QString());
+    EXPECT_EQ(t.rowCount(), 2);
+    t.ReDim(0, 4);
+    EXPECT_EQ(t.RowCount(), 0);
+    EXPECT_EQ(t.ColumnCount(), 4);
+}
+
+TEST(WidgetsDataGridTest, PressingAButtonCellReportsItsRowAndColumn)
+{
+    widgets::StringTable t;
+    t.ReDim(3, 2);
+    t.SetValue(1, 1, QStringLiteral("Lee, Ann "));
+    widgets::DataGrid grid;
+    grid.SetDataSource(&t);
+    grid.SetButtonColumn(1, true);
+    grid.resize(300, 200);
+    grid.show();
+    QSignalSpy clicks(&grid, &widgets::DataGrid::ButtonClick);
+    const QRect cell = grid.View()->visualRect(t.index(1, 1));
+    QTest::mouseClick(grid.View()->viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_EQ(clicks.count(), 1);
+    EXPECT_EQ(clicks.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(clicks.at(0).at(1).toInt(), 1);
+
+    QTest::mouseClick(grid.View()->viewport(), Qt::LeftButton, {}, grid.View()->visualRect(t.index(1, 0)).center());
+    EXPECT_EQ(clicks.count(), 1);
+}
+
+TEST(WidgetsDataGridTest, HiddenColumnsStayHiddenWhenTheRowsAreReadAgain)
+{
+    widgets::StringTable t;
+    t.ReDim(1, 4);
+    widgets::DataGrid grid;
+    grid.SetDataSource(&t);
+    grid.SetColumnHidden(0, true);
+    grid.SetColumnHidden(2, true);
+    t.ReDim(5, 4);
+    EXPECT_TRUE(grid.View()->isColumnHidden(0));
+    EXPECT_FALSE(grid.View()->isColumnHidden(1));
+    EXPECT_TRUE(grid.View()->isColumnHidden(2));
+}
+
+TEST(WidgetsDataGridTest, RowHeightIsKeptInTwipsAndShownInPixels)
+{
+    widgets::StringTable t;
+    t.ReDim(2, 1);
+    widgets::DataGrid grid;
+    grid.SetDataSource(&t);
+    grid.SetRowHeight(412.5);
+    EXPECT_DOUBLE_EQ(grid.RowHeight(), 412.5);
+    EXPECT_EQ(grid.View()->verticalHeader()->defaultSectionSize(), widgets::ToPixels(412.5, &grid));
+}
+
+TEST(WidgetsDataGridTest, ClearedDisplayShowsNoRowsUntilRebound)
+{
+    widgets::StringTable t;
+    t.ReDim(2, 1);
+    widgets::DataGrid grid;
+    grid.SetDataSource(&t);
+    grid.ClearDisplay();
+    EXPECT_TRUE(grid.IsDisplayCleared());
+    EXPECT_EQ(grid.View()->model(), nullptr);
+    EXPECT_EQ(grid.DataSource(), &t);
+    grid.Rebind();
+    EXPECT_EQ(grid.View()->model(), &t);
+}
+
+TEST(WidgetsDataGridTest, SwitchesDecideEditingAndRecordSelectors)
+{
+    widgets::DataGrid grid;
+    widgets::GridSwitches s;
+    s.AllowUpdate = false;
+    s.RecordSelectors = false;
+    grid.SetSwitches(s);
+    EXPECT_EQ(grid.View()->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_TRUE(grid.View()->verticalHeader()->isHidden());
+    s.AllowUpdate = true;
+    s.RecordSelectors = true;
+    grid.SetSwitches(s);
+    EXPECT_NE(grid.View()->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_FALSE(grid.View()->verticalHeader()->isHidden());
+}
+
+TEST(WidgetsStatusBarTest, DateAndTimePanelsShowTheClockInOneFixedForm)
+{
+    widgets::StatusBar bar;
+    bar.AddPanel(widgets::StatusBar::PanelStyle::Text, QStringLiteral("Msg"), 1);
+    bar.AddPanel(widgets::StatusBar::PanelStyle::Date);
+    bar.AddPanel(widgets::StatusBar::PanelStyle::Time);
+    bar.SetClock([] { return QDateTime(QDate(2026, 12, 7), QTime(15, 4, 5)); });
+    EXPECT_EQ(bar.Panel(1)->text(), QStringLiteral("12/7/2026"));
+    EXPECT_EQ(bar.Panel(2)->text(), QStringLiteral("3:04 PM"));
+    EXPECT_EQ(bar.Panel(QStringLiteral("Msg")), bar.Panel(0));
+    EXPECT_EQ(bar.Panel(QStringLiteral("Nope")), nullptr);
+    EXPECT_EQ(bar.Panel(3), nullptr);
+}
+
+TEST(WidgetsStatusBarTest, ClickOnAPanelIsReportedWithItsIndex)
+{
+    widgets::StatusBar bar;
+    bar.AddPanel(widgets::StatusBar::PanelStyle::Text, QStringLiteral("Msg"), 1);
+    bar.AddPanel(widgets::StatusBar::PanelStyle::Date);
+    bar.resize(400, 24);
+    bar.show();
+    QSignalSpy clicks(&bar, &widgets::StatusBar::PanelClick);
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.Panel(1)->geometry().center());
+    ASSERT_EQ(clicks.count(), 1);
+    EXPECT_EQ(clicks.at(0).at(0).toInt(), 1);
+}
+
+} // namespace

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "platform/registry/Registry.h"
+#include "platform/sound/SoundPlayer.h"
+#include "platform/trap/Trap.h"
+#include "support/DialogScript.h"
+#include "support/TempProgramFolder.h"
+#include "timeclock/Modmain.h"
+#include "timeclock/Program.h"
+#include "timeclock/frmTimeClock.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+// A running time clock: the start-up has opened a database of a temporary program folder and
+// shown the main window (offscreen). Ending the program and opening addresses are recorded.
+class MainWindowTest : public ::testing::Test {
+protected:
+    MainWindowTest()
+    {
+        p.AppFolder = folder.Path();
+        p.InstanceLockPath = folder.FilePath(QStringLiteral("instance.lock"));
+        p.HostName = [this] { return hostName; };
+        p.Now = [] { return QDateTime(QDate(2026, 3, 9), QTime(8, 57, 0)); };
+    }
+
+    ~MainWindowTest() override
+    {
+        p.MainWindow.reset();
+        // Main installed the program's kit; it must not outlive the program.
+        if (trap::CurrentKit() == &p.Kit)
+            trap::SetKit(nullptr);
+    }
+
+    // Starts the program on the base database changed by `sql`.
+    frmTimeClock& Start(const QString& sql = {})
+    {
+        if (sql.isEmpty())
+            folder.CopyBaseDatabase();
+        else
+            folder.DatabaseWithSql(sql);
+        {
+            DialogScript quiet;
+            EXPECT_EQ(Main(p), StartResult::Running);
+        }
+        frmTimeClock& w = *p.MainWindow;
+        w.EndProgram = [this] { ++endings; };
+        w.OpenUrl = [this](const QUrl& url) {
+            opened << url;
+            return true;
+        };
+        return w;
+    }
+
+    sound::RecordingSoundPlayer& Player() { return static_cast<sound::RecordingSoundPlayer&>(*p.Player); }
+
+    static void Setting(const QString& section, const QString& key, const QString& value)
+    {
+        registry::SaveSetting(Program::Product(), section, key, value);
+    }
+    static std::optional<QString> Stored(const QString& section, const QString& key)
+    {
+        return registry::Read(registry::Store::User, Program::Product(), section, key);
+    }
+
+    TempProgramFolder folder;
+    QString hostName = QStringLiteral("frontdesk");
+    Program p;
+    int endings = 0;
+    QList<QUrl> opened;
+};
+
+// SQL that takes away the administrator password, so the administrator gate lets everyone in.
+inline const QString NoAdminPassword = QStringLiteral("UPDATE Passwords SET PasWrd = '';");

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+// What a deployment of the program decides for its users: where support is reached and where the
+// update page is. Both are read from the machine store (product "Tempolark", section
+// "Deployment"), so whoever installs the program sets them once for every user of a computer.
+struct SupportContact {
+    QString PhoneLine; // the support telephone number with the support hours ("SupportPhone")
+    QString EmailLine; // the support e-mail address ("SupportEmail")
+};
+
+SupportContact ReadSupportContact();
+// "UpdatePageAddress".
+QString ReadUpdatePageAddress();
+
+// "1.0.0": the version the program was built as, each part a whole number without leading zeros.
+QString ProgramVersionText();
+
+// The text of the "How to get help" box.
+QString ContactUsText(const SupportContact& contact);
+// The text of the "Check for Tempolark Update" box.
+QString UpdateCheckText(const QString& version, const QString& UpdatePageAddress);
+// Only a web page is handed to the browser: an http or https address with a host.
+bool IsWebAddress(const QString& address);

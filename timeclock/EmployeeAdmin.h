@@ -1,0 +1,113 @@
+#pragma once
+
+#include "platform/ado/Error.h"
+#include "shared/Currency.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+namespace ado {
+class Connection;
+}
+
+// The rules of the employee editor: what its boxes may hold, what is stored from them and what
+// is shown for an employee. Nothing here draws anything.
+
+inline constexpr int EmpPwdMaxLength = 10;
+inline const Currency MaxHrsPerDay = Currency::FromWhole(24);
+
+// The record source of the employee table.
+inline const QString EmployeeAdminSource = QStringLiteral(
+    "Select EmployeeId,FirstName,MI,LastName,Wage,Phone,SocSecNum,Birthdate,DateHired from Employees order by LastName");
+
+// The box indexes of txtEmpAdmin, and the password box after them.
+inline constexpr int BoxVacation = 0;
+inline constexpr int BoxSick = 1;
+inline constexpr int BoxHrsPerDay = 2;
+inline constexpr int BoxBreakHrs = 3;
+inline constexpr int BoxPassword = 4;
+
+// What the editor's boxes hold when the administrator leaves an employee.
+struct EmpAdminBoxes {
+    QString Vacation;  // txtEmpAdmin(0)
+    QString Sick;      // txtEmpAdmin(1)
+    QString HrsPerDay; // txtEmpAdmin(2)
+    QString Password;  // txtPassword
+};
+
+// The values stored for an employee.
+struct EmpAdminValues {
+    Currency VacationHrsAvailable;
+    Currency SickHrsAvailable;
+    Currency HrsPerDay;
+    QString EmpPwd;
+};
+
+// The boxes read as values, or the first box that cannot be stored and why.
+struct EmpAdminCheck {
+    std::optional<EmpAdminValues> Values;
+    int BadBox = -1; // BoxVacation, BoxSick, BoxHrsPerDay or BoxPassword
+    QString Message;
+};
+
+// Every box trimmed; blank boxes count as 0, 0 and 8 hours; hours per day above 24 become 24.
+// A box that holds no plain number (digits with at most one point) is refused, and so is a
+// password longer than the column.
+EmpAdminCheck CheckEmpAdminBoxes(const EmpAdminBoxes& boxes);
+
+// A box's text as a number: digits with at most one point, at least one digit, at most nine
+// digits before the point; rounded to four decimals. nullopt for anything else.
+std::optional<Currency> BoxNumber(const QString& text);
+
+// The number a text starts with, as far as it reads (blanks first skipped): "24.5x" gives 24.5,
+// "" and "x" give 0.
+Currency LeadingNumber(const QString& text);
+
+// The hours-per-day box as the key is released: "24" when its leading number exceeds 24,
+// otherwise the text as it stands.
+QString CapHrsPerDay(const QString& text);
+
+// The characters the number boxes take: the digits and the point.
+bool IsEmpAdminBoxChar(QChar c);
+// A text (pasted, say) held to those characters.
+QString HeldToEmpAdminBoxChars(const QString& text);
+
+// Writes the four values to the employee's row with bound parameters. An id that names no row
+// changes nothing and is no failure; an id that is not a whole number writes nothing either.
+bool StoreEmpInfo(ado::Connection& VmAdoCn, const QString& EmployeeId, const EmpAdminValues& values,
+                  ado::Error* error = nullptr);
+
+// A stored balance or hours value as the boxes show it: the plain number ("40", "12.5"), empty
+// for Null.
+QString BoxText(const QVariant& stored);
+
+// The employee's editor values as the boxes show them.
+struct EmpInfo {
+    QString Vacation;
+    QString Sick;
+    QString HrsPerDay;
+    QString EmpPwd;
+};
+
+// nullopt when the employee has no row or the read failed (error says which).
+std::optional<EmpInfo> ReadEmpInfo(ado::Connection& VmAdoCn, const QString& EmployeeId, ado::Error* error = nullptr);
+
+// "Mary J Smith": first name, the middle initial when there is one, last name; Null parts empty.
+QString EmpFullName(const QVariant& FirstName, const QVariant& MI, const QVariant& LastName);
+// "Mary's Vacation Days"
+QString EmpVacationLegend(const QVariant& FirstName);
+
+// "Employed for: 4.25 Yrs": calendar months from the hiring to now over 12; empty when DateHired
+// is empty or no date.
+QString EmployedForText(const QVariant& DateHired, const QDateTime& now);
+
+// Deletes the employee's own time-clock rows (posted ones too) and the employee's row, in one
+// transaction: both go or neither.
+bool DeleteEmployeeWithSessions(ado::Connection& VmAdoCn, qint64 EmployeeId, ado::Error* error = nullptr);
+
+inline const QString EmployeeDeleteTitle = QStringLiteral("Caution, you are about to delete an employee");
+// The question asked before an employee row goes.
+QString EmployeeDeleteText();

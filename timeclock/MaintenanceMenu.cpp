@@ -1,0 +1,214 @@
+#include "timeclock/MaintenanceMenu.h"
+
+#include "platform/trap/Trap.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/PaneHost.h"
+#include "platform/widgets/StatusBar.h"
+#include "timeclock/Gates.h"
+#include "timeclock/MaintenanceTools.h"
+#include "timeclock/PRINTROUTINES.h"
+#include "timeclock/frmTimeClock.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+#include <functional>
+
+namespace {
+
+const QString Module = QStringLiteral("frmTimeClock");
+const QString PasswordColumn = QStringLiteral("PasWrd");
+constexpr int StatusPane = 5;
+
+bool AdminAllowed(frmTimeClock& w)
+{
+    return Allowed(w.Prog(), QStringLiteral("Admin"), w.Hooks());
+}
+
+bool IsPasswordColumn(const QModelIndex& index)
+{
+    const QAbstractItemModel* model = index.model();
+    return model
+        && model->headerData(index.column(), Qt::Horizontal).toString().compare(PasswordColumn, Qt::CaseInsensitive) == 0;
+}
+
+// Shows a password as one "*" per character and lets it be typed masked. It decides by the
+// column's title, so a grid that meanwhile shows another table is drawn as usual.
+class PasswordMask final : public QStyledItemDelegate {
+public:
+    PasswordMask(QObject* parent, int column) : QStyledItemDelegate(parent), Column(column) {}
+
+    const int Column;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (IsPasswordColumn(index))
+            option->text = QString(index.data(Qt::DisplayRole).toString().size(), QLatin1Char('*'));
+    }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor); line && IsPasswordColumn(index))
+            line->setEchoMode(QLineEdit::Password);
+        return editor;
+    }
+};
+
+void MaskPasswordColumn(widgets::DataGrid& grid, int column)
+{
+    QTableView* view = grid.View();
+    if (auto* old = view->findChild<PasswordMask*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (view->itemDelegateForColumn(old->Column) == old)
+            view->setItemDelegateForColumn(old->Column, nullptr);
+        old->deleteLater();
+    }
+    if (column >= 0)
+        view->setItemDelegateForColumn(column, new PasswordMask(view, column));
+}
+
+void ShowTimeCardGrid(frmTimeClock& w)
+{
+    widgets::DataGrid& grid = *w.grdTimeCard;
+    grid.SetDataSource(w.Adodc1.Model());
+    grid.SetOddRowBackColor(w.Colors.ColorWhite);
+    grid.SetEvenRowBackColor(w.Colors.ColorPaleYellow);
+    w.InitTdbGrid(grid, true);
+    grid.show();
+    grid.View()->resizeColumnsToContents();
+}
+
+} // namespace
+
+void ConnectMaintenanceMenu(frmTimeClock& w, PrintContext& ctx)
+{
+    ctx.PrintToScreen = [&w] { return w.mnuPrintToScreen->isChecked(); };
+    w.mnuFileQueryDb->setCheckable(true);
+    w.mnuFileShowPws->setCheckable(true);
+
+    // A switch's handler decides its tick itself, so Qt's own toggling is undone first.
+    const auto click = [&w](QAction* entry, std::function<void()> handler) {
+        QObject::connect(entry, &QAction::triggered, &w, [entry, handler](bool checked) {
+            if (entry->isCheckable())
+                entry->setChecked(!checked);
+            handler();
+        });
+    };
+    click(w.mnuPrintToScreen, [&w, &ctx] { mnuPrintToScreen_Click(w, ctx); });
+    click(w.mnuResetDb, [&w] { mnuResetDb_Click(w); });
+    click(w.mnuFileDbSchema, [&w, &ctx] { mnuFileDbSchema_Click(w, ctx); });
+    click(w.mnuFileDbProps, [&w] { mnuFileDbProps_Click(w); });
+    click(w.mnuFileQueryDb, [&w] { mnuFileQueryDb_Click(w); });
+    click(w.mnuFileTestFunction, [&w] { mnuFileTestFunction_Click(w); });
+    click(w.mnuFileShowPws, [&w] { mnuFileShowPws_Click(w); });
+    QObject::connect(w.txCmd, &QLineEdit::returnPressed, &w, [&w] { txCmd_Enter(w); });
+}
+
+void mnuPrintToScreen_Click(frmTimeClock& w, PrintContext& ctx)
+{
+    trap::Guard guard(Module, QStringLiteral("mnuPrintToScreen_Click"));
+    const bool ticked = !w.mnuPrintToScreen->isChecked();
+    if (ticked && !AdminAllowed(w))
+        return;
+    w.mnuPrintToScreen->setChecked(ticked);
+    ScrnPrintSwitched(ctx, ticked);
+}
+
+void mnuResetDb_Click(frmTimeClock& w)
+{
+    trap::Guard guard(Module, QStringLiteral("mnuResetDb_Click"));
+    if (!AdminAllowed(w))
+        return;
+    // A card left on the screen would show, and could save over, entries that are gone.
+    if (ResetDataBase(w.Prog()) && w.ScreenMode == QLatin1String("TimeClock"))
+        w.SetTcModeToTimeClock();
+}
+
+void mnuFileDbSchema_Click(frmTimeClock& w, PrintContext& ctx)
+{
+    trap::Guard guard(Module, QStringLiteral("mnuFileDbSchema_Click"));
+    if (AdminAllowed(w))
+        ShowDbSchema(w.Prog(), ctx);
+}
+
+void mnuFileDbProps_Click(frmTimeClock& w)
+{
+    trap::Guard guard(Module, QStringLiteral("mnuFileDbProps_Click"));
+    if (AdminAllowed(w))
+        ShowDbProperties(w.Prog());
+}
+
+void mnuFileQueryDb_Click(frmTimeClock& w)
+{
+    trap::Guard guard(Module, QStringLiteral("mnuFileQueryDb_Click"));
+    if (w.mnuFileQueryDb->isChecked()) {
+        w.txCmd->hide();
+        w.SSSplitter1->SetPaneControl(StatusPane, w.StatusBar1);
+        w.StatusBar1->show();
+        w.mnuFileQueryDb->setChecked(false);
+        w.SetTcModeToTimeClock();
+        return;
+    }
+    if (!AdminAllowed(w))
+        return;
+    w.StatusBar1->hide();
+    w.SSSplitter1->SetPaneControl(StatusPane, w.txCmd);
+    w.txCmd->setVisible(true);
+    w.txCmd->setText(QueryBoxStartText());
+    w.mnuFileQueryDb->setChecked(true);
+    w.ScreenMode = QStringLiteral("Query");
+}
+
+void txCmd_Enter(frmTimeClock& w)
+{
+    trap::Guard guard(Module, QStringLiteral("txCmd_KeyPress"));
+    const QString typed = w.txCmd->text();
+    if (IsQueryText(typed))
+        w.grdTimeCard->hide();
+    RunQueryBoxStatement(w.Prog(), w.Adodc1, typed, [&w] { ShowTimeCardGrid(w); });
+}
+
+void mnuFileTestFunction_Click(frmTimeClock& w)
+{
+    trap::Guard guard(Module, QStringLiteral("mnuFileTestFunction_Click"));
+    if (AdminAllowed(w))
+        TestFunction(w.Prog());
+}
+
+void mnuFileShowPws_Click(frmTimeClock& w)
+{
+    trap::Guard guard(Module, QStringLiteral("mnuFileShowPws_Click"));
+    if (w.mnuFileShowPws->isChecked()) {
+        w.mnuFileShowPws->setChecked(false);
+        w.SetTcModeToTimeClock();
+        return;
+    }
+    if (!AdminAllowed(w))
+        return;
+    w.mnuFileShowPws->setChecked(true);
+    w.ScreenMode = QStringLiteral("AdminShowPws");
+    w.DisableTimeCard();
+    w.grdEmployees->hide();
+    SetupPassWordGrid(w);
+}
+
+void SetupPassWordGrid(frmTimeClock& w)
+{
+    trap::Guard guard(Module, QStringLiteral("SetupPassWordGrid"));
+    w.ScreenMode = QStringLiteral("AdminShowPws");
+    for (QPushButton* button : w.cmdTimeClock)
+        button->setEnabled(false);
+    widgets::DataGrid& grid = *w.grdTimeCard;
+    grid.SetCaption(QStringLiteral("Passwords"));
+    BindPasswordGrid(w.Prog(), w.Adodc1);
+    grid.SetDataSource(w.Adodc1.Model());
+    w.InitTdbGrid(grid, true);
+    MaskPasswordColumn(grid, w.Adodc1.ColumnIndex(PasswordColumn));
+    grid.View()->resizeColumnsToContents();
+}

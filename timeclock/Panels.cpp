@@ -1,0 +1,131 @@
+#include "timeclock/frmTimeClock.h"
+
+#include "platform/widgets/Panel3D.h"
+#include "timeclock/OvertimePanel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+// The administration panels as the window holds them: each shows its caption and controls and
+// waits, hidden, until its view puts it into pane 0. What the controls do belongs to each view.
+
+namespace {
+
+QPushButton* Button(const QString& caption, const QString& name, QWidget* parent)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QPushButton* CloseButton(const QString& name, const QString& tip, QWidget* parent)
+{
+    QPushButton* b = Button(QStringLiteral("X"), name, parent);
+    QFont comic(QStringLiteral("Comic Sans MS"), 12);
+    comic.setBold(true);
+    b->setFont(comic);
+    b->setToolTip(tip);
+    b->setFixedSize(24, 24);
+    return b;
+}
+
+widgets::Panel3D* Panel(const QString& caption, const QString& name, QWidget* parent)
+{
+    auto* panel = new widgets::Panel3D(caption, parent);
+    panel->setObjectName(name);
+    QFont bold(QStringLiteral("Arial"), 11);
+    bold.setBold(true);
+    panel->CaptionLabel()->setFont(bold);
+    panel->hide();
+    return panel;
+}
+
+} // namespace
+
+void frmTimeClock::BuildPanels()
+{
+    auto* emp = Panel(QStringLiteral("Emp Admin"), QStringLiteral("panEmpAdmin"), this);
+    const std::array<const char*, 7> empCaptions = {"X", "Schedule Vacation Days", "Schedule Sick Days", "Last Year",
+                                                    "Next Year", "Schedule Holidays", "Lunch/Break"};
+    cmdEmpAdmin[0] = CloseButton(QStringLiteral("cmdEmpAdmin_0"), QStringLiteral("Save Data and Close Admin Panel"), emp);
+    emp->AddToCaptionRow(cmdEmpAdmin[0]);
+    for (int i : {1, 2, 5, 6, 3, 4}) {
+        cmdEmpAdmin[i] = Button(QString::fromLatin1(empCaptions[i]), QStringLiteral("cmdEmpAdmin_%1").arg(i), emp);
+        emp->Body()->addWidget(cmdEmpAdmin[i]);
+    }
+    emp->Body()->addStretch();
+    panEmpAdmin = emp;
+
+    auto* pw = Panel(QStringLiteral("Change Admin Password"), QStringLiteral("PwPanel"), this);
+    cmdPw[1] = CloseButton(QStringLiteral("cmdPw_1"), QString(), pw);
+    pw->AddToCaptionRow(cmdPw[1]);
+    cmdPw[0] = Button(QStringLiteral("Apply"), QStringLiteral("cmdPw_0"), pw);
+    pw->Body()->addStretch();
+    pw->Body()->addWidget(cmdPw[0]);
+    PwPanel = pw;
+
+    auto* ovt = Panel(QStringLiteral("Calculate Overtime"), QStringLiteral("pnlOvtMethod"), this);
+    cmdOvtMethod[1] = CloseButton(QStringLiteral("cmdOvtMethod_1"), QStringLiteral("Close Panel"), ovt);
+    ovt->AddToCaptionRow(cmdOvtMethod[1]);
+    for (int i = 0; i < static_cast<int>(optOvtMethod.size()); ++i) {
+        optOvtMethod[i] = new QRadioButton(OvtMethodCaption(i), ovt);
+        optOvtMethod[i]->setObjectName(QStringLiteral("optOvtMethod_%1").arg(i));
+        ovt->Body()->addWidget(optOvtMethod[i]);
+    }
+    txtOvtMethod = new QPlainTextEdit(ovt);
+    txtOvtMethod->setObjectName(QStringLiteral("txtOvtMethod"));
+    txtOvtMethod->setReadOnly(true);
+    ovt->Body()->addWidget(txtOvtMethod, 1);
+    cmdOvtMethod[0] = Button(QStringLiteral("Apply"), QStringLiteral("cmdOvtMethod_0"), ovt);
+    ovt->Body()->addWidget(cmdOvtMethod[0]);
+    pnlOvtMethod = ovt;
+
+    auto* rpt = Panel(QStringLiteral("Process Pay Period"), QStringLiteral("RptPanel"), this);
+    cmdRpts[1] = CloseButton(QStringLiteral("cmdRpts_1"), QStringLiteral("Close Pay Period Processing Panel"), rpt);
+    rpt->AddToCaptionRow(cmdRpts[1]);
+    auto* ending = new QFormLayout;
+    lblRpts = new QLabel(QStringLiteral("Ending"), rpt);
+    txtPpEnding = new QLineEdit(rpt);
+    txtPpEnding->setObjectName(QStringLiteral("txtPpEnding"));
+    ending->addRow(lblRpts, txtPpEnding);
+    rpt->Body()->addLayout(ending);
+    cbxIncludeDetail = new QCheckBox(QStringLiteral("Include Detail"), rpt);
+    cbxIncludeDetail->setObjectName(QStringLiteral("cbxIncludeDetail"));
+    cbxExport = new QCheckBox(QStringLiteral("Export Report To"), rpt);
+    cbxExport->setObjectName(QStringLiteral("cbxExport"));
+    cmboExportTo = new QComboBox(rpt);
+    cmboExportTo->setObjectName(QStringLiteral("cmboExportTo"));
+    cmboExportTo->addItems({QStringLiteral("CSV File"), QStringLiteral("QuickBooks")});
+    cmboExportTo->hide();
+    cmdRpts[0] = Button(QStringLiteral("Print Proof Report"), QStringLiteral("cmdRpts_0"), rpt);
+    cmdRpts[2] = Button(QStringLiteral("Print Final Report"), QStringLiteral("cmdRpts_2"), rpt);
+    for (QWidget* w : std::initializer_list<QWidget*>{cbxIncludeDetail, cbxExport, cmboExportTo, cmdRpts[0], cmdRpts[2]})
+        rpt->Body()->addWidget(w);
+    rpt->Body()->addStretch();
+    RptPanel = rpt;
+
+    auto* ytd = Panel(QStringLiteral("Summary Reports"), QStringLiteral("YtdRptPan"), this);
+    cmdYtdRpt[2] = CloseButton(QStringLiteral("cmdYtdRpt_2"), QStringLiteral("Close Summary Reports Panel"), ytd);
+    ytd->AddToCaptionRow(cmdYtdRpt[2]);
+    auto* year = new QFormLayout;
+    lblAsOf = new QLabel(QStringLiteral("For Year"), ytd);
+    txtAsOfDate = new QLineEdit(QStringLiteral("xx/xx/xxxx"), ytd);
+    txtAsOfDate->setObjectName(QStringLiteral("txtAsOfDate"));
+    year->addRow(lblAsOf, txtAsOfDate);
+    ytd->Body()->addLayout(year);
+    cbxDeleteWhenDone = new QCheckBox(QStringLiteral("Delete this years data "), ytd);
+    cbxDeleteWhenDone->setObjectName(QStringLiteral("cbxDeleteWhenDone"));
+    cmdYtdRpt[0] = Button(QStringLiteral("Month By Month"), QStringLiteral("cmdYtdRpt_0"), ytd);
+    cmdYtdRpt[1] = Button(QStringLiteral("Qtr By Qtr"), QStringLiteral("cmdYtdRpt_1"), ytd);
+    for (QWidget* w : std::initializer_list<QWidget*>{cbxDeleteWhenDone, cmdYtdRpt[0], cmdYtdRpt[1]})
+        ytd->Body()->addWidget(w);
+    ytd->Body()->addStretch();
+    YtdRptPan = ytd;
+}

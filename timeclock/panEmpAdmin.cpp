@@ -1,0 +1,258 @@
+#include "timeclock/panEmpAdmin.h"
+
+#include "platform/ado/DataControl.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/registry/Registry.h"
+#include "platform/trap/AdoFailure.h"
+#include "platform/trap/Trap.h"
+#include "timeclock/PRINTROUTINES.h"
+#include "timeclock/Program.h"
+
+#include <QEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+const QString kModule = QStringLiteral("frmTimeClock");
+
+QRect Twips(int left, int top, int width, int height)
+{
+    return QRect(left / 15, top / 15, width / 15, height / 15);
+}
+
+// The calendar's colours for this employee's and for other employees' vacation days.
+const QString kThisEmployeesVacation = QStringLiteral("QLabel { background-color: rgb(139,0,0); color: white; }");
+const QString kOtherEmployeesVacation = QStringLiteral("QLabel { background-color: rgb(232,227,169); color: black; }");
+
+}
+
+panEmpAdmin::panEmpAdmin(Program& p, QWidget* parent)
+    : QFrame(parent)
+    , p_(p)
+{
+    setObjectName(QStringLiteral("panEmpAdmin"));
+    setWindowTitle(QStringLiteral("Emp Admin"));
+    setFrameShape(QFrame::StyledPanel);
+    setFont(QFont(QStringLiteral("Arial")));
+    setMinimumSize(2700 / 15, 5640 / 15);
+
+    struct LabelAt {
+        int index;
+        const char* text;
+        QRect at;
+    };
+    const LabelAt labels[] = {
+        {2, "Employee", Twips(225, 495, 2250, 300)},
+        {3, "Vacation Hrs Available", Twips(135, 855, 1905, 225)},
+        {4, "Sick Hours Available", Twips(135, 1650, 1740, 225)},
+        {5, "Hours per Day", Twips(135, 2460, 1200, 225)},
+        {1, "Password", Twips(135, 3285, 870, 225)},
+        {9, "Hrs", Twips(2205, 3735, 300, 225)},
+    };
+    for (const LabelAt& l : labels) {
+        lblEmpAdmin[l.index] = new QLabel(QString::fromLatin1(l.text), this);
+        lblEmpAdmin[l.index]->setGeometry(l.at);
+    }
+
+    const QRect boxAt[] = {Twips(2085, 795, 585, 330), Twips(2085, 1590, 585, 330), Twips(2085, 2400, 585, 330),
+                           Twips(1605, 3675, 540, 330)};
+    const char* boxText[] = {"000.0", "000.0", "8", "1.25"};
+    for (int i = 0; i < 4; ++i) {
+        txtEmpAdmin[i] = new QLineEdit(QString::fromLatin1(boxText[i]), this);
+        txtEmpAdmin[i]->setObjectName(QStringLiteral("txtEmpAdmin%1").arg(i));
+        txtEmpAdmin[i]->setGeometry(boxAt[i]);
+        txtEmpAdmin[i]->installEventFilter(this);
+        // Pasted text is held to the characters a key press may bring.
+        connect(txtEmpAdmin[i], &QLineEdit::textEdited, this, [box = txtEmpAdmin[i]](const QString& text) {
+            const QString held = HeldToEmpAdminBoxChars(text);
+            if (held != text)
+                box->setText(held);
+        });
+    }
+    txtPassword = new QLineEdit(this);
+    txtPassword->setObjectName(QStringLiteral("txtPassword"));
+    txtPassword->setGeometry(Twips(1320, 3195, 1350, 405));
+    txtPassword->setEchoMode(QLineEdit::Password);
+    txtPassword->setMaxLength(EmpPwdMaxLength);
+
+    struct ButtonAt {
+        int index;
+        const char* text;
+        QRect at;
+    };
+    const ButtonAt buttons[] = {
+        {0, "X", Twips(2235, 30, 330, 330)},
+        {1, "Schedule Vacation Days", Twips(180, 1170, 2355, 360)},
+        {2, "Schedule Sick Days", Twips(180, 1965, 2355, 360)},
+        {5, "Schedule Holidays", Twips(180, 2775, 2355, 360)},
+        {6, "Lunch/Break", Twips(180, 3690, 1380, 300)},
+        {3, "Last Year", Twips(180, 4065, 1050, 300)},
+        {4, "Next Year", Twips(1440, 4065, 1050, 300)},
+    };
+    for (const ButtonAt& b : buttons) {
+        QPushButton* button = new QPushButton(QString::fromLatin1(b.text), this);
+        button->setObjectName(QStringLiteral("cmdEmpAdmin%1").arg(b.index));
+        button->setGeometry(b.at);
+        button->installEventFilter(this);
+        connect(button, &QPushButton::clicked, this, [this, i = b.index] { cmdEmpAdmin_Click(i); });
+        cmdEmpAdmin[b.index] = button;
+    }
+    cmdEmpAdmin[0]->setToolTip(QStringLiteral("Save Data and Close Admin Panel"));
+    cmdEmpAdmin[0]->setStyleSheet(QStringLiteral("QPushButton { background-color: rgb(200,100,100); }"));
+
+    CalendarLedgen = new QGroupBox(QStringLiteral("Calendar Legend"), this);
+    CalendarLedgen->setObjectName(QStringLiteral("CalendarLedgen"));
+    CalendarLedgen->setGeometry(Twips(105, 4395, 2490, 870));
+    lblEmpAdmin[6] = new QLabel(QStringLiteral("This Employees Vacations"), CalendarLedgen);
+    lblEmpAdmin[6]->setGeometry(Twips(30, 270, 2415, 285));
+    lblEmpAdmin[8] = new QLabel(QStringLiteral("Other Employees Vacations"), CalendarLedgen);
+    lblEmpAdmin[8]->setGeometry(Twips(30, 547, 2415, 285));
+
+    lblEmpsOnVacation = new QLabel(QStringLiteral("xxxxxxxxxxxxxxxxxxxxxxxx"), this);
+    lblEmpsOnVacation->setObjectName(QStringLiteral("lblEmpsOnVacation"));
+    lblEmpsOnVacation->setGeometry(Twips(150, 5280, 2400, 315));
+
+    for (int i = 0; i < static_cast<int>(lblEmpAdmin.size()); ++i) {
+        if (lblEmpAdmin[i])
+            lblEmpAdmin[i]->setObjectName(QStringLiteral("lblEmpAdmin%1").arg(i));
+    }
+}
+
+void panEmpAdmin::PrepareForOpen()
+{
+    cmdEmpAdmin[3]->hide();
+    cmdEmpAdmin[4]->hide();
+    cmdEmpAdmin[1]->setText(QStringLiteral("Schedule Vacation Days"));
+    cmdEmpAdmin[2]->setText(QStringLiteral("Dispense Sick Days"));
+    cmdEmpAdmin[5]->setText(QStringLiteral("Schedule Holidays"));
+    cmdEmpAdmin[6]->setText(QStringLiteral("Lunch/Break"));
+    txtEmpAdmin[BoxBreakHrs]->setText(
+        registry::GetSetting(Program::Product(), QStringLiteral("frmTimeClock"), QStringLiteral("DfltBrkHrs"), QStringLiteral("1")));
+    lblEmpAdmin[2]->setStyleSheet(kThisEmployeesVacation);
+    lblEmpAdmin[6]->setStyleSheet(kThisEmployeesVacation);
+    lblEmpAdmin[8]->setStyleSheet(kOtherEmployeesVacation);
+}
+
+QString panEmpAdmin::DisplayEmpInfo(const ado::DataControl& table, int row, const QDateTime& now)
+{
+    trap::Guard guard(kModule, QStringLiteral("DisplayEmpInfo"), {}, trap::OnError::Silent);
+    const QVariant first = table.Value(row, QStringLiteral("FirstName"));
+    lblEmpAdmin[6]->setText(EmpVacationLegend(first));
+    lblEmpAdmin[2]->setText(
+        EmpFullName(first, table.Value(row, QStringLiteral("MI")), table.Value(row, QStringLiteral("LastName"))));
+    const QVariant id = table.Value(row, QStringLiteral("EmployeeId"));
+    AdminEmployeeId = id.isNull() ? QString() : id.toString();
+
+    ado::Error error;
+    if (const auto info = ReadEmpInfo(*p_.VmAdoCn, AdminEmployeeId, &error)) {
+        txtEmpAdmin[BoxVacation]->setText(info->Vacation);
+        txtEmpAdmin[BoxSick]->setText(info->Sick);
+        txtEmpAdmin[BoxHrsPerDay]->setText(info->HrsPerDay);
+        txtPassword->setText(info->EmpPwd);
+    } else if (error.IsSet()) {
+        trap::Report(trap::FailureFrom<ado::Error>::Of(error));
+    }
+    return EmployedForText(table.Value(row, QStringLiteral("DateHired")), now);
+}
+
+void panEmpAdmin::ShowAddNewRow()
+{
+    lblEmpAdmin[2]->setText(QString());
+    txtEmpAdmin[BoxVacation]->setText(QStringLiteral("0"));
+    txtEmpAdmin[BoxSick]->setText(QStringLiteral("0"));
+    AdminEmployeeId.clear();
+}
+
+EmpAdminBoxes panEmpAdmin::Boxes() const
+{
+    return {txtEmpAdmin[BoxVacation]->text(), txtEmpAdmin[BoxSick]->text(), txtEmpAdmin[BoxHrsPerDay]->text(),
+            txtPassword->text()};
+}
+
+bool panEmpAdmin::UpdateEmpInfo()
+{
+    trap::Guard guard(kModule, QStringLiteral("UpdateEmpInfo"));
+    const EmpAdminBoxes boxes = Boxes();
+    txtPassword->setText(boxes.Password.trimmed());
+    if (AdminEmployeeId.isEmpty())
+        return true;
+    const EmpAdminCheck check = CheckEmpAdminBoxes(boxes);
+    if (!check.Values) {
+        dialogs::MsgBox(check.Message, dialogs::Exclamation, EmpAdminRefusedTitle);
+        QLineEdit* bad = check.BadBox == BoxPassword ? txtPassword : txtEmpAdmin[check.BadBox];
+        bad->setFocus();
+        bad->selectAll();
+        return false;
+    }
+    ado::Error error;
+    return trap::Attempt([&] { return StoreEmpInfo(*p_.VmAdoCn, AdminEmployeeId, *check.Values, &error); },
+                         [&] { return error; });
+}
+
+void panEmpAdmin::cmdEmpAdmin_Click(int Index)
+{
+    if (ButtonExit)
+        ButtonExit(cmdEmpAdmin[Index]);
+    if (Index == 0) {
+        if (UpdateEmpInfo() && Closed)
+            Closed();
+    } else if (CalendarButton) {
+        CalendarButton(Index);
+    }
+}
+
+int panEmpAdmin::BoxIndex(QObject* watched) const
+{
+    for (int i = 0; i < static_cast<int>(txtEmpAdmin.size()); ++i) {
+        if (txtEmpAdmin[i] == watched)
+            return i;
+    }
+    return -1;
+}
+
+bool panEmpAdmin::eventFilter(QObject* watched, QEvent* event)
+{
+    if (auto* button = qobject_cast<QPushButton*>(watched)) {
+        if (event->type() == QEvent::Enter && ButtonEnter)
+            ButtonEnter(button);
+        else if (event->type() == QEvent::Leave && ButtonExit)
+            ButtonExit(button);
+        return QFrame::eventFilter(watched, event);
+    }
+    const int index = BoxIndex(watched);
+    if (index < 0)
+        return QFrame::eventFilter(watched, event);
+    QLineEdit* box = txtEmpAdmin[index];
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QString typed = key->text();
+        if (typed.isEmpty() || key->modifiers().testFlag(Qt::ControlModifier) || key->key() == Qt::Key_Backspace
+            || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+            break;
+        if (HeldToEmpAdminBoxChars(typed) != typed) {
+            dialogs::Beep();
+            return true;
+        }
+        break;
+    }
+    case QEvent::KeyRelease:
+        if (index == BoxHrsPerDay) {
+            const QString capped = CapHrsPerDay(box->text());
+            if (capped != box->text())
+                box->setText(capped);
+        }
+        break;
+    case QEvent::FocusOut:
+        if ((index == BoxHrsPerDay || index == BoxBreakHrs) && IsBlank(box->text()))
+            box->setText(QStringLiteral("0"));
+        break;
+    default:
+        break;
+    }
+    return QFrame::eventFilter(watched, event);
+}
