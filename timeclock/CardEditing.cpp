@@ -231,9 +231,12 @@ bool CardEditor::BeforeColEdit(int row, const QString& column)
 {
     if (Mode() != ModeTimeClock)
         return false;
-    if (Is(column, QLatin1StringView("Hours")))
+    // Only the times are typed: Hours is computed from them and the session's type and the hidden
+    // columns are filled in when the row is saved.
+    const bool isOut = Is(column, QLatin1StringView("TimeOut"));
+    if (!isOut && !Is(column, QLatin1StringView("TimeIn")))
         return true;
-    if (Is(column, QLatin1StringView("TimeOut")) && IsEmpty(row, QStringLiteral("TimeIn"))) {
+    if (isOut && IsEmpty(row, QStringLiteral("TimeIn"))) {
         window_.SetStatus(TimeInFirstText);
         return true;
     }

@@ -10,10 +10,8 @@
 #include "timeclock/frmTimeClock.h"
 
 #include <QAction>
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QTableView>
 
 #include <functional>
@@ -36,31 +34,6 @@ bool IsPasswordColumn(const QModelIndex& index)
         && model->headerData(index.column(), Qt::Horizontal).toString().compare(PasswordColumn, Qt::CaseInsensitive) == 0;
 }
 
-// Shows a password as one "*" per character and lets it be typed masked. It decides by the
-// column's title, so a grid that meanwhile shows another table is drawn as usual.
-class PasswordMask final : public QStyledItemDelegate {
-public:
-    PasswordMask(QObject* parent, int column) : QStyledItemDelegate(parent), Column(column) {}
-
-    const int Column;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (IsPasswordColumn(index))
-            option->text = QString(index.data(Qt::DisplayRole).toString().size(), QLatin1Char('*'));
-    }
-
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-        if (auto* line = qobject_cast<QLineEdit*>(editor); line && IsPasswordColumn(index))
-            line->setEchoMode(QLineEdit::Password);
-        return editor;
-    }
-};
-
 void MaskPasswordColumn(widgets::DataGrid& grid, int column)
 {
     QTableView* view = grid.View();
@@ -73,10 +46,18 @@ void MaskPasswordColumn(widgets::DataGrid& grid, int column)
         view->setItemDelegateForColumn(column, new PasswordMask(view, column));
 }
 
+// The time card hides the columns it does not show by their place; another table shows them all.
+void ShowEveryColumn(widgets::DataGrid& grid, const ado::DataControl& dc)
+{
+    for (int c = 0; c < dc.columnCount(); ++c)
+        grid.SetColumnHidden(c, false);
+}
+
 void ShowTimeCardGrid(frmTimeClock& w)
 {
     widgets::DataGrid& grid = *w.grdTimeCard;
     grid.SetDataSource(w.Adodc1.Model());
+    ShowEveryColumn(grid, w.Adodc1);
     grid.SetOddRowBackColor(w.Colors.ColorWhite);
     grid.SetEvenRowBackColor(w.Colors.ColorPaleYellow);
     w.InitTdbGrid(grid, true);
@@ -85,6 +66,27 @@ void ShowTimeCardGrid(frmTimeClock& w)
 }
 
 } // namespace
+
+QString PasswordMask::DisplayedText(const QModelIndex& index) const
+{
+    const QString text = index.data(Qt::DisplayRole).toString();
+    return IsPasswordColumn(index) ? QString(text.size(), QLatin1Char('*')) : text;
+}
+
+QWidget* PasswordMask::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto* line = qobject_cast<QLineEdit*>(editor); line && IsPasswordColumn(index))
+        line->setEchoMode(QLineEdit::Password);
+    return editor;
+}
+
+void PasswordMask::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (IsPasswordColumn(index))
+        option->text = DisplayedText(index);
+}
 
 void ConnectMaintenanceMenu(frmTimeClock& w, PrintContext& ctx)
 {
@@ -208,6 +210,7 @@ void SetupPassWordGrid(frmTimeClock& w)
     grid.SetCaption(QStringLiteral("Passwords"));
     BindPasswordGrid(w.Prog(), w.Adodc1);
     grid.SetDataSource(w.Adodc1.Model());
+    ShowEveryColumn(grid, w.Adodc1);
     w.InitTdbGrid(grid, true);
     MaskPasswordColumn(grid, w.Adodc1.ColumnIndex(PasswordColumn));
     grid.View()->resizeColumnsToContents();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStyledItemDelegate>
+
 class frmTimeClock;
 struct PrintContext;
 
@@ -27,3 +29,22 @@ void txCmd_Enter(frmTimeClock& w);
 // The Passwords table in the time card grid, editable; each password shows as one "*" per
 // character, and is typed masked.
 void SetupPassWordGrid(frmTimeClock& w);
+
+// The delegate of the password column. It decides by the column's title ("PasWrd"), so a grid
+// that meanwhile shows another table is drawn as usual.
+class PasswordMask final : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    PasswordMask(QObject* parent, int column) : QStyledItemDelegate(parent), Column(column) {}
+
+    // The column it was set on.
+    const int Column;
+
+    // What the cell shows.
+    QString DisplayedText(const QModelIndex& index) const;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+};

@@ -1,15 +1,17 @@
-// The time clock view's employee list and empty, locked time card as the window's life cycle
-// needs them; selecting, punching, unlocking and the card's column formats build on these.
-
 #include "timeclock/frmTimeClock.h"
 
+// The time clock view: the employee and punched-in lists, the selected employee's card and week
+// line, and the card's lock.
+
+#include "platform/trap/AdoFailure.h"
 #include "platform/trap/Trap.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/StatusBar.h"
 #include "timeclock/Bitmaps.h"
 #include "timeclock/DbHelpers.h"
-#include "timeclock/EmployeeList.h"
+#include "timeclock/EmployeeSelection.h"
 #include "timeclock/Program.h"
+#include "timeclock/TimeCardCells.h"
 
 #include <QAction>
 #include <QLabel>
@@ -21,21 +23,10 @@ namespace {
 
 const QString kModule = QStringLiteral("frmTimeClock");
 
-} // namespace
-
-QString frmTimeClock::EmptyTimeCardQuery()
+void FillListRs(widgets::StringTable& ListRs, const std::optional<ListRows>& rows)
 {
-    return QStringLiteral("Select * From TimeClock Where EmployeeId = 0 and Posted = 0 Order By TimeIn ");
-}
-
-void frmTimeClock::SetupEmployeeGrid()
-{
-    trap::Guard guard(kModule, QStringLiteral("SetupEmployeeGrid"));
-    mnuAdminWhosPunchedIn->setChecked(false);
-    grdEmployees->SetCaption(AllEmployeesCaption);
-
     ListRs.ReDim(0, 4);
-    if (const auto rows = EmployeeListRows(*p_.VmAdoCn)) {
+    if (rows) {
         ListRs.ReDim(static_cast<int>(rows->size()), 4);
         for (std::size_t r = 0; r < rows->size(); ++r) {
             for (std::size_t c = 0; c < (*rows)[r].size(); ++c)
@@ -45,21 +36,83 @@ void frmTimeClock::SetupEmployeeGrid()
     ListRs.SetColumnTitle(ListColEmployeeId, QStringLiteral("EmployeeId"));
     ListRs.SetColumnTitle(ListColName, QStringLiteral("Employees"));
     ListRs.SetColumnTitle(ListColPassword, QStringLiteral("Password"));
-    grdEmployees->SetDataSource(&ListRs);
+}
 
-    InitTdbGrid(*grdEmployees, false);
-    grdEmployees->SetColumnHeadersVisible(false);
-    for (int c = 0; c < ListRs.ColumnCount(); ++c)
-        grdEmployees->SetColumnHidden(c, c != ListColName);
-    grdEmployees->SetButtonColumn(ListColName, true);
-    widgets::GridSwitches s = grdEmployees->Switches();
+// What both employee lists look like: read-only, only the button column shown, no cell tips,
+// rows as high as the "RowHeight" setting says.
+void ShowListRows(frmTimeClock& w, const QColor& fore)
+{
+    widgets::DataGrid& grid = *w.grdEmployees;
+    w.InitTdbGrid(grid, false);
+    for (int c = 0; c < w.ListRs.ColumnCount(); ++c)
+        grid.SetColumnHidden(c, c != ListColName);
+    grid.SetButtonColumn(ListColName, true);
+    widgets::GridSwitches s = grid.Switches();
     s.CellTips = 0;
-    grdEmployees->SetSwitches(s);
-    grdEmployees->SetForeColor(Qt::black);
+    grid.SetSwitches(s);
+    grid.SetForeColor(fore);
+    w.SetEmployeeBtnSize();
+}
 
-    SetEmployeeBtnSize();
+void ShowColumns(widgets::DataGrid& grid, const ado::DataControl& dc, const QStringList& shown)
+{
+    for (int c = 0; c < dc.columnCount(); ++c)
+        grid.SetColumnHidden(c, true);
+    for (const QString& name : shown) {
+        const int c = dc.ColumnIndex(name);
+        if (c >= 0)
+            grid.SetColumnHidden(c, false);
+    }
+}
+
+} // namespace
+
+QString frmTimeClock::EmptyTimeCardQuery()
+{
+    return EmptyCardRecordSource;
+}
+
+std::optional<qint64> frmTimeClock::SelectedEmployeeId() const
+{
+    return SelectedEmployee ? EmployeeIdOf((*SelectedEmployee)[ListColEmployeeId]) : std::nullopt;
+}
+
+void frmTimeClock::SetupEmployeeGrid()
+{
+    trap::Guard guard(kModule, QStringLiteral("SetupEmployeeGrid"));
+    mnuAdminWhosPunchedIn->setChecked(false);
+    grdEmployees->SetCaption(AllEmployeesCaption);
+
+    FillListRs(ListRs, EmployeeListRows(*p_.VmAdoCn));
+    grdEmployees->SetDataSource(&ListRs);
+    grdEmployees->SetColumnHeadersVisible(false);
+    ShowListRows(*this, Qt::black);
     grdEmployees->View()->viewport()->update();
     StatusBar1->setFont(GridBodyFont);
+}
+
+void frmTimeClock::SetupPunchedInGrid()
+{
+    // A failed read leaves the list empty under its caption; the menu entry leads back.
+    trap::Guard guard(kModule, QStringLiteral("SetupPunchedInGrid"), {}, trap::OnError::Silent);
+    mnuAdminWhosPunchedIn->setChecked(true);
+    FillListRs(ListRs, PunchedInListRows(*p_.VmAdoCn));
+    grdEmployees->SetDataSource(&ListRs);
+    grdEmployees->SetCaption(PunchedInCaption);
+    ShowListRows(*this, QColor(0, 0, 255));
+}
+
+void frmTimeClock::mnuAdminWhosPunchedIn_Click()
+{
+    trap::Guard guard(kModule, QStringLiteral("mnuAdminWhosPunchedIn_Click"));
+    if (!mnuAdminWhosPunchedIn->isChecked()) {
+        mnuAdminWhosPunchedIn->setChecked(true);
+        SetupPunchedInGrid();
+        return;
+    }
+    mnuAdminWhosPunchedIn->setChecked(false);
+    SetupEmployeeGrid();
+    SetupTimeCardGrid();
 }
 
 void frmTimeClock::SetupTimeCardGrid()
@@ -73,19 +126,51 @@ void frmTimeClock::SetupTimeCardGrid()
     grdTimeCard->setVisible(true);
     grdTimeCard->SetEvenRowBackColor(Colors.ColorWhite);
     grdTimeCard->SetOddRowBackColor(Colors.ColorPaleYellow);
-    const QStringList shown = {QStringLiteral("TimeIn"), QStringLiteral("TimeOut"), QStringLiteral("Hours")};
-    for (int c = 0; c < Adodc1.columnCount(); ++c)
-        grdTimeCard->SetColumnHidden(c, true);
-    for (const QString& name : shown) {
-        const int c = Adodc1.ColumnIndex(name);
-        if (c >= 0)
-            grdTimeCard->SetColumnHidden(c, false);
-    }
+    ShowColumns(*grdTimeCard, Adodc1, {QStringLiteral("TimeIn"), QStringLiteral("TimeOut"), QStringLiteral("Hours")});
     InitTdbGrid(*grdTimeCard, false);
     widgets::GridSwitches s = grdTimeCard->Switches();
     s.CellTips = 0;
     grdTimeCard->SetSwitches(s);
     ScreenMode = QStringLiteral("TimeClock");
+}
+
+void frmTimeClock::EmployeeSelected()
+{
+    // A step that fails is handled here: the card is cleared and the status line says what failed.
+    trap::Guard guard(kModule, QStringLiteral("EmployeeSelected"), {}, trap::OnError::Silent);
+    const auto id = SelectedEmployeeId();
+    if (!id) {
+        DisableTimeCard();
+        return;
+    }
+    mnuReportsDspVacSckStatus->setEnabled(true);
+
+    const SelectionData selection = LoadSelection(p_, Adodc1, *id, Hours);
+    QLabel* msg = StatusBar1->Panel(QStringLiteral("Msg"));
+    if (!selection.Ok) {
+        // One employee's rows must never stand under another's name.
+        DisableTimeCard();
+        if (msg)
+            msg->setText(selection.Failure);
+        return;
+    }
+    Hours = selection.Hours;
+    if (msg) {
+        if (selection.Line.ToolTip)
+            msg->setToolTip(*selection.Line.ToolTip);
+        msg->setText(selection.Line.Text);
+    }
+
+    grdTimeCard->SetCaption((*SelectedEmployee)[ListColName]);
+    grdTimeCard->SetDataSource(&Adodc1);
+    InitTdbGrid(*grdTimeCard, !TimeCardLocked);
+    grdTimeCard->SetEvenRowBackColor(Colors.ColorPaleYellow);
+    grdTimeCard->SetOddRowBackColor(Colors.ColorWhite);
+    ShowColumns(*grdTimeCard, Adodc1,
+                {QStringLiteral("TimeIn"), QStringLiteral("TimeOut"), QStringLiteral("Hours"), QStringLiteral("SessionType")});
+    grdTimeCard->View()->viewport()->update();
+    for (QPushButton* b : cmdTimeClock)
+        b->setEnabled(true);
 }
 
 void frmTimeClock::TimeCardLock()
@@ -95,6 +180,21 @@ void frmTimeClock::TimeCardLock()
     TimeCardLocked = true;
     grdTimeCard->View()->viewport()->update();
     cmdTimeClock[1]->setIcon(ClockBitmap(ClosedLockBitmap));
+}
+
+void frmTimeClock::TimeCardUnLock()
+{
+    trap::Guard guard(kModule, QStringLiteral("TimeCardUnLock"));
+    if (!Allowed(p_, QStringLiteral("Admin"), Hooks()))
+        return;
+    // The card holds the rows as they are now, not as they were when it was loaded.
+    trap::Attempt([&] { return Adodc1.Refresh(); }, [&] { return Adodc1.LastError(); });
+    InitTdbGrid(*grdTimeCard, true);
+    ShowColumns(*grdTimeCard, Adodc1,
+                {QStringLiteral("TimeIn"), QStringLiteral("TimeOut"), QStringLiteral("Hours"), QStringLiteral("SessionType")});
+    TimeCardLocked = false;
+    grdTimeCard->View()->viewport()->update();
+    cmdTimeClock[1]->setIcon(ClockBitmap(OpenLockBitmap));
 }
 
 void frmTimeClock::DisableTimeCard()
@@ -107,4 +207,5 @@ void frmTimeClock::DisableTimeCard()
     for (QPushButton* b : cmdTimeClock)
         b->setEnabled(false);
     mnuReportsDspVacSckStatus->setEnabled(false);
+    SelectedEmployee.reset();
 }

@@ -14,6 +14,7 @@
 // The character codes the time card's key filter works with.
 inline constexpr int KeyBackspace = 8;
 inline constexpr int KeyTab = 9;
+inline constexpr int KeyReturn = 13;
 inline constexpr int KeyEscape = 27;
 
 struct CardKey {

@@ -13,8 +13,11 @@
 #include "timeclock/Bitmaps.h"
 #include "timeclock/DbHelpers.h"
 #include "timeclock/MaintenanceHosts.h"
+#include "timeclock/MaintenanceMenu.h"
+#include "timeclock/PRINTROUTINES.h"
 #include "timeclock/Placement.h"
 #include "timeclock/Program.h"
+#include "timeclock/TimeCardEvents.h"
 #include "timeclock/UpdateUtilityPanel.h"
 
 #include <QAction>
@@ -69,7 +72,14 @@ frmTimeClock::frmTimeClock(Program& p, QWidget* parent)
     BuildControls();
     BuildPanels();
     BuildMenus();
+    Printing = std::make_unique<PrintContext>();
+    ConnectMaintenanceMenu(*this, *Printing);
+    connect(mnuRptTitleFonts, &QAction::triggered, this, [this] { mnuRptTitleFonts_Click(*Printing); });
+    connect(mnuRptBodyFont, &QAction::triggered, this, [this] { mnuRptBodyFont_Click(*Printing); });
     ConnectLooks();
+    ConnectTimeClock();
+    grdTimeCardEvents = std::make_unique<TimeCardEvents>(*this);
+    ConnectCardEvents();
     resize(widgets::ToPixels(WindowPlacement::DefaultWidth, this), widgets::ToPixels(WindowPlacement::DefaultHeight, this));
 }
 

@@ -2,7 +2,9 @@
 
 #include "platform/ado/DataControl.h"
 #include "platform/widgets/StringTable.h"
+#include "timeclock/EmployeeList.h"
 #include "timeclock/Gates.h"
+#include "timeclock/Hours.h"
 #include "timeclock/Looks.h"
 
 #include <QFont>
@@ -12,6 +14,8 @@
 
 #include <array>
 #include <functional>
+#include <memory>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -23,6 +27,9 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+struct PrintContext;
+class TimeCardPainter;
+class TimeCardEvents;
 struct Program;
 
 namespace widgets {
@@ -78,6 +85,31 @@ public:
     // The query that binds the empty card: no employee has the key 0.
     static QString EmptyTimeCardQuery();
 
+    // The time clock itself: the punched-in list, a click in the list, the selected employee's
+    // card and week line, the punch, the lock, the printout and the overtime panel.
+    void SetupPunchedInGrid();
+    void mnuAdminWhosPunchedIn_Click();
+    void grdEmployees_ButtonClick(int row, int ColIndex);
+    void EmployeeSelected();
+    // Does nothing unless the administrator gate passes.
+    void TimeCardUnLock();
+    void cmdTimeClock_Click(int Index);
+    void PunchClock();
+    void PrintTimeCard();
+    void mnuAdminOvtCal_Click();
+    void setOvtCalcDescription();
+    void optOvtMethod_Click(int Index);
+    void cmdOvtMethod_Click(int Index);
+    // The employee of the list row the last accepted click selected (key, display name and
+    // password as the list held them); DisableTimeCard forgets it.
+    std::optional<ListRow> SelectedEmployee;
+    // Its key; none when nobody is selected or the row held no key.
+    std::optional<qint64> SelectedEmployeeId() const;
+    // The figures of the last hours computation of the selected employee.
+    HoursResult Hours;
+    // How grdTimeCard draws the card: its formats, greys and session colours.
+    TimeCardPainter* CardPainter = nullptr;
+
     // The colour table, the session colour pairs and the grid fonts: set when the window loads and
     // read by every view for the rest of the run.
     ColorTable Colors;
@@ -119,6 +151,9 @@ public:
     std::function<void()> EndProgram;
     std::function<bool(const QUrl&)> OpenUrl;
 
+    // The print layer of the reports: chosen printer, report fonts, page offsets and the screen page.
+    std::unique_ptr<PrintContext> Printing;
+
     widgets::PaneHost* SSSplitter1 = nullptr;
     widgets::DataGrid* grdEmployees = nullptr;
     widgets::DataGrid* grdTimeCard = nullptr;
@@ -129,6 +164,8 @@ public:
     QLineEdit* txCmd = nullptr;
     QWidget* Calendar = nullptr;
     ado::DataControl Adodc1;
+    // grdTimeCard's event handlers; declared after Adodc1, so they go first and take their hooks off it.
+    std::unique_ptr<TimeCardEvents> grdTimeCardEvents;
     // The rows of grdEmployees: four text columns (key, caption, password, unused).
     widgets::StringTable ListRs;
     // Invisible labels that measure one line of body text.
@@ -223,6 +260,9 @@ private:
     void BuildControls();
     void BuildPanels();
     void BuildMenus();
+    // The time clock's controls; the card's painter goes in before the card's event handlers.
+    void ConnectTimeClock();
+    void ConnectCardEvents();
     void ConnectLooks();
     void FillDefaultPanes();
     void RestorePlacement();

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 
 namespace {
 
@@ -264,6 +265,11 @@ struct DeleteCase {
     bool deleted;
 };
 
+void PrintTo(const DeleteCase& c, std::ostream* os)
+{
+    *os << (c.answer == dialogs::Yes ? "Yes" : c.answer == dialogs::No ? "No" : "Cancel");
+}
+
 class CardDeleteTest : public CardEditingTest, public testing::WithParamInterface<DeleteCase> {};
 
 TEST_P(CardDeleteTest, SickRowGoesWithItsHoursOnlyAfterYes)
@@ -351,10 +357,21 @@ TEST_F(CardEditingTest, EmployeeRowsAreKeptUntilTheEmployeeEditorDecides)
     EXPECT_EQ(Query(QStringLiteral("Select Count(*) From Employees")).toLongLong(), 1);
 }
 
-TEST_F(CardEditingTest, HoursAreNeverEditedByHand)
+TEST_F(CardEditingTest, OnlyTheTimesOfTheCardAreTyped)
 {
-    EXPECT_TRUE(editor->BeforeColEdit(RowOf(3), QStringLiteral("Hours")));
+    for (const char* column : {"Hours", "SessionType", "EmployeeId", "Posted", "PpEnds"})
+        EXPECT_TRUE(editor->BeforeColEdit(RowOf(3), QString::fromLatin1(column))) << column;
+    EXPECT_FALSE(editor->BeforeColEdit(RowOf(3), QStringLiteral("TimeIn")));
     EXPECT_FALSE(editor->BeforeColEdit(RowOf(3), QStringLiteral("TimeOut")));
+}
+
+TEST_F(CardEditingTest, OutsideTheTimeClockEveryCellIsTypedAsItIs)
+{
+    mode = ModeAdminShowPws;
+    Bind(QStringLiteral("Select * from Passwords"));
+    EXPECT_FALSE(editor->BeforeColEdit(0, QStringLiteral("Hint")));
+    ASSERT_TRUE(editor->CommitCell(0, QStringLiteral("Hint"), QStringLiteral("8;30 x")));
+    EXPECT_EQ(dc.Value(0, QStringLiteral("Hint")).toString(), QStringLiteral("8;30 x"));
 }
 
 TEST_F(CardEditingTest, TimeOutOfANewRowWaitsForTimeIn)

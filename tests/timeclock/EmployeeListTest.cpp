@@ -44,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(Names, DisplayNameTest,
                                            NameCase{QStringLiteral("  Archer "), QStringLiteral(" Ann "), QStringLiteral(" B "), "Archer, Ann  B "},
                                            NameCase{QStringLiteral("Archer"), QStringLiteral("Ann"), QVariant(), "Archer, Ann "},
                                            NameCase{QStringLiteral("Archer"), QVariant(), QVariant(), "Archer,  "},
-                                           NameCase{QVariant(), QVariant(), QVariant(), ",  "}));
+                                           NameCase{QVariant(), QVariant(), QVariant(), ",  "}),
+                         [](const ::testing::TestParamInfo<NameCase>& info) { return "Case" + std::to_string(info.index); });
 
 TEST(EmployeeIdTextTest, KeepsASignPosition)
 {

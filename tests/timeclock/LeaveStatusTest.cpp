@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 const QDate Today(2026, 12, 15);
@@ -78,6 +80,11 @@ struct BalanceCase {
     Currency hours;
     const char* text;
 };
+
+void PrintTo(const BalanceCase& c, std::ostream* os)
+{
+    *os << c.text;
+}
 
 class BalanceTextTest : public testing::TestWithParam<BalanceCase> {};
 

@@ -382,3 +382,19 @@ TEST_F(MainWindowTest, F1AndTheManualEntryOpenTheHelpFile)
 }
 
 } // namespace
+
+TEST_F(MainWindowTest, ReportFontMenusAskForTheirFonts)
+{
+    frmTimeClock& w = Start();
+    QFont title(QStringLiteral("Liberation Serif"), 14);
+    DialogScript script;
+    script.ExpectFont(QStringLiteral("Select Report Title Fonts"), title);
+    script.ExpectFont(QStringLiteral("Select Report Body Font"), std::nullopt);
+    w.mnuRptTitleFonts->trigger();
+    w.mnuRptBodyFont->trigger();
+    EXPECT_EQ(registry::GetSetting(QStringLiteral("Tempolark"), QStringLiteral("Fonts"), QStringLiteral("RptTitleFont"), {}),
+              QStringLiteral("Liberation Serif"));
+    EXPECT_EQ(registry::GetSetting(QStringLiteral("Tempolark"), QStringLiteral("Fonts"), QStringLiteral("RptBodyFont"),
+                                   QStringLiteral("<none>")),
+              QStringLiteral("<none>"));
+}

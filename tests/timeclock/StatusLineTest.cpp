@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 HoursResult Figures()
@@ -44,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{2, "Total Hrs This Week, Regular Hours, Standard Overtime Hours, Double Overtime Hours, Holiday Hours",
                    "HrsThisWk:41.00  RgHrs:40.00  OtHrs:1.00  DblOtHrs:0.50  VacHrs:8.00  SickHrs:4.00  HolidayHrs:2.00  As of -->"},
         StatusCase{3, "Total Hrs This Week, Regular Hours, Vacation Hours, Sick Hours, Holiday Hours",
-                   "HrsThisWk:41.00  RgHrs:40.00  VacHrs:8.00  SickHrs:4.00  HolidayHrs:2.00    As of this date -->"}));
+                   "HrsThisWk:41.00  RgHrs:40.00  VacHrs:8.00  SickHrs:4.00  HolidayHrs:2.00    As of this date -->"}),
+    [](const ::testing::TestParamInfo<StatusCase>& info) { return "Method" + std::to_string(info.param.method); });
 
 TEST(StatusLineOtherMethodTest, UnknownMethodKeepsTheTipAndEmptiesTheText)
 {

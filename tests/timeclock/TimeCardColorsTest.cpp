@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 namespace {
 
 struct ColourCase {
@@ -25,7 +28,15 @@ INSTANTIATE_TEST_SUITE_P(Types, SessionTextColorTest,
                                            ColourCase{"SickHours", QColor(100, 160, 0)},
                                            ColourCase{"HolidayHours", QColor(255, 120, 0)},
                                            ColourCase{"Lunch/Break", QColor(150, 150, 200)},
-                                           ColourCase{"vacationhrs", QColor(139, 0, 0)}));
+                                           ColourCase{"vacationhrs", QColor(139, 0, 0)}),
+                         [](const ::testing::TestParamInfo<ColourCase>& info) {
+                             std::string name;
+                             for (const char* c = info.param.type; *c; ++c) {
+                                 if (std::isalnum(static_cast<unsigned char>(*c)))
+                                     name += *c;
+                             }
+                             return name + std::to_string(info.index);
+                         });
 
 TEST(TimeCardColorsTest, OtherTypesKeepTheColumnsColours)
 {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <ostream>
 #include <optional>
 
 namespace {
@@ -18,6 +19,18 @@ struct TypedCase {
     const char* typed;
     std::optional<QDateTime> expected;
 };
+
+// Test names must not hold a semicolon, which would split the name in the test list.
+void PrintTo(const TypedCase& c, std::ostream* os)
+{
+    const QString typed = QString::fromUtf8(c.typed);
+    if (typed.isEmpty())
+        *os << "(empty)";
+    else if (typed.trimmed().isEmpty())
+        *os << "(blanks)";
+    else
+        *os << QString(typed).replace(QLatin1Char(';'), QStringLiteral("(semicolon)")).toStdString();
+}
 
 class CompleteTypedTimeTest : public testing::TestWithParam<TypedCase> {};
 
@@ -109,6 +122,11 @@ struct HoursCase {
     const char* type;
     Currency expected;
 };
+
+void PrintTo(const HoursCase& c, std::ostream* os)
+{
+    *os << c.in.toString(Qt::ISODate).toStdString() << " to " << c.out.toString(Qt::ISODate).toStdString() << ' ' << c.type;
+}
 
 class SessionHoursTest : public testing::TestWithParam<HoursCase> {};
 
