@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "BenchDay.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -74,22 +76,10 @@ private:
             sqlite3_bind_int64(employee, 1, id);
             sqlite3_step(employee);
             sqlite3_reset(employee);
-            struct Piece {
-                const char* type;
-                const char* in;
-                const char* out;
-                double hours;
-            };
-            static const Piece pieces[] = {
-                {"HoursWorked", "08:00:00", "12:00:00", 4.0},
-                {"Lunch/Break", "12:00:00", "12:30:00", -0.5},
-                {"HoursWorked", "12:30:00", "16:45:00", 4.25},
-                {"HoursWorked", "18:00:00", "19:30:00", 1.5},
-            };
             int count = 0;
             for (QDate day = first; day <= last; day = day.addDays(1)) {
                 const QByteArray date = day.toString(Qt::ISODate).toLatin1() + ' ';
-                for (const Piece& p : pieces) {
+                for (const DayPiece& p : kBenchDay) {
                     const QByteArray in = date + p.in;
                     const QByteArray out = date + p.out;
                     sqlite3_bind_int64(punch, 1, id);

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "BenchDay.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -100,18 +102,6 @@ private:
         sqlite3_stmt* employee = Prepare(db, "INSERT INTO Employees (EmployeeId, LastName, FirstName, Wage, EmpPwd) VALUES (?, ?, ?, 15.25, ?)");
         sqlite3_stmt* punch = Prepare(db, "INSERT INTO TimeClock (EmployeeId, SessionType, TimeIn, TimeOut, Hours, Posted, PpEnds) "
                                           "VALUES (?, ?, ?, ?, ?, ?, ?)");
-        struct Piece {
-            const char* type;
-            const char* in;
-            const char* out;
-            double hours;
-        };
-        static const Piece pieces[] = {
-            {"HoursWorked", "08:00:00", "12:00:00", 4.0},
-            {"Lunch/Break", "12:00:00", "12:30:00", -0.5},
-            {"HoursWorked", "12:30:00", "16:45:00", 4.25},
-            {"HoursWorked", "18:00:00", "19:30:00", 1.5},
-        };
         for (qint64 id = 1; id <= employees; ++id) {
             const QByteArray last = QStringLiteral("Last%1").arg((id * 7919) % employees, 5, 10, QLatin1Char('0')).toLatin1();
             const QByteArray first = QStringLiteral("First%1").arg(id).toLatin1();
@@ -128,7 +118,7 @@ private:
             for (QDate day = FirstDay; day < Today; day = day.addDays(1)) {
                 const bool posted = id != OpenEmployee && day <= LastPosted;
                 const QByteArray date = day.toString(Qt::ISODate).toLatin1() + ' ';
-                for (const Piece& piece : pieces) {
+                for (const DayPiece& piece : kBenchDay) {
                     const QByteArray in = date + piece.in;
                     const QByteArray out = date + piece.out;
                     sqlite3_bind_int64(punch, 1, id);
