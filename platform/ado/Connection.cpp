@@ -95,6 +95,7 @@ void Connection::Close()
 {
     if (!db_)
         return;
+    ClearStatements();
     sqlite3_close_v2(db_);
     db_ = nullptr;
     transactionDepth_ = 0;
@@ -127,22 +128,12 @@ bool Connection::Run(const QString& sql, const QVariantList& params, int timeout
         lastError_ = MakeError(3704, QStringLiteral("the connection is not open"), sql);
         return false;
     }
-    const QByteArray utf8 = TranslateJet(sql).toUtf8();
     sqlite3_stmt* st = nullptr;
-    const char* tail = nullptr;
-    int rc = sqlite3_prepare_v2(db_, utf8.constData(), static_cast<int>(utf8.size()), &st, &tail);
-    if (rc != SQLITE_OK) {
-        lastError_ = SqliteError(db_, rc, sql);
+    int rc = SQLITE_OK;
+    if (!Prepare(sql, &st))
         return false;
-    }
-    if (!st) {
-        lastError_ = MakeError(3129, {}, sql);
-        return false;
-    }
     const int expected = sqlite3_bind_parameter_count(st);
-    if (!OnlyEndRemains(tail))
-        lastError_ = MakeError(3142, {}, sql);
-    else if (expected != params.size())
+    if (expected != params.size())
         lastError_ = MakeError(3001, QStringLiteral("the statement takes %1 parameters, %2 were given").arg(expected).arg(params.size()), sql);
     for (int i = 0; i < expected && !lastError_.IsSet(); ++i) {
         rc = Bind(st, i + 1, params[i]);
@@ -150,7 +141,7 @@ bool Connection::Run(const QString& sql, const QVariantList& params, int timeout
             lastError_ = SqliteError(db_, rc, sql);
     }
     if (lastError_.IsSet()) {
-        sqlite3_finalize(st);
+        Release(st);
         return false;
     }
 
@@ -180,8 +171,54 @@ bool Connection::Run(const QString& sql, const QVariantList& params, int timeout
         lastError_ = SqliteError(db_, rc, sql);
     else if (rowsAffected)
         *rowsAffected = static_cast<int>(sqlite3_total_changes64(db_) - changesBefore);
-    sqlite3_finalize(st);
+    Release(st);
     return !lastError_.IsSet();
+}
+
+bool Connection::Prepare(const QString& sql, sqlite3_stmt** st)
+{
+    // The program runs the same few statements again and again (a punch, a card, a list):
+    // keeping them prepared saves the translation and the parse each time.
+    if (const auto cached = statements_.constFind(sql); cached != statements_.constEnd()) {
+        *st = cached.value();
+        return true;
+    }
+    const QByteArray utf8 = TranslateJet(sql).toUtf8();
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v3(db_, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_PREPARE_PERSISTENT, st,
+                                      &tail);
+    if (rc != SQLITE_OK) {
+        lastError_ = SqliteError(db_, rc, sql);
+        return false;
+    }
+    if (!*st) {
+        lastError_ = MakeError(3129, {}, sql);
+        return false;
+    }
+    if (!OnlyEndRemains(tail)) {
+        sqlite3_finalize(*st);
+        *st = nullptr;
+        lastError_ = MakeError(3142, {}, sql);
+        return false;
+    }
+    if (statements_.size() >= kStatementCacheSize)
+        ClearStatements();
+    statements_.insert(sql, *st);
+    return true;
+}
+
+void Connection::Release(sqlite3_stmt* st)
+{
+    // A reset statement holds no lock and no values of its last run.
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+}
+
+void Connection::ClearStatements()
+{
+    for (sqlite3_stmt* st : std::as_const(statements_))
+        sqlite3_finalize(st);
+    statements_.clear();
 }
 
 bool Connection::InTransaction() const

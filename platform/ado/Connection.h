@@ -2,6 +2,7 @@
 
 #include "platform/ado/Error.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -9,6 +10,7 @@
 #include <chrono>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace ado {
 
@@ -75,6 +77,9 @@ public:
 
 private:
     bool Begin(const char* outermost);
+    bool Prepare(const QString& sql, sqlite3_stmt** st);
+    static void Release(sqlite3_stmt* st);
+    void ClearStatements();
     bool RunControl(const QString& sql);
     static int OnProgress(void* self);
 
@@ -85,6 +90,8 @@ private:
     int transactionDepth_ = 0;
     std::chrono::steady_clock::time_point deadline_;
     Error lastError_;
+    static constexpr int kStatementCacheSize = 64;
+    QHash<QString, sqlite3_stmt*> statements_;
 };
 
 }

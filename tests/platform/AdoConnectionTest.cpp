@@ -270,3 +270,32 @@ TEST(AdoConnection, AlterTableInTheEngineFormAddsAndDropsColumns)
     EXPECT_EQ(rs.Field(QStringLiteral("Code")), QVariant());
     EXPECT_EQ(rs.LastError().Number, 3265);
 }
+
+TEST(AdoConnection, RepeatedStatementsFollowSchemaChangesAndHoldNoLocks)
+{
+    TempProgramFolder folder;
+    const QString path = folder.CopyBaseDatabase();
+    ado::Connection cn;
+    ASSERT_TRUE(cn.Open(path));
+    const QString count = QStringLiteral("SELECT count(*) FROM pragma_table_info('Employees')");
+    const qint64 before = ReadOne(cn, count).toLongLong();
+    ASSERT_TRUE(cn.Execute(QStringLiteral("ALTER TABLE Employees ADD Extra varchar(5)")));
+    EXPECT_EQ(ReadOne(cn, count).toLongLong(), before + 1);
+
+    // The same insert twice with other values: nothing of the first run sticks to the second.
+    const QString insert = QStringLiteral("INSERT INTO Employees (LastName, Extra) VALUES (?, ?)");
+    ASSERT_TRUE(cn.Execute(insert, {QStringLiteral("One"), QStringLiteral("x")}));
+    ASSERT_TRUE(cn.Execute(insert, {QStringLiteral("Two"), QVariant()}));
+    EXPECT_TRUE(ReadOne(cn, QStringLiteral("SELECT Extra FROM Employees WHERE LastName = 'Two'")).isNull());
+
+    // A statement that failed to parse fails again, and a read just run leaves another writer free.
+    EXPECT_FALSE(cn.Execute(QStringLiteral("SELEC 1")));
+    EXPECT_FALSE(cn.Execute(QStringLiteral("SELEC 1")));
+    EXPECT_EQ(cn.LastError().Number, 3075);
+    ado::Connection other;
+    ASSERT_TRUE(other.Open(path));
+    other.SetConnectionTimeout(0);
+    EXPECT_TRUE(other.Execute(QStringLiteral("DROP TABLE DbVersion")));
+    EXPECT_FALSE(cn.Execute(QStringLiteral("SELECT count(*) FROM DbVersion")));
+    EXPECT_EQ(cn.LastError().Number, 3078);
+}
