@@ -142,6 +142,16 @@ QString BoxText(const QVariant& stored)
     return t == QLatin1String("-0") ? QStringLiteral("0") : t;
 }
 
+QString WageCellText(const QVariant& Wage)
+{
+    if (Wage.isNull())
+        return {};
+    const auto wage = Currency::FromStored(Wage);
+    if (!wage)
+        return Wage.toString();
+    return *wage < Currency() ? QStringLiteral("-$") + (-*wage).Fixed(2) : QStringLiteral("$") + wage->Fixed(2);
+}
+
 std::optional<EmpInfo> ReadEmpInfo(ado::Connection& VmAdoCn, const QString& EmployeeId, ado::Error* error)
 {
     const auto id = IdOf(EmployeeId);

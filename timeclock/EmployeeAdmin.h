@@ -84,6 +84,9 @@ bool StoreEmpInfo(ado::Connection& VmAdoCn, const QString& EmployeeId, const Emp
 // for Null.
 QString BoxText(const QVariant& stored);
 
+// A wage as the employee table shows it: "$12.50", "-$1.00"; empty for Null.
+QString WageCellText(const QVariant& Wage);
+
 // The employee's editor values as the boxes show them.
 struct EmpInfo {
     QString Vacation;

@@ -2,6 +2,8 @@
 
 #include "platform/widgets/Panel3D.h"
 #include "timeclock/OvertimePanel.h"
+#include "timeclock/PwPanel.h"
+#include "timeclock/panEmpAdmin.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -51,25 +53,13 @@ widgets::Panel3D* Panel(const QString& caption, const QString& name, QWidget* pa
 
 void frmTimeClock::BuildPanels()
 {
-    auto* emp = Panel(QStringLiteral("Emp Admin"), QStringLiteral("panEmpAdmin"), this);
-    const std::array<const char*, 7> empCaptions = {"X", "Schedule Vacation Days", "Schedule Sick Days", "Last Year",
-                                                    "Next Year", "Schedule Holidays", "Lunch/Break"};
-    cmdEmpAdmin[0] = CloseButton(QStringLiteral("cmdEmpAdmin_0"), QStringLiteral("Save Data and Close Admin Panel"), emp);
-    emp->AddToCaptionRow(cmdEmpAdmin[0]);
-    for (int i : {1, 2, 5, 6, 3, 4}) {
-        cmdEmpAdmin[i] = Button(QString::fromLatin1(empCaptions[i]), QStringLiteral("cmdEmpAdmin_%1").arg(i), emp);
-        emp->Body()->addWidget(cmdEmpAdmin[i]);
-    }
-    emp->Body()->addStretch();
-    panEmpAdmin = emp;
+    panEmpAdmin = new ::panEmpAdmin(p_, this);
+    panEmpAdmin->hide();
+    cmdEmpAdmin = panEmpAdmin->cmdEmpAdmin;
 
-    auto* pw = Panel(QStringLiteral("Change Admin Password"), QStringLiteral("PwPanel"), this);
-    cmdPw[1] = CloseButton(QStringLiteral("cmdPw_1"), QString(), pw);
-    pw->AddToCaptionRow(cmdPw[1]);
-    cmdPw[0] = Button(QStringLiteral("Apply"), QStringLiteral("cmdPw_0"), pw);
-    pw->Body()->addStretch();
-    pw->Body()->addWidget(cmdPw[0]);
-    PwPanel = pw;
+    PwPanel = new ::PwPanel(p_, this);
+    PwPanel->hide();
+    cmdPw = PwPanel->cmdPw;
 
     auto* ovt = Panel(QStringLiteral("Calculate Overtime"), QStringLiteral("pnlOvtMethod"), this);
     cmdOvtMethod[1] = CloseButton(QStringLiteral("cmdOvtMethod_1"), QStringLiteral("Close Panel"), ovt);

@@ -5,6 +5,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/trap/AdoFailure.h"
 #include "platform/trap/Trap.h"
+#include "platform/widgets/Twips.h"
 #include "timeclock/Modmain.h"
 #include "timeclock/Program.h"
 
@@ -14,15 +15,22 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
 const QString kModule = QStringLiteral("frmTimeClock");
 
-// The controls are placed as designed in twips; a pixel is 15 twips on a 96 dpi screen.
+// Where the panel's controls begin in the design, below its caption row.
+constexpr int kCanvasTop = 750;
+
+// A designed place in twips, at the screen's resolution, the canvas's top taken off.
 QRect Twips(int left, int top, int width, int height)
 {
-    return QRect(left / 15, top / 15, width / 15, height / 15);
+    return QRect(widgets::ToPixels(left, nullptr), widgets::ToPixels(std::max(0, top - kCanvasTop), nullptr),
+                 widgets::ToPixels(width, nullptr), widgets::ToPixels(height, nullptr));
 }
 
 }
@@ -64,41 +72,50 @@ bool IsPwPanelChar(QChar c)
 }
 
 PwPanel::PwPanel(Program& p, QWidget* parent)
-    : QFrame(parent)
+    : widgets::Panel3D(QStringLiteral("Change Admin Password"), parent)
     , p_(p)
 {
     setObjectName(QStringLiteral("PwPanel"));
-    setWindowTitle(QStringLiteral("Change Admin Password"));
-    setFrameShape(QFrame::StyledPanel);
-    setMinimumSize(2520 / 15, 4440 / 15);
+    QFont captionFont(QStringLiteral("Arial"), 11);
+    captionFont.setBold(true);
+    CaptionLabel()->setFont(captionFont);
 
-    auto* title = new QLabel(QStringLiteral("Change Admin Password"), this);
-    title->setGeometry(Twips(105, 390, 2000, 300));
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
+    cmdPw[1] = new QPushButton(QStringLiteral("X"), this);
+    QFont comic(QStringLiteral("Comic Sans MS"), 12);
+    comic.setBold(true);
+    cmdPw[1]->setFont(comic);
+    cmdPw[1]->setFixedSize(24, 24);
+    AddToCaptionRow(cmdPw[1]);
+
+    // The controls keep their designed places below the caption row.
+    auto* canvas = new QWidget(this);
+    canvas->setMinimumSize(Twips(0, 0, 2400, 4350 - kCanvasTop).size());
+    Body()->addWidget(canvas);
+    Body()->addStretch();
 
     const QString captions[] = {QStringLiteral("Enter New Password ..."), QStringLiteral("Confirm New Password ..."),
                                 QStringLiteral("Password Hint ...")};
     const QRect labelAt[] = {Twips(105, 855, 1965, 225), Twips(105, 1620, 2190, 225), Twips(105, 2370, 1425, 225)};
     for (int i = 0; i < 3; ++i) {
-        lblpw[i] = new QLabel(captions[i], this);
-        lblpw[i]->setObjectName(QStringLiteral("lblpw%1").arg(i));
+        lblpw[i] = new QLabel(captions[i], canvas);
+        lblpw[i]->setObjectName(QStringLiteral("lblpw_%1").arg(i));
         lblpw[i]->setGeometry(labelAt[i]);
+        // A caption is never cut short where the screen's font is wider than the design's.
+        lblpw[i]->resize(std::max(lblpw[i]->width(), lblpw[i]->sizeHint().width()), lblpw[i]->height());
     }
 
     const QRect boxAt[] = {Twips(285, 1125, 1965, 330), Twips(285, 1920, 1965, 330)};
     for (int i = 0; i < 2; ++i) {
-        auto* box = new QLineEdit(this);
-        box->setObjectName(QStringLiteral("nwpw%1").arg(i));
+        auto* box = new QLineEdit(canvas);
+        box->setObjectName(QStringLiteral("nwpw_%1").arg(i));
         box->setGeometry(boxAt[i]);
         box->setEchoMode(QLineEdit::Password);
         box->setMaxLength(AdminPwBoxLength);
         box->setToolTip(QStringLiteral("0 - 15 letters or numbers - Case matters"));
         nwpw[i] = box;
     }
-    auto* hint = new QPlainTextEdit(this);
-    hint->setObjectName(QStringLiteral("nwpw2"));
+    auto* hint = new QPlainTextEdit(canvas);
+    hint->setObjectName(QStringLiteral("nwpw_2"));
     hint->setGeometry(Twips(285, 2655, 1965, 1215));
     hint->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     hint->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -109,17 +126,11 @@ PwPanel::PwPanel(Program& p, QWidget* parent)
     for (QWidget* box : nwpw)
         box->installEventFilter(this);
 
-    cmdPw[0] = new QPushButton(QStringLiteral("Apply"), this);
-    cmdPw[0]->setObjectName(QStringLiteral("cmdPw0"));
+    cmdPw[0] = new QPushButton(QStringLiteral("Apply"), canvas);
     cmdPw[0]->setGeometry(Twips(285, 3960, 1965, 375));
-    cmdPw[0]->setStyleSheet(QStringLiteral("QPushButton { background-color: rgb(232,227,169); }"));
-    cmdPw[1] = new QPushButton(QStringLiteral("X"), this);
-    cmdPw[1]->setObjectName(QStringLiteral("cmdPw1"));
-    cmdPw[1]->setGeometry(Twips(2145, 15, 330, 330));
-    cmdPw[1]->setFont(QFont(QStringLiteral("Comic Sans MS")));
-    cmdPw[1]->setStyleSheet(QStringLiteral("QPushButton { background-color: rgb(200,100,100); }"));
     for (int i = 0; i < 2; ++i) {
-        cmdPw[i]->installEventFilter(this);
+        cmdPw[i]->setObjectName(QStringLiteral("cmdPw_%1").arg(i));
+        cmdPw[i]->setAutoDefault(false);
         connect(cmdPw[i], &QPushButton::clicked, this, [this, i] { cmdPw_Click(i); });
     }
 }
@@ -162,7 +173,7 @@ void PwPanel::HoldHintLength()
 
 void PwPanel::LoadHint()
 {
-    trap::Guard guard(kModule, QStringLiteral("mnuAdminPassword_Click"));
+    trap::Guard guard(kModule, QStringLiteral("LoadHint"));
     std::optional<QString> hint;
     ado::Error error;
     const bool read = trap::Attempt(
@@ -215,16 +226,9 @@ void PwPanel::Close()
 
 bool PwPanel::eventFilter(QObject* watched, QEvent* event)
 {
-    if (auto* button = qobject_cast<QPushButton*>(watched)) {
-        if (event->type() == QEvent::Enter && ButtonEnter)
-            ButtonEnter(button);
-        else if (event->type() == QEvent::Leave && ButtonExit)
-            ButtonExit(button);
-        return QFrame::eventFilter(watched, event);
-    }
     const int index = static_cast<int>(std::find(nwpw.begin(), nwpw.end(), watched) - nwpw.begin());
     if (index > 2)
-        return QFrame::eventFilter(watched, event);
+        return widgets::Panel3D::eventFilter(watched, event);
 
     if (event->type() == QEvent::FocusIn) {
         SetText(index, Text(index).trimmed());
@@ -238,7 +242,7 @@ bool PwPanel::eventFilter(QObject* watched, QEvent* event)
         // Edit shortcuts (copy, paste, select all) are no typed characters.
         if (typed.isEmpty() || key->modifiers().testFlag(Qt::ControlModifier) || key->key() == Qt::Key_Backspace
             || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
-            return QFrame::eventFilter(watched, event);
+            return widgets::Panel3D::eventFilter(watched, event);
         for (const QChar c : typed) {
             if (!IsPwPanelChar(c)) {
                 dialogs::Beep();
@@ -249,5 +253,5 @@ bool PwPanel::eventFilter(QObject* watched, QEvent* event)
             && HintBox()->toPlainText().size() + typed.size() > AdminHintLength)
             return true;
     }
-    return QFrame::eventFilter(watched, event);
+    return widgets::Panel3D::eventFilter(watched, event);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/ado/Error.h"
+#include "platform/widgets/Panel3D.h"
 
-#include <QFrame>
 #include <QString>
 
 #include <array>
@@ -51,7 +51,7 @@ inline const QString PwMismatchText = QStringLiteral("The passwords do not match
 
 // The password panel that the main window puts into its first pane. Boxes 0 and 1 keep whatever
 // they were last given (the login dialog fills them); opening fills only the hint.
-class PwPanel : public QFrame {
+class PwPanel : public widgets::Panel3D {
     Q_OBJECT
 public:
     explicit PwPanel(Program& p, QWidget* parent = nullptr);
@@ -73,8 +73,7 @@ public:
     // 0 "Apply", 1 "X" (close).
     void cmdPw_Click(int Index);
 
-    // The window's button looks (hover and normal).
-    std::function<void(QAbstractButton*)> ButtonEnter;
+    // The window's look at rest, given to a pressed button.
     std::function<void(QAbstractButton*)> ButtonExit;
     // The window's part of closing, after the password flag has been refreshed: menus enabled
     // and the time clock view back.

@@ -17,6 +17,7 @@
 #include "timeclock/PRINTROUTINES.h"
 #include "timeclock/Placement.h"
 #include "timeclock/Program.h"
+#include "timeclock/PwPanel.h"
 #include "timeclock/TimeCardEvents.h"
 #include "timeclock/UpdateUtilityPanel.h"
 
@@ -80,6 +81,7 @@ frmTimeClock::frmTimeClock(Program& p, QWidget* parent)
     ConnectTimeClock();
     grdTimeCardEvents = std::make_unique<TimeCardEvents>(*this);
     ConnectCardEvents();
+    ConnectEmployeeAdmin();
     resize(widgets::ToPixels(WindowPlacement::DefaultWidth, this), widgets::ToPixels(WindowPlacement::DefaultHeight, this));
 }
 
@@ -240,6 +242,10 @@ LoginHooks frmTimeClock::Hooks()
 {
     LoginHooks hooks;
     hooks.SoundMenuTicked = [this] { return mnuSoundOn && mnuSoundOn->isChecked(); };
+    hooks.AdminPasswordAccepted = [this](const QString& password) {
+        PwPanel->SetText(0, password);
+        PwPanel->SetText(1, password);
+    };
     return hooks;
 }
 
@@ -332,6 +338,10 @@ void frmTimeClock::changeEvent(QEvent* event)
 
 void frmTimeClock::closeEvent(QCloseEvent* event)
 {
+    if (!LeaveEmployeeAdminOnClose()) {
+        event->ignore();
+        return;
+    }
     Form_QueryUnload();
     Form_Unload();
     event->accept();

@@ -30,6 +30,8 @@ class QRadioButton;
 struct PrintContext;
 class TimeCardPainter;
 class TimeCardEvents;
+class panEmpAdmin;
+class PwPanel;
 struct Program;
 
 namespace widgets {
@@ -100,6 +102,13 @@ public:
     void setOvtCalcDescription();
     void optOvtMethod_Click(int Index);
     void cmdOvtMethod_Click(int Index);
+    // The employee records view and the administrator password panel.
+    void mnuAdminEmployee_Click();
+    void SetupEmployeeAdminGrid();
+    void DisplayEmpInfo();
+    // False when the editor refused a box (the person has been told).
+    bool UpdateEmpInfo();
+    void mnuAdminPassword_Click();
     // The employee of the list row the last accepted click selected (key, display name and
     // password as the list held them); DisableTimeCard forgets it.
     std::optional<ListRow> SelectedEmployee;
@@ -173,11 +182,11 @@ public:
     QLabel* lblRowHeight = nullptr;
 
     // The administration panels; each is shown in pane 0 by its view.
-    QWidget* panEmpAdmin = nullptr;
+    ::panEmpAdmin* panEmpAdmin = nullptr;
     QWidget* pnlOvtMethod = nullptr;
     QWidget* RptPanel = nullptr;
     QWidget* YtdRptPan = nullptr;
-    QWidget* PwPanel = nullptr;
+    ::PwPanel* PwPanel = nullptr;
     // Their buttons; the close button ("X") of each is named in the comment.
     std::array<QPushButton*, 7> cmdEmpAdmin{}; // 0
     std::array<QPushButton*, 2> cmdPw{};       // 1
@@ -263,6 +272,9 @@ private:
     // The time clock's controls; the card's painter goes in before the card's event handlers.
     void ConnectTimeClock();
     void ConnectCardEvents();
+    void ConnectEmployeeAdmin();
+    // Stores the employee view's boxes and rows before the window closes; false keeps it open.
+    bool LeaveEmployeeAdminOnClose();
     void ConnectLooks();
     void FillDefaultPanes();
     void RestorePlacement();

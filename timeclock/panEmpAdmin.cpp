@@ -5,6 +5,8 @@
 #include "platform/registry/Registry.h"
 #include "platform/trap/AdoFailure.h"
 #include "platform/trap/Trap.h"
+#include "platform/widgets/ThreeDColors.h"
+#include "platform/widgets/Twips.h"
 #include "timeclock/PRINTROUTINES.h"
 #include "timeclock/Program.h"
 
@@ -14,31 +16,41 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
 const QString kModule = QStringLiteral("frmTimeClock");
 
-QRect Twips(int left, int top, int width, int height)
-{
-    return QRect(left / 15, top / 15, width / 15, height / 15);
-}
+// Where the panel's controls begin in the design, below its caption row.
+constexpr int kCanvasTop = 450;
 
-// The calendar's colours for this employee's and for other employees' vacation days.
-const QString kThisEmployeesVacation = QStringLiteral("QLabel { background-color: rgb(139,0,0); color: white; }");
-const QString kOtherEmployeesVacation = QStringLiteral("QLabel { background-color: rgb(232,227,169); color: black; }");
+// A designed place in twips, at the screen's resolution, the canvas's top taken off.
+QRect Twips(int left, int top, int width, int height, int canvasTop = kCanvasTop)
+{
+    return QRect(widgets::ToPixels(left, nullptr), widgets::ToPixels(top - canvasTop, nullptr),
+                 widgets::ToPixels(width, nullptr), widgets::ToPixels(height, nullptr));
+}
 
 }
 
 panEmpAdmin::panEmpAdmin(Program& p, QWidget* parent)
-    : QFrame(parent)
+    : widgets::Panel3D(QStringLiteral("Emp Admin"), parent)
     , p_(p)
 {
     setObjectName(QStringLiteral("panEmpAdmin"));
-    setWindowTitle(QStringLiteral("Emp Admin"));
-    setFrameShape(QFrame::StyledPanel);
     setFont(QFont(QStringLiteral("Arial")));
-    setMinimumSize(2700 / 15, 5640 / 15);
+    QFont captionFont(QStringLiteral("Arial"), 11);
+    captionFont.setBold(true);
+    CaptionLabel()->setFont(captionFont);
+
+    // The controls keep their designed places below the caption row.
+    auto* canvas = new QWidget(this);
+    canvas->setMinimumSize(Twips(0, kCanvasTop, 2700, 5640 - kCanvasTop).size());
+    Body()->addWidget(canvas);
+    Body()->addStretch();
 
     struct LabelAt {
         int index;
@@ -54,7 +66,7 @@ panEmpAdmin::panEmpAdmin(Program& p, QWidget* parent)
         {9, "Hrs", Twips(2205, 3735, 300, 225)},
     };
     for (const LabelAt& l : labels) {
-        lblEmpAdmin[l.index] = new QLabel(QString::fromLatin1(l.text), this);
+        lblEmpAdmin[l.index] = new QLabel(QString::fromLatin1(l.text), canvas);
         lblEmpAdmin[l.index]->setGeometry(l.at);
     }
 
@@ -62,8 +74,8 @@ panEmpAdmin::panEmpAdmin(Program& p, QWidget* parent)
                            Twips(1605, 3675, 540, 330)};
     const char* boxText[] = {"000.0", "000.0", "8", "1.25"};
     for (int i = 0; i < 4; ++i) {
-        txtEmpAdmin[i] = new QLineEdit(QString::fromLatin1(boxText[i]), this);
-        txtEmpAdmin[i]->setObjectName(QStringLiteral("txtEmpAdmin%1").arg(i));
+        txtEmpAdmin[i] = new QLineEdit(QString::fromLatin1(boxText[i]), canvas);
+        txtEmpAdmin[i]->setObjectName(QStringLiteral("txtEmpAdmin_%1").arg(i));
         txtEmpAdmin[i]->setGeometry(boxAt[i]);
         txtEmpAdmin[i]->installEventFilter(this);
         // Pasted text is held to the characters a key press may bring.
@@ -73,7 +85,7 @@ panEmpAdmin::panEmpAdmin(Program& p, QWidget* parent)
                 box->setText(held);
         });
     }
-    txtPassword = new QLineEdit(this);
+    txtPassword = new QLineEdit(canvas);
     txtPassword->setObjectName(QStringLiteral("txtPassword"));
     txtPassword->setGeometry(Twips(1320, 3195, 1350, 405));
     txtPassword->setEchoMode(QLineEdit::Password);
@@ -85,7 +97,6 @@ panEmpAdmin::panEmpAdmin(Program& p, QWidget* parent)
         QRect at;
     };
     const ButtonAt buttons[] = {
-        {0, "X", Twips(2235, 30, 330, 330)},
         {1, "Schedule Vacation Days", Twips(180, 1170, 2355, 360)},
         {2, "Schedule Sick Days", Twips(180, 1965, 2355, 360)},
         {5, "Schedule Holidays", Twips(180, 2775, 2355, 360)},
@@ -94,32 +105,46 @@ panEmpAdmin::panEmpAdmin(Program& p, QWidget* parent)
         {4, "Next Year", Twips(1440, 4065, 1050, 300)},
     };
     for (const ButtonAt& b : buttons) {
-        QPushButton* button = new QPushButton(QString::fromLatin1(b.text), this);
-        button->setObjectName(QStringLiteral("cmdEmpAdmin%1").arg(b.index));
-        button->setGeometry(b.at);
-        button->installEventFilter(this);
-        connect(button, &QPushButton::clicked, this, [this, i = b.index] { cmdEmpAdmin_Click(i); });
-        cmdEmpAdmin[b.index] = button;
+        cmdEmpAdmin[b.index] = new QPushButton(QString::fromLatin1(b.text), canvas);
+        cmdEmpAdmin[b.index]->setGeometry(b.at);
     }
+    cmdEmpAdmin[0] = new QPushButton(QStringLiteral("X"), this);
+    QFont comic(QStringLiteral("Comic Sans MS"), 12);
+    comic.setBold(true);
+    cmdEmpAdmin[0]->setFont(comic);
+    cmdEmpAdmin[0]->setFixedSize(24, 24);
     cmdEmpAdmin[0]->setToolTip(QStringLiteral("Save Data and Close Admin Panel"));
-    cmdEmpAdmin[0]->setStyleSheet(QStringLiteral("QPushButton { background-color: rgb(200,100,100); }"));
+    AddToCaptionRow(cmdEmpAdmin[0]);
+    for (int i = 0; i < static_cast<int>(cmdEmpAdmin.size()); ++i) {
+        cmdEmpAdmin[i]->setObjectName(QStringLiteral("cmdEmpAdmin_%1").arg(i));
+        cmdEmpAdmin[i]->setAutoDefault(false);
+        connect(cmdEmpAdmin[i], &QPushButton::clicked, this, [this, i] { cmdEmpAdmin_Click(i); });
+    }
 
-    CalendarLedgen = new QGroupBox(QStringLiteral("Calendar Legend"), this);
+    CalendarLedgen = new QGroupBox(QStringLiteral("Calendar Legend"), canvas);
     CalendarLedgen->setObjectName(QStringLiteral("CalendarLedgen"));
     CalendarLedgen->setGeometry(Twips(105, 4395, 2490, 870));
     lblEmpAdmin[6] = new QLabel(QStringLiteral("This Employees Vacations"), CalendarLedgen);
-    lblEmpAdmin[6]->setGeometry(Twips(30, 270, 2415, 285));
+    lblEmpAdmin[6]->setGeometry(Twips(30, 270, 2415, 285, 0));
     lblEmpAdmin[8] = new QLabel(QStringLiteral("Other Employees Vacations"), CalendarLedgen);
-    lblEmpAdmin[8]->setGeometry(Twips(30, 547, 2415, 285));
+    lblEmpAdmin[8]->setGeometry(Twips(30, 547, 2415, 285, 0));
 
-    lblEmpsOnVacation = new QLabel(QStringLiteral("xxxxxxxxxxxxxxxxxxxxxxxx"), this);
+    lblEmpsOnVacation = new QLabel(QStringLiteral("xxxxxxxxxxxxxxxxxxxxxxxx"), canvas);
     lblEmpsOnVacation->setObjectName(QStringLiteral("lblEmpsOnVacation"));
     lblEmpsOnVacation->setGeometry(Twips(150, 5280, 2400, 315));
 
     for (int i = 0; i < static_cast<int>(lblEmpAdmin.size()); ++i) {
-        if (lblEmpAdmin[i])
-            lblEmpAdmin[i]->setObjectName(QStringLiteral("lblEmpAdmin%1").arg(i));
+        QLabel* label = lblEmpAdmin[i];
+        if (!label)
+            continue;
+        label->setObjectName(QStringLiteral("lblEmpAdmin_%1").arg(i));
+        // A caption is never cut short where the screen's font is wider than the design's.
+        if (i != 2)
+            label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
     }
+    const int legendWidth = std::max({CalendarLedgen->width(), lblEmpAdmin[6]->geometry().right() + 4,
+                                      lblEmpAdmin[8]->geometry().right() + 4});
+    CalendarLedgen->resize(legendWidth, CalendarLedgen->height());
 }
 
 void panEmpAdmin::PrepareForOpen()
@@ -132,9 +157,17 @@ void panEmpAdmin::PrepareForOpen()
     cmdEmpAdmin[6]->setText(QStringLiteral("Lunch/Break"));
     txtEmpAdmin[BoxBreakHrs]->setText(
         registry::GetSetting(Program::Product(), QStringLiteral("frmTimeClock"), QStringLiteral("DfltBrkHrs"), QStringLiteral("1")));
-    lblEmpAdmin[2]->setStyleSheet(kThisEmployeesVacation);
-    lblEmpAdmin[6]->setStyleSheet(kThisEmployeesVacation);
-    lblEmpAdmin[8]->setStyleSheet(kOtherEmployeesVacation);
+}
+
+void panEmpAdmin::SetLegendColors(const QColor& ownBack, const QColor& ownFore, const QColor& otherBack,
+                                  const QColor& otherFore)
+{
+    for (QLabel* own : {lblEmpAdmin[2], lblEmpAdmin[6]}) {
+        widgets::SetBackColor(own, ownBack);
+        widgets::SetForeColor(own, ownFore);
+    }
+    widgets::SetBackColor(lblEmpAdmin[8], otherBack);
+    widgets::SetForeColor(lblEmpAdmin[8], otherFore);
 }
 
 QString panEmpAdmin::DisplayEmpInfo(const ado::DataControl& table, int row, const QDateTime& now)
@@ -216,16 +249,9 @@ int panEmpAdmin::BoxIndex(QObject* watched) const
 
 bool panEmpAdmin::eventFilter(QObject* watched, QEvent* event)
 {
-    if (auto* button = qobject_cast<QPushButton*>(watched)) {
-        if (event->type() == QEvent::Enter && ButtonEnter)
-            ButtonEnter(button);
-        else if (event->type() == QEvent::Leave && ButtonExit)
-            ButtonExit(button);
-        return QFrame::eventFilter(watched, event);
-    }
     const int index = BoxIndex(watched);
     if (index < 0)
-        return QFrame::eventFilter(watched, event);
+        return widgets::Panel3D::eventFilter(watched, event);
     QLineEdit* box = txtEmpAdmin[index];
     switch (event->type()) {
     case QEvent::KeyPress: {
@@ -254,5 +280,5 @@ bool panEmpAdmin::eventFilter(QObject* watched, QEvent* event)
     default:
         break;
     }
-    return QFrame::eventFilter(watched, event);
+    return widgets::Panel3D::eventFilter(watched, event);
 }

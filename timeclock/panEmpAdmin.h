@@ -1,14 +1,15 @@
 #pragma once
 
+#include "platform/widgets/Panel3D.h"
 #include "timeclock/EmployeeAdmin.h"
 
-#include <QFrame>
 #include <QString>
 
 #include <array>
 #include <functional>
 
 class QAbstractButton;
+class QColor;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -23,7 +24,7 @@ class DataControl;
 // grid shows the employee table. It shows the leave balances, the hours of a leave day and the
 // clock password of the employee it holds (AdminEmployeeId), and stores them when the
 // administrator leaves that employee. It also carries the leave calendar's buttons and legend.
-class panEmpAdmin : public QFrame {
+class panEmpAdmin : public widgets::Panel3D {
     Q_OBJECT
 public:
     explicit panEmpAdmin(Program& p, QWidget* parent = nullptr);
@@ -40,8 +41,11 @@ public:
     QString AdminEmployeeId;
 
     // The panel's part of opening the view: year buttons hidden, button captions, the default
-    // break length from the user's settings, the legend colours.
+    // break length from the user's settings.
     void PrepareForOpen();
+    // The calendar's colours for this employee's vacation days (also the name label) and for
+    // other employees' vacation days.
+    void SetLegendColors(const QColor& ownBack, const QColor& ownFore, const QColor& otherBack, const QColor& otherFore);
 
     // Shows the employee of the table's row; the text for the status panel "Msg" comes back
     // ("Employed for: ..." or empty).
@@ -60,7 +64,7 @@ public:
     // box is refused.
     void cmdEmpAdmin_Click(int Index);
 
-    std::function<void(QAbstractButton*)> ButtonEnter;
+    // The window's look at rest, given to a pressed button.
     std::function<void(QAbstractButton*)> ButtonExit;
     // The window's part of leaving the view after the boxes were stored.
     std::function<void()> Closed;

@@ -154,6 +154,16 @@ TEST(EmpAdminTextsTest, NamesAndLegend)
     EXPECT_EQ(EmpVacationLegend(QStringLiteral("Mary")), QStringLiteral("Mary's Vacation Days"));
 }
 
+TEST(EmpAdminTextsTest, WagesShowAsDollarsAndCents)
+{
+    EXPECT_EQ(WageCellText(12.5), QStringLiteral("$12.50"));
+    EXPECT_EQ(WageCellText(0), QStringLiteral("$0.00"));
+    EXPECT_EQ(WageCellText(-1), QStringLiteral("-$1.00"));
+    EXPECT_EQ(WageCellText(1234.567), QStringLiteral("$1234.57"));
+    EXPECT_EQ(WageCellText(QVariant()), QString());
+    EXPECT_EQ(WageCellText(QStringLiteral("n/a")), QStringLiteral("n/a"));
+}
+
 TEST(EmpAdminTextsTest, EmployedForCountsCalendarMonths)
 {
     const QDateTime now(QDate(2005, 6, 10), QTime(9, 0));
