@@ -18,6 +18,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -63,8 +65,17 @@ public:
         const QModelIndex cell = events_.SourceIndex(index);
         if (events_.Editor().BeforeColEdit(cell.row(), events_.ColumnName(cell.column())))
             return nullptr;
-        if (!InTimeClock())
+        if (!InTimeClock()) {
+            // Money is stored to four decimals: a spin box would round it to cents on every edit.
+            if (index.data(Qt::EditRole).typeId() == QMetaType::Double) {
+                auto* number = new QLineEdit(parent);
+                number->setFrame(false);
+                number->setValidator(new QRegularExpressionValidator(
+                    QRegularExpression(QStringLiteral(R"(-?\d{0,9}(\.\d{0,4})?)")), number));
+                return number;
+            }
             return QStyledItemDelegate::createEditor(parent, option, index);
+        }
         auto* edit = new QLineEdit(parent);
         edit->setFrame(false);
         return edit;

@@ -478,3 +478,12 @@ TEST_F(EmployeeAdminWindowTest, ARefusedLoginOpensNeitherView)
 }
 
 }
+
+TEST_F(EmployeeAdminWindowTest, AWageKeepsItsFourDecimalsAndTakesNoLetters)
+{
+    frmTimeClock& w = OpenView();
+    DialogScript script;
+    TypeInto(w, Cell(w, 1, QStringLiteral("Wage")), QStringLiteral("15.1234x"));
+    Go(w, Cell(w, 2, QStringLiteral("FirstName")));
+    EXPECT_EQ(Employee(QStringLiteral("Wage"), 1).toDouble(), 15.1234);
+}
