@@ -1,5 +1,10 @@
 #pragma once
 
+#include <QByteArray>
+#include <QDate>
+
+#include <sqlite3.h>
+
 // The working day every benchmark's generated history repeats: two work sessions around a
 // lunch break, and a short evening session.
 struct DayPiece {
@@ -15,3 +20,15 @@ inline constexpr DayPiece kBenchDay[] = {
     {"HoursWorked", "12:30:00", "16:45:00", 4.25},
     {"HoursWorked", "18:00:00", "19:30:00", 1.5},
 };
+
+// Binds one piece of the day as the first five parameters of an insert (EmployeeId, SessionType,
+// TimeIn, TimeOut, Hours).
+inline void BindDayPiece(sqlite3_stmt* insert, qint64 EmployeeId, const QDate& day, const DayPiece& piece)
+{
+    const QByteArray date = day.toString(Qt::ISODate).toLatin1() + ' ';
+    sqlite3_bind_int64(insert, 1, EmployeeId);
+    sqlite3_bind_text(insert, 2, piece.type, -1, SQLITE_STATIC);
+    sqlite3_bind_text(insert, 3, (date + piece.in).constData(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 4, (date + piece.out).constData(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_double(insert, 5, piece.hours);
+}

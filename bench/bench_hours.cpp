@@ -78,15 +78,8 @@ private:
             sqlite3_reset(employee);
             int count = 0;
             for (QDate day = first; day <= last; day = day.addDays(1)) {
-                const QByteArray date = day.toString(Qt::ISODate).toLatin1() + ' ';
                 for (const DayPiece& p : kBenchDay) {
-                    const QByteArray in = date + p.in;
-                    const QByteArray out = date + p.out;
-                    sqlite3_bind_int64(punch, 1, id);
-                    sqlite3_bind_text(punch, 2, p.type, -1, SQLITE_STATIC);
-                    sqlite3_bind_text(punch, 3, in.constData(), -1, SQLITE_TRANSIENT);
-                    sqlite3_bind_text(punch, 4, out.constData(), -1, SQLITE_TRANSIENT);
-                    sqlite3_bind_double(punch, 5, p.hours);
+                    BindDayPiece(punch, id, day, p);
                     if (sqlite3_step(punch) != SQLITE_DONE)
                         Die(sqlite3_errmsg(db));
                     sqlite3_reset(punch);

@@ -117,15 +117,8 @@ private:
                 continue;
             for (QDate day = FirstDay; day < Today; day = day.addDays(1)) {
                 const bool posted = id != OpenEmployee && day <= LastPosted;
-                const QByteArray date = day.toString(Qt::ISODate).toLatin1() + ' ';
                 for (const DayPiece& piece : kBenchDay) {
-                    const QByteArray in = date + piece.in;
-                    const QByteArray out = date + piece.out;
-                    sqlite3_bind_int64(punch, 1, id);
-                    sqlite3_bind_text(punch, 2, piece.type, -1, SQLITE_STATIC);
-                    sqlite3_bind_text(punch, 3, in.constData(), -1, SQLITE_TRANSIENT);
-                    sqlite3_bind_text(punch, 4, out.constData(), -1, SQLITE_TRANSIENT);
-                    sqlite3_bind_double(punch, 5, piece.hours);
+                    BindDayPiece(punch, id, day, piece);
                     sqlite3_bind_int(punch, 6, posted ? -1 : 0);
                     if (posted)
                         sqlite3_bind_text(punch, 7, "2024-12-14 23:59:59", -1, SQLITE_STATIC);

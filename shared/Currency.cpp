@@ -1,5 +1,7 @@
 #include "shared/Currency.h"
 
+#include "platform/format/NumberText.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -141,25 +143,13 @@ QString Currency::Fixed(int decimals) const
     return r < 0 ? QLatin1Char('-') + text : text;
 }
 
-QString GroupThousands(const QString& digits)
-{
-    QString out;
-    const int n = static_cast<int>(digits.size());
-    for (int i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0)
-            out += QLatin1Char(',');
-        out += digits[i];
-    }
-    return out;
-}
-
 QString Currency::MoneyText() const
 {
-    const QString fixed = Rounded(2).Fixed(2);
+    const QString fixed = Fixed(2);
     const bool negative = fixed.startsWith(QLatin1Char('-'));
     const QString magnitude = negative ? fixed.mid(1) : fixed;
     const qsizetype point = magnitude.indexOf(QLatin1Char('.'));
-    const QString text = QLatin1Char('$') + GroupThousands(magnitude.left(point)) + magnitude.mid(point);
+    const QString text = QLatin1Char('$') + numbertext::GroupThousands(magnitude.left(point)) + magnitude.mid(point);
     return negative ? QLatin1Char('(') + text + QLatin1Char(')') : text;
 }
 

@@ -53,6 +53,3 @@ private:
     constexpr explicit Currency(std::int64_t raw) : raw_(raw) { }
     std::int64_t raw_ = 0;
 };
-
-// Grouped integer part with commas, e.g. "1,234,567".
-QString GroupThousands(const QString& digits);

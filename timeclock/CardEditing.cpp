@@ -2,8 +2,6 @@
 
 #include "platform/ado/Connection.h"
 #include "platform/ado/DataControl.h"
-#include "platform/ado/JetSql.h"
-#include "platform/ado/Transaction.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/trap/AdoFailure.h"
 #include "timeclock/Program.h"
@@ -31,12 +29,6 @@ QString KeyOf(const QVariantMap& values, const QString& column)
 bool IsEmptyValue(const QVariant& v)
 {
     return v.isNull() || v.toString().isEmpty();
-}
-
-// An emptied cell is stored as Null, like the data control stores it.
-QVariant StoredForm(const QVariant& v)
-{
-    return IsEmptyValue(v) ? QVariant() : ado::StoredValue(v);
 }
 
 struct StoredRow {
@@ -75,31 +67,23 @@ bool AddToBalance(ado::Connection& cn, LeaveKind kind, qint64 EmployeeId, Curren
     return cn.Run(sql, {hours.ToStored(), EmployeeId}, cn.CommandTimeout());
 }
 
-// Runs `write` on the stored row in one transaction, the whole of it again on Retry. A row that is
-// gone already needs nothing. nullopt when it failed; nothing is then written.
-std::optional<BalanceChange> ChangeStoredRow(ado::Connection& cn, qint64 TrxId,
-                                             const std::function<bool(const StoredRow&, BalanceChange&)>& write)
+// Runs `write` on the stored row, the whole of it again on Retry; the caller's transaction keeps
+// the row as read. A row that is gone already needs nothing. nullopt when it failed.
+std::optional<BalanceChange> ChangeForStoredRow(ado::Connection& cn, qint64 TrxId,
+                                                const std::function<bool(const StoredRow&, BalanceChange&)>& write)
 {
     BalanceChange change;
     const bool ok = trap::Attempt(
         [&] {
             change = {};
-            ado::Transaction trx(cn, true);
             StoredRow stored;
-            if (!trx.IsActive() || !ReadStoredRow(cn, TrxId, stored))
+            if (!ReadStoredRow(cn, TrxId, stored))
                 return false;
-            if (!stored.Found)
-                return true;
-            BalanceChange made;
-            if (!write(stored, made) || !trx.Commit())
-                return false;
-            change = made;
-            return true;
+            return !stored.Found || write(stored, change);
         },
         [&] { return cn.LastError(); });
     return ok ? std::optional<BalanceChange>(change) : std::nullopt;
 }
-
 }
 
 QString EntryHintsText()
@@ -142,29 +126,20 @@ bool FillSavedCardRow(QVariantMap& values, std::optional<qint64> shownEmployeeId
     return true;
 }
 
-std::optional<BalanceChange> SaveCardRowWithBalance(ado::Connection& cn, qint64 TrxId, const QVariantMap& values)
+std::optional<BalanceChange> SaveCardRowBalance(ado::Connection& cn, qint64 TrxId, const QVariantMap& values)
 {
-    return ChangeStoredRow(cn, TrxId, [&](const StoredRow& stored, BalanceChange& change) {
-        const QVariant hours = values.value(KeyOf(values, QStringLiteral("Hours")));
-        const Currency newHours = Currency::FromStored(hours).value_or(Currency());
+    return ChangeForStoredRow(cn, TrxId, [&](const StoredRow& stored, BalanceChange& change) {
+        const Currency newHours = Currency::FromStored(values.value(KeyOf(values, QStringLiteral("Hours")))).value_or(Currency());
         if (stored.Kind == LeaveKind::None || newHours == stored.Hours)
             return true;
-        if (!cn.Run(QStringLiteral("Update TimeClock Set TimeIn = ?, TimeOut = ?, Hours = ? Where TrxId = ?"),
-                    {StoredForm(values.value(KeyOf(values, QStringLiteral("TimeIn")))),
-                     StoredForm(values.value(KeyOf(values, QStringLiteral("TimeOut")))),
-                     IsEmptyValue(hours) ? QVariant() : newHours.ToStored(), TrxId},
-                    cn.CommandTimeout()))
-            return false;
         change = {stored.Kind, stored.Hours - newHours};
         return AddToBalance(cn, change.Kind, stored.EmployeeId, change.Hours);
     });
 }
 
-std::optional<BalanceChange> DeleteCardRowWithBalance(ado::Connection& cn, qint64 TrxId)
+std::optional<BalanceChange> DeleteCardRowBalance(ado::Connection& cn, qint64 TrxId)
 {
-    return ChangeStoredRow(cn, TrxId, [&](const StoredRow& stored, BalanceChange& change) {
-        if (!cn.Run(QStringLiteral("Delete From TimeClock Where TrxId = ?"), {TrxId}, cn.CommandTimeout()))
-            return false;
+    return ChangeForStoredRow(cn, TrxId, [&](const StoredRow& stored, BalanceChange& change) {
         change = {stored.Kind, stored.Hours};
         return stored.Kind == LeaveKind::None || AddToBalance(cn, stored.Kind, stored.EmployeeId, stored.Hours);
     });
@@ -195,6 +170,8 @@ CardEditor::CardEditor(Program& p, ado::DataControl& Adodc1, CardWindow window)
     dc_.BeforeSaveRow = [this](int row, QVariantMap& values) { return BeforeUpdate(row, values); };
     dc_.AfterInsert = [this](int row, qint64) { AfterInsert(row); };
     dc_.BeforeDelete = [this](int row) { return BeforeDelete(row); };
+    dc_.WithinSave = [this](ado::Connection& cn, int row, const QVariantMap& values) { return WithinSave(cn, row, values); };
+    dc_.WithinDelete = [this](ado::Connection& cn, int row) { return WithinDelete(cn, row); };
     dc_.SaveFailed = [this](int, const ado::Error& error) {
         saving_.reset();
         Error(error);
@@ -214,6 +191,8 @@ CardEditor::~CardEditor()
     dc_.BeforeSaveRow = nullptr;
     dc_.AfterInsert = nullptr;
     dc_.BeforeDelete = nullptr;
+    dc_.WithinSave = nullptr;
+    dc_.WithinDelete = nullptr;
     dc_.SaveFailed = nullptr;
 }
 
@@ -350,18 +329,34 @@ bool CardEditor::BeforeUpdate(int row, QVariantMap& values)
             window_.SetStatus(StuckText);
             return false;
         }
-        const QVariant key = dc_.Key(row);
-        if (key.isValid()) {
-            ado::Connection* cn = Connection();
-            if (!cn)
-                return false;
-            const auto change = SaveCardRowWithBalance(*cn, key.toLongLong(), values);
-            if (!change)
-                return false;
-            ShowBalanceUpdated(change->Kind, SickUpdatedText);
-        }
     }
     saving_ = row;
+    return true;
+}
+
+bool CardEditor::WithinSave(ado::Connection& cn, int row, const QVariantMap& values)
+{
+    const QVariant key = dc_.Key(row);
+    if (Mode() != ModeTimeClock || !key.isValid())
+        return true;
+    trap::Guard guard(Module, QStringLiteral("grdTimeCard_BeforeUpdate"), {row});
+    const auto change = SaveCardRowBalance(cn, key.toLongLong(), values);
+    if (!change)
+        return false;
+    // A save that fails after this still says so: the control's failure puts StuckText over it.
+    ShowBalanceUpdated(change->Kind, SickUpdatedText);
+    return true;
+}
+
+bool CardEditor::WithinDelete(ado::Connection& cn, int row)
+{
+    if (Mode() != ModeTimeClock)
+        return true;
+    trap::Guard guard(Module, QStringLiteral("grdTimeCard_BeforeDelete"), {row});
+    const auto change = DeleteCardRowBalance(cn, dc_.Key(row).toLongLong());
+    if (!change)
+        return false;
+    ShowBalanceUpdated(change->Kind, SickGivenBackText);
     return true;
 }
 
@@ -390,21 +385,8 @@ void CardEditor::AfterInsert(int row)
 bool CardEditor::BeforeDelete(int row)
 {
     const QString mode = Mode();
-    if (mode == ModeTimeClock) {
-        if (!ConfirmRowDelete())
-            return false;
-        trap::Guard guard(Module, QStringLiteral("grdTimeCard_BeforeDelete"), {row});
-        ado::Connection* cn = Connection();
-        if (!cn)
-            return false;
-        // The row and the hours it gives back go in one transaction; the control's own delete
-        // that follows finds the row gone and only takes it off the grid.
-        const auto change = DeleteCardRowWithBalance(*cn, dc_.Key(row).toLongLong());
-        if (!change)
-            return false;
-        ShowBalanceUpdated(change->Kind, SickGivenBackText);
-        return true;
-    }
+    if (mode == ModeTimeClock)
+        return ConfirmRowDelete();
     if (mode == ModeAdminEmployees)
         return admin_.BeforeEmployeeDelete && admin_.BeforeEmployeeDelete(row);
     if (mode == ModeAdminShowPws) {

@@ -58,16 +58,17 @@ struct BalanceChange {
     Currency Hours;                   // added to the balance
 };
 
-// Writes the times and hours of a stored card row together with the balance change they cause
-// (the stored hours less the new ones), in one transaction. Rows that are no leave, or whose hours
-// did not change, are left to the data control and nothing is written here. Because the change is
-// measured against the stored hours, writing the same row again changes no balance a second time.
-// nullopt when the write failed (reported through the guard in force); nothing is then written.
-std::optional<BalanceChange> SaveCardRowWithBalance(ado::Connection& cn, qint64 TrxId, const QVariantMap& values);
+// The balance change a save of the stored card row causes (the stored hours less the new ones),
+// written on `cn` inside the data control's save transaction, before the row itself. Rows that are
+// no leave, or whose hours did not change, write nothing. Because the change is measured against
+// the stored hours, saving the same hours again changes no balance a second time. nullopt when
+// the write failed (reported through the guard in force).
+std::optional<BalanceChange> SaveCardRowBalance(ado::Connection& cn, qint64 TrxId, const QVariantMap& values);
 
-// Deletes a stored card row and gives a leave row's hours back to the employee's balance, in one
-// transaction. nullopt when it failed (reported through the guard in force); nothing is deleted.
-std::optional<BalanceChange> DeleteCardRowWithBalance(ado::Connection& cn, qint64 TrxId);
+// Gives a leave row's hours back to the employee's balance, written on `cn` inside the data
+// control's delete transaction, before the row goes. nullopt when it failed (reported through the
+// guard in force).
+std::optional<BalanceChange> DeleteCardRowBalance(ado::Connection& cn, qint64 TrxId);
 
 // True when the stored Passwords row is the administrator's (Type and UserName "Admin"), and also
 // when it cannot be read, so a failed read never lets that row go.
@@ -135,11 +136,14 @@ public:
     // The data control refused a row.
     void Error(const ado::Error& error);
 
-    // Hooked to the data control: the save of a row, a saved new row, the delete of a row.
+    // Hooked to the data control: the save of a row, a saved new row, the delete of a row, and
+    // the balance writes inside the control's save and delete transactions.
     bool BeforeUpdate(int row, QVariantMap& values);
     void AfterUpdate();
     void AfterInsert(int row);
     bool BeforeDelete(int row);
+    bool WithinSave(ado::Connection& cn, int row, const QVariantMap& values);
+    bool WithinDelete(ado::Connection& cn, int row);
 
 private:
     QString Mode() const { return window_.ScreenMode(); }

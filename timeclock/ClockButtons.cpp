@@ -40,12 +40,8 @@ void frmTimeClock::ConnectTimeClock()
         connect(optOvtMethod[i], &QRadioButton::clicked, this, [this, i] { optOvtMethod_Click(i); });
     for (int i = 0; i < static_cast<int>(cmdOvtMethod.size()); ++i)
         connect(cmdOvtMethod[i], &QPushButton::clicked, this, [this, i] { cmdOvtMethod_Click(i); });
-    // The handlers decide the tick themselves, so Qt's own toggling is undone first.
-    connect(mnuAdminWhosPunchedIn, &QAction::triggered, this, [this](bool checked) {
-        mnuAdminWhosPunchedIn->setChecked(!checked);
-        mnuAdminWhosPunchedIn_Click();
-    });
-    connect(mnuAdminOvtCal, &QAction::triggered, this, [this] { mnuAdminOvtCal_Click(); });
+    ConnectMenuEntry(mnuAdminWhosPunchedIn, this, [this] { mnuAdminWhosPunchedIn_Click(); });
+    ConnectMenuEntry(mnuAdminOvtCal, this, [this] { mnuAdminOvtCal_Click(); });
 }
 
 void frmTimeClock::ConnectCardEvents()
@@ -69,8 +65,9 @@ void frmTimeClock::grdEmployees_ButtonClick(int row, int ColIndex)
     if (ScreenMode == QLatin1String("OldPP")) {
         const ReopenChoice choice = DecideReopenClick(clicked);
         if (choice.IsPeriod
-            && dialogs::MsgBox(choice.Prompt, dialogs::YesNo | dialogs::DefaultButton1, ReopenConfirmTitle) == dialogs::Yes) {
-            ReopenPayPeriod(*p_.VmAdoCn, choice.PpEnds);
+            && dialogs::MsgBox(choice.Prompt, dialogs::YesNo | dialogs::DefaultButton1, ReopenConfirmTitle) == dialogs::Yes
+            && ReopenPayPeriod(*p_.VmAdoCn, choice.PpEnds)) {
+            // A failed reopen has been reported; it is never followed by the reminder of a done one.
             dialogs::MsgBox(ReopenDoneText, dialogs::OkOnly | dialogs::Information, ReopenDoneTitle);
         }
         SetupEmployeeGrid();
@@ -174,8 +171,6 @@ void frmTimeClock::PrintTimeCard()
         return;
     const PrintTimeCardResult r =
         ::PrintTimeCard(*Printing, *p_.VmAdoCn, *id, (*SelectedEmployee)[ListColName], CardLinesOf(Adodc1), p_.Now());
-    if (r.Outcome == PrintOutcome::Failed) {
-        if (QLabel* msg = StatusBar1->Panel(QStringLiteral("Msg")))
-            msg->setText(r.StatusText);
-    }
+    if (r.Outcome == PrintOutcome::Failed)
+        SetStatusMsg(r.StatusText);
 }

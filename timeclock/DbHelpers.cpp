@@ -4,6 +4,7 @@
 #include "platform/ado/DataControl.h"
 #include "platform/ado/Recordset.h"
 #include "platform/format/DateText.h"
+#include "platform/trap/AdoFailure.h"
 
 QString ApostropheEscape(const QString& StringIn)
 {
@@ -47,4 +48,12 @@ void InitDcClientSide(ado::DataControl& dc, ado::Connection& VmAdoCn)
     dc.SetCacheSize(50);
     dc.SetCursorLocation(3);
     dc.SetLockType(2);
+}
+
+std::optional<ado::ResultRows> GuardedRead(ado::Connection& cn, const QString& sql, const QVariantList& params)
+{
+    ado::ResultRows rows;
+    if (!trap::Attempt([&] { return cn.Run(sql, params, cn.CommandTimeout(), &rows); }, [&] { return cn.LastError(); }))
+        return std::nullopt;
+    return rows;
 }

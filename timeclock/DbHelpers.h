@@ -1,12 +1,15 @@
 #pragma once
 
+#include "platform/ado/Connection.h"
+
 #include <QString>
 #include <QVariant>
+
+#include <optional>
 
 namespace ado {
 class Recordset;
 class DataControl;
-class Connection;
 }
 
 // How the time clock writes values into SQL text and prepares its recordsets.
@@ -24,3 +27,7 @@ bool IsRsEmpty(const ado::Recordset& Rs);
 void InitRecordSetCS(ado::Recordset& Rs);
 // Prepares the window's data control for a new record source on the program's connection.
 void InitDcClientSide(ado::DataControl& dc, ado::Connection& VmAdoCn);
+
+// Reads a statement's rows within the connection's command time-out. A failure goes to the
+// error-trap guard in force, whose Retry runs the statement again; nullopt when it failed at last.
+std::optional<ado::ResultRows> GuardedRead(ado::Connection& cn, const QString& sql, const QVariantList& params = {});

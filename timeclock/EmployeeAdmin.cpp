@@ -4,8 +4,11 @@
 #include "platform/ado/Recordset.h"
 #include "platform/ado/Transaction.h"
 #include "platform/format/DateText.h"
+#include "timeclock/EmployeeList.h"
 
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
@@ -14,17 +17,15 @@ QString Text(const QVariant& v)
     return v.isNull() ? QString() : v.toString();
 }
 
-std::optional<qint64> IdOf(const QString& EmployeeId)
-{
-    bool ok = false;
-    const qint64 id = EmployeeId.trimmed().toLongLong(&ok);
-    return ok ? std::optional<qint64>(id) : std::nullopt;
-}
-
 void SetError(ado::Error* out, const ado::Error& e)
 {
     if (out)
         *out = e;
+}
+
+bool HasDigit(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
 }
 
 QString NotANumber(const QString& caption, const QString& text)
@@ -39,7 +40,7 @@ std::optional<Currency> BoxNumber(const QString& text)
 {
     static const QRegularExpression plain(QStringLiteral(R"(^0*(\d{0,9})(\.\d*)?$)"));
     const QString t = text.trimmed();
-    if (!t.contains(QRegularExpression(QStringLiteral("\\d"))) || !plain.match(t).hasMatch())
+    if (!HasDigit(t) || !plain.match(t).hasMatch())
         return std::nullopt;
     return Currency::FromText(t);
 }
@@ -55,7 +56,7 @@ Currency LeadingNumber(const QString& text)
         whole.remove(0, 1);
     if (whole.size() > 9)
         return Currency::FromWhole(999999999);
-    if (!digits.contains(QRegularExpression(QStringLiteral("\\d"))))
+    if (!HasDigit(digits))
         return {};
     return Currency::FromText(digits).value_or(Currency());
 }
@@ -114,7 +115,7 @@ EmpAdminCheck CheckEmpAdminBoxes(const EmpAdminBoxes& boxes)
 
 bool StoreEmpInfo(ado::Connection& VmAdoCn, const QString& EmployeeId, const EmpAdminValues& values, ado::Error* error)
 {
-    const auto id = IdOf(EmployeeId);
+    const auto id = EmployeeIdOf(EmployeeId);
     if (!id)
         return true;
     const bool ok = VmAdoCn.Execute(
@@ -154,7 +155,7 @@ QString WageCellText(const QVariant& Wage)
 
 std::optional<EmpInfo> ReadEmpInfo(ado::Connection& VmAdoCn, const QString& EmployeeId, ado::Error* error)
 {
-    const auto id = IdOf(EmployeeId);
+    const auto id = EmployeeIdOf(EmployeeId);
     if (!id)
         return std::nullopt;
     ado::Recordset rs;

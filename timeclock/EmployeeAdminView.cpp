@@ -34,7 +34,6 @@
 namespace {
 
 const QString kModule = QStringLiteral("frmTimeClock");
-constexpr int kEmployeeViewWidth = 11500;
 
 // Draws the Wage column of the employee table as "$0.00" and leaves every other cell to the
 // card's painter; it only draws.
@@ -134,9 +133,7 @@ void WakeGridHandlers(frmTimeClock& w)
 
 void ShowEmployeeRow(frmTimeClock& w, int row)
 {
-    const QString employed = w.panEmpAdmin->DisplayEmpInfo(w.Adodc1, row, w.Prog().Now());
-    if (QLabel* msg = w.StatusBar1->Panel(QStringLiteral("Msg")))
-        msg->setText(employed);
+    w.SetStatusMsg(w.panEmpAdmin->DisplayEmpInfo(w.Adodc1, row, w.Prog().Now()));
 }
 
 // A cell still open in the table is accepted, as leaving it would.
@@ -165,8 +162,8 @@ bool StoreEmployeeView(frmTimeClock& w)
 
 void frmTimeClock::ConnectEmployeeAdmin()
 {
-    connect(mnuAdminEmployee, &QAction::triggered, this, [this] { mnuAdminEmployee_Click(); });
-    connect(mnuAdminPassword, &QAction::triggered, this, [this] { mnuAdminPassword_Click(); });
+    ConnectMenuEntry(mnuAdminEmployee, this, [this] { mnuAdminEmployee_Click(); });
+    ConnectMenuEntry(mnuAdminPassword, this, [this] { mnuAdminPassword_Click(); });
 
     panEmpAdmin->ButtonExit = [this](QAbstractButton* b) { CmdBtnExit(*this, b); };
     // The panel has stored its boxes; the table's rows go too before the view is left.
@@ -176,11 +173,7 @@ void frmTimeClock::ConnectEmployeeAdmin()
             SetTcModeToTimeClock();
     };
     PwPanel->ButtonExit = [this](QAbstractButton* b) { CmdBtnExit(*this, b); };
-    PwPanel->Closed = [this] {
-        mnuAdmin->menuAction()->setEnabled(true);
-        mnuReports->menuAction()->setEnabled(true);
-        SetTcModeToTimeClock();
-    };
+    PwPanel->Closed = [this] { SetTcModeToTimeClock(); };
 
     grdTimeCard->View()->setItemDelegate(new EmployeeTablePainter(CardPainter, this));
     WakeGridHandlers(*this);
@@ -238,8 +231,8 @@ void frmTimeClock::mnuAdminEmployee_Click()
     if (!Allowed(p_, QStringLiteral("Admin"), Hooks()))
         return;
     ScreenMode = QStringLiteral("AdminEmployees");
-    if (width() < widgets::ToPixels(kEmployeeViewWidth, this))
-        SetWidthTwips(kEmployeeViewWidth);
+    if (width() < widgets::ToPixels(EmployeeViewWidth, this))
+        SetWidthTwips(EmployeeViewWidth);
     DisableTimeCard();
     grdEmployees->setVisible(false);
     SetupEmployeeAdminGrid();
@@ -249,9 +242,7 @@ void frmTimeClock::mnuAdminEmployee_Click()
     const SessionColorPair& vacation = SessionColors[1];
     const SessionColorPair& pale = SessionColors[3];
     panEmpAdmin->SetLegendColors(vacation.Back, vacation.Fore, pale.Back, pale.Fore);
-    mnuFile->menuAction()->setEnabled(false);
-    mnuAdmin->menuAction()->setEnabled(false);
-    mnuReports->menuAction()->setEnabled(false);
+    SetMainMenusEnabled(false);
 }
 
 void frmTimeClock::SetupEmployeeAdminGrid()

@@ -4,6 +4,7 @@
 #include "platform/ado/JetSql.h"
 #include "platform/format/DateText.h"
 #include "platform/trap/AdoFailure.h"
+#include "timeclock/DbHelpers.h"
 
 namespace {
 
@@ -15,14 +16,6 @@ const QString ListOrder = QStringLiteral("Order By LastName, FirstName, Employee
 QString TextOf(const QVariant& v)
 {
     return v.isNull() ? QString() : v.toString();
-}
-
-std::optional<ado::ResultRows> Read(ado::Connection& cn, const QString& sql)
-{
-    ado::ResultRows rows;
-    if (!trap::Attempt([&] { return cn.Run(sql, {}, cn.CommandTimeout(), &rows); }, [&] { return cn.LastError(); }))
-        return std::nullopt;
-    return rows;
 }
 
 ListRow EmployeeRow(const QVariantList& r)
@@ -57,7 +50,7 @@ std::optional<qint64> EmployeeIdOf(const QString& cell)
 
 std::optional<ListRows> EmployeeListRows(ado::Connection& VmAdoCn)
 {
-    const auto read = Read(VmAdoCn, QStringLiteral("Select EmployeeId, LastName, FirstName, MI, EmpPwd ") + ListedEmployees + ListOrder);
+    const auto read = GuardedRead(VmAdoCn, QStringLiteral("Select EmployeeId, LastName, FirstName, MI, EmpPwd ") + ListedEmployees + ListOrder);
     if (!read)
         return std::nullopt;
     ListRows rows;
@@ -75,10 +68,10 @@ std::optional<ListRows> PunchedInListRows(ado::Connection& VmAdoCn)
     // One statement for the whole list: the build never pauses between employees, so nothing
     // started meanwhile can mix its rows into it. Every listed employee comes back, so that an
     // empty list (no toggle row) still tells "nobody listed" from "nobody at work".
-    const auto read = Read(VmAdoCn, QStringLiteral("Select EmployeeId, LastName, FirstName, MI, EmpPwd, "
-                                                   "Exists (Select 1 From TimeClock Where TimeOut Is Null "
-                                                   "And TimeClock.EmployeeId = Employees.EmployeeId) ")
-                                        + ListedEmployees + ListOrder);
+    const auto read = GuardedRead(VmAdoCn, QStringLiteral("Select EmployeeId, LastName, FirstName, MI, EmpPwd, "
+                                                          "Exists (Select 1 From TimeClock Where TimeOut Is Null "
+                                                          "And TimeClock.EmployeeId = Employees.EmployeeId) ")
+                                               + ListedEmployees + ListOrder);
     if (!read)
         return std::nullopt;
     ListRows rows;

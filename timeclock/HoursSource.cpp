@@ -46,15 +46,19 @@ ClockSeconds ToClockSeconds(const QDateTime& value)
     return ToClockSeconds(value.date(), value.time());
 }
 
+ClockSeconds DayStartOf(ClockSeconds value)
+{
+    ClockSeconds day = value / SecondsPerDay;
+    if (value % SecondsPerDay < 0)
+        --day;
+    return day * SecondsPerDay;
+}
+
 QDateTime FromClockSeconds(ClockSeconds value)
 {
-    qint64 day = value / SecondsPerDay;
-    qint64 seconds = value % SecondsPerDay;
-    if (seconds < 0) {
-        seconds += SecondsPerDay;
-        --day;
-    }
-    return QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(static_cast<int>(seconds * 1000)));
+    const ClockSeconds dayStart = DayStartOf(value);
+    return QDateTime(QDate::fromJulianDay(dayStart / SecondsPerDay),
+                     QTime::fromMSecsSinceStartOfDay(static_cast<int>((value - dayStart) * 1000)));
 }
 
 QString StoredText(ClockSeconds value)

@@ -26,6 +26,8 @@ ClockSeconds ToClockSeconds(const QDate& day, const QTime& time = QTime(0, 0));
 // Milliseconds are dropped, as dates written into SQL carry whole seconds.
 ClockSeconds ToClockSeconds(const QDateTime& value);
 QDateTime FromClockSeconds(ClockSeconds value);
+// 00:00:00 of the day value falls on.
+ClockSeconds DayStartOf(ClockSeconds value);
 // "2024-03-13 10:00:00", the stored form.
 QString StoredText(ClockSeconds value);
 // A stored date: ISO text, with or without its time, or a date value; nullopt for Null or garbage.

@@ -5,18 +5,11 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/format/DateText.h"
 #include "platform/trap/AdoFailure.h"
+#include "timeclock/DbHelpers.h"
 
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
-
-std::optional<ado::ResultRows> Read(ado::Connection& cn, const QString& sql, const QVariantList& params)
-{
-    ado::ResultRows rows;
-    if (!trap::Attempt([&] { return cn.Run(sql, params, cn.CommandTimeout(), &rows); }, [&] { return cn.LastError(); }))
-        return std::nullopt;
-    return rows;
-}
 
 Currency HoursOf(const QVariant& v)
 {
@@ -27,7 +20,7 @@ Currency HoursOf(const QVariant& v)
 
 std::optional<LeaveStatus> ReadLeaveStatus(ado::Connection& cn, qint64 EmployeeId, const QDate& today)
 {
-    const auto balances = Read(
+    const auto balances = GuardedRead(
         cn, QStringLiteral("Select VacationHrsAvailable, SickHrsAvailable From Employees Where EmployeeId = ?"), {EmployeeId});
     if (!balances)
         return std::nullopt;
@@ -37,10 +30,10 @@ std::optional<LeaveStatus> ReadLeaveStatus(ado::Connection& cn, qint64 EmployeeI
         status.Sick = HoursOf(balances->Rows.first().value(1));
     }
     // Calendar entries start at 00:00:01 of their day; from midnight on, a day booked for today counts.
-    const auto booked = Read(cn,
-                             QStringLiteral("Select TimeIn, Hours From TimeClock Where SessionType = 'VacationHrs' "
-                                            "And TimeIn >= ? And EmployeeId = ? Order By TimeIn, TrxId"),
-                             {ado::IsoDateTime(today), EmployeeId});
+    const auto booked = GuardedRead(cn,
+                                    QStringLiteral("Select TimeIn, Hours From TimeClock Where SessionType = 'VacationHrs' "
+                                                   "And TimeIn >= ? And EmployeeId = ? Order By TimeIn, TrxId"),
+                                    {ado::IsoDateTime(today), EmployeeId});
     if (!booked)
         return std::nullopt;
     for (const QVariantList& r : booked->Rows) {

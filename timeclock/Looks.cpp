@@ -1,10 +1,13 @@
 #include "timeclock/Looks.h"
 
+#include "platform/widgets/Panel3D.h"
 #include "platform/widgets/ThreeDColors.h"
 #include "timeclock/Program.h"
 #include "timeclock/frmTimeClock.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QPushButton>
 
 ColorTable ColorTable::Standard()
 {
@@ -87,4 +90,23 @@ void SetCloseLook(const ColorTable& colors, QObject* button)
 {
     widgets::SetBackColor(button, colors.ColorCloseBack);
     widgets::SetForeColor(button, QColor(255, 255, 255));
+}
+
+void SetPanelCaptionFont(widgets::Panel3D& panel)
+{
+    QFont bold(QStringLiteral("Arial"), 11);
+    bold.setBold(true);
+    panel.CaptionLabel()->setFont(bold);
+}
+
+QPushButton* AddCloseButton(widgets::Panel3D& panel, const QString& tip)
+{
+    auto* b = new QPushButton(QStringLiteral("X"), &panel);
+    QFont comic(QStringLiteral("Comic Sans MS"), 12);
+    comic.setBold(true);
+    b->setFont(comic);
+    b->setFixedSize(24, 24);
+    b->setToolTip(tip);
+    panel.AddToCaptionRow(b);
+    return b;
 }

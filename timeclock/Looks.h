@@ -6,7 +6,12 @@
 #include <array>
 
 class QObject;
+class QPushButton;
 class frmTimeClock;
+
+namespace widgets {
+class Panel3D;
+}
 
 // The program's colours, set once when the main window loads.
 struct ColorTable {
@@ -50,3 +55,9 @@ void CmdBtnClick(frmTimeClock& tc, QObject* cmdBtn);
 // Face and caption of a control at rest: the button colours, or the close-button colours.
 void SetNormalLook(const ColorTable& colors, QObject* button);
 void SetCloseLook(const ColorTable& colors, QObject* button);
+
+// An administration panel's caption in bold Arial 11.
+void SetPanelCaptionFont(widgets::Panel3D& panel);
+// The panel's close button: "X" in bold Comic Sans MS 12, 24 pixels square, at the end of its
+// caption row.
+QPushButton* AddCloseButton(widgets::Panel3D& panel, const QString& tip);

@@ -94,13 +94,8 @@ void ConnectMaintenanceMenu(frmTimeClock& w, PrintContext& ctx)
     w.mnuFileQueryDb->setCheckable(true);
     w.mnuFileShowPws->setCheckable(true);
 
-    // A switch's handler decides its tick itself, so Qt's own toggling is undone first.
     const auto click = [&w](QAction* entry, std::function<void()> handler) {
-        QObject::connect(entry, &QAction::triggered, &w, [entry, handler](bool checked) {
-            if (entry->isCheckable())
-                entry->setChecked(!checked);
-            handler();
-        });
+        ConnectMenuEntry(entry, &w, std::move(handler));
     };
     click(w.mnuPrintToScreen, [&w, &ctx] { mnuPrintToScreen_Click(w, ctx); });
     click(w.mnuResetDb, [&w] { mnuResetDb_Click(w); });

@@ -28,14 +28,6 @@ constexpr int PrintedColumnIndent = 480;
 // Room kept free at the foot of every printed page, in twips.
 constexpr int PageFoot = 720;
 
-std::optional<ado::ResultRows> Read(ado::Connection& cn, const QString& sql, const QVariantList& params = {})
-{
-    ado::ResultRows rows;
-    if (!trap::Attempt([&] { return cn.Run(sql, params, cn.CommandTimeout(), &rows); }, [&] { return cn.LastError(); }))
-        return std::nullopt;
-    return rows;
-}
-
 QString FirstValue(const ado::ResultRows& rows)
 {
     if (rows.Rows.isEmpty() || rows.Rows.first().isEmpty())
@@ -53,6 +45,11 @@ QString MaxLengthOf(const QString& declaredType)
         return {};
     const auto m = length.match(declaredType);
     return m.hasMatch() ? m.captured(1) : QString();
+}
+
+QString ColumnText(const SchemaColumn& column)
+{
+    return column.Name + QStringLiteral(" (") + column.Type + QStringLiteral(") Max Length: ") + column.MaxLength;
 }
 
 QString CountText(int count, const char* what)
@@ -117,7 +114,7 @@ private:
 QString DataLibraryVersion(Program& p)
 {
     trap::Guard guard(Module, QStringLiteral("DataLibraryVersion"));
-    const auto rows = Read(*p.VmAdoCn, QStringLiteral("SELECT sqlite_version()"));
+    const auto rows = GuardedRead(*p.VmAdoCn, QStringLiteral("SELECT sqlite_version()"));
     return rows ? FirstValue(*rows) : QString();
 }
 
@@ -139,7 +136,7 @@ std::vector<DbProperty> ConnectionProperties(Program& p)
     };
     for (const char* pragma : pragmas) {
         const QString name = QString::fromLatin1(pragma);
-        const auto rows = Read(cn, QStringLiteral("PRAGMA ") + name);
+        const auto rows = GuardedRead(cn, QStringLiteral("PRAGMA ") + name);
         if (!rows)
             break;
         properties.push_back({name, FirstValue(*rows)});
@@ -167,8 +164,8 @@ std::optional<std::vector<SchemaTable>> ReadSchema(Program& p)
 {
     trap::Guard guard(Module, QStringLiteral("ReadSchema"));
     ado::Connection& cn = *p.VmAdoCn;
-    const auto tables = Read(cn, QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' "
-                                                "ORDER BY name COLLATE NOCASE, name"));
+    const auto tables = GuardedRead(cn, QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' "
+                                                       "ORDER BY name COLLATE NOCASE, name"));
     if (!tables)
         return std::nullopt;
     std::vector<SchemaTable> schema;
@@ -177,7 +174,7 @@ std::optional<std::vector<SchemaTable>> ReadSchema(Program& p)
         // The engine's own bookkeeping (key counters, statistics) is no table of the program's.
         if (name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
             continue;
-        const auto columns = Read(cn, QStringLiteral("SELECT name, type FROM pragma_table_info(?) ORDER BY cid"), {name});
+        const auto columns = GuardedRead(cn, QStringLiteral("SELECT name, type FROM pragma_table_info(?) ORDER BY cid"), {name});
         if (!columns)
             return std::nullopt;
         SchemaTable table{name, {}};
@@ -195,10 +192,8 @@ std::vector<QString> SchemaLines(const std::vector<SchemaTable>& tables)
     std::vector<QString> lines;
     for (const SchemaTable& table : tables) {
         lines.push_back(table.Name);
-        for (const SchemaColumn& column : table.Columns) {
-            lines.push_back(ColumnIndent + column.Name + QStringLiteral(" (") + column.Type + QStringLiteral(")")
-                            + QStringLiteral(" Max Length: ") + column.MaxLength);
-        }
+        for (const SchemaColumn& column : table.Columns)
+            lines.push_back(ColumnIndent + ColumnText(column));
     }
     return lines;
 }
@@ -208,11 +203,11 @@ bool PrintSchema(PrintContext& ctx, const std::vector<SchemaTable>& tables, cons
     trap::Guard guard(Module, QStringLiteral("PrintSchema"), {database});
     SchemaPrintout out(ctx, database);
     bool ok = out.Begin();
-    for (const QString& line : SchemaLines(tables)) {
-        if (!ok)
-            break;
-        ok = line.startsWith(ColumnIndent) ? out.Line(PrintedColumnIndent, line.mid(ColumnIndent.size()), ctx.ReportFont(5))
-                                           : out.Line(0, line, ctx.ReportFont(4));
+    // Laid out from the tables themselves: a table name may itself start with blanks.
+    for (auto table = tables.begin(); ok && table != tables.end(); ++table) {
+        ok = out.Line(0, table->Name, ctx.ReportFont(4));
+        for (auto column = table->Columns.begin(); ok && column != table->Columns.end(); ++column)
+            ok = out.Line(PrintedColumnIndent, ColumnText(*column), ctx.ReportFont(5));
     }
     if (ok)
         ok = trap::Attempt([&] { return ctx.Printer.EndDoc(); },

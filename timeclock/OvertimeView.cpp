@@ -42,9 +42,7 @@ void frmTimeClock::mnuAdminOvtCal_Click()
     grdEmployees->setVisible(false);
     SSSplitter1->SetPaneControl(0, pnlOvtMethod);
     pnlOvtMethod->setVisible(true);
-    mnuAdmin->menuAction()->setEnabled(false);
-    mnuReports->menuAction()->setEnabled(false);
-    mnuFile->menuAction()->setEnabled(false);
+    SetMainMenusEnabled(false);
     ShowChosen(optOvtMethod, p_.OvertimeMethod);
     setOvtCalcDescription();
 }

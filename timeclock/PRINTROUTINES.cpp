@@ -86,6 +86,24 @@ QString ReadFontSetting(const PrintContext& ctx, const QString& key, const QStri
     return registry::GetSetting(ctx.Product, FontsSection, key, defaultValue);
 }
 
+void ReadTitleFontSettings(PrintContext& ctx)
+{
+    ReportFontSettings& s = ctx.FontSettings;
+    s.TitleFace = ReadFontSetting(ctx, QStringLiteral("RptTitleFont"), Arial);
+    s.TitleBold = ReadFontSetting(ctx, QStringLiteral("RptTitleFontBold"), QStringLiteral("1"));
+    s.TitleItalic = ReadFontSetting(ctx, QStringLiteral("RptTitleFontItalic"), QStringLiteral("0"));
+}
+
+// Reads the body face and italic setting; the bold setting is returned as stored, for the caller
+// to judge before it becomes BodyBold.
+QString ReadBodyFontSettings(PrintContext& ctx)
+{
+    ReportFontSettings& s = ctx.FontSettings;
+    s.BodyFace = ReadFontSetting(ctx, QStringLiteral("RptBodyFont"), QStringLiteral("MS Sans Serif"));
+    s.BodyItalic = ReadFontSetting(ctx, QStringLiteral("RptBodyFontItalic"), QStringLiteral("0"));
+    return ReadFontSetting(ctx, QStringLiteral("RptBodyFontBold"), QStringLiteral("0"));
+}
+
 bool IsArial(const QString& face)
 {
     return face.compare(Arial, Qt::CaseInsensitive) == 0;
@@ -303,12 +321,8 @@ bool DefineRptFonts(PrintContext& ctx)
 {
     trap::Guard guard(Module, QStringLiteral("DefineRptFonts"), {}, trap::OnError::Silent);
     ReportFontSettings& s = ctx.FontSettings;
-    s.TitleFace = ReadFontSetting(ctx, QStringLiteral("RptTitleFont"), Arial);
-    s.TitleBold = ReadFontSetting(ctx, QStringLiteral("RptTitleFontBold"), QStringLiteral("1"));
-    s.TitleItalic = ReadFontSetting(ctx, QStringLiteral("RptTitleFontItalic"), QStringLiteral("0"));
-    s.BodyFace = ReadFontSetting(ctx, QStringLiteral("RptBodyFont"), QStringLiteral("MS Sans Serif"));
-    const QString storedBodyBold = ReadFontSetting(ctx, QStringLiteral("RptBodyFontBold"), QStringLiteral("0"));
-    s.BodyItalic = ReadFontSetting(ctx, QStringLiteral("RptBodyFontItalic"), QStringLiteral("0"));
+    ReadTitleFontSettings(ctx);
+    const QString storedBodyBold = ReadBodyFontSettings(ctx);
 
     const auto mismatch = [&](const QString& key, const QString& value) {
         guard.Report(TypeMismatchError, QStringLiteral("Type mismatch"), QStringLiteral("%1 = \"%2\"").arg(key, value));
@@ -365,13 +379,10 @@ void SelectRptFonts(PrintContext& ctx, std::int16_t BdyFnt)
     ReportFontSettings& s = ctx.FontSettings;
     QFont initial(Arial);
     if (body) {
-        s.BodyFace = ReadFontSetting(ctx, QStringLiteral("RptBodyFont"), QStringLiteral("MS Sans Serif"));
-        const QString storedBold = ReadFontSetting(ctx, QStringLiteral("RptBodyFontBold"), QStringLiteral("0"));
-        const auto bold = SettingAsInt16(storedBold);
+        const auto bold = SettingAsInt16(ReadBodyFontSettings(ctx));
         if (!bold)
             return;
         s.BodyBold = *bold;
-        s.BodyItalic = ReadFontSetting(ctx, QStringLiteral("RptBodyFontItalic"), QStringLiteral("0"));
         const auto italic = SettingToBool(s.BodyItalic);
         if (!italic)
             return;
@@ -379,9 +390,7 @@ void SelectRptFonts(PrintContext& ctx, std::int16_t BdyFnt)
         initial.setBold(s.BodyBold != 0);
         initial.setItalic(*italic);
     } else {
-        s.TitleFace = ReadFontSetting(ctx, QStringLiteral("RptTitleFont"), Arial);
-        s.TitleBold = ReadFontSetting(ctx, QStringLiteral("RptTitleFontBold"), QStringLiteral("1"));
-        s.TitleItalic = ReadFontSetting(ctx, QStringLiteral("RptTitleFontItalic"), QStringLiteral("0"));
+        ReadTitleFontSettings(ctx);
         const auto bold = SettingToBool(s.TitleBold);
         const auto italic = SettingToBool(s.TitleItalic);
         if (!bold || !italic)

@@ -1,6 +1,7 @@
 #include "timeclock/frmTimeClock.h"
 
 #include "platform/widgets/Panel3D.h"
+#include "timeclock/Looks.h"
 #include "timeclock/OvertimePanel.h"
 #include "timeclock/PwPanel.h"
 #include "timeclock/panEmpAdmin.h"
@@ -19,32 +20,29 @@
 
 namespace {
 
-QPushButton* Button(const QString& caption, const QString& name, QWidget* parent)
+// The panels' buttons wait for a click: Enter in a box never presses one.
+QPushButton* Named(QPushButton* b, const QString& name)
 {
-    auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
     b->setAutoDefault(false);
     return b;
 }
 
-QPushButton* CloseButton(const QString& name, const QString& tip, QWidget* parent)
+QPushButton* Button(const QString& caption, const QString& name, QWidget* parent)
 {
-    QPushButton* b = Button(QStringLiteral("X"), name, parent);
-    QFont comic(QStringLiteral("Comic Sans MS"), 12);
-    comic.setBold(true);
-    b->setFont(comic);
-    b->setToolTip(tip);
-    b->setFixedSize(24, 24);
-    return b;
+    return Named(new QPushButton(caption, parent), name);
+}
+
+QPushButton* CloseButton(widgets::Panel3D& panel, const QString& name, const QString& tip)
+{
+    return Named(AddCloseButton(panel, tip), name);
 }
 
 widgets::Panel3D* Panel(const QString& caption, const QString& name, QWidget* parent)
 {
     auto* panel = new widgets::Panel3D(caption, parent);
     panel->setObjectName(name);
-    QFont bold(QStringLiteral("Arial"), 11);
-    bold.setBold(true);
-    panel->CaptionLabel()->setFont(bold);
+    SetPanelCaptionFont(*panel);
     panel->hide();
     return panel;
 }
@@ -62,8 +60,7 @@ void frmTimeClock::BuildPanels()
     cmdPw = PwPanel->cmdPw;
 
     auto* ovt = Panel(QStringLiteral("Calculate Overtime"), QStringLiteral("pnlOvtMethod"), this);
-    cmdOvtMethod[1] = CloseButton(QStringLiteral("cmdOvtMethod_1"), QStringLiteral("Close Panel"), ovt);
-    ovt->AddToCaptionRow(cmdOvtMethod[1]);
+    cmdOvtMethod[1] = CloseButton(*ovt, QStringLiteral("cmdOvtMethod_1"), QStringLiteral("Close Panel"));
     for (int i = 0; i < static_cast<int>(optOvtMethod.size()); ++i) {
         optOvtMethod[i] = new QRadioButton(OvtMethodCaption(i), ovt);
         optOvtMethod[i]->setObjectName(QStringLiteral("optOvtMethod_%1").arg(i));
@@ -78,8 +75,7 @@ void frmTimeClock::BuildPanels()
     pnlOvtMethod = ovt;
 
     auto* rpt = Panel(QStringLiteral("Process Pay Period"), QStringLiteral("RptPanel"), this);
-    cmdRpts[1] = CloseButton(QStringLiteral("cmdRpts_1"), QStringLiteral("Close Pay Period Processing Panel"), rpt);
-    rpt->AddToCaptionRow(cmdRpts[1]);
+    cmdRpts[1] = CloseButton(*rpt, QStringLiteral("cmdRpts_1"), QStringLiteral("Close Pay Period Processing Panel"));
     auto* ending = new QFormLayout;
     lblRpts = new QLabel(QStringLiteral("Ending"), rpt);
     txtPpEnding = new QLineEdit(rpt);
@@ -102,8 +98,7 @@ void frmTimeClock::BuildPanels()
     RptPanel = rpt;
 
     auto* ytd = Panel(QStringLiteral("Summary Reports"), QStringLiteral("YtdRptPan"), this);
-    cmdYtdRpt[2] = CloseButton(QStringLiteral("cmdYtdRpt_2"), QStringLiteral("Close Summary Reports Panel"), ytd);
-    ytd->AddToCaptionRow(cmdYtdRpt[2]);
+    cmdYtdRpt[2] = CloseButton(*ytd, QStringLiteral("cmdYtdRpt_2"), QStringLiteral("Close Summary Reports Panel"));
     auto* year = new QFormLayout;
     lblAsOf = new QLabel(QStringLiteral("For Year"), ytd);
     txtAsOfDate = new QLineEdit(QStringLiteral("xx/xx/xxxx"), ytd);

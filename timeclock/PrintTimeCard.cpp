@@ -3,6 +3,7 @@
 #include "platform/ado/Connection.h"
 #include "platform/format/DateText.h"
 #include "platform/trap/AdoFailure.h"
+#include "timeclock/DbHelpers.h"
 #include "timeclock/HoursSource.h"
 #include "timeclock/PRINTROUTINES.h"
 #include "timeclock/frmScrnPrint.h"
@@ -138,14 +139,6 @@ private:
     QString error_;
 };
 
-std::optional<ado::ResultRows> Read(ado::Connection& cn, const QString& sql, const QVariantList& params)
-{
-    ado::ResultRows rows;
-    if (!trap::Attempt([&] { return cn.Run(sql, params, cn.CommandTimeout(), &rows); }, [&] { return cn.LastError(); }))
-        return std::nullopt;
-    return rows;
-}
-
 bool PrintCard(TimeCardPrintout& out, ado::Connection& cn, qint64 EmployeeId, const std::vector<CardLine>& card,
                const QDateTime& now, QString& why)
 {
@@ -164,8 +157,8 @@ bool PrintCard(TimeCardPrintout& out, ado::Connection& cn, qint64 EmployeeId, co
     if (!out.NextLine() || !out.RightText(ColHoursRight, total.Fixed(2), 2) || !out.NextLine() || !out.NextLine())
         return false;
 
-    const auto balances = Read(cn, QStringLiteral("Select VacationHrsAvailable, SickHrsAvailable From Employees Where EmployeeId = ?"),
-                               {EmployeeId});
+    const auto balances = GuardedRead(
+        cn, QStringLiteral("Select VacationHrsAvailable, SickHrsAvailable From Employees Where EmployeeId = ?"), {EmployeeId});
     if (!balances) {
         why = cn.LastError().Description;
         return false;
@@ -177,9 +170,10 @@ bool PrintCard(TimeCardPrintout& out, ado::Connection& cn, qint64 EmployeeId, co
         return false;
 
     // Bookings from today's midnight on, posted or not; a booking later today is listed.
-    const auto booked = Read(cn, QStringLiteral("Select TimeIn, Hours From TimeClock Where SessionType = 'VacationHrs' "
-                                                "And TimeIn > ? And EmployeeId = ? Order By TimeIn, TrxId"),
-                             {StoredText(ToClockSeconds(now.date())), EmployeeId});
+    const auto booked = GuardedRead(cn,
+                                    QStringLiteral("Select TimeIn, Hours From TimeClock Where SessionType = 'VacationHrs' "
+                                                   "And TimeIn > ? And EmployeeId = ? Order By TimeIn, TrxId"),
+                                    {StoredText(ToClockSeconds(now.date())), EmployeeId});
     if (!booked) {
         why = cn.LastError().Description;
         return false;

@@ -12,14 +12,6 @@ namespace {
 constexpr ClockSeconds LastSecondOfDay = SecondsPerDay - 1;
 constexpr ClockSeconds FirstSecondOfDay = 1;
 
-ClockSeconds DayStart(ClockSeconds t)
-{
-    ClockSeconds day = t / SecondsPerDay;
-    if (t % SecondsPerDay < 0)
-        --day;
-    return day * SecondsPerDay;
-}
-
 PunchResult Failed(const ado::Error& error)
 {
     PunchResult r;
@@ -46,7 +38,7 @@ PunchResult PunchOnce(ado::Connection& VmAdoCn, qint64 EmployeeId, const QDateTi
     ado::Connection& cn = VmAdoCn;
     const int timeout = cn.CommandTimeout();
     const ClockSeconds at = ToClockSeconds(now);
-    const ClockSeconds today = DayStart(at);
+    const ClockSeconds today = DayStartOf(at);
 
     ado::Transaction trx(cn, true);
     if (!trx.IsActive())
@@ -79,8 +71,8 @@ PunchResult PunchOnce(ado::Connection& VmAdoCn, qint64 EmployeeId, const QDateTi
             start = *parsed;
         }
 
-        const bool split = DayStart(start) + SecondsPerDay == today;
-        const ClockSeconds end = split ? DayStart(start) + LastSecondOfDay : at;
+        const bool split = DayStartOf(start) + SecondsPerDay == today;
+        const ClockSeconds end = split ? DayStartOf(start) + LastSecondOfDay : at;
         r.Hours = PunchHours(start, end);
         // An empty TimeIn gets the start its hours were counted from, so every later computation sees them.
         const QString close = emptyIn ? QStringLiteral("Update TimeClock Set TimeOut = ?, Hours = ?, TimeIn = ? Where TrxId = ?")

@@ -6,6 +6,7 @@
 #include "platform/trap/AdoFailure.h"
 #include "platform/trap/Trap.h"
 #include "platform/widgets/Twips.h"
+#include "timeclock/Looks.h"
 #include "timeclock/Modmain.h"
 #include "timeclock/Program.h"
 
@@ -76,16 +77,8 @@ PwPanel::PwPanel(Program& p, QWidget* parent)
     , p_(p)
 {
     setObjectName(QStringLiteral("PwPanel"));
-    QFont captionFont(QStringLiteral("Arial"), 11);
-    captionFont.setBold(true);
-    CaptionLabel()->setFont(captionFont);
-
-    cmdPw[1] = new QPushButton(QStringLiteral("X"), this);
-    QFont comic(QStringLiteral("Comic Sans MS"), 12);
-    comic.setBold(true);
-    cmdPw[1]->setFont(comic);
-    cmdPw[1]->setFixedSize(24, 24);
-    AddToCaptionRow(cmdPw[1]);
+    SetPanelCaptionFont(*this);
+    cmdPw[1] = AddCloseButton(*this, QString());
 
     // The controls keep their designed places below the caption row.
     auto* canvas = new QWidget(this);

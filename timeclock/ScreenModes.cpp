@@ -17,30 +17,29 @@ namespace {
 
 const QString kModule = QStringLiteral("frmTimeClock");
 
-// The employee records view widens a narrower window to this; the way back narrows it again.
-constexpr int kEmployeeViewWidth = 11500;
-constexpr int kTimeClockWidth = 9750;
-
 } // namespace
 
 void frmTimeClock::SetTcModeToTimeClock()
 {
     trap::Guard guard(kModule, QStringLiteral("SetTcModeToTimeClock"));
-    mnuAdmin->menuAction()->setEnabled(true);
-    mnuFile->menuAction()->setEnabled(true);
-    mnuReports->menuAction()->setEnabled(true);
+    SetMainMenusEnabled(true);
     ScreenMode = QStringLiteral("TimeClock");
     SetupEmployeeGrid();
     grdEmployees->setVisible(true);
     SetupTimeCardGrid();
     TimeCardLock();
     SSSplitter1->SetPaneControl(0, grdEmployees);
-    if (QLabel* msg = StatusBar1->Panel(QStringLiteral("Msg")))
-        msg->clear();
+    SetStatusMsg(QString());
     grdEmployees->setVisible(true);
     // Compared in whole pixels, as the window is sized: the width the employee view gave it.
-    if (width() == widgets::ToPixels(kEmployeeViewWidth, this))
-        SetWidthTwips(kTimeClockWidth);
+    if (width() == widgets::ToPixels(EmployeeViewWidth, this))
+        SetWidthTwips(TimeClockWidth);
+}
+
+void frmTimeClock::SetMainMenusEnabled(bool enabled)
+{
+    for (QMenu* menu : {mnuFile, mnuAdmin, mnuReports})
+        menu->menuAction()->setEnabled(enabled);
 }
 
 void frmTimeClock::ReSetCntrlPositions()
@@ -77,6 +76,12 @@ void frmTimeClock::RestoreControlColors()
     widgets::SetBackColor(cmboExportTo, Colors.ColorPaleYellow);
     widgets::SetListColors(cmboExportTo, Colors.ColorWhite, Colors.ColorPaleYellow);
     widgets::SetBackColor(Calendar, Colors.ColorBtnBack);
+}
+
+void frmTimeClock::SetStatusMsg(const QString& text)
+{
+    if (QLabel* msg = StatusBar1->Panel(QStringLiteral("Msg")))
+        msg->setText(text);
 }
 
 void frmTimeClock::StatusBar1_PanelClick(int)

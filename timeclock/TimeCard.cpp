@@ -25,9 +25,8 @@ const QString kModule = QStringLiteral("frmTimeClock");
 
 void FillListRs(widgets::StringTable& ListRs, const std::optional<ListRows>& rows)
 {
-    ListRs.ReDim(0, 4);
+    ListRs.ReDim(rows ? static_cast<int>(rows->size()) : 0, 4);
     if (rows) {
-        ListRs.ReDim(static_cast<int>(rows->size()), 4);
         for (std::size_t r = 0; r < rows->size(); ++r) {
             for (std::size_t c = 0; c < (*rows)[r].size(); ++c)
                 ListRs.SetValue(static_cast<int>(r), static_cast<int>(c), (*rows)[r][c]);
@@ -53,6 +52,10 @@ void ShowListRows(frmTimeClock& w, const QColor& fore)
     grid.SetForeColor(fore);
     w.SetEmployeeBtnSize();
 }
+
+// The columns of a selected employee's card; the empty card shows all but SessionType.
+const QStringList kCardColumns = {QStringLiteral("TimeIn"), QStringLiteral("TimeOut"), QStringLiteral("Hours"),
+                                  QStringLiteral("SessionType")};
 
 void ShowColumns(widgets::DataGrid& grid, const ado::DataControl& dc, const QStringList& shown)
 {
@@ -105,12 +108,11 @@ void frmTimeClock::SetupPunchedInGrid()
 void frmTimeClock::mnuAdminWhosPunchedIn_Click()
 {
     trap::Guard guard(kModule, QStringLiteral("mnuAdminWhosPunchedIn_Click"));
+    // Each list ticks or clears the entry itself.
     if (!mnuAdminWhosPunchedIn->isChecked()) {
-        mnuAdminWhosPunchedIn->setChecked(true);
         SetupPunchedInGrid();
         return;
     }
-    mnuAdminWhosPunchedIn->setChecked(false);
     SetupEmployeeGrid();
     SetupTimeCardGrid();
 }
@@ -146,28 +148,23 @@ void frmTimeClock::EmployeeSelected()
     mnuReportsDspVacSckStatus->setEnabled(true);
 
     const SelectionData selection = LoadSelection(p_, Adodc1, *id, Hours);
-    QLabel* msg = StatusBar1->Panel(QStringLiteral("Msg"));
     if (!selection.Ok) {
         // One employee's rows must never stand under another's name.
         DisableTimeCard();
-        if (msg)
-            msg->setText(selection.Failure);
+        SetStatusMsg(selection.Failure);
         return;
     }
     Hours = selection.Hours;
-    if (msg) {
-        if (selection.Line.ToolTip)
-            msg->setToolTip(*selection.Line.ToolTip);
-        msg->setText(selection.Line.Text);
-    }
+    if (QLabel* msg = StatusBar1->Panel(QStringLiteral("Msg")); msg && selection.Line.ToolTip)
+        msg->setToolTip(*selection.Line.ToolTip);
+    SetStatusMsg(selection.Line.Text);
 
     grdTimeCard->SetCaption((*SelectedEmployee)[ListColName]);
     grdTimeCard->SetDataSource(&Adodc1);
     InitTdbGrid(*grdTimeCard, !TimeCardLocked);
     grdTimeCard->SetEvenRowBackColor(Colors.ColorPaleYellow);
     grdTimeCard->SetOddRowBackColor(Colors.ColorWhite);
-    ShowColumns(*grdTimeCard, Adodc1,
-                {QStringLiteral("TimeIn"), QStringLiteral("TimeOut"), QStringLiteral("Hours"), QStringLiteral("SessionType")});
+    ShowColumns(*grdTimeCard, Adodc1, kCardColumns);
     grdTimeCard->View()->viewport()->update();
     for (QPushButton* b : cmdTimeClock)
         b->setEnabled(true);
@@ -190,8 +187,7 @@ void frmTimeClock::TimeCardUnLock()
     // The card holds the rows as they are now, not as they were when it was loaded.
     trap::Attempt([&] { return Adodc1.Refresh(); }, [&] { return Adodc1.LastError(); });
     InitTdbGrid(*grdTimeCard, true);
-    ShowColumns(*grdTimeCard, Adodc1,
-                {QStringLiteral("TimeIn"), QStringLiteral("TimeOut"), QStringLiteral("Hours"), QStringLiteral("SessionType")});
+    ShowColumns(*grdTimeCard, Adodc1, kCardColumns);
     TimeCardLocked = false;
     grdTimeCard->View()->viewport()->update();
     cmdTimeClock[1]->setIcon(ClockBitmap(OpenLockBitmap));
@@ -201,8 +197,7 @@ void frmTimeClock::DisableTimeCard()
 {
     trap::Guard guard(kModule, QStringLiteral("DisableTimeCard"));
     grdTimeCard->SetCaption(QString());
-    if (QLabel* msg = StatusBar1->Panel(QStringLiteral("Msg")))
-        msg->clear();
+    SetStatusMsg(QString());
     grdTimeCard->ClearDisplay();
     for (QPushButton* b : cmdTimeClock)
         b->setEnabled(false);

@@ -79,6 +79,8 @@ public:
     // control's colours back to rest.
     void ReSetCntrlPositions();
     void StatusBar1_PanelClick(int index);
+    // The text of the status bar's "Msg" panel.
+    void SetStatusMsg(const QString& text);
 
     void SetupEmployeeGrid();
     void SetupTimeCardGrid();
@@ -135,6 +137,11 @@ public:
     // Height of one line of text in the body font, in twips, as the measuring labels give it.
     double RhLabelHeight() const;
     double LblRowHeightHeight() const;
+
+    // The employee records view widens a narrower window to this many twips; the way back to the
+    // time clock narrows a window of exactly that width to TimeClockWidth.
+    static constexpr int EmployeeViewWidth = 11500;
+    static constexpr int TimeClockWidth = 9750;
 
     // Width of the window in twips, and setting it, in whole pixels of the window's screen.
     double WidthTwips() const;
@@ -276,6 +283,8 @@ private:
     // Stores the employee view's boxes and rows before the window closes; false keeps it open.
     bool LeaveEmployeeAdminOnClose();
     void ConnectLooks();
+    // The File, Administration and Reports menus, held off while an administration view is open.
+    void SetMainMenusEnabled(bool enabled);
     void FillDefaultPanes();
     void RestorePlacement();
     void SavePlacement();
@@ -283,3 +292,7 @@ private:
 
     Program& p_;
 };
+
+// Runs handler when the entry is chosen. A ticked entry's handler decides the tick itself, so Qt's
+// own toggling is undone before it runs.
+void ConnectMenuEntry(QAction* entry, QObject* context, std::function<void()> handler);

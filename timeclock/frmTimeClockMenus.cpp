@@ -33,15 +33,26 @@ QAction* Bar(QMenu* menu, const char* name)
     return a;
 }
 
-QMenu* Menu(QMenuBar* bar, const char* name, const char* caption)
+// A menu of the menu bar, or a submenu of a menu.
+template <typename Parent>
+QMenu* Menu(Parent* parent, const char* name, const char* caption)
 {
-    QMenu* m = bar->addMenu(QString::fromUtf8(caption));
+    QMenu* m = parent->addMenu(QString::fromUtf8(caption));
     m->setObjectName(QString::fromLatin1(name));
     m->menuAction()->setObjectName(QString::fromLatin1(name));
     return m;
 }
 
 } // namespace
+
+void ConnectMenuEntry(QAction* entry, QObject* context, std::function<void()> handler)
+{
+    QObject::connect(entry, &QAction::triggered, context, [entry, handler = std::move(handler)](bool checked) {
+        if (entry->isCheckable())
+            entry->setChecked(!checked);
+        handler();
+    });
+}
 
 void frmTimeClock::BuildMenus()
 {
@@ -73,9 +84,7 @@ void frmTimeClock::BuildMenus()
     mnuSoundOn = Entry(mnuAdmin, "mnuSoundOn", "Sound Effects On", true);
     mnuSoundOn->setChecked(true);
     mnuAdminBar3 = Bar(mnuAdmin, "mnuAdminBar3");
-    mnuAdjRowHeight = mnuAdmin->addMenu(QStringLiteral("Adjust Employee Button Size"));
-    mnuAdjRowHeight->setObjectName(QStringLiteral("mnuAdjRowHeight"));
-    mnuAdjRowHeight->menuAction()->setObjectName(QStringLiteral("mnuAdjRowHeight"));
+    mnuAdjRowHeight = Menu(mnuAdmin, "mnuAdjRowHeight", "Adjust Employee Button Size");
     mnuAdjRowHeightSmall = Entry(mnuAdjRowHeight, "mnuAdjRowHeightSmall", "Small", true);
     mnuAdjRowHeightMedium = Entry(mnuAdjRowHeight, "mnuAdjRowHeightMedium", "Medium", true);
     mnuAdjRowHeightLarge = Entry(mnuAdjRowHeight, "mnuAdjRowHeightLarge", "Large", true);
@@ -104,13 +113,8 @@ void frmTimeClock::BuildMenus()
     mnuHelpBar1 = Bar(mnuHelp, "mnuHelpBar1");
     mnuHelpAbout = Entry(mnuHelp, "mnuHelpAbout", "About Tempolark");
 
-    // A ticked entry's handler decides the tick itself, so Qt's own toggling is undone first.
     auto click = [this](QAction* entry, void (frmTimeClock::*handler)()) {
-        connect(entry, &QAction::triggered, this, [this, entry, handler](bool checked) {
-            if (entry->isCheckable())
-                entry->setChecked(!checked);
-            (this->*handler)();
-        });
+        ConnectMenuEntry(entry, this, [this, handler] { (this->*handler)(); });
     };
     click(mnuFileExit, &frmTimeClock::mnuFileExit_Click);
     click(mnuFileSelectServer, &frmTimeClock::mnuFileSelectServer_Click);

@@ -7,6 +7,7 @@
 #include "platform/trap/Trap.h"
 #include "platform/widgets/ThreeDColors.h"
 #include "platform/widgets/Twips.h"
+#include "timeclock/Looks.h"
 #include "timeclock/PRINTROUTINES.h"
 #include "timeclock/Program.h"
 
@@ -34,6 +35,22 @@ QRect Twips(int left, int top, int width, int height, int canvasTop = kCanvasTop
                  widgets::ToPixels(width, nullptr), widgets::ToPixels(height, nullptr));
 }
 
+// A control of an indexed array: its index, caption and designed place.
+struct Placed {
+    std::size_t index;
+    const char* text;
+    QRect at;
+};
+
+template <typename Control, std::size_t N>
+void PlaceAll(std::array<Control*, N>& controls, QWidget* canvas, std::initializer_list<Placed> placed)
+{
+    for (const Placed& p : placed) {
+        controls[p.index] = new Control(QString::fromLatin1(p.text), canvas);
+        controls[p.index]->setGeometry(p.at);
+    }
+}
+
 }
 
 panEmpAdmin::panEmpAdmin(Program& p, QWidget* parent)
@@ -42,9 +59,7 @@ panEmpAdmin::panEmpAdmin(Program& p, QWidget* parent)
 {
     setObjectName(QStringLiteral("panEmpAdmin"));
     setFont(QFont(QStringLiteral("Arial")));
-    QFont captionFont(QStringLiteral("Arial"), 11);
-    captionFont.setBold(true);
-    CaptionLabel()->setFont(captionFont);
+    SetPanelCaptionFont(*this);
 
     // The controls keep their designed places below the caption row.
     auto* canvas = new QWidget(this);
@@ -52,23 +67,14 @@ panEmpAdmin::panEmpAdmin(Program& p, QWidget* parent)
     Body()->addWidget(canvas);
     Body()->addStretch();
 
-    struct LabelAt {
-        int index;
-        const char* text;
-        QRect at;
-    };
-    const LabelAt labels[] = {
+    PlaceAll(lblEmpAdmin, canvas, {
         {2, "Employee", Twips(225, 495, 2250, 300)},
         {3, "Vacation Hrs Available", Twips(135, 855, 1905, 225)},
         {4, "Sick Hours Available", Twips(135, 1650, 1740, 225)},
         {5, "Hours per Day", Twips(135, 2460, 1200, 225)},
         {1, "Password", Twips(135, 3285, 870, 225)},
         {9, "Hrs", Twips(2205, 3735, 300, 225)},
-    };
-    for (const LabelAt& l : labels) {
-        lblEmpAdmin[l.index] = new QLabel(QString::fromLatin1(l.text), canvas);
-        lblEmpAdmin[l.index]->setGeometry(l.at);
-    }
+    });
 
     const QRect boxAt[] = {Twips(2085, 795, 585, 330), Twips(2085, 1590, 585, 330), Twips(2085, 2400, 585, 330),
                            Twips(1605, 3675, 540, 330)};
@@ -91,30 +97,15 @@ panEmpAdmin::panEmpAdmin(Program& p, QWidget* parent)
     txtPassword->setEchoMode(QLineEdit::Password);
     txtPassword->setMaxLength(EmpPwdMaxLength);
 
-    struct ButtonAt {
-        int index;
-        const char* text;
-        QRect at;
-    };
-    const ButtonAt buttons[] = {
+    PlaceAll(cmdEmpAdmin, canvas, {
         {1, "Schedule Vacation Days", Twips(180, 1170, 2355, 360)},
         {2, "Schedule Sick Days", Twips(180, 1965, 2355, 360)},
         {5, "Schedule Holidays", Twips(180, 2775, 2355, 360)},
         {6, "Lunch/Break", Twips(180, 3690, 1380, 300)},
         {3, "Last Year", Twips(180, 4065, 1050, 300)},
         {4, "Next Year", Twips(1440, 4065, 1050, 300)},
-    };
-    for (const ButtonAt& b : buttons) {
-        cmdEmpAdmin[b.index] = new QPushButton(QString::fromLatin1(b.text), canvas);
-        cmdEmpAdmin[b.index]->setGeometry(b.at);
-    }
-    cmdEmpAdmin[0] = new QPushButton(QStringLiteral("X"), this);
-    QFont comic(QStringLiteral("Comic Sans MS"), 12);
-    comic.setBold(true);
-    cmdEmpAdmin[0]->setFont(comic);
-    cmdEmpAdmin[0]->setFixedSize(24, 24);
-    cmdEmpAdmin[0]->setToolTip(QStringLiteral("Save Data and Close Admin Panel"));
-    AddToCaptionRow(cmdEmpAdmin[0]);
+    });
+    cmdEmpAdmin[0] = AddCloseButton(*this, QStringLiteral("Save Data and Close Admin Panel"));
     for (int i = 0; i < static_cast<int>(cmdEmpAdmin.size()); ++i) {
         cmdEmpAdmin[i]->setObjectName(QStringLiteral("cmdEmpAdmin_%1").arg(i));
         cmdEmpAdmin[i]->setAutoDefault(false);

@@ -46,9 +46,16 @@ int main(int argc, char** argv)
         return 1;
     }
     char* err = nullptr;
-    const int rc = sqlite3_exec(db, ("PRAGMA journal_mode=DELETE; BEGIN;" + sql + "COMMIT;").c_str(), nullptr, nullptr, &err);
-    if (rc != SQLITE_OK) {
-        std::fprintf(stderr, "tlmkdb: %s\n", err ? err : "failed");
+    // COMMIT on a line of its own, so a closing line comment of the script cannot swallow it.
+    const std::string script = "PRAGMA journal_mode=DELETE; BEGIN;" + sql + "\nCOMMIT;";
+    const int rc = sqlite3_exec(db, script.c_str(), nullptr, nullptr, &err);
+    // A script that never lets the COMMIT run (an unclosed comment) would otherwise leave an empty
+    // database that looks built.
+    const char* problem = rc != SQLITE_OK            ? (err ? err : "failed")
+                          : !sqlite3_get_autocommit(db) ? "the script does not end (an unclosed comment?)"
+                                                        : nullptr;
+    if (problem) {
+        std::fprintf(stderr, "tlmkdb: %s\n", problem);
         sqlite3_free(err);
         sqlite3_close(db);
         std::remove(temp.c_str());

@@ -263,8 +263,8 @@ bool DataControl::SaveRow(int row)
         }
     }
 
-    Transaction transaction(*cn);
-    if (!transaction.IsActive())
+    Transaction transaction(*cn, true);
+    if (!transaction.IsActive() || (WithinSave && !WithinSave(*cn, row, values)))
         return Fail(row, cn->LastError());
     QString sql;
     if (isNew && names.isEmpty())
@@ -414,12 +414,13 @@ bool DataControl::removeRows(int row, int count, const QModelIndex& parent)
     Connection* cn = Active();
     if (!cn)
         return Fail(row, MakeError(3704, QStringLiteral("the data control has no open connection")));
-    Transaction transaction(*cn);
+    Transaction transaction(*cn, true);
     if (!transaction.IsActive())
         return Fail(row, cn->LastError());
     const QString sql = QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(QuoteName(table_));
     for (int r = row; r < row + count; ++r) {
-        if (rows_[r].key.isValid() && !cn->Run(sql, {rows_[r].key}, cn->CommandTimeout()))
+        if (rows_[r].key.isValid()
+            && ((WithinDelete && !WithinDelete(*cn, r)) || !cn->Run(sql, {rows_[r].key}, cn->CommandTimeout())))
             return Fail(r, cn->LastError());
     }
     if (!transaction.Commit())

@@ -22,7 +22,9 @@ namespace ado {
 // Edits are kept per row and saved, in one transaction, when another row is edited, when the
 // view submits (an editor closed with Enter or by moving to another row), or by SaveRow/Submit.
 // A save writes the changed columns of a stored row, or INSERTs the non-null columns of a new
-// one, then reads the row's stored values back. Refresh drops edits not yet saved.
+// one, then reads the row's stored values back. Refresh drops edits not yet saved. Saves and
+// deletes take their transaction at once (BEGIN IMMEDIATE), so what is read inside it stays as
+// read until the row is written.
 class DataControl : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -75,6 +77,12 @@ public:
     std::function<bool(int row, QVariantMap& values)> BeforeSaveRow;
     std::function<void(int row, qint64 newKey)> AfterInsert;
     std::function<bool(int row)> BeforeDelete;
+    // Run inside the save's or the delete's own transaction, just before the row is written (with
+    // the values BeforeSaveRow left) or deleted, to write what must land or fail with the row.
+    // False, with the connection's LastError saying why, rolls the whole save or delete back and
+    // reports it like any failed one.
+    std::function<bool(Connection& cn, int row, const QVariantMap& values)> WithinSave;
+    std::function<bool(Connection& cn, int row)> WithinDelete;
     // Told when a save or delete fails in the database, so the window can show why.
     std::function<void(int row, const Error& error)> SaveFailed;
 

@@ -100,14 +100,13 @@ Error MakeError(int number, const QString& detail, const QString& sql)
     return e;
 }
 
-Error SqliteError(sqlite3* db, int rc, const QString& sql, const QString& path)
+Error SqliteError(sqlite3* db, int rc, const QString& sql)
 {
     const int extended = db ? sqlite3_extended_errcode(db) : rc;
     // The handle's code can be stale when the failure came from outside a statement.
     const int code = (extended & 0xff) == (rc & 0xff) ? extended : rc;
     const QString message = db && code == extended ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
-    const QString detail = path.isEmpty() ? message : QStringLiteral("%1: %2").arg(path, message);
-    Error e = MakeError(NumberFor(code, message), detail, sql);
+    Error e = MakeError(NumberFor(code, message), message, sql);
     e.NativeCode = code;
     return e;
 }

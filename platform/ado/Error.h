@@ -50,6 +50,6 @@ struct Error {
 // An error of the layer itself; Description is the plain text, extended with detail when given.
 Error MakeError(int number, const QString& detail = {}, const QString& sql = {});
 // The error SQLite reported for result code rc on db, classified into the numbers above.
-Error SqliteError(sqlite3* db, int rc, const QString& sql = {}, const QString& path = {});
+Error SqliteError(sqlite3* db, int rc, const QString& sql = {});
 
 }

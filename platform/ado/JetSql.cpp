@@ -1,6 +1,7 @@
 #include "platform/ado/JetSql.h"
 
 #include "platform/format/DateText.h"
+#include "platform/format/NumberText.h"
 
 #include <QRegularExpression>
 
@@ -142,10 +143,8 @@ QString FormatNumber(double value, const QString& pattern)
     if (integer == QLatin1String("0") && minimumDigits == 0)
         integer.clear();
     integer = integer.rightJustified(minimumDigits, QLatin1Char('0'));
-    if (whole.contains(QLatin1Char(','))) {
-        for (qsizetype at = integer.size() - 3; at > 0; at -= 3)
-            integer.insert(at, QLatin1Char(','));
-    }
+    if (whole.contains(QLatin1Char(',')))
+        integer = numbertext::GroupThousands(integer);
     QString digits = decimals > 0 ? QString::number(units % p).rightJustified(decimals, QLatin1Char('0')) : QString();
     const qsizetype required = fraction.count(QLatin1Char('0'));
     while (digits.size() > required && digits.endsWith(QLatin1Char('0')))

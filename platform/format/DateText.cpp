@@ -79,16 +79,14 @@ QString Format(const QDateTime& value, const QString& pattern)
         if (At(pattern, i, QLatin1StringView("AMPM"))) {
             out += t.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM");
             i += 4;
-        } else if (At(pattern, i, QLatin1StringView("AM/PM"))) {
-            const bool lower = pattern[i].isLower();
-            const QString s = t.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM");
-            out += lower ? s.toLower() : s;
-            i += 5;
-        } else if (At(pattern, i, QLatin1StringView("A/P"))) {
-            const bool lower = pattern[i].isLower();
-            const QString s = t.hour() < 12 ? QStringLiteral("A") : QStringLiteral("P");
-            out += lower ? s.toLower() : s;
-            i += 3;
+        } else if (const bool full = At(pattern, i, QLatin1StringView("AM/PM"));
+                   full || At(pattern, i, QLatin1StringView("A/P"))) {
+            // The marker takes the letter case of the pattern's first letter.
+            QString marker = t.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM");
+            if (!full)
+                marker.truncate(1);
+            out += pattern[i].isLower() ? marker.toLower() : marker;
+            i += full ? 5 : 3;
         } else if (At(pattern, i, QLatin1StringView("yyyy"))) {
             out += QString::number(d.year());
             i += 4;

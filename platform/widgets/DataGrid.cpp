@@ -111,18 +111,16 @@ void DataGrid::SetDataSource(QAbstractItemModel* model)
 
 void DataGrid::ClearDisplay()
 {
-    cleared_ = true;
     view_->setModel(nullptr);
 }
 
 bool DataGrid::IsDisplayCleared() const
 {
-    return cleared_ || view_->model() == nullptr;
+    return view_->model() == nullptr;
 }
 
 void DataGrid::Rebind()
 {
-    cleared_ = false;
     if (view_->model() != source_)
         view_->setModel(source_);
     ApplyColumns();

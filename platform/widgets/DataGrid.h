@@ -94,7 +94,6 @@ private:
     QLabel* caption_ = nullptr;
     QTableView* view_ = nullptr;
     QAbstractItemModel* source_ = nullptr;
-    bool cleared_ = false;
     GridSwitches switches_;
     QFont captionFont_;
     QFont headFont_;

@@ -15,9 +15,9 @@ Panel3D::Panel3D(const QString& caption, QWidget* parent)
     caption_ = new QLabel(caption, this);
     caption_->setAlignment(Qt::AlignCenter);
     auto* outer = new QVBoxLayout(this);
-    auto* top = new QHBoxLayout;
-    top->addWidget(caption_, 1);
-    outer->addLayout(top);
+    captionRow_ = new QHBoxLayout;
+    captionRow_->addWidget(caption_, 1);
+    outer->addLayout(captionRow_);
     body_ = new QVBoxLayout;
     outer->addLayout(body_, 1);
 }
@@ -34,8 +34,7 @@ void Panel3D::SetCaption(const QString& caption)
 
 void Panel3D::AddToCaptionRow(QWidget* control)
 {
-    auto* top = static_cast<QHBoxLayout*>(static_cast<QVBoxLayout*>(layout())->itemAt(0)->layout());
-    top->addWidget(control, 0, Qt::AlignTop);
+    captionRow_->addWidget(control, 0, Qt::AlignTop);
 }
 
 } // namespace widgets

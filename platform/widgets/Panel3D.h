@@ -2,6 +2,7 @@
 
 #include <QFrame>
 
+class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
 
@@ -22,6 +23,7 @@ public:
 
 private:
     QLabel* caption_ = nullptr;
+    QHBoxLayout* captionRow_ = nullptr;
     QVBoxLayout* body_ = nullptr;
 };
 

@@ -11,13 +11,7 @@ void StringTable::ReDim(int rows, int columns)
 {
     beginResetModel();
     columns_ = std::max(columns, 0);
-    cells_.clear();
-    for (int r = 0; r < rows; ++r) {
-        QStringList row;
-        for (int c = 0; c < columns_; ++c)
-            row.append(QString());
-        cells_.append(row);
-    }
+    cells_ = QList<QStringList>(std::max(rows, 0), QStringList(columns_));
     titles_.resize(columns_);
     endResetModel();
 }

@@ -1,6 +1,5 @@
 #include "platform/widgets/ThreeDColors.h"
 
-#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QVariant>
@@ -32,10 +31,18 @@ QString SelectorOf(const QWidget* w)
 
 void Restyle(QWidget* w)
 {
-    const QColor back = BackColor(w);
-    const QColor fore = ForeColor(w);
-    const bool bevel = qobject_cast<QAbstractButton*>(w) && SelectorOf(w) == QLatin1String("QPushButton");
-    w->setStyleSheet(ThreeDStyleSheet(SelectorOf(w), back, fore, bevel));
+    const QString selector = SelectorOf(w);
+    w->setStyleSheet(ThreeDStyleSheet(selector, BackColor(w), ForeColor(w), selector == QLatin1String("QPushButton")));
+}
+
+bool SetColor(QObject* control, const char* property, const QColor& color)
+{
+    auto* w = qobject_cast<QWidget*>(control);
+    if (!w)
+        return false;
+    w->setProperty(property, color);
+    Restyle(w);
+    return true;
 }
 
 } // namespace
@@ -62,22 +69,12 @@ QColor ForeColor(const QObject* control)
 
 bool SetBackColor(QObject* control, const QColor& color)
 {
-    auto* w = qobject_cast<QWidget*>(control);
-    if (!w)
-        return false;
-    w->setProperty(kBack, color);
-    Restyle(w);
-    return true;
+    return SetColor(control, kBack, color);
 }
 
 bool SetForeColor(QObject* control, const QColor& color)
 {
-    auto* w = qobject_cast<QWidget*>(control);
-    if (!w)
-        return false;
-    w->setProperty(kFore, color);
-    Restyle(w);
-    return true;
+    return SetColor(control, kFore, color);
 }
 
 void SetListColors(QComboBox* combo, const QColor& first, const QColor& second)

@@ -127,6 +127,65 @@ TEST_F(AdoDataControl, HooksCanRefuseSavesAndDeletes)
     EXPECT_EQ(Stored(QStringLiteral("SELECT count(*) FROM TimeClock")).toLongLong(), 2);
 }
 
+TEST_F(AdoDataControl, WritesInsideTheTransactionLandWithTheRow)
+{
+    dc.SetRecordSource(QString::fromLatin1(kTimeCard));
+    ASSERT_TRUE(dc.Refresh());
+    const auto addToBalance = [](ado::Connection& cn, double hours) {
+        return cn.Run(QStringLiteral("UPDATE Employees SET VacationHrsAvailable = coalesce(VacationHrsAvailable, 0) + ? "
+                                     "WHERE EmployeeId = 1"),
+                      {hours}, 0);
+    };
+    QVariant hoursSeen;
+    dc.WithinSave = [&](ado::Connection& cn, int, const QVariantMap& values) {
+        hoursSeen = values.value(QStringLiteral("Hours"));
+        return addToBalance(cn, 2);
+    };
+    dc.WithinDelete = [&](ado::Connection& cn, int) { return addToBalance(cn, 5); };
+
+    ASSERT_TRUE(dc.setData(At(0, "Hours"), 6));
+    ASSERT_TRUE(dc.SaveRow(0)) << dc.LastError().Description.toStdString();
+    EXPECT_EQ(hoursSeen.toLongLong(), 6);
+    EXPECT_EQ(Stored(QStringLiteral("SELECT Hours FROM TimeClock WHERE TrxId = ?"), {dc.Key(0)}).toLongLong(), 6);
+    EXPECT_EQ(Stored(QStringLiteral("SELECT VacationHrsAvailable FROM Employees")).toLongLong(), 2);
+
+    ASSERT_TRUE(dc.removeRows(0, 1)) << dc.LastError().Description.toStdString();
+    EXPECT_EQ(Stored(QStringLiteral("SELECT count(*) FROM TimeClock")).toLongLong(), 1);
+    EXPECT_EQ(Stored(QStringLiteral("SELECT VacationHrsAvailable FROM Employees")).toLongLong(), 7);
+}
+
+TEST_F(AdoDataControl, AFailingWriteInsideTheTransactionTakesTheRowBackToo)
+{
+    dc.SetRecordSource(QString::fromLatin1(kTimeCard));
+    ASSERT_TRUE(dc.Refresh());
+    // The first statement succeeds, the second fails: neither may stay.
+    const auto writeThenFail = [](ado::Connection& cn) {
+        return cn.Run(QStringLiteral("UPDATE Employees SET VacationHrsAvailable = 99"), {}, 0)
+            && cn.Run(QStringLiteral("INSERT INTO NoSuchTable VALUES (1)"), {}, 0);
+    };
+    dc.WithinSave = [&](ado::Connection& cn, int, const QVariantMap&) { return writeThenFail(cn); };
+    dc.WithinDelete = [&](ado::Connection& cn, int) { return writeThenFail(cn); };
+    QList<int> failedRows;
+    dc.SaveFailed = [&](int row, const ado::Error& error) {
+        failedRows << row;
+        EXPECT_TRUE(error.IsSet());
+    };
+    const QVariant key = dc.Key(0);
+
+    ASSERT_TRUE(dc.setData(At(0, "Hours"), 6));
+    EXPECT_FALSE(dc.SaveRow(0));
+    EXPECT_TRUE(dc.IsRowDirty(0));
+    EXPECT_EQ(Stored(QStringLiteral("SELECT Hours FROM TimeClock WHERE TrxId = ?"), {key}).toLongLong(), 4);
+    EXPECT_TRUE(Stored(QStringLiteral("SELECT VacationHrsAvailable FROM Employees")).isNull());
+
+    dc.RevertRow(0);
+    EXPECT_FALSE(dc.removeRows(0, 1));
+    EXPECT_EQ(dc.rowCount(), 2);
+    EXPECT_EQ(Stored(QStringLiteral("SELECT count(*) FROM TimeClock")).toLongLong(), 2);
+    EXPECT_TRUE(Stored(QStringLiteral("SELECT VacationHrsAvailable FROM Employees")).isNull());
+    EXPECT_EQ(failedRows, (QList<int>{0, 0}));
+}
+
 TEST_F(AdoDataControl, TableWithoutKeyIsEditedThroughRowid)
 {
     ado::DataControl own;

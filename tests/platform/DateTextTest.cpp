@@ -27,6 +27,9 @@ TEST(DateText, FormatPatterns)
         {"ddd mmm d", "Sun Mar 8"},
         {"dddd, mmmm d, yyyy", "Sunday, March 8, 2026"},
         {"h:nn am/pm", "9:05 pm"},
+        {"h:nn AM/PM", "9:05 PM"},
+        {"h:nn A/P", "9:05 P"},
+        {"h:nn a/p", "9:05 p"},
         {"yy", "26"},
     };
     for (const auto& c : cases)

@@ -1,5 +1,6 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/DataControl.h"
+#include "platform/ado/Transaction.h"
 #include "platform/dialogs/Dialogs.h"
 #include "support/DialogScript.h"
 #include "support/TempProgramFolder.h"
@@ -145,8 +146,17 @@ TEST_F(CardEditingTest, SavingTheSameHoursAgainChangesTheBalanceOnlyOnce)
     QVariantMap values{{QStringLiteral("TimeIn"), QStringLiteral("2026-12-10 00:00:01")},
                        {QStringLiteral("TimeOut"), QStringLiteral("2026-12-10 06:00:01")},
                        {QStringLiteral("Hours"), 6.0}};
-    const auto first = SaveCardRowWithBalance(*p.VmAdoCn, 1, values);
-    const auto second = SaveCardRowWithBalance(*p.VmAdoCn, 1, values);
+    // Each save as the data control makes it: the balance, then the row, in one transaction.
+    const auto save = [&]() -> std::optional<BalanceChange> {
+        ado::Transaction trx(*p.VmAdoCn, true);
+        const auto change = SaveCardRowBalance(*p.VmAdoCn, 1, values);
+        if (!change || !p.VmAdoCn->Run(QStringLiteral("Update TimeClock Set Hours = ? Where TrxId = 1"), {values.value(QStringLiteral("Hours"))}, 0)
+            || !trx.Commit())
+            return std::nullopt;
+        return change;
+    };
+    const auto first = save();
+    const auto second = save();
 
     ASSERT_TRUE(first && second);
     EXPECT_EQ(first->Kind, LeaveKind::Vacation);

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <ostream>
 
@@ -30,18 +31,6 @@ QString Scalar(ado::Connection& cn, const QString& sql)
     if (!rs.Open(sql, cn))
         return QStringLiteral("<failed: %1>").arg(rs.LastError().Description);
     return rs.Field(0).toString();
-}
-
-int NonWhitePixels(const QImage& image)
-{
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (image.pixelColor(x, y) != QColor(Qt::white))
-                ++count;
-        }
-    }
-    return count;
 }
 
 // Lines of a text with blanks runs squeezed to one blank and empty lines dropped, so a layout
@@ -194,6 +183,20 @@ TEST_F(SchemaPrintTest, TablesAndColumnsStandWhereTheLayoutPutsThem)
     EXPECT_EQ(texts[4].font, ctx.ReportFont(5));
     EXPECT_DOUBLE_EQ(texts[4].x, ctx.Xo + 480);
     EXPECT_GT(texts[4].y, texts[3].y);
+}
+
+TEST_F(SchemaPrintTest, ATableNameStartingWithBlanksPrintsAsATable)
+{
+    Open(QStringLiteral("CREATE TABLE \"      Aside\" (Note TEXT);"));
+    script.ExpectPrinter(QStringLiteral("Print"), pdf);
+    ExpectSchemaBox();
+    ShowDbSchema(p, ctx);
+    const auto texts = Texts(ctx.Printer);
+    const auto table = std::find_if(texts.begin(), texts.end(),
+                                    [](const print::Op& op) { return op.text == QLatin1String("      Aside"); });
+    ASSERT_NE(table, texts.end());
+    EXPECT_EQ(table->font, ctx.ReportFont(4));
+    EXPECT_DOUBLE_EQ(table->x, ctx.Xo);
 }
 
 TEST_F(SchemaPrintTest, ALongSchemaGoesOnToFurtherPagesEachWithItsHeading)

@@ -15,18 +15,6 @@
 
 namespace {
 
-int NonWhitePixels(const QImage& image)
-{
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (image.pixelColor(x, y) != QColor(Qt::white))
-                ++count;
-        }
-    }
-    return count;
-}
-
 class ScrnPrintTest : public ::testing::Test {
 protected:
     ScrnPrintTest()

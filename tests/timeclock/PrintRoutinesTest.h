@@ -4,7 +4,9 @@
 #include "platform/print/FontMetricsSource.h"
 #include "platform/print/Printer.h"
 
+#include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
@@ -24,6 +26,19 @@ inline QString PdfText(const QString& pdf)
     if (!p.waitForFinished(60000) || p.exitCode() != 0)
         return QStringLiteral("<pdftotext failed: %1>").arg(QString::fromUtf8(p.readAllStandardError()));
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// How much of a grabbed page is drawn on.
+inline int NonWhitePixels(const QImage& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, y) != QColor(Qt::white))
+                ++count;
+        }
+    }
+    return count;
 }
 
 inline std::vector<print::Op> Ops(const print::Canvas& c, print::Op::Kind kind)

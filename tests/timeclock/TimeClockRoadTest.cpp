@@ -565,6 +565,27 @@ TEST_F(TimeClockRoadTest, ReopenListClickAsksThenReopensAndReturnsToTheClock)
     EXPECT_EQ(Captions(w).size(), 4);
 }
 
+TEST_F(TimeClockRoadTest, ReopenThatFailsIsReportedWithoutTheDoneReminder)
+{
+    frmTimeClock& w = Open("INSERT INTO TimeClock (EmployeeId, SessionType, TimeIn, TimeOut, Hours, Posted, PpEnds) VALUES "
+                           "(1, 'HoursWorked', '2026-01-05 08:00:00', '2026-01-05 16:00:00', 8, -1, '2026-01-10 23:59:59');"
+                           "CREATE TRIGGER NoReopen BEFORE UPDATE ON TimeClock BEGIN SELECT RAISE(ABORT, 'locked'); END;");
+    w.ScreenMode = QStringLiteral("OldPP");
+    w.ListRs.ReDim(1, 4);
+    w.ListRs.SetValue(0, ListColName, QStringLiteral("1/10/2026"));
+    w.grdEmployees->Rebind();
+    DialogScript script;
+    script.ExpectMsgBox(ReopenConfirmTitle, dialogs::Yes);
+    // Next: the failed step is passed over.
+    script.ExpectChoose(QStringLiteral("Error"), 1).TextContains(QStringLiteral("grdEmployees_ButtonClick"));
+    ClickRow(w, 0);
+    EXPECT_EQ(script.Pending(), 0);
+    ado::ResultRows rs;
+    ASSERT_TRUE(p.VmAdoCn->Run(QStringLiteral("SELECT Posted FROM TimeClock"), {}, 0, &rs));
+    EXPECT_EQ(rs.Rows.first().value(0).toInt(), -1);
+    EXPECT_EQ(w.ScreenMode, QStringLiteral("TimeClock"));
+}
+
 TEST_F(TimeClockRoadTest, ReopenListCancelChangesNothing)
 {
     frmTimeClock& w = Open();
