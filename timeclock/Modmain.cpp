@@ -370,48 +370,45 @@ void CheckDatabase(Program& p)
         dialogs::MsgBox(LockMessage, dialogs::Critical, e.Description);
     };
 
-    // Each block lands whole or not at all: a half-run block could drop a column whose copy failed.
-    for (const LadderBlock& block : Ladder()) {
-        if (version >= block.below)
-            continue;
-        if (!p.VmAdoCn->BeginTransImmediate()) {
-            const ado::Error e = p.VmAdoCn->LastError();
-            if (IsLockError(e)) {
-                lockBox(e);
-            } else {
-                OkToUpdate = false;
-                trap::Report(trap::FailureFrom<ado::Error>::Of(e));
-            }
-            continue;
-        }
-        bool blockOk = true;
-        for (const QString& sql : block.statements) {
-            cmd.SetCommandText(sql);
-            const QVariantList params = sql.endsWith(QLatin1Char('?')) ? QVariantList{hoursPerDay} : QVariantList{};
-            if (cmd.Execute(params))
-                continue;
-            const ado::Error e = cmd.LastError();
-            blockOk = false;
-            OkToUpdate = false;
-            if (IsLockError(e))
-                lockBox(e);
-            else
-                trap::Report(trap::FailureFrom<ado::Error>::Of(e));
-            break;
-        }
-        if (blockOk)
-            p.VmAdoCn->CommitTrans();
+    auto fail = [&](const ado::Error& e) {
+        OkToUpdate = false;
+        if (IsLockError(e))
+            lockBox(e);
         else
+            trap::Report(trap::FailureFrom<ado::Error>::Of(e));
+    };
+
+    // The whole ladder and the new version land together or not at all. A half-run block could drop
+    // a column whose copy failed, and blocks that landed under an unmoved version would fail at
+    // every later start; rolled back whole, the next start simply runs the same ladder again.
+    if (!p.VmAdoCn->BeginTransImmediate()) {
+        fail(p.VmAdoCn->LastError());
+    } else {
+        for (const LadderBlock& block : Ladder()) {
+            if (version >= block.below)
+                continue;
+            for (const QString& sql : block.statements) {
+                cmd.SetCommandText(sql);
+                const QVariantList params = sql.endsWith(QLatin1Char('?')) ? QVariantList{hoursPerDay} : QVariantList{};
+                if (!cmd.Execute(params)) {
+                    fail(cmd.LastError());
+                    break;
+                }
+            }
+            if (!OkToUpdate)
+                break;
+        }
+        if (OkToUpdate) {
+            cmd.SetCommandText(QStringLiteral("UPDATE DbVersion SET VersionNmbr = %1").arg(CurrentDbVersion));
+            if (!cmd.Execute() || !p.VmAdoCn->CommitTrans())
+                fail(cmd.LastError().IsSet() ? cmd.LastError() : p.VmAdoCn->LastError());
+        }
+        if (!OkToUpdate)
             p.VmAdoCn->RollbackTrans();
     }
 
-    if (OkToUpdate) {
-        cmd.SetCommandText(QStringLiteral("UPDATE DbVersion SET VersionNmbr = %1").arg(CurrentDbVersion));
-        if (!cmd.Execute())
-            trap::Report(trap::FailureFrom<ado::Error>::Of(cmd.LastError()));
-    } else if (!LockMessage.isEmpty()) {
+    if (!OkToUpdate && !LockMessage.isEmpty())
         dialogs::MsgBox(LockMessage, dialogs::Information, QStringLiteral("Unable to Update Active DataBase"));
-    }
 }
 
 void IsAdminPasswordSet(Program& p)

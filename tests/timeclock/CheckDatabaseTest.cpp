@@ -152,8 +152,7 @@ TEST_F(CheckDatabaseTest, AnotherClockHoldingTheDatabaseKeepsTheVersion)
     DialogScript script;
     const QString lockTitle = QStringLiteral("The database engine couldn't lock the database because it is already in use by "
                                              "another person or process. (database is locked)");
-    // One critical box per block that meets the lock (versions 11 and 12), titled with the engine's description.
-    script.ExpectMsgBox(lockTitle, dialogs::Ok).Style(dialogs::Critical);
+    // The critical box is titled with the engine's description.
     script.ExpectMsgBox(lockTitle, dialogs::Ok).Style(dialogs::Critical);
     script.ExpectMsgBox(QStringLiteral("Unable to Update Active DataBase"), dialogs::Ok)
         .Style(dialogs::Information)
@@ -189,6 +188,29 @@ TEST_F(CheckDatabaseTest, AFailedStatementRollsItsBlockBackAndKeepsTheVersion)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('Employees') WHERE name IN ('vhrs', 'shrs')")).toInt(), 0);
     EXPECT_EQ(Column(QStringLiteral("SELECT VacationHrsAvailable FROM Employees ORDER BY EmployeeId")),
               (QStringList{QStringLiteral("40"), QStringLiteral("3")}));
+}
+
+TEST_F(CheckDatabaseTest, AFailureLeavesNoLaterBlockBehindSoTheNextStartSucceeds)
+{
+    // A leftover work column makes the block of 11 fail; the block of 12 must not land on its own,
+    // or every later start would fail on the columns it already added.
+    const QString path = folder.DatabaseFromSql(ReadFixture(QStringLiteral("schema_v10.sql"))
+                                                    + QStringLiteral("ALTER TABLE TimeClock ADD ST varchar(12);"),
+                                                QStringLiteral("old.mdb"));
+    Open(path);
+    {
+        DialogScript script;
+        script.ExpectChoose(QStringLiteral("Error"), 1); // Next
+        CheckDatabase(p);
+    }
+    EXPECT_EQ(Version(), 10);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('Employees') WHERE name = 'HrsPerDay'")).toInt(), 0);
+
+    ASSERT_TRUE(p.VmAdoCn->Execute(QStringLiteral("ALTER TABLE TimeClock DROP COLUMN ST")));
+    DialogScript quiet;
+    CheckDatabase(p);
+    EXPECT_EQ(Version(), 12);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('Employees') WHERE name = 'HrsPerDay'")).toInt(), 1);
 }
 
 } // namespace
