@@ -240,6 +240,13 @@ struct LadderBlock {
     QStringList statements;
 };
 
+// The one upgrade statement that takes a value: the hours per day from the user's settings.
+const QString& HoursPerDayUpdate()
+{
+    static const QString sql = QStringLiteral("Update Employees set HrsPerDay = ?");
+    return sql;
+}
+
 QList<LadderBlock> Ladder()
 {
     return {
@@ -298,7 +305,7 @@ QList<LadderBlock> Ladder()
           QStringLiteral("Update Employees set SickHrsAvailable = shrs"),
           QStringLiteral("ALTER TABLE Employees DROP shrs "), QStringLiteral("ALTER TABLE Employees ADD HrsPerDay Money "),
           // The setting comes from outside the program, so it goes in as a value, never as SQL text.
-          QStringLiteral("Update Employees set HrsPerDay = ?")}},
+          HoursPerDayUpdate()}},
     };
 }
 
@@ -389,7 +396,7 @@ void CheckDatabase(Program& p)
                 continue;
             for (const QString& sql : block.statements) {
                 cmd.SetCommandText(sql);
-                const QVariantList params = sql.endsWith(QLatin1Char('?')) ? QVariantList{hoursPerDay} : QVariantList{};
+                const QVariantList params = sql == HoursPerDayUpdate() ? QVariantList{hoursPerDay} : QVariantList{};
                 if (!cmd.Execute(params)) {
                     fail(cmd.LastError());
                     break;
