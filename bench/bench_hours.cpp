@@ -1,4 +1,4 @@
-#include "timeclock/Hours.h"
+#include "timeclock/clock/Hours.h"
 
 #include "platform/ado/Connection.h"
 

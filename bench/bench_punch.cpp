@@ -1,9 +1,9 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/DataControl.h"
-#include "timeclock/EmployeeList.h"
-#include "timeclock/EmployeeSelection.h"
-#include "timeclock/Program.h"
-#include "timeclock/Punch.h"
+#include "timeclock/clock/EmployeeList.h"
+#include "timeclock/clock/EmployeeSelection.h"
+#include "timeclock/startup/Program.h"
+#include "timeclock/clock/Punch.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "platform/sound/SoundPlayer.h"
-#include "timeclock/Modmain.h"
-#include "timeclock/Program.h"
+#include "timeclock/startup/Startup.h"
+#include "timeclock/startup/Program.h"
 
 #include <QApplication>
 #include <QThread>

@@ -3,7 +3,7 @@
 #include "platform/ado/Command.h"
 #include "platform/ado/Connection.h"
 #include "support/TempProgramFolder.h"
-#include "timeclock/Program.h"
+#include "timeclock/startup/Program.h"
 
 #include <QDateTime>
 #include <QStringList>

@@ -5,9 +5,9 @@
 #include "platform/trap/Trap.h"
 #include "support/DialogScript.h"
 #include "support/TempProgramFolder.h"
-#include "timeclock/Modmain.h"
-#include "timeclock/Program.h"
-#include "timeclock/frmTimeClock.h"
+#include "timeclock/startup/Startup.h"
+#include "timeclock/startup/Program.h"
+#include "timeclock/window/frmTimeClock.h"
 
 #include <QDateTime>
 #include <QList>

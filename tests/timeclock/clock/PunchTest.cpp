@@ -1,0 +1,213 @@
+#include "ClockDbTest.h"
+
+#include "platform/ado/Connection.h"
+#include "platform/ado/Transaction.h"
+#include "support/DialogScript.h"
+#include "timeclock/clock/Punch.h"
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace {
+
+class PunchTest : public ClockDbTest {
+protected:
+    PunchResult PunchAt(const QDateTime& when)
+    {
+        now = when;
+        return PunchClock(p, ann);
+    }
+
+    qint64 ann = AddEmployee(QStringLiteral("Archer"), QStringLiteral("Ann"));
+};
+
+TEST_F(PunchTest, NoOpenRowPunchesIn)
+{
+    const PunchResult r = PunchAt(At(2024, 3, 13, 8, 0, 0));
+    ASSERT_TRUE(r.Ok);
+    EXPECT_EQ(r.Kind, PunchKind::In);
+    EXPECT_EQ(Card(ann), QStringList{QStringLiteral("2024-03-13 08:00:00|<null>|<null>|HoursWorked")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Posted, TrxId = ? FROM TimeClock"), {r.TrxId}), QStringList{QStringLiteral("0|1")});
+}
+
+TEST_F(PunchTest, SameDayPunchOutStoresTimeOutAndHours)
+{
+    ASSERT_TRUE(PunchAt(At(2024, 3, 13, 8, 0, 0)).Ok);
+    const PunchResult r = PunchAt(At(2024, 3, 13, 16, 30, 0));
+    ASSERT_TRUE(r.Ok);
+    EXPECT_EQ(r.Kind, PunchKind::Out);
+    EXPECT_EQ(r.Hours, Currency::FromText(QStringLiteral("8.5")));
+    EXPECT_EQ(Card(ann), QStringList{QStringLiteral("2024-03-13 08:00:00|2024-03-13 16:30:00|8.50|HoursWorked")});
+}
+
+TEST_F(PunchTest, TimesAreStoredToTheSecondAndHoursToHundredths)
+{
+    ASSERT_TRUE(PunchAt(QDateTime(QDate(2024, 3, 13), QTime(8, 0, 0, 999))).Ok);
+    ASSERT_TRUE(PunchAt(QDateTime(QDate(2024, 3, 13), QTime(8, 20, 0, 400))).Ok);
+    // 20 minutes are 0.3333 hours.
+    EXPECT_EQ(Rows(QStringLiteral("SELECT TimeIn, TimeOut, Hours FROM TimeClock")),
+              QStringList{QStringLiteral("2024-03-13 08:00:00|2024-03-13 08:20:00|0.33")});
+}
+
+struct MidnightCase {
+    const char* name;
+    QDateTime in;
+    QDateTime out;
+    QStringList card;
+};
+
+class PunchAcrossMidnightTest : public PunchTest, public ::testing::WithParamInterface<MidnightCase> {};
+
+TEST_P(PunchAcrossMidnightTest, SplitsAtDayEnd)
+{
+    const MidnightCase& c = GetParam();
+    ASSERT_TRUE(PunchAt(c.in).Ok);
+    const PunchResult r = PunchAt(c.out);
+    ASSERT_TRUE(r.Ok);
+    EXPECT_EQ(r.Kind, PunchKind::OutSplit);
+    EXPECT_EQ(Card(ann), c.card);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shifts, PunchAcrossMidnightTest,
+    ::testing::Values(
+        // 7199 seconds on each side: two seconds around midnight belong to neither day.
+        MidnightCase{"NextDay", QDateTime(QDate(2024, 3, 13), QTime(22, 0)), QDateTime(QDate(2024, 3, 14), QTime(2, 0)),
+                     {QStringLiteral("2024-03-13 22:00:00|2024-03-13 23:59:59|2.00|HoursWorked"),
+                      QStringLiteral("2024-03-14 00:00:01|2024-03-14 02:00:00|2.00|HoursWorked")}},
+        MidnightCase{"NewYear", QDateTime(QDate(2024, 12, 31), QTime(22, 0)), QDateTime(QDate(2025, 1, 1), QTime(2, 0)),
+                     {QStringLiteral("2024-12-31 22:00:00|2024-12-31 23:59:59|2.00|HoursWorked"),
+                      QStringLiteral("2025-01-01 00:00:01|2025-01-01 02:00:00|2.00|HoursWorked")}},
+        MidnightCase{"LeapDay", QDateTime(QDate(2024, 2, 28), QTime(23, 0)), QDateTime(QDate(2024, 2, 29), QTime(0, 30)),
+                     {QStringLiteral("2024-02-28 23:00:00|2024-02-28 23:59:59|1.00|HoursWorked"),
+                      QStringLiteral("2024-02-29 00:00:01|2024-02-29 00:30:00|0.50|HoursWorked")}}),
+    [](const ::testing::TestParamInfo<MidnightCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PunchTest, FridayToSundayIsOneRowWithAllTheHours)
+{
+    ASSERT_TRUE(PunchAt(At(2024, 3, 15, 18, 0, 0)).Ok); // a Friday
+    const PunchResult r = PunchAt(At(2024, 3, 17, 6, 0, 0));
+    ASSERT_TRUE(r.Ok);
+    EXPECT_EQ(r.Kind, PunchKind::Out);
+    EXPECT_EQ(Card(ann), QStringList{QStringLiteral("2024-03-15 18:00:00|2024-03-17 06:00:00|36.00|HoursWorked")});
+}
+
+TEST_F(PunchTest, StartLaterThanNowGivesNegativeHours)
+{
+    Sql(QStringLiteral("INSERT INTO TimeClock (EmployeeId, SessionType, TimeIn, Posted) VALUES (?, 'HoursWorked', '2024-03-13 10:00:00', 0)"),
+        {ann});
+    ASSERT_TRUE(PunchAt(At(2024, 3, 13, 9, 30)).Ok);
+    EXPECT_EQ(Card(ann), QStringList{QStringLiteral("2024-03-13 10:00:00|2024-03-13 09:30:00|-0.50|HoursWorked")});
+}
+
+TEST_F(PunchTest, EmptyTimeInIsClosedFromTodaysMidnightAndKeepsThatStart)
+{
+    Sql(QStringLiteral("INSERT INTO TimeClock (EmployeeId, SessionType, Posted) VALUES (?, 'HoursWorked', 0)"), {ann});
+    ASSERT_TRUE(PunchAt(At(2024, 3, 13, 9, 15)).Ok);
+    EXPECT_EQ(Card(ann), QStringList{QStringLiteral("2024-03-13 00:00:00|2024-03-13 09:15:00|9.25|HoursWorked")});
+}
+
+TEST_F(PunchTest, TwoOpenRowsAreClosedEarliestFirstThenTheNextPunchClosesTheOther)
+{
+    // Entered by hand out of order, so the later start has the lower key.
+    Sql(QStringLiteral("INSERT INTO TimeClock (EmployeeId, SessionType, TimeIn, Posted) VALUES (?, 'HoursWorked', '2024-03-13 07:00:00', 0)"),
+        {ann});
+    Sql(QStringLiteral("INSERT INTO TimeClock (EmployeeId, SessionType, TimeIn, Posted) VALUES (?, 'Lunch/Break', '2024-03-13 06:00:00', 0)"),
+        {ann});
+    ASSERT_EQ(PunchAt(At(2024, 3, 13, 8)).Kind, PunchKind::Out);
+    EXPECT_EQ(Card(ann), (QStringList{QStringLiteral("2024-03-13 07:00:00|<null>|<null>|HoursWorked"),
+                                      QStringLiteral("2024-03-13 06:00:00|2024-03-13 08:00:00|2.00|Lunch/Break")}));
+    ASSERT_EQ(PunchAt(At(2024, 3, 13, 9)).Kind, PunchKind::Out);
+    EXPECT_EQ(Card(ann).first(), QStringLiteral("2024-03-13 07:00:00|2024-03-13 09:00:00|2.00|HoursWorked"));
+    EXPECT_EQ(PunchAt(At(2024, 3, 13, 10)).Kind, PunchKind::In);
+}
+
+TEST_F(PunchTest, OtherEmployeesRowsAreNotTouched)
+{
+    const qint64 bob = AddEmployee(QStringLiteral("Baker"), QStringLiteral("Bob"));
+    Sql(QStringLiteral("INSERT INTO TimeClock (EmployeeId, SessionType, TimeIn, Posted) VALUES (?, 'HoursWorked', '2024-03-13 07:00:00', 0)"),
+        {bob});
+    EXPECT_EQ(PunchAt(At(2024, 3, 13, 8)).Kind, PunchKind::In);
+    EXPECT_EQ(Card(bob), QStringList{QStringLiteral("2024-03-13 07:00:00|<null>|<null>|HoursWorked")});
+}
+
+TEST_F(PunchTest, ASplitThatCannotFinishWritesNothing)
+{
+    ASSERT_TRUE(PunchAt(At(2024, 3, 13, 22)).Ok);
+    // The second row of the split is refused; the first row's close must be rolled back with it.
+    Sql(QStringLiteral("CREATE TRIGGER NoSecondRow BEFORE INSERT ON TimeClock WHEN NEW.TimeOut IS NOT NULL "
+                       "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    const PunchResult r = PunchOnce(*p.VmAdoCn, ann, At(2024, 3, 14, 2));
+    EXPECT_FALSE(r.Ok);
+    EXPECT_TRUE(r.Error.IsSet());
+    EXPECT_FALSE(p.VmAdoCn->InTransaction());
+    EXPECT_EQ(Card(ann), QStringList{QStringLiteral("2024-03-13 22:00:00|<null>|<null>|HoursWorked")});
+}
+
+TEST_F(PunchTest, APunchMeetingAnotherClocksLockAsksTheKitAndWritesNothing)
+{
+    ASSERT_TRUE(PunchAt(At(2024, 3, 13, 8)).Ok);
+    ado::Connection other;
+    ASSERT_TRUE(other.Open(path));
+    p.VmAdoCn->SetConnectionTimeout(0);
+    {
+        ado::Transaction held(other, true);
+        ASSERT_TRUE(held.IsActive());
+        DialogScript script;
+        script.ExpectChoose(QStringLiteral("Error"), 1).TextContains(QStringLiteral("frmTimeClock.PunchClock"));
+        const PunchResult r = PunchAt(At(2024, 3, 13, 16, 30));
+        EXPECT_FALSE(r.Ok);
+        EXPECT_EQ(r.Error.Number, 3211);
+    }
+    EXPECT_EQ(Card(ann), QStringList{QStringLiteral("2024-03-13 08:00:00|<null>|<null>|HoursWorked")});
+    EXPECT_EQ(PunchAt(At(2024, 3, 13, 16, 30)).Kind, PunchKind::Out);
+}
+
+// Two clocks punch the same employee over and over at the same moments. Each punch must see what
+// the other wrote: never two open rows, never a row closed twice, every punch accounted for.
+TEST_F(PunchTest, TwoClocksPunchingTheSameEmployeeAtOnceLoseAndDuplicateNothing)
+{
+    constexpr int PunchesPerClock = 40;
+    std::atomic<int> ready{0};
+    std::vector<PunchResult> results[2];
+    const auto clock = [&](int which) {
+        ado::Connection cn;
+        if (!cn.Open(path))
+            return;
+        ++ready;
+        while (ready.load() < 2) {
+        }
+        for (int i = 0; i < PunchesPerClock; ++i)
+            results[which].push_back(PunchOnce(cn, ann, At(2024, 3, 13, 9, i)));
+    };
+    std::thread first(clock, 0);
+    std::thread second(clock, 1);
+    first.join();
+    second.join();
+
+    int ins = 0;
+    int outs = 0;
+    for (const auto& list : results) {
+        ASSERT_EQ(list.size(), size_t(PunchesPerClock));
+        for (const PunchResult& r : list) {
+            ASSERT_TRUE(r.Ok) << r.Error.Description.toStdString();
+            (r.Kind == PunchKind::In ? ins : outs)++;
+        }
+    }
+    EXPECT_EQ(ins, PunchesPerClock);
+    EXPECT_EQ(outs, PunchesPerClock);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT count(*), count(TimeOut) FROM TimeClock WHERE EmployeeId = ?"), {ann}),
+              QStringList{QStringLiteral("%1|%1").arg(PunchesPerClock)});
+}
+
+TEST(PunchHoursTest, RoundsHalfAwayFromZeroToHundredths)
+{
+    EXPECT_EQ(PunchHours(0, 18), Currency::FromText(QStringLiteral("0.01")));
+    EXPECT_EQ(PunchHours(0, 17), Currency());
+    EXPECT_EQ(PunchHours(18, 0), Currency::FromText(QStringLiteral("-0.01")));
+    EXPECT_EQ(PunchHours(0, 7199), Currency::FromWhole(2));
+    EXPECT_EQ(PunchHours(0, 30600), Currency::FromText(QStringLiteral("8.5")));
+}
+
+}

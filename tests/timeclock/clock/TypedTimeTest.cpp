@@ -1,0 +1,175 @@
+#include "timeclock/clock/TypedTime.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <ostream>
+#include <optional>
+
+namespace {
+
+const QDate Today(2026, 12, 15);
+
+QDateTime At(int y, int mo, int d, int h, int mi, int s = 0)
+{
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s));
+}
+
+struct TypedCase {
+    const char* typed;
+    std::optional<QDateTime> expected;
+};
+
+// Test names must not hold a semicolon, which would split the name in the test list.
+void PrintTo(const TypedCase& c, std::ostream* os)
+{
+    const QString typed = QString::fromUtf8(c.typed);
+    if (typed.isEmpty())
+        *os << "(empty)";
+    else if (typed.trimmed().isEmpty())
+        *os << "(blanks)";
+    else
+        *os << QString(typed).replace(QLatin1Char(';'), QStringLiteral("(semicolon)")).toStdString();
+}
+
+class CompleteTypedTimeTest : public testing::TestWithParam<TypedCase> {};
+
+TEST_P(CompleteTypedTimeTest, CompletesOrRefusesTheTypedText)
+{
+    const TypedCase& c = GetParam();
+    EXPECT_EQ(CompleteTypedTime(QString::fromUtf8(c.typed), Today), c.expected) << c.typed;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TypedTimes, CompleteTypedTimeTest,
+    testing::Values(
+        // A time alone gets today's date.
+        TypedCase{"8:30 PM", At(2026, 12, 15, 20, 30)},
+        TypedCase{"8 pm", At(2026, 12, 15, 20, 0)},
+        TypedCase{"07:15:09", At(2026, 12, 15, 7, 15, 9)},
+        // Hyphens and semicolons as the number pad types them.
+        TypedCase{"12-15-2026 8;30 am", At(2026, 12, 15, 8, 30)},
+        TypedCase{"12/15/2026 8:30 am", At(2026, 12, 15, 8, 30)},
+        // The card's own form is accepted back as it shows.
+        TypedCase{"12/14/2026 08:30:00 PM", At(2026, 12, 14, 20, 30)},
+        // A date alone is that day at midnight.
+        TypedCase{"12/1/2026", At(2026, 12, 1, 0, 0)},
+        // The year numbers decide, not the time elapsed: 2015 is 11 years off even on December 31.
+        TypedCase{"12/31/2015 11:59 PM", At(2026, 12, 15, 23, 59)},
+        TypedCase{"1/2/2016 6:00 AM", At(2016, 1, 2, 6, 0)},
+        TypedCase{"3/4/2037 7:00 AM", At(2026, 12, 15, 7, 0)},
+        TypedCase{"3/4/2036 7:00 AM", At(2036, 3, 4, 7, 0)},
+        // Empty or no date: the cell keeps its previous value.
+        TypedCase{"", std::nullopt},
+        TypedCase{"   ", std::nullopt},
+        TypedCase{"soon", std::nullopt},
+        TypedCase{"13/45/2026 8:00 AM", std::nullopt},
+        TypedCase{"25:00", std::nullopt},
+        TypedCase{"13:00 PM", std::nullopt}));
+
+TEST(CardKeyFilter, TypingADateOnTheNumberPadArrivesWithSlashesAndColons)
+{
+    QString cell;
+    int beeps = 0;
+    for (const QChar c : QStringLiteral("12-15-2026 8;30 am")) {
+        const CardKey key = FilterCardKey(c.unicode(), false);
+        beeps += key.Beep ? 1 : 0;
+        if (key.KeyAscii != 0)
+            cell += QChar(key.KeyAscii);
+    }
+    EXPECT_EQ(cell, QStringLiteral("12/15/2026 8:30 am"));
+    EXPECT_EQ(beeps, 0);
+    EXPECT_EQ(CompleteTypedTime(cell, Today), At(2026, 12, 15, 8, 30));
+}
+
+TEST(CardKeyFilter, AcceptsOnlyWhatDatesAndTimesAreWrittenWith)
+{
+    for (int k = 1; k < 128; ++k) {
+        const bool accepted = k == KeyBackspace || k == KeyTab || k == KeyEscape || k == ' ' || k == '/' || k == ':'
+            || (k >= '0' && k <= '9') || k == 'A' || k == 'M' || k == 'P' || k == 'a' || k == 'm' || k == 'p';
+        const bool replaced = k == '-' || k == ';';
+        const CardKey key = FilterCardKey(k, false);
+        EXPECT_EQ(key.Beep, !accepted && !replaced) << k;
+        EXPECT_EQ(key.KeyAscii, replaced ? (k == '-' ? '/' : ':') : (accepted ? k : 0)) << k;
+        EXPECT_FALSE(key.TimeInFirst) << k;
+    }
+}
+
+TEST(CardKeyFilter, RefusedKeysIncludeEnterFullStopAndOtherLetters)
+{
+    for (const int k : std::initializer_list<int>{13, '.', 'x', 'X', 'b', ','}) {
+        const CardKey key = FilterCardKey(k, false);
+        EXPECT_TRUE(key.Beep) << k;
+        EXPECT_EQ(key.KeyAscii, 0) << k;
+    }
+}
+
+TEST(CardKeyFilter, NothingReachesTimeOutBeforeTimeInNotEvenEsc)
+{
+    for (const int k : std::initializer_list<int>{'8', KeyEscape, KeyBackspace}) {
+        const CardKey key = FilterCardKey(k, true);
+        EXPECT_EQ(key.KeyAscii, 0) << k;
+        EXPECT_TRUE(key.TimeInFirst) << k;
+        EXPECT_FALSE(key.Beep) << k;
+    }
+    // A refused key still beeps there.
+    EXPECT_TRUE(FilterCardKey('x', true).Beep);
+}
+
+struct HoursCase {
+    QDateTime in;
+    QDateTime out;
+    const char* type;
+    Currency expected;
+};
+
+void PrintTo(const HoursCase& c, std::ostream* os)
+{
+    *os << c.in.toString(Qt::ISODate).toStdString() << " to " << c.out.toString(Qt::ISODate).toStdString() << ' ' << c.type;
+}
+
+class SessionHoursTest : public testing::TestWithParam<HoursCase> {};
+
+TEST_P(SessionHoursTest, CountsWholeSecondsAsHours)
+{
+    const HoursCase& c = GetParam();
+    EXPECT_EQ(SessionHours(c.in, c.out, QString::fromUtf8(c.type)), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sessions, SessionHoursTest,
+    testing::Values(HoursCase{At(2026, 12, 14, 8, 0), At(2026, 12, 14, 16, 0), "HoursWorked", Currency::FromWhole(8)},
+                    HoursCase{At(2026, 12, 14, 8, 0), At(2026, 12, 14, 16, 20), "VacationHrs", Currency::FromRaw(83333)},
+                    // TimeOut before TimeIn is not checked: the hours are negative.
+                    HoursCase{At(2026, 12, 14, 16, 0), At(2026, 12, 14, 14, 30), "HoursWorked", Currency::FromRaw(-15000)},
+                    // Across midnight.
+                    HoursCase{At(2026, 12, 14, 22, 0), At(2026, 12, 15, 1, 0), "HoursWorked", Currency::FromWhole(3)},
+                    // A break counts against the worked hours.
+                    HoursCase{At(2026, 12, 14, 12, 0), At(2026, 12, 14, 12, 30), "Lunch/Break", Currency::FromRaw(-5000)},
+                    HoursCase{At(2026, 12, 14, 12, 0), At(2026, 12, 14, 12, 30), "lunch/break", Currency::FromRaw(-5000)}));
+
+TEST(RecomputeHours, AnOpenSessionRecomputesNothing)
+{
+    for (const QVariant& other : {QVariant(), QVariant(QString()), QVariant(QStringLiteral("  "))})
+        EXPECT_EQ(RecomputeHours(At(2026, 12, 14, 8, 0), true, other, QStringLiteral("HoursWorked")).Result,
+                  HoursRecompute::Unchanged);
+}
+
+TEST(RecomputeHours, UsesTheStoredFormOfTheOtherTime)
+{
+    const HoursRecompute r =
+        RecomputeHours(At(2026, 12, 14, 14, 0), false, QStringLiteral("2026-12-14 08:00:00"), QStringLiteral("VacationHrs"));
+    EXPECT_EQ(r.Result, HoursRecompute::Computed);
+    EXPECT_EQ(r.Hours, Currency::FromWhole(6));
+}
+
+TEST(RecomputeHours, AnUnreadableOtherTimeFailsWithAMessageNamingIt)
+{
+    const HoursRecompute r =
+        RecomputeHours(At(2026, 12, 14, 8, 0), true, QStringLiteral("tomorrow"), QStringLiteral("HoursWorked"));
+    EXPECT_EQ(r.Result, HoursRecompute::Failed);
+    EXPECT_TRUE(r.Message.contains(QStringLiteral("TimeOut"))) << r.Message.toStdString();
+    EXPECT_TRUE(r.Hours.IsZero());
+}
+
+}

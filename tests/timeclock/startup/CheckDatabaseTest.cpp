@@ -1,0 +1,216 @@
+#include "platform/ado/Command.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
+#include "platform/format/DateText.h"
+#include "platform/registry/Registry.h"
+#include "support/DialogScript.h"
+#include "support/TempProgramFolder.h"
+#include "timeclock/startup/Startup.h"
+#include "timeclock/startup/Program.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace {
+
+class CheckDatabaseTest : public ::testing::Test {
+protected:
+    void Open(const QString& path)
+    {
+        ASSERT_TRUE(p.VmAdoCn->Open(path)) << p.VmAdoCn->LastError().Description.toStdString();
+        p.vmAdoCmd->SetActiveConnection(p.VmAdoCn.get());
+    }
+    void OpenFixture(const QString& fixture) { Open(folder.DatabaseFromSql(ReadFixture(fixture), QStringLiteral("old.mdb"))); }
+
+    QVariant Scalar(const QString& sql)
+    {
+        ado::Recordset rs;
+        EXPECT_TRUE(rs.Open(sql, *p.VmAdoCn)) << sql.toStdString() << ": " << rs.LastError().Description.toStdString();
+        return rs.Eof() ? QVariant() : rs.Field(0);
+    }
+    QStringList Column(const QString& sql)
+    {
+        ado::Recordset rs;
+        EXPECT_TRUE(rs.Open(sql, *p.VmAdoCn)) << sql.toStdString();
+        QStringList out;
+        for (; !rs.Eof(); rs.MoveNext())
+            out << (rs.Field(0).isNull() ? QStringLiteral("<null>") : rs.Field(0).toString());
+        return out;
+    }
+    int Version() { return Scalar(QStringLiteral("SELECT VersionNmbr FROM DbVersion")).toInt(); }
+
+    TempProgramFolder folder;
+    Program p;
+};
+
+TEST_F(CheckDatabaseTest, CurrentDatabaseIsLeftAlone)
+{
+    Open(folder.CopyBaseDatabase());
+    DialogScript script;
+    CheckDatabase(p);
+    EXPECT_EQ(Version(), 12);
+    EXPECT_EQ(p.vmAdoCmd->CommandTimeout(), 60); // no upgrade ran
+    EXPECT_TRUE(script.Asked().empty());
+}
+
+TEST_F(CheckDatabaseTest, FirstReleaseClimbsTheWholeLadder)
+{
+    OpenFixture(QStringLiteral("schema_v1.sql"));
+    DialogScript script;
+    CheckDatabase(p);
+
+    EXPECT_EQ(Version(), 12);
+    EXPECT_EQ(p.vmAdoCmd->CommandTimeout(), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT OtCalcMethod FROM DbVersion")).toInt(), 0);
+    // PpEnds became text holding the same moment.
+    const auto ppEnds = datetext::Parse(Scalar(QStringLiteral("SELECT PpEnds FROM TimeClock")).toString());
+    ASSERT_TRUE(ppEnds.has_value());
+    EXPECT_EQ(*ppEnds, QDateTime(QDate(2026, 1, 10), QTime(23, 59, 59)));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT SessionType FROM TimeClock")).toString(), QStringLiteral("HoursWorked"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT HrsPerDay FROM Employees")).toDouble(), 8.0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT VacationHrsAvailable FROM Employees")).toDouble(), 0.0);
+    EXPECT_TRUE(Scalar(QStringLiteral("SELECT EmpPwd FROM Employees")).isNull());
+    EXPECT_TRUE(script.Asked().empty());
+}
+
+TEST_F(CheckDatabaseTest, NullVersionCountsAsZero)
+{
+    Open(folder.DatabaseFromSql(ReadFixture(QStringLiteral("schema_v1.sql")) + QStringLiteral("UPDATE DbVersion SET VersionNmbr = NULL;"),
+                                QStringLiteral("old.mdb")));
+    DialogScript script;
+    CheckDatabase(p);
+    EXPECT_EQ(Version(), 12);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT SessionType FROM TimeClock")).toString(), QStringLiteral("HoursWorked"));
+}
+
+TEST_F(CheckDatabaseTest, VersionFiveRunsFromTheBlocksOfSix)
+{
+    OpenFixture(QStringLiteral("schema_v5.sql"));
+    DialogScript script;
+    CheckDatabase(p);
+    EXPECT_EQ(Version(), 12);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT SocSecNum FROM Employees")).toString(), QStringLiteral("123-45-6789"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT SickHrsAccumMethod FROM Employees")).toInt(), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT SessionType FROM TimeClock")).toString(), QStringLiteral("HoursWorked"));
+}
+
+TEST_F(CheckDatabaseTest, OldSessionCodesBecomeTypeWords)
+{
+    OpenFixture(QStringLiteral("schema_v10.sql"));
+    DialogScript script;
+    CheckDatabase(p);
+    EXPECT_EQ(Version(), 12);
+    EXPECT_EQ(Column(QStringLiteral("SELECT SessionType FROM TimeClock ORDER BY TrxId")),
+              (QStringList{QStringLiteral("HoursWorked"), QStringLiteral("SickHours"), QStringLiteral("VacationHrs"),
+                           QStringLiteral("HolidayHours"), QStringLiteral("Lunch/Break"), QStringLiteral("HoursWorked"),
+                           QStringLiteral("HoursWorked")}));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT OtCalcMethod FROM DbVersion")).toInt(), 1); // kept
+    // The new text column compares without regard to case, as the base tables do.
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM TimeClock WHERE SessionType = 'hoursworked'")).toInt(), 3);
+}
+
+TEST_F(CheckDatabaseTest, VersionElevenKeepsBalancesAsMoneyAndTakesHoursPerDayFromTheSetting)
+{
+    registry::SaveSetting(QStringLiteral("Tempolark"), QStringLiteral("frmTimeClock"), QStringLiteral("DfltVSHHrs"),
+                          QStringLiteral("7.5; DROP TABLE Employees"));
+    OpenFixture(QStringLiteral("schema_v11.sql"));
+    DialogScript script;
+    CheckDatabase(p);
+    EXPECT_EQ(Version(), 12);
+    EXPECT_EQ(Column(QStringLiteral("SELECT VacationHrsAvailable FROM Employees ORDER BY EmployeeId")),
+              (QStringList{QStringLiteral("40"), QStringLiteral("3")}));
+    EXPECT_EQ(Column(QStringLiteral("SELECT SickHrsAvailable FROM Employees ORDER BY EmployeeId")),
+              (QStringList{QStringLiteral("16"), QStringLiteral("0")}));
+    EXPECT_EQ(Column(QStringLiteral("SELECT HrsPerDay FROM Employees")), (QStringList{QStringLiteral("7.5"), QStringLiteral("7.5")}));
+}
+
+TEST_F(CheckDatabaseTest, NewerVersionIsSetBackToTwelveWithoutChanges)
+{
+    Open(folder.DatabaseWithSql(QStringLiteral("UPDATE DbVersion SET VersionNmbr = 13;")));
+    DialogScript script;
+    CheckDatabase(p);
+    EXPECT_EQ(Version(), 12);
+}
+
+TEST_F(CheckDatabaseTest, EmptyVersionTableChangesNothing)
+{
+    Open(folder.DatabaseWithSql(QStringLiteral("DELETE FROM DbVersion;")));
+    DialogScript script;
+    CheckDatabase(p);
+    EXPECT_TRUE(Column(QStringLiteral("SELECT VersionNmbr FROM DbVersion")).isEmpty());
+}
+
+TEST_F(CheckDatabaseTest, AnotherClockHoldingTheDatabaseKeepsTheVersion)
+{
+    const QString path = folder.DatabaseFromSql(ReadFixture(QStringLiteral("schema_v10.sql")), QStringLiteral("old.mdb"));
+    Open(path);
+    p.VmAdoCn->SetConnectionTimeout(0);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    DialogScript script;
+    const QString lockTitle = QStringLiteral("The database engine couldn't lock the database because it is already in use by "
+                                             "another person or process. (database is locked)");
+    // The critical box is titled with the engine's description.
+    script.ExpectMsgBox(lockTitle, dialogs::Ok).Style(dialogs::Critical);
+    script.ExpectMsgBox(QStringLiteral("Unable to Update Active DataBase"), dialogs::Ok)
+        .Style(dialogs::Information)
+        .TextIs(QStringLiteral("The Database can not be updated while anyone is logged in.\r\n"
+                               "Please have everybody exit from Veltmoxan, then restart the program."));
+    CheckDatabase(p);
+
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(Version(), 10);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('Employees') WHERE name = 'HrsPerDay'")).toInt(), 0);
+
+    // The next start, with everybody gone, runs the same blocks again.
+    DialogScript again;
+    CheckDatabase(p);
+    EXPECT_EQ(Version(), 12);
+}
+
+TEST_F(CheckDatabaseTest, AFailedStatementRollsItsBlockBackAndKeepsTheVersion)
+{
+    // Version 11 without the sick balance column: the block of 12 fails halfway.
+    Open(folder.DatabaseFromSql(ReadFixture(QStringLiteral("schema_v11.sql")).replace(QStringLiteral("SickHrsAvailable INTEGER, "), QString())
+                                    .replace(QStringLiteral(", SickHrsAvailable, VacationHrsAvailable) VALUES ('Lee', 'Ann', 12.5, 16, 40)"),
+                                             QStringLiteral(", VacationHrsAvailable) VALUES ('Lee', 'Ann', 12.5, 40)"))
+                                    .replace(QStringLiteral(", SickHrsAvailable, VacationHrsAvailable) VALUES ('Ortiz', 'Bo', 15, 0, 3)"),
+                                             QStringLiteral(", VacationHrsAvailable) VALUES ('Ortiz', 'Bo', 15, 3)")),
+                                QStringLiteral("old.mdb")));
+    DialogScript script;
+    script.ExpectChoose(QStringLiteral("Error"), 1).TextContains(QStringLiteral("SickHrsAvailable")); // Next
+    CheckDatabase(p);
+    EXPECT_EQ(Version(), 11);
+    // The block's earlier steps were undone: no leftover work column, the balance still there.
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('Employees') WHERE name IN ('vhrs', 'shrs')")).toInt(), 0);
+    EXPECT_EQ(Column(QStringLiteral("SELECT VacationHrsAvailable FROM Employees ORDER BY EmployeeId")),
+              (QStringList{QStringLiteral("40"), QStringLiteral("3")}));
+}
+
+TEST_F(CheckDatabaseTest, AFailureLeavesNoLaterBlockBehindSoTheNextStartSucceeds)
+{
+    // A leftover work column makes the block of 11 fail; the block of 12 must not land on its own,
+    // or every later start would fail on the columns it already added.
+    const QString path = folder.DatabaseFromSql(ReadFixture(QStringLiteral("schema_v10.sql"))
+                                                    + QStringLiteral("ALTER TABLE TimeClock ADD ST varchar(12);"),
+                                                QStringLiteral("old.mdb"));
+    Open(path);
+    {
+        DialogScript script;
+        script.ExpectChoose(QStringLiteral("Error"), 1); // Next
+        CheckDatabase(p);
+    }
+    EXPECT_EQ(Version(), 10);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('Employees') WHERE name = 'HrsPerDay'")).toInt(), 0);
+
+    ASSERT_TRUE(p.VmAdoCn->Execute(QStringLiteral("ALTER TABLE TimeClock DROP COLUMN ST")));
+    DialogScript quiet;
+    CheckDatabase(p);
+    EXPECT_EQ(Version(), 12);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('Employees') WHERE name = 'HrsPerDay'")).toInt(), 1);
+}
+
+} // namespace

@@ -1,0 +1,192 @@
+#include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
+#include "platform/lockfile/DbLockFile.h"
+#include "platform/registry/Registry.h"
+#include "support/DialogScript.h"
+#include "support/TempProgramFolder.h"
+#include "timeclock/startup/Startup.h"
+#include "timeclock/startup/Program.h"
+#include "timeclock/window/frmTimeClock.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override { Prepare(p); }
+
+    void Prepare(Program& program)
+    {
+        program.AppFolder = folder.Path();
+        program.InstanceLockPath = folder.FilePath(QStringLiteral("instance.lock"));
+        program.HostName = [] { return QStringLiteral("  frontdesk  "); };
+    }
+
+    QString Title(const QString& path) const { return QStringLiteral("Unable to open: ") + path; }
+
+    TempProgramFolder folder;
+    Program p;
+};
+
+TEST_F(StartupTest, WithNoLocationFileTheProgramFolderDatabaseIsUsedAndRemembered)
+{
+    const QString db = folder.CopyBaseDatabase();
+    DialogScript script;
+
+    ASSERT_EQ(Main(p), StartResult::Running);
+
+    EXPECT_EQ(p.DbFilePath, folder.Path() + QStringLiteral("tl.mdb"));
+    EXPECT_EQ(ReadFile(folder.FilePath(QStringLiteral("DbPath.txt"))), (p.DbFilePath + QStringLiteral("\r\n")).toLocal8Bit());
+    const QString install = folder.Path() + QStringLiteral("InstallFolder/");
+    EXPECT_EQ(p.InstallFolderPath, install);
+    EXPECT_EQ(ReadFile(folder.FilePath(QStringLiteral("InstFldr.txt"))), (install + QStringLiteral("\r\n")).toLocal8Bit());
+    EXPECT_EQ(registry::GetSetting(QStringLiteral("Tempolark"), QStringLiteral("Folders"), QStringLiteral("InstallFolder"), {}),
+              install);
+    EXPECT_EQ(p.LocalComputerName, QStringLiteral("frontdesk"));
+    EXPECT_TRUE(p.VmAdoCn->IsOpen());
+    EXPECT_EQ(p.VmAdoCn->CommandTimeout(), 60);
+    EXPECT_TRUE(DbLockFile::InUse(db));
+    ASSERT_TRUE(p.MainWindow);
+    EXPECT_EQ(p.MainWindow->objectName(), QStringLiteral("frmTimeClock"));
+    EXPECT_TRUE(p.MainWindow->isVisible());
+    EXPECT_TRUE(p.AdminPasswordIsSet); // the base database ships with a password
+    EXPECT_EQ(p.Kit.LogFile(), folder.Path() + QStringLiteral("fsErrorLog.txt"));
+
+    p.CloseDatabase();
+    EXPECT_FALSE(DbLockFile::InUse(db));
+}
+
+TEST_F(StartupTest, ZipInTheLocationFileCountsAsMissing)
+{
+    QDir(folder.Path()).mkdir(QStringLiteral("shared"));
+    const QString other = folder.CopyBaseDatabase(QStringLiteral("shared/tl.mdb"));
+    WriteFile(folder.FilePath(QStringLiteral("DbPath.txt")), "Zip\r\n");
+    registry::SaveSetting(QStringLiteral("Tempolark"), QStringLiteral("Folders"), QStringLiteral("DbPath"), other);
+    DialogScript script;
+
+    ASSERT_EQ(Main(p), StartResult::Running);
+    EXPECT_EQ(p.DbFilePath, other);
+    EXPECT_EQ(ReadFile(folder.FilePath(QStringLiteral("DbPath.txt"))), (other + QStringLiteral("\r\n")).toLocal8Bit());
+    EXPECT_EQ(p.InstallFolderPath, folder.Path() + QStringLiteral("shared/InstallFolder/"));
+}
+
+TEST_F(StartupTest, MissingLocalDatabaseAsksAndYesEnds)
+{
+    const QString missing = folder.FilePath(QStringLiteral("gone/tl.mdb"));
+    WriteFile(folder.FilePath(QStringLiteral("DbPath.txt")), (missing + QStringLiteral("\r\n")).toLocal8Bit());
+    DialogScript script;
+    script.ExpectMsgBox(QStringLiteral("ModuleMain.Main Error:"), dialogs::Ok).TextContains(QStringLiteral("Error: 3044, "));
+    script.ExpectMsgBox(Title(missing), dialogs::Ok)
+        .Style(dialogs::Critical)
+        .TextIs(QStringLiteral("Unable to open the database.\r\n\r\nPerhaps you can restore it from a recent backup or repair it by \r\n"
+                               "using the 'Compact' Option of the Utility Window.\r\n"));
+    script.ExpectMsgBox(Title(missing), dialogs::Yes)
+        .Style(dialogs::YesNo)
+        .TextContains(QStringLiteral("using the 'Compact' Option"))
+        .TextContains(QStringLiteral("Choose 'Yes' to Quit now, or ..."));
+
+    EXPECT_EQ(Main(p), StartResult::EndProgram);
+    EXPECT_FALSE(p.MainWindow);
+    EXPECT_FALSE(QFile::exists(missing)); // never created by opening
+}
+
+TEST_F(StartupTest, MissingLocalDatabaseNoFallsBackToTheProgramFolder)
+{
+    folder.CopyBaseDatabase();
+    const QString missing = folder.FilePath(QStringLiteral("gone/tl.mdb"));
+    WriteFile(folder.FilePath(QStringLiteral("DbPath.txt")), (missing + QStringLiteral("\r\n")).toLocal8Bit());
+    DialogScript script;
+    script.ExpectMsgBox(QStringLiteral("ModuleMain.Main Error:"), dialogs::Ok);
+    script.ExpectMsgBox(Title(missing), dialogs::Ok);
+    script.ExpectMsgBox(Title(missing), dialogs::No);
+
+    ASSERT_EQ(Main(p), StartResult::Running);
+    const QString local = folder.Path() + QStringLiteral("tl.mdb");
+    EXPECT_EQ(p.DbFilePath, local);
+    EXPECT_EQ(ReadFile(folder.FilePath(QStringLiteral("DbPath.txt"))), (local + QStringLiteral("\r\n")).toLocal8Bit());
+}
+
+TEST_F(StartupTest, NetworkPathShowsOneBoxWithTheNetworkAdvice)
+{
+    const QString remote = QStringLiteral("//nosuchhost/share/tl.mdb");
+    WriteFile(folder.FilePath(QStringLiteral("DbPath.txt")), (remote + QStringLiteral("\r\n")).toLocal8Bit());
+    DialogScript script;
+    script.ExpectMsgBox(QStringLiteral("ModuleMain.Main Error:"), dialogs::Ok);
+    script.ExpectMsgBox(Title(remote), dialogs::Yes)
+        .Style(dialogs::YesNo)
+        .TextContains(QStringLiteral("The database seems to be located on another computer."));
+
+    EXPECT_EQ(Main(p), StartResult::EndProgram);
+    EXPECT_TRUE(IsNetworkPath(QStringLiteral("\\\\server\\share\\tl.mdb")));
+    EXPECT_FALSE(IsNetworkPath(QStringLiteral("/srv/tl.mdb")));
+}
+
+TEST_F(StartupTest, DamagedDatabaseEndsAfterTheRepairAdvice)
+{
+    WriteFile(folder.FilePath(QStringLiteral("tl.mdb")), QByteArray(4096, 'x'));
+    DialogScript script;
+    script.ExpectMsgBox(QStringLiteral("ModuleMain.Main Error:"), dialogs::Ok).TextContains(QStringLiteral("Error: 3343, "));
+    script.ExpectMsgBox(Title(folder.Path() + QStringLiteral("tl.mdb")), dialogs::Ok)
+        .Style(dialogs::Information)
+        .TextContains(QStringLiteral("Perhaps it has been "));
+
+    EXPECT_EQ(Main(p), StartResult::EndProgram);
+}
+
+TEST_F(StartupTest, SecondInstanceIsTurnedAwayAndTheFirstGoesOn)
+{
+    folder.CopyBaseDatabase();
+    {
+        DialogScript script;
+        ASSERT_EQ(Main(p), StartResult::Running);
+    }
+    Program second;
+    Prepare(second);
+    DialogScript script;
+    script.ExpectMsgBox(QStringLiteral("deRodoDiduz is already running"), dialogs::Ok)
+        .Style(dialogs::Critical)
+        .TextIs(QStringLiteral("deRodoDiduz is already running, click the deRodoDiduz Icon on the Task Bar\r\n"
+                               "If deRodoDiduz cannnot be found on the task bar use the Windows Task Manager (CTRL+ALT+DEL) \r\n"
+                               "end the program. Then try to restart it."));
+    EXPECT_EQ(Main(second), StartResult::EndProgram);
+    EXPECT_TRUE(p.VmAdoCn->IsOpen());
+}
+
+TEST_F(StartupTest, RunningMainAgainSwitchesDatabaseAndKeepsTheWindow)
+{
+    folder.CopyBaseDatabase();
+    {
+        DialogScript script;
+        ASSERT_EQ(Main(p), StartResult::Running);
+    }
+    frmTimeClock* window = p.MainWindow.get();
+    QDir(folder.Path()).mkdir(QStringLiteral("net"));
+    const QString other = folder.CopyBaseDatabase(QStringLiteral("net/tl.mdb"));
+    WriteFile(folder.FilePath(QStringLiteral("DbPath.txt")), (other + QStringLiteral("\r\n")).toLocal8Bit());
+
+    DialogScript script;
+    ASSERT_EQ(Main(p), StartResult::Running);
+    EXPECT_EQ(p.DbFilePath, other);
+    EXPECT_EQ(p.MainWindow.get(), window);
+    EXPECT_TRUE(DbLockFile::InUse(other));
+    EXPECT_FALSE(DbLockFile::InUse(folder.Path() + QStringLiteral("tl.mdb")));
+}
+
+} // namespace

@@ -1,0 +1,489 @@
+#include "MainWindowTest.h"
+
+#include "platform/ado/Connection.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/PaneHost.h"
+#include "platform/widgets/StatusBar.h"
+#include "platform/widgets/Twips.h"
+#include "timeclock/employees/EmployeeAdmin.h"
+#include "timeclock/clock/EmployeeList.h"
+#include "timeclock/window/PwPanel.h"
+#include "timeclock/window/frmLogin.h"
+#include "timeclock/window/panEmpAdmin.h"
+
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include <ostream>
+
+namespace {
+
+// Mary has worked sessions, one of them posted; Al is a new employee whose editor values were
+// never set. The table lists Adams before Smith.
+const QString Staff = QStringLiteral(
+    "INSERT INTO Employees (EmployeeId, LastName, FirstName, MI, Wage, DateHired, VacationHrsAvailable,"
+    " SickHrsAvailable, HrsPerDay, EmpPwd) VALUES"
+    " (1, 'Smith', 'Mary', 'J', 12.5, '2001-03-15 00:00:00', 40, 12.5, 8, ''),"
+    " (2, 'Adams', 'Al', '', 10, NULL, NULL, NULL, NULL, NULL);"
+    "INSERT INTO TimeClock (TrxId, EmployeeId, SessionType, TimeIn, TimeOut, Hours, Posted, PpEnds) VALUES"
+    " (1, 1, 'HoursWorked', '2026-03-02 08:00:00', '2026-03-02 16:00:00', 8, -1, '3/7/2026 11:59:59 PM'),"
+    " (2, 1, 'HoursWorked', '2026-03-09 08:00:00', NULL, NULL, 0, ''),"
+    " (3, 2, 'HoursWorked', '2026-03-09 07:00:00', NULL, NULL, 0, '');");
+
+const QString AdminPassword = QStringLiteral("UPDATE Passwords SET PasWrd = 'Dorad', Hint = '  the bird ';");
+
+class EmployeeAdminWindowTest : public MainWindowTest {
+protected:
+    frmTimeClock& OpenView(const QString& sql = NoAdminPassword + Staff)
+    {
+        frmTimeClock& w = Start(sql);
+        DialogScript quiet;
+        w.mnuAdminEmployee->trigger();
+        EXPECT_EQ(w.ScreenMode, QStringLiteral("AdminEmployees"));
+        return w;
+    }
+
+    static QTableView* View(frmTimeClock& w) { return w.grdTimeCard->View(); }
+
+    static int RowOf(frmTimeClock& w, qint64 EmployeeId)
+    {
+        for (int row = 0; row < w.Adodc1.rowCount(); ++row) {
+            if (w.Adodc1.Value(row, QStringLiteral("EmployeeId")).toLongLong() == EmployeeId)
+                return row;
+        }
+        return -1;
+    }
+
+    static QModelIndex Cell(frmTimeClock& w, qint64 EmployeeId, const QString& column)
+    {
+        return w.Adodc1.index(RowOf(w, EmployeeId), w.Adodc1.ColumnIndex(column));
+    }
+
+    static void Go(frmTimeClock& w, const QModelIndex& cell) { View(w)->setCurrentIndex(cell); }
+
+    // Types into a cell as a person does: the cell opened, the text typed, Tab to accept it.
+    static void TypeInto(frmTimeClock& w, const QModelIndex& cell, const QString& text)
+    {
+        Go(w, cell);
+        View(w)->edit(cell);
+        QWidget* editor = View(w)->indexWidget(cell);
+        ASSERT_NE(editor, nullptr);
+        // Text cells open a line, number cells a spin box.
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            line->selectAll();
+        else if (auto* spin = qobject_cast<QAbstractSpinBox*>(editor))
+            spin->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Tab);
+    }
+
+    QVariant Query(const QString& sql)
+    {
+        ado::ResultRows rows;
+        EXPECT_TRUE(p.VmAdoCn->Run(sql, {}, 0, &rows));
+        return rows.Rows.isEmpty() ? QVariant() : rows.Rows.first().value(0);
+    }
+    QVariant Employee(const QString& column, qint64 EmployeeId)
+    {
+        return Query(QStringLiteral("SELECT %1 FROM Employees WHERE EmployeeId = %2").arg(column).arg(EmployeeId));
+    }
+    int Count(const QString& where) { return Query(QStringLiteral("SELECT COUNT(*) FROM ") + where).toInt(); }
+
+    static QString Msg(frmTimeClock& w) { return w.StatusBar1->Panel(QStringLiteral("Msg"))->text(); }
+
+    // Plays the person at the login dialog: types the password and presses OK.
+    static std::function<void(QDialog&)> Type(const QString& password)
+    {
+        return [password](QDialog& dlg) {
+            auto& login = static_cast<frmLogin&>(dlg);
+            login.txtPassword->setText(password);
+            login.cmdOk->click();
+        };
+    }
+
+    static int ListRowOf(frmTimeClock& w, qint64 EmployeeId)
+    {
+        for (int row = 0; row < w.ListRs.RowCount(); ++row) {
+            if (EmployeeIdOf(w.ListRs.Value(row, ListColEmployeeId)) == EmployeeId)
+                return row;
+        }
+        return -1;
+    }
+};
+
+TEST_F(EmployeeAdminWindowTest, TheMenuEntryPutsTheEmployeeTableBesideTheEditor)
+{
+    frmTimeClock& w = OpenView();
+    EXPECT_EQ(w.SSSplitter1->PaneControl(0), w.panEmpAdmin);
+    EXPECT_TRUE(w.panEmpAdmin->isVisible());
+    EXPECT_FALSE(w.grdEmployees->isVisible());
+    EXPECT_EQ(w.grdTimeCard->Caption(), QStringLiteral("Employees"));
+    EXPECT_EQ(w.Adodc1.rowCount(), 2);
+    EXPECT_EQ(w.Adodc1.Value(0, QStringLiteral("LastName")).toString(), QStringLiteral("Adams"));
+    for (int c = 0; c < w.Adodc1.columnCount(); ++c)
+        EXPECT_EQ(w.grdTimeCard->IsColumnHidden(c), c == w.Adodc1.ColumnIndex(QStringLiteral("EmployeeId"))) << c;
+    EXPECT_TRUE(w.grdTimeCard->Switches().AllowAddNew);
+    EXPECT_TRUE(w.grdTimeCard->Switches().AllowDelete);
+    for (QMenu* menu : {w.mnuFile, w.mnuAdmin, w.mnuReports})
+        EXPECT_FALSE(menu->menuAction()->isEnabled());
+    for (QPushButton* b : w.cmdTimeClock)
+        EXPECT_FALSE(b->isEnabled());
+    EXPECT_TRUE(w.cmdEmpAdmin[3]->isHidden());
+    EXPECT_EQ(w.cmdEmpAdmin[2]->text(), QStringLiteral("Dispense Sick Days"));
+    EXPECT_EQ(w.panEmpAdmin->txtEmpAdmin[3]->text(), QStringLiteral("1"));
+}
+
+TEST_F(EmployeeAdminWindowTest, ANarrowWindowIsWidenedForTheViewAndNarrowedAgainAfterIt)
+{
+    frmTimeClock& w = Start(NoAdminPassword + Staff);
+    w.SetWidthTwips(9750);
+    DialogScript quiet;
+    w.mnuAdminEmployee->trigger();
+    EXPECT_EQ(w.width(), widgets::ToPixels(11500, &w));
+    w.cmdEmpAdmin[0]->click();
+    EXPECT_EQ(w.ScreenMode, QStringLiteral("TimeClock"));
+    EXPECT_EQ(w.width(), widgets::ToPixels(9750, &w));
+    EXPECT_EQ(w.SSSplitter1->PaneControl(0), w.grdEmployees);
+    EXPECT_TRUE(w.mnuAdmin->menuAction()->isEnabled());
+
+    w.SetWidthTwips(12000);
+    const int wide = w.width();
+    w.mnuAdminEmployee->trigger();
+    EXPECT_EQ(w.width(), wide);
+}
+
+TEST_F(EmployeeAdminWindowTest, MovingToAnEmployeeShowsTheirValuesAndYearsOfService)
+{
+    frmTimeClock& w = OpenView();
+    Go(w, Cell(w, 1, QStringLiteral("FirstName")));
+    panEmpAdmin& pan = *w.panEmpAdmin;
+    EXPECT_EQ(pan.lblEmpAdmin[2]->text(), QStringLiteral("Mary J Smith"));
+    EXPECT_EQ(pan.lblEmpAdmin[6]->text(), QStringLiteral("Mary's Vacation Days"));
+    EXPECT_EQ(pan.txtEmpAdmin[0]->text(), QStringLiteral("40"));
+    EXPECT_EQ(pan.txtEmpAdmin[1]->text(), QStringLiteral("12.5"));
+    EXPECT_EQ(pan.txtEmpAdmin[2]->text(), QStringLiteral("8"));
+    EXPECT_EQ(pan.AdminEmployeeId, QStringLiteral("1"));
+    EXPECT_EQ(Msg(w), QStringLiteral("Employed for: 25.00 Yrs"));
+
+    Go(w, Cell(w, 2, QStringLiteral("FirstName")));
+    EXPECT_EQ(pan.lblEmpAdmin[2]->text(), QStringLiteral("Al Adams"));
+    EXPECT_EQ(pan.txtEmpAdmin[0]->text(), QString());
+    EXPECT_EQ(Msg(w), QString());
+}
+
+TEST_F(EmployeeAdminWindowTest, AnEmployeeAddedInTheTableIsSavedAndShownWithItsNewKey)
+{
+    frmTimeClock& w = OpenView();
+    Go(w, Cell(w, 1, QStringLiteral("FirstName")));
+    DialogScript script;
+    QTest::keyClick(View(w), Qt::Key_Insert);
+    ASSERT_EQ(w.Adodc1.rowCount(), 3);
+    EXPECT_EQ(w.panEmpAdmin->lblEmpAdmin[2]->text(), QString());
+    EXPECT_EQ(w.panEmpAdmin->txtEmpAdmin[0]->text(), QStringLiteral("0"));
+    EXPECT_EQ(w.panEmpAdmin->txtEmpAdmin[1]->text(), QStringLiteral("0"));
+    EXPECT_TRUE(w.panEmpAdmin->AdminEmployeeId.isEmpty());
+
+    TypeInto(w, w.Adodc1.index(2, w.Adodc1.ColumnIndex(QStringLiteral("FirstName"))), QStringLiteral("Zoe"));
+    TypeInto(w, w.Adodc1.index(2, w.Adodc1.ColumnIndex(QStringLiteral("LastName"))), QStringLiteral("Zed"));
+    TypeInto(w, w.Adodc1.index(2, w.Adodc1.ColumnIndex(QStringLiteral("Wage"))), QStringLiteral("9.5"));
+    Go(w, Cell(w, 2, QStringLiteral("FirstName")));
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(Count(QStringLiteral("Employees WHERE FirstName = 'Zoe' AND LastName = 'Zed' AND Wage = 9.5")), 1);
+    ASSERT_EQ(w.Adodc1.rowCount(), 3);
+    const int zed = RowOf(w, Query(QStringLiteral("SELECT EmployeeId FROM Employees WHERE LastName = 'Zed'")).toLongLong());
+    EXPECT_EQ(zed, 2); // ordered by last name, with the key the database gave it
+    EXPECT_EQ(View(w)->currentIndex().row(), RowOf(w, 2));
+    EXPECT_EQ(w.panEmpAdmin->lblEmpAdmin[2]->text(), QStringLiteral("Al Adams"));
+    EXPECT_TRUE(script.Asked().empty());
+}
+
+TEST_F(EmployeeAdminWindowTest, WageAndNameTypedIntoTheTableAreSavedWhenTheRowIsLeft)
+{
+    frmTimeClock& w = OpenView();
+    DialogScript script;
+    TypeInto(w, Cell(w, 1, QStringLiteral("Wage")), QStringLiteral("15.75"));
+    TypeInto(w, Cell(w, 1, QStringLiteral("LastName")), QStringLiteral("Jones"));
+    EXPECT_EQ(Employee(QStringLiteral("Wage"), 1).toDouble(), 12.5); // not yet: the row is still current
+    Go(w, Cell(w, 2, QStringLiteral("FirstName")));
+    EXPECT_EQ(Employee(QStringLiteral("Wage"), 1).toDouble(), 15.75);
+    EXPECT_EQ(Employee(QStringLiteral("LastName"), 1).toString(), QStringLiteral("Jones"));
+    EXPECT_EQ(WageCellText(w.Adodc1.Value(RowOf(w, 1), QStringLiteral("Wage"))), QStringLiteral("$15.75"));
+}
+
+TEST_F(EmployeeAdminWindowTest, BalancesAndHoursPerDayAreStoredAsTheEditorLeavesTheEmployee)
+{
+    frmTimeClock& w = OpenView();
+    panEmpAdmin& pan = *w.panEmpAdmin;
+    DialogScript script;
+    Go(w, Cell(w, 1, QStringLiteral("FirstName")));
+    pan.txtEmpAdmin[0]->setText(QStringLiteral("16"));
+    pan.txtEmpAdmin[1]->setText(QStringLiteral("2.5"));
+    pan.txtEmpAdmin[2]->clear();
+    QTest::keyClicks(pan.txtEmpAdmin[2], QStringLiteral("30"));
+    EXPECT_EQ(pan.txtEmpAdmin[2]->text(), QStringLiteral("24"));
+    Go(w, Cell(w, 2, QStringLiteral("FirstName")));
+    EXPECT_EQ(Employee(QStringLiteral("VacationHrsAvailable"), 1).toDouble(), 16.0);
+    EXPECT_EQ(Employee(QStringLiteral("SickHrsAvailable"), 1).toDouble(), 2.5);
+    EXPECT_EQ(Employee(QStringLiteral("HrsPerDay"), 1).toDouble(), 24.0);
+
+    // Al's boxes are empty: leaving him stores 0, 0 and 8.
+    Go(w, Cell(w, 1, QStringLiteral("FirstName")));
+    EXPECT_EQ(Employee(QStringLiteral("VacationHrsAvailable"), 2).toDouble(), 0.0);
+    EXPECT_EQ(Employee(QStringLiteral("SickHrsAvailable"), 2).toDouble(), 0.0);
+    EXPECT_EQ(Employee(QStringLiteral("HrsPerDay"), 2).toDouble(), 8.0);
+
+    pan.txtEmpAdmin[2]->clear();
+    QTest::keyClicks(pan.txtEmpAdmin[2], QStringLiteral("24.5"));
+    EXPECT_EQ(pan.txtEmpAdmin[2]->text(), QStringLiteral("24"));
+    pan.txtEmpAdmin[2]->setText(QStringLiteral("24.5")); // as if pasted by mouse: still capped when stored
+    Go(w, Cell(w, 2, QStringLiteral("FirstName")));
+    EXPECT_EQ(Employee(QStringLiteral("HrsPerDay"), 1).toDouble(), 24.0);
+    EXPECT_TRUE(script.Asked().empty());
+}
+
+TEST_F(EmployeeAdminWindowTest, AMalformedBoxKeepsTheAdministratorOnTheEmployeeWithNothingLost)
+{
+    frmTimeClock& w = OpenView();
+    panEmpAdmin& pan = *w.panEmpAdmin;
+    Go(w, Cell(w, 1, QStringLiteral("FirstName")));
+    pan.txtEmpAdmin[0]->setText(QStringLiteral("20"));
+    pan.txtEmpAdmin[1]->setText(QStringLiteral("1.2.3"));
+    DialogScript script;
+    script.ExpectMsgBox(QStringLiteral("Oops!"), dialogs::Ok).TextContains(QStringLiteral("Sick Hours Available"));
+    Go(w, Cell(w, 2, QStringLiteral("FirstName")));
+
+    EXPECT_EQ(View(w)->currentIndex().row(), RowOf(w, 1));
+    EXPECT_EQ(pan.AdminEmployeeId, QStringLiteral("1"));
+    EXPECT_EQ(pan.lblEmpAdmin[2]->text(), QStringLiteral("Mary J Smith"));
+    EXPECT_EQ(pan.txtEmpAdmin[0]->text(), QStringLiteral("20"));
+    EXPECT_EQ(pan.txtEmpAdmin[1]->text(), QStringLiteral("1.2.3"));
+    EXPECT_EQ(Employee(QStringLiteral("VacationHrsAvailable"), 1).toDouble(), 40.0);
+
+    pan.txtEmpAdmin[1]->setText(QStringLiteral("3"));
+    Go(w, Cell(w, 2, QStringLiteral("FirstName")));
+    EXPECT_EQ(Employee(QStringLiteral("VacationHrsAvailable"), 1).toDouble(), 20.0);
+    EXPECT_EQ(Employee(QStringLiteral("SickHrsAvailable"), 1).toDouble(), 3.0);
+    EXPECT_EQ(pan.lblEmpAdmin[2]->text(), QStringLiteral("Al Adams"));
+}
+
+TEST_F(EmployeeAdminWindowTest, AMalformedBoxKeepsTheAdministratorOffTheAddNewRow)
+{
+    frmTimeClock& w = OpenView();
+    Go(w, Cell(w, 1, QStringLiteral("FirstName")));
+    w.panEmpAdmin->txtEmpAdmin[2]->setText(QStringLiteral("8.."));
+    DialogScript script;
+    script.ExpectMsgBox(QStringLiteral("Oops!"), dialogs::Ok).TextContains(QStringLiteral("Hours per Day"));
+    QTest::keyClick(View(w), Qt::Key_Insert);
+    EXPECT_EQ(View(w)->currentIndex().row(), RowOf(w, 1));
+    EXPECT_EQ(w.Adodc1.rowCount(), 2);
+    EXPECT_EQ(w.panEmpAdmin->AdminEmployeeId, QStringLiteral("1"));
+    EXPECT_EQ(w.panEmpAdmin->txtEmpAdmin[2]->text(), QStringLiteral("8.."));
+}
+
+TEST_F(EmployeeAdminWindowTest, TheAddNewRowHoldsNoEmployeeSoLeavingItWritesNothing)
+{
+    frmTimeClock& w = OpenView();
+    Go(w, Cell(w, 1, QStringLiteral("FirstName")));
+    DialogScript script;
+    QTest::keyClick(View(w), Qt::Key_Insert);
+    w.panEmpAdmin->txtEmpAdmin[0]->setText(QStringLiteral("99"));
+    Go(w, Cell(w, 2, QStringLiteral("FirstName")));
+    EXPECT_EQ(w.Adodc1.rowCount(), 2);
+    EXPECT_EQ(Employee(QStringLiteral("VacationHrsAvailable"), 1).toDouble(), 40.0);
+    EXPECT_EQ(Count(QStringLiteral("Employees WHERE VacationHrsAvailable = 99")), 0);
+}
+
+TEST_F(EmployeeAdminWindowTest, AnEmployeePasswordSetHereIsAskedByTheClock)
+{
+    frmTimeClock& w = OpenView();
+    DialogScript script;
+    Go(w, Cell(w, 2, QStringLiteral("FirstName")));
+    w.panEmpAdmin->txtPassword->setText(QStringLiteral(" pw1 "));
+    w.cmdEmpAdmin[0]->click();
+    EXPECT_EQ(w.ScreenMode, QStringLiteral("TimeClock"));
+    EXPECT_EQ(Employee(QStringLiteral("EmpPwd"), 2).toString(), QStringLiteral("pw1"));
+
+    const int row = ListRowOf(w, 2);
+    ASSERT_GE(row, 0);
+    script.ExpectModal(QStringLiteral("Login"), Type(QStringLiteral("pw1")));
+    w.grdEmployees->View()->setCurrentIndex(w.ListRs.index(row, ListColName));
+    w.grdEmployees_ButtonClick(row, ListColName);
+    EXPECT_EQ(w.SelectedEmployeeId(), std::optional<qint64>(2));
+}
+
+TEST_F(EmployeeAdminWindowTest, ClosingTheWindowInTheViewStoresTheEditorsBoxes)
+{
+    frmTimeClock& w = OpenView();
+    DialogScript script;
+    Go(w, Cell(w, 1, QStringLiteral("FirstName")));
+    w.panEmpAdmin->txtEmpAdmin[0]->setText(QStringLiteral("12"));
+    EXPECT_TRUE(w.close());
+    EXPECT_EQ(Employee(QStringLiteral("VacationHrsAvailable"), 1).toDouble(), 12.0);
+    EXPECT_EQ(w.ScreenMode, QStringLiteral("TimeClock"));
+}
+
+TEST_F(EmployeeAdminWindowTest, LeavingTheViewKeepsACellStillBeingTyped)
+{
+    frmTimeClock& w = OpenView();
+    DialogScript script;
+    const QModelIndex cell = Cell(w, 1, QStringLiteral("LastName"));
+    Go(w, cell);
+    View(w)->edit(cell);
+    auto* editor = qobject_cast<QLineEdit*>(View(w)->indexWidget(cell));
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Brown"));
+    w.cmdEmpAdmin[0]->click();
+    EXPECT_EQ(w.ScreenMode, QStringLiteral("TimeClock"));
+    EXPECT_EQ(Employee(QStringLiteral("LastName"), 1).toString(), QStringLiteral("Brown"));
+}
+
+TEST_F(EmployeeAdminWindowTest, ClosingTheWindowWithAMalformedBoxKeepsItOpen)
+{
+    frmTimeClock& w = OpenView();
+    Go(w, Cell(w, 1, QStringLiteral("FirstName")));
+    w.panEmpAdmin->txtEmpAdmin[0]->setText(QStringLiteral("1..2"));
+    DialogScript script;
+    script.ExpectMsgBox(QStringLiteral("Oops!"), dialogs::Ok);
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.ScreenMode, QStringLiteral("AdminEmployees"));
+    EXPECT_EQ(w.panEmpAdmin->txtEmpAdmin[0]->text(), QStringLiteral("1..2"));
+}
+
+struct DeleteAnswer {
+    int answer;
+    bool deleted;
+};
+
+void PrintTo(const DeleteAnswer& a, std::ostream* os)
+{
+    *os << (a.answer == dialogs::Yes ? "Yes" : a.answer == dialogs::No ? "No" : "Cancel");
+}
+
+class EmployeeDeleteWindowTest : public EmployeeAdminWindowTest, public testing::WithParamInterface<DeleteAnswer> {};
+
+TEST_P(EmployeeDeleteWindowTest, DeletingAnEmployeeTakesTheirSessionsOnlyAfterYes)
+{
+    frmTimeClock& w = OpenView();
+    Go(w, Cell(w, 1, QStringLiteral("FirstName")));
+    DialogScript script;
+    script.ExpectMsgBox(EmployeeDeleteTitle, GetParam().answer)
+        .TextIs(EmployeeDeleteText())
+        .Style(dialogs::YesNoCancel | dialogs::DefaultButton1);
+    QTest::keyClick(View(w), Qt::Key_Delete);
+
+    const bool gone = GetParam().deleted;
+    EXPECT_EQ(Count(QStringLiteral("Employees WHERE EmployeeId = 1")), gone ? 0 : 1);
+    EXPECT_EQ(Count(QStringLiteral("TimeClock WHERE EmployeeId = 1")), gone ? 0 : 2);
+    EXPECT_EQ(Count(QStringLiteral("TimeClock WHERE EmployeeId = 2")), 1);
+    EXPECT_EQ(RowOf(w, 1) >= 0, !gone);
+    EXPECT_EQ(w.Adodc1.rowCount(), gone ? 1 : 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, EmployeeDeleteWindowTest,
+                         testing::Values(DeleteAnswer{dialogs::Yes, true}, DeleteAnswer{dialogs::No, false},
+                                         DeleteAnswer{dialogs::Cancel, false}));
+
+TEST_F(EmployeeAdminWindowTest, TheDeletedRowNamesTheEmployeeNotTheOneTheEditorShows)
+{
+    frmTimeClock& w = OpenView();
+    Go(w, Cell(w, 1, QStringLiteral("FirstName")));
+    DialogScript script;
+    script.ExpectMsgBox(EmployeeDeleteTitle, dialogs::Yes);
+    ASSERT_TRUE(w.Adodc1.removeRows(RowOf(w, 2), 1));
+    EXPECT_EQ(Count(QStringLiteral("Employees WHERE EmployeeId = 2")), 0);
+    EXPECT_EQ(Count(QStringLiteral("TimeClock WHERE EmployeeId = 2")), 0);
+    EXPECT_EQ(Count(QStringLiteral("TimeClock WHERE EmployeeId = 1")), 2);
+    EXPECT_EQ(w.panEmpAdmin->AdminEmployeeId, QStringLiteral("1"));
+}
+
+TEST_F(EmployeeAdminWindowTest, TheAdministratorPasswordIsChangedOnlyWhenBothBoxesAgree)
+{
+    frmTimeClock& w = Start(AdminPassword + Staff);
+    ::PwPanel& pw = *w.PwPanel;
+    {
+        DialogScript script;
+        script.ExpectModal(QStringLiteral("Login"), Type(QStringLiteral("Dorad")));
+        w.mnuAdminPassword->trigger();
+    }
+    EXPECT_EQ(w.SSSplitter1->PaneControl(0), w.PwPanel);
+    EXPECT_TRUE(pw.isVisible());
+    EXPECT_FALSE(w.mnuAdmin->menuAction()->isEnabled());
+    EXPECT_EQ(pw.Text(0), QStringLiteral("Dorad")); // the login's accepted password
+    EXPECT_EQ(pw.Text(1), QStringLiteral("Dorad"));
+    EXPECT_EQ(pw.Text(2), QStringLiteral("the bird"));
+
+    DialogScript script;
+    pw.SetText(0, QStringLiteral("abc"));
+    pw.SetText(1, QStringLiteral("ABC"));
+    script.ExpectMsgBox(QStringLiteral("Oops!"), dialogs::Ok).TextIs(QStringLiteral("The passwords do not match, try again or cancel"));
+    pw.cmdPw[0]->click();
+    EXPECT_EQ(Query(QStringLiteral("SELECT PasWrd FROM Passwords WHERE Type = 'Admin'")).toString(), QStringLiteral("Dorad"));
+
+    pw.SetText(1, QStringLiteral("abc"));
+    pw.cmdPw[0]->click();
+    EXPECT_EQ(Query(QStringLiteral("SELECT PasWrd FROM Passwords WHERE Type = 'Admin'")).toString(), QStringLiteral("abc"));
+    EXPECT_EQ(Query(QStringLiteral("SELECT Hint FROM Passwords WHERE Type = 'Admin'")).toString(), QStringLiteral("the bird"));
+    pw.cmdPw[1]->click();
+    EXPECT_FALSE(pw.isVisible());
+    EXPECT_TRUE(w.mnuAdmin->menuAction()->isEnabled());
+    EXPECT_EQ(w.SSSplitter1->PaneControl(0), w.grdEmployees);
+
+    script.ExpectModal(QStringLiteral("Login"), Type(QStringLiteral("abc")));
+    w.mnuAdminEmployee->trigger();
+    EXPECT_EQ(w.ScreenMode, QStringLiteral("AdminEmployees"));
+}
+
+TEST_F(EmployeeAdminWindowTest, AClearedAdministratorPasswordOpensTheGatesWithoutALogin)
+{
+    frmTimeClock& w = Start(AdminPassword + Staff);
+    ::PwPanel& pw = *w.PwPanel;
+    {
+        DialogScript script;
+        script.ExpectModal(QStringLiteral("Login"), Type(QStringLiteral("Dorad")));
+        w.mnuAdminPassword->trigger();
+    }
+    DialogScript script;
+    pw.SetText(0, QString());
+    pw.SetText(1, QString());
+    pw.cmdPw[0]->click();
+    pw.cmdPw[1]->click();
+    EXPECT_FALSE(p.AdminPasswordIsSet);
+
+    w.mnuAdminEmployee->trigger();
+    EXPECT_EQ(w.ScreenMode, QStringLiteral("AdminEmployees"));
+    EXPECT_TRUE(script.Asked().empty());
+}
+
+TEST_F(EmployeeAdminWindowTest, ARefusedLoginOpensNeitherView)
+{
+    frmTimeClock& w = Start(AdminPassword + Staff);
+    DialogScript script;
+    for (int i = 0; i < 2; ++i)
+        script.ExpectModal(QStringLiteral("Login"), [](QDialog& dlg) { static_cast<frmLogin&>(dlg).cmdCancel->click(); });
+    w.mnuAdminEmployee->trigger();
+    w.mnuAdminPassword->trigger();
+    EXPECT_EQ(w.ScreenMode, QStringLiteral("TimeClock"));
+    EXPECT_EQ(w.SSSplitter1->PaneControl(0), w.grdEmployees);
+    EXPECT_TRUE(w.mnuAdmin->menuAction()->isEnabled());
+}
+
+}
+
+TEST_F(EmployeeAdminWindowTest, AWageKeepsItsFourDecimalsAndTakesNoLetters)
+{
+    frmTimeClock& w = OpenView();
+    DialogScript script;
+    TypeInto(w, Cell(w, 1, QStringLiteral("Wage")), QStringLiteral("15.1234x"));
+    Go(w, Cell(w, 2, QStringLiteral("FirstName")));
+    EXPECT_EQ(Employee(QStringLiteral("Wage"), 1).toDouble(), 15.1234);
+}

@@ -1,0 +1,301 @@
+#include "MainWindowTest.h"
+
+#include "platform/ado/Connection.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/StatusBar.h"
+#include "timeclock/clock/CardEditing.h"
+#include "timeclock/clock/EmployeeList.h"
+#include "timeclock/employees/LeaveStatus.h"
+#include "timeclock/clock/TimeCardCells.h"
+#include "timeclock/window/TimeCardEvents.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+
+#include <ostream>
+
+namespace {
+
+// Today is Monday 9 March 2026 (MainWindowTest's clock).
+const QString CardFixture = QStringLiteral(
+    "INSERT INTO Employees (EmployeeId, LastName, FirstName, MI, Wage, VacationHrsAvailable, SickHrsAvailable) VALUES "
+    "(1, 'Doe', 'Jane', 'Q', 20, 40, 10), (2, 'Roe', 'Rick', '', 18, 5, 5);"
+    "INSERT INTO TimeClock (TrxId, EmployeeId, SessionType, TimeIn, TimeOut, Hours, Posted) VALUES "
+    "(1, 1, 'VacationHrs', '2026-03-02 00:00:01', '2026-03-02 08:00:01', 8, 0),"
+    "(2, 1, 'SickHours', '2026-03-03 08:00:00', '2026-03-03 12:00:00', 4, 0),"
+    "(3, 1, 'HoursWorked', '2026-03-04 08:00:00', '2026-03-04 16:00:00', 8, 0),"
+    "(4, 1, 'VacationHrs', '2026-03-12 00:00:01', '2026-03-12 08:00:01', 8, 0),"
+    "(5, 1, 'VacationHrs', '2026-03-09 00:00:01', '2026-03-09 04:00:01', 4, 0),"
+    "(6, 2, 'VacationHrs', '2026-03-10 00:00:01', '2026-03-10 08:00:01', 8, 0);");
+
+class TimeCardEditingWindowTest : public MainWindowTest {
+protected:
+    // Jane Doe's card, unlocked, as an administrator has it before correcting it: her list row
+    // clicked, then the lock opened (no administrator password is set).
+    frmTimeClock& OpenUnlockedCard()
+    {
+        frmTimeClock& w = Start(NoAdminPassword + CardFixture);
+        DialogScript quiet;
+        const int row = ListRowOf(w, 1);
+        w.grdEmployees->View()->setCurrentIndex(w.ListRs.index(row, ListColName));
+        w.grdEmployees_ButtonClick(row, ListColName);
+        w.TimeCardUnLock();
+        EXPECT_EQ(w.SelectedEmployeeId(), std::optional<qint64>(1));
+        EXPECT_FALSE(w.TimeCardLocked);
+        EXPECT_EQ(w.Adodc1.rowCount(), 4);
+        return w;
+    }
+
+    static int ListRowOf(frmTimeClock& w, qint64 EmployeeId)
+    {
+        for (int row = 0; row < w.ListRs.RowCount(); ++row) {
+            if (EmployeeIdOf(w.ListRs.Value(row, ListColEmployeeId)) == EmployeeId)
+                return row;
+        }
+        return -1;
+    }
+
+    static QTableView* View(frmTimeClock& w) { return w.grdTimeCard->View(); }
+
+    static QModelIndex Cell(frmTimeClock& w, qint64 TrxId, const QString& column)
+    {
+        for (int row = 0; row < w.Adodc1.rowCount(); ++row) {
+            if (w.Adodc1.Key(row).toLongLong() == TrxId)
+                return w.Adodc1.index(row, w.Adodc1.ColumnIndex(column));
+        }
+        return {};
+    }
+
+    // Opens the cell as a double click would and returns its editor.
+    static QLineEdit* OpenCell(frmTimeClock& w, const QModelIndex& cell)
+    {
+        View(w)->setCurrentIndex(cell);
+        View(w)->edit(cell);
+        return qobject_cast<QLineEdit*>(View(w)->indexWidget(cell));
+    }
+
+    QVariant Query(const QString& sql)
+    {
+        ado::ResultRows rows;
+        EXPECT_TRUE(p.VmAdoCn->Run(sql, {}, 0, &rows));
+        return rows.Rows.isEmpty() ? QVariant() : rows.Rows.first().value(0);
+    }
+
+    Currency Stored(const QString& sql) { return Currency::FromStored(Query(sql)).value_or(Currency::FromWhole(-999)); }
+    Currency Vacation() { return Stored(QStringLiteral("Select VacationHrsAvailable From Employees Where EmployeeId = 1")); }
+    Currency Sick() { return Stored(QStringLiteral("Select SickHrsAvailable From Employees Where EmployeeId = 1")); }
+
+    static QString Msg(frmTimeClock& w) { return w.StatusBar1->Panel(QStringLiteral("Msg"))->text(); }
+};
+
+TEST_F(TimeCardEditingWindowTest, VacationRowCutFromEightToSixHoursGivesTwoBackOnceSaved)
+{
+    frmTimeClock& w = OpenUnlockedCard();
+    QLineEdit* editor = OpenCell(w, Cell(w, 1, QStringLiteral("TimeOut")));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("03/02/2026 08:00:01 AM"));
+
+    QTest::keyClicks(editor, QStringLiteral("3-2-2026 6;00;01 am"));
+    QTest::keyClick(editor, Qt::Key_Tab);
+
+    EXPECT_EQ(CardCellText(QStringLiteral("Hours"), Cell(w, 1, QStringLiteral("Hours")).data()), QStringLiteral("6.00"));
+    EXPECT_EQ(Vacation(), Currency::FromWhole(40)); // accepted, not yet saved
+
+    View(w)->setCurrentIndex(Cell(w, 3, QStringLiteral("TimeIn")));
+
+    EXPECT_EQ(Vacation(), Currency::FromWhole(42));
+    EXPECT_EQ(Stored(QStringLiteral("Select Hours From TimeClock Where TrxId = 1")), Currency::FromWhole(6));
+    EXPECT_EQ(Msg(w), VacationUpdatedText);
+}
+
+struct DeleteAnswer {
+    int answer;
+    bool deleted;
+};
+
+void PrintTo(const DeleteAnswer& a, std::ostream* os)
+{
+    *os << (a.answer == dialogs::Yes ? "Yes" : a.answer == dialogs::No ? "No" : "Cancel");
+}
+
+class TimeCardDeleteWindowTest : public TimeCardEditingWindowTest, public testing::WithParamInterface<DeleteAnswer> {};
+
+TEST_P(TimeCardDeleteWindowTest, DeletingAFourHourSickRowGivesItsHoursBackOnlyAfterYes)
+{
+    frmTimeClock& w = OpenUnlockedCard();
+    View(w)->setCurrentIndex(Cell(w, 2, QStringLiteral("TimeIn")));
+    DialogScript script;
+    script.ExpectMsgBox(DeleteRowTitle, GetParam().answer).TextIs(DeleteRowText);
+
+    QTest::keyClick(View(w), Qt::Key_Delete);
+
+    EXPECT_EQ(Sick(), Currency::FromWhole(GetParam().deleted ? 14 : 10));
+    EXPECT_EQ(Query(QStringLiteral("Select Count(*) From TimeClock Where TrxId = 2")).toLongLong(), GetParam().deleted ? 0 : 1);
+    EXPECT_EQ(Cell(w, 2, QStringLiteral("TimeIn")).isValid(), !GetParam().deleted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, TimeCardDeleteWindowTest,
+                         testing::Values(DeleteAnswer{dialogs::Yes, true}, DeleteAnswer{dialogs::No, false},
+                                         DeleteAnswer{dialogs::Cancel, false}));
+
+TEST_F(TimeCardEditingWindowTest, NewRowWithOnlyTimeInBecomesAnOpenWorkSessionOfTheSelectedEmployee)
+{
+    frmTimeClock& w = OpenUnlockedCard();
+    const int rows = w.Adodc1.rowCount();
+    View(w)->setCurrentIndex(Cell(w, 5, QStringLiteral("TimeIn")));
+    QTest::keyClick(View(w), Qt::Key_Insert);
+    ASSERT_EQ(w.Adodc1.rowCount(), rows + 1);
+    const QModelIndex timeIn = View(w)->currentIndex();
+    ASSERT_EQ(timeIn.row(), rows);
+    QLineEdit* editor = OpenCell(w, timeIn);
+    ASSERT_NE(editor, nullptr);
+
+    QTest::keyClicks(editor, QStringLiteral("8:30 am"));
+    QTest::keyClick(editor, Qt::Key_Tab);
+    View(w)->setCurrentIndex(Cell(w, 3, QStringLiteral("TimeIn")));
+
+    ado::ResultRows stored;
+    ASSERT_TRUE(p.VmAdoCn->Run(QStringLiteral("Select EmployeeId, SessionType, Posted, TimeIn, TimeOut, Hours From TimeClock "
+                                              "Where TrxId > 6"),
+                               {}, 0, &stored));
+    ASSERT_EQ(stored.Rows.size(), 1);
+    const QVariantList& r = stored.Rows.first();
+    EXPECT_EQ(r[0].toLongLong(), 1);
+    EXPECT_EQ(r[1].toString(), QStringLiteral("HoursWorked"));
+    EXPECT_EQ(r[2].toLongLong(), 0);
+    EXPECT_EQ(r[3].toString(), QStringLiteral("2026-03-09 08:30:00"));
+    EXPECT_TRUE(r[4].isNull());
+    EXPECT_TRUE(r[5].isNull());
+}
+
+TEST_F(TimeCardEditingWindowTest, AnUntouchedNewRowGoesAwayWhenLeft)
+{
+    frmTimeClock& w = OpenUnlockedCard();
+    const int rows = w.Adodc1.rowCount();
+    View(w)->setCurrentIndex(Cell(w, 5, QStringLiteral("TimeIn")));
+    QTest::keyClick(View(w), Qt::Key_Down);
+    ASSERT_EQ(w.Adodc1.rowCount(), rows + 1);
+
+    View(w)->setCurrentIndex(Cell(w, 3, QStringLiteral("TimeIn")));
+
+    EXPECT_EQ(w.Adodc1.rowCount(), rows);
+    EXPECT_EQ(Query(QStringLiteral("Select Count(*) From TimeClock")).toLongLong(), 6);
+}
+
+TEST_F(TimeCardEditingWindowTest, KeysOutsideTheAcceptedSetBeepAndAddNothingToTheCell)
+{
+    frmTimeClock& w = OpenUnlockedCard();
+    QLineEdit* editor = OpenCell(w, Cell(w, 3, QStringLiteral("TimeOut")));
+    ASSERT_NE(editor, nullptr);
+    DialogScript script;
+
+    QTest::keyClicks(editor, QStringLiteral("4.x"));
+
+    EXPECT_EQ(editor->text(), QStringLiteral("4"));
+    ASSERT_EQ(script.Asked().size(), 2u);
+    EXPECT_EQ(script.Asked()[0].kind, DialogScript::Kind::Beep);
+    EXPECT_EQ(script.Asked()[1].kind, DialogScript::Kind::Beep);
+}
+
+TEST_F(TimeCardEditingWindowTest, HoursCannotBeOpenedWhileTheTimesCan)
+{
+    frmTimeClock& w = OpenUnlockedCard();
+    const QModelIndex hours = Cell(w, 3, QStringLiteral("Hours"));
+    ASSERT_TRUE(hours.isValid());
+    EXPECT_EQ(OpenCell(w, hours), nullptr);
+    EXPECT_NE(OpenCell(w, Cell(w, 3, QStringLiteral("TimeIn"))), nullptr);
+}
+
+TEST_F(TimeCardEditingWindowTest, EscShowsTheHintsAndLeavesALockedCardWithoutTheUnsavedChange)
+{
+    frmTimeClock& w = OpenUnlockedCard();
+    QLineEdit* editor = OpenCell(w, Cell(w, 1, QStringLiteral("TimeOut")));
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("3/2/2026 6:00:01 AM"));
+    QTest::keyClick(editor, Qt::Key_Tab);
+    DialogScript script;
+    script.ExpectMsgBox(EntryHintsTitle, dialogs::Ok).TextIs(EntryHintsText()).Style(dialogs::Information);
+
+    QTest::keyClick(View(w), Qt::Key_Escape);
+
+    EXPECT_TRUE(w.TimeCardLocked);
+    EXPECT_EQ(w.ScreenMode, QStringLiteral("TimeClock"));
+    // The same employee's card is shown again, as stored.
+    EXPECT_EQ(w.Adodc1.rowCount(), 4);
+    EXPECT_EQ(Cell(w, 1, QStringLiteral("Hours")).data().toDouble(), 8.0);
+    EXPECT_EQ(Vacation(), Currency::FromWhole(40));
+    EXPECT_EQ(Stored(QStringLiteral("Select Hours From TimeClock Where TrxId = 1")), Currency::FromWhole(8));
+}
+
+TEST_F(TimeCardEditingWindowTest, ColumnHeadingClickShowsBalancesAndTodaysAndLaterVacationDaysInOrder)
+{
+    frmTimeClock& w = OpenUnlockedCard();
+    w.show();
+    DialogScript script;
+    const DialogScript::Expect box =
+        script.ExpectMsgBox(LeaveStatusTitle, dialogs::Ok)
+            .Style(dialogs::Information)
+            .TextIs(QStringLiteral("Available Sick Hours: 10.0\r\nAvailable Vacation Hours: 40.0\r\n"
+                                   "Scheduled Vacation Hours:\r\n\t3/9/2026  4.0\r\n\t3/12/2026  8.0\r\n"));
+
+    QHeaderView* header = View(w)->horizontalHeader();
+    const int timeIn = w.Adodc1.ColumnIndex(QStringLiteral("TimeIn"));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(timeIn) + 5, header->height() / 2));
+
+    EXPECT_TRUE(box.Happened());
+}
+
+TEST_F(TimeCardEditingWindowTest, StatusBoxIsNotShownWhileTheListStandsOnAnotherEmployee)
+{
+    frmTimeClock& w = OpenUnlockedCard();
+    w.grdEmployees->View()->setCurrentIndex(w.ListRs.index(ListRowOf(w, 2), ListColName));
+    DialogScript script;
+
+    w.mnuReportsDspVacSckStatus->trigger();
+
+    EXPECT_TRUE(script.Asked().empty());
+}
+
+TEST_F(TimeCardEditingWindowTest, MenuEntryShowsTheStatusBoxToo)
+{
+    frmTimeClock& w = OpenUnlockedCard();
+    DialogScript script;
+    const DialogScript::Expect box = script.ExpectMsgBox(LeaveStatusTitle, dialogs::Ok);
+
+    w.mnuReportsDspVacSckStatus->trigger();
+
+    EXPECT_TRUE(box.Happened());
+}
+
+TEST_F(TimeCardEditingWindowTest, PasswordListingKeepsTheAdministratorRowAndAsksForAnyOther)
+{
+    frmTimeClock& w = Start(NoAdminPassword + QStringLiteral(
+        "INSERT INTO Passwords (Type, UserName, PasWrd, Hint) VALUES ('Clock', 'Front', 'x', '');"));
+    {
+        DialogScript quiet;
+        w.mnuFileShowPws->trigger();
+    }
+    ASSERT_EQ(w.ScreenMode, ModeAdminShowPws);
+    ASSERT_EQ(w.Adodc1.rowCount(), 2);
+    const int admin = w.Adodc1.Value(0, QStringLiteral("Type")).toString() == QLatin1String("Admin") ? 0 : 1;
+    DialogScript script;
+    script.ExpectMsgBox(AdminRowKeptTitle, dialogs::Ok).TextIs(AdminRowKeptText);
+    script.ExpectMsgBox(DeleteRowTitle, dialogs::Yes).TextIs(DeleteRowText);
+
+    View(w)->setCurrentIndex(w.Adodc1.index(admin, 0));
+    QTest::keyClick(View(w), Qt::Key_Delete);
+    View(w)->setCurrentIndex(w.Adodc1.index(1 - admin, 0));
+    QTest::keyClick(View(w), Qt::Key_Delete);
+
+    ado::ResultRows left;
+    ASSERT_TRUE(p.VmAdoCn->Run(QStringLiteral("Select Type, UserName From Passwords"), {}, 0, &left));
+    ASSERT_EQ(left.Rows.size(), 1);
+    EXPECT_EQ(left.Rows.first().value(0).toString(), QStringLiteral("Admin"));
+}
+
+}

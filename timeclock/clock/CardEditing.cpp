@@ -1,0 +1,405 @@
+#include "timeclock/clock/CardEditing.h"
+
+#include "platform/ado/Connection.h"
+#include "platform/ado/DataControl.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/trap/AdoFailure.h"
+#include "timeclock/startup/Program.h"
+#include "timeclock/clock/TypedTime.h"
+
+namespace {
+
+const QString Module = QStringLiteral("frmTimeClock");
+
+bool Is(const QString& a, QLatin1StringView b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// The map's key for a column, whatever the letter case the query gave it.
+QString KeyOf(const QVariantMap& values, const QString& column)
+{
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (it.key().compare(column, Qt::CaseInsensitive) == 0)
+            return it.key();
+    }
+    return column;
+}
+
+bool IsEmptyValue(const QVariant& v)
+{
+    return v.isNull() || v.toString().isEmpty();
+}
+
+struct StoredRow {
+    bool Found = false;
+    LeaveKind Kind = LeaveKind::None;
+    qint64 EmployeeId = 0;
+    Currency Hours;
+};
+
+bool ReadStoredRow(ado::Connection& cn, qint64 TrxId, StoredRow& row)
+{
+    ado::ResultRows rows;
+    if (!cn.Run(QStringLiteral("Select SessionType, EmployeeId, Hours From TimeClock Where TrxId = ?"), {TrxId},
+                cn.CommandTimeout(), &rows))
+        return false;
+    row = {};
+    if (rows.Rows.isEmpty())
+        return true;
+    const QVariantList& r = rows.Rows.first();
+    row.Found = true;
+    row.Kind = LeaveKindOf(r.value(0).toString());
+    row.EmployeeId = r.value(1).toLongLong();
+    row.Hours = Currency::FromStored(r.value(2)).value_or(Currency());
+    return true;
+}
+
+// Adds to the stored balance instead of writing a computed one, so a change made meanwhile on
+// another clock is kept. An employee without a balance yet starts from 0.
+bool AddToBalance(ado::Connection& cn, LeaveKind kind, qint64 EmployeeId, Currency hours)
+{
+    const QString sql = kind == LeaveKind::Vacation
+        ? QStringLiteral("Update Employees Set VacationHrsAvailable = Round(Coalesce(VacationHrsAvailable, 0) + ?, 4) "
+                         "Where EmployeeId = ?")
+        : QStringLiteral("Update Employees Set SickHrsAvailable = Round(Coalesce(SickHrsAvailable, 0) + ?, 4) "
+                         "Where EmployeeId = ?");
+    return cn.Run(sql, {hours.ToStored(), EmployeeId}, cn.CommandTimeout());
+}
+
+// Runs `write` on the stored row, the whole of it again on Retry; the caller's transaction keeps
+// the row as read. A row that is gone already needs nothing. nullopt when it failed.
+std::optional<BalanceChange> ChangeForStoredRow(ado::Connection& cn, qint64 TrxId,
+                                                const std::function<bool(const StoredRow&, BalanceChange&)>& write)
+{
+    BalanceChange change;
+    const bool ok = trap::Attempt(
+        [&] {
+            change = {};
+            StoredRow stored;
+            if (!ReadStoredRow(cn, TrxId, stored))
+                return false;
+            return !stored.Found || write(stored, change);
+        },
+        [&] { return cn.LastError(); });
+    return ok ? std::optional<BalanceChange>(change) : std::nullopt;
+}
+}
+
+QString EntryHintsText()
+{
+    const QString crLf = QStringLiteral("\r\n");
+    return QStringLiteral("Once any data has been entered into the TimeIn or TimeOut") + crLf
+        + QStringLiteral("data fields, the fields can not be blanked out - they must each") + crLf
+        + QStringLiteral("contain a valid date and time.") + crLf + crLf
+        + QStringLiteral("If the TimeOut field must be blank and some data has already") + crLf
+        + QStringLiteral("been entered into it, delete the session and start a new one leaving.") + crLf
+        + QStringLiteral("TimeOut field empty.  You can save key strokes by copying the") + crLf
+        + QStringLiteral("TimeIn data to the clip board before deleting the session, and") + crLf
+        + QStringLiteral("then pasting it into the TimeIn field of the new session.") + crLf + crLf
+        + QStringLiteral("If you are entering both the TimeIn and TimeOut data, do not") + crLf
+        + QStringLiteral("save the row (by moving to another row) until both fields have") + crLf
+        + QStringLiteral("been entered.") + crLf + crLf
+        + QStringLiteral("If only the Time is entered, the Date will be set to today's date.");
+}
+
+LeaveKind LeaveKindOf(const QString& SessionType)
+{
+    if (Is(SessionType, QLatin1StringView("VacationHrs")))
+        return LeaveKind::Vacation;
+    if (Is(SessionType, QLatin1StringView("SickHours")))
+        return LeaveKind::Sick;
+    return LeaveKind::None;
+}
+
+bool FillSavedCardRow(QVariantMap& values, std::optional<qint64> shownEmployeeId)
+{
+    if (!shownEmployeeId)
+        return false;
+    values.insert(KeyOf(values, QStringLiteral("EmployeeId")), *shownEmployeeId);
+    const QString posted = KeyOf(values, QStringLiteral("Posted"));
+    if (IsEmptyValue(values.value(posted)))
+        values.insert(posted, 0);
+    const QString type = KeyOf(values, QStringLiteral("SessionType"));
+    if (IsEmptyValue(values.value(type)))
+        values.insert(type, QStringLiteral("HoursWorked"));
+    return true;
+}
+
+std::optional<BalanceChange> SaveCardRowBalance(ado::Connection& cn, qint64 TrxId, const QVariantMap& values)
+{
+    return ChangeForStoredRow(cn, TrxId, [&](const StoredRow& stored, BalanceChange& change) {
+        const Currency newHours = Currency::FromStored(values.value(KeyOf(values, QStringLiteral("Hours")))).value_or(Currency());
+        if (stored.Kind == LeaveKind::None || newHours == stored.Hours)
+            return true;
+        change = {stored.Kind, stored.Hours - newHours};
+        return AddToBalance(cn, change.Kind, stored.EmployeeId, change.Hours);
+    });
+}
+
+std::optional<BalanceChange> DeleteCardRowBalance(ado::Connection& cn, qint64 TrxId)
+{
+    return ChangeForStoredRow(cn, TrxId, [&](const StoredRow& stored, BalanceChange& change) {
+        change = {stored.Kind, stored.Hours};
+        return stored.Kind == LeaveKind::None || AddToBalance(cn, stored.Kind, stored.EmployeeId, stored.Hours);
+    });
+}
+
+bool IsAdministratorRow(ado::Connection& cn, const QVariant& rowid)
+{
+    ado::ResultRows rows;
+    const bool read = trap::Attempt(
+        [&] {
+            return cn.Run(QStringLiteral("Select Count(*) From Passwords Where rowid = ? And Type = 'Admin' And UserName = 'Admin'"),
+                          {rowid}, cn.CommandTimeout(), &rows);
+        },
+        [&] { return cn.LastError(); });
+    return !read || rows.Rows.isEmpty() || rows.Rows.first().value(0).toLongLong() != 0;
+}
+
+bool ConfirmRowDelete()
+{
+    return dialogs::MsgBox(DeleteRowText, dialogs::YesNoCancel | dialogs::DefaultButton1, DeleteRowTitle) == dialogs::Yes;
+}
+
+CardEditor::CardEditor(Program& p, ado::DataControl& Adodc1, CardWindow window)
+    : p_(p)
+    , dc_(Adodc1)
+    , window_(std::move(window))
+{
+    dc_.BeforeSaveRow = [this](int row, QVariantMap& values) { return BeforeUpdate(row, values); };
+    dc_.AfterInsert = [this](int row, qint64) { AfterInsert(row); };
+    dc_.BeforeDelete = [this](int row) { return BeforeDelete(row); };
+    dc_.WithinSave = [this](ado::Connection& cn, int row, const QVariantMap& values) { return WithinSave(cn, row, values); };
+    dc_.WithinDelete = [this](ado::Connection& cn, int row) { return WithinDelete(cn, row); };
+    dc_.SaveFailed = [this](int, const ado::Error& error) {
+        saving_.reset();
+        Error(error);
+    };
+    // The control tells a finished save only by showing the whole row again, no longer changed.
+    rowSaved_ = QObject::connect(&dc_, &QAbstractItemModel::dataChanged, &dc_, [this](const QModelIndex& topLeft) {
+        if (saving_ && topLeft.row() == *saving_ && !dc_.IsRowDirty(*saving_)) {
+            saving_.reset();
+            AfterUpdate();
+        }
+    });
+}
+
+CardEditor::~CardEditor()
+{
+    QObject::disconnect(rowSaved_);
+    dc_.BeforeSaveRow = nullptr;
+    dc_.AfterInsert = nullptr;
+    dc_.BeforeDelete = nullptr;
+    dc_.WithinSave = nullptr;
+    dc_.WithinDelete = nullptr;
+    dc_.SaveFailed = nullptr;
+}
+
+ado::Connection* CardEditor::Connection() const
+{
+    return p_.VmAdoCn && p_.VmAdoCn->IsOpen() ? p_.VmAdoCn.get() : nullptr;
+}
+
+bool CardEditor::IsEmpty(int row, const QString& column) const
+{
+    return IsEmptyValue(dc_.Value(row, column));
+}
+
+bool CardEditor::BeforeColEdit(int row, const QString& column)
+{
+    if (Mode() != ModeTimeClock)
+        return false;
+    // Only the times are typed: Hours is computed from them and the session's type and the hidden
+    // columns are filled in when the row is saved.
+    const bool isOut = Is(column, QLatin1StringView("TimeOut"));
+    if (!isOut && !Is(column, QLatin1StringView("TimeIn")))
+        return true;
+    if (isOut && IsEmpty(row, QStringLiteral("TimeIn"))) {
+        window_.SetStatus(TimeInFirstText);
+        return true;
+    }
+    window_.SetStatus(QString());
+    return false;
+}
+
+int CardEditor::KeyPress(int KeyAscii, int row, const QString& column)
+{
+    if (Mode() == ModeTimeClock) {
+        const CardKey key =
+            FilterCardKey(KeyAscii, Is(column, QLatin1StringView("TimeOut")) && IsEmpty(row, QStringLiteral("TimeIn")));
+        if (key.Beep)
+            dialogs::Beep();
+        if (key.TimeInFirst)
+            window_.SetStatus(TimeInFirstText);
+        KeyAscii = key.KeyAscii;
+    }
+    if (KeyAscii == KeyEscape && !window_.TimeCardLocked()) {
+        dialogs::MsgBox(EntryHintsText(), dialogs::Information, EntryHintsTitle);
+        // Leaving drops whatever was not saved; only a saved row has changed a balance.
+        window_.SetTcModeToTimeClock();
+        window_.EnableEmployeeList();
+        window_.EmployeeSelected();
+    }
+    return KeyAscii;
+}
+
+bool CardEditor::CommitCell(int row, const QString& column, const QVariant& typed)
+{
+    const int col = dc_.ColumnIndex(column);
+    if (Mode() != ModeTimeClock) {
+        if (!dc_.setData(dc_.index(row, col), typed))
+            return false;
+        AfterColUpdate();
+        return true;
+    }
+
+    const auto value = CompleteTypedTime(typed.toString(), p_.Now().date());
+    if (!value) {
+        AfterColUpdate();
+        return false;
+    }
+    const bool isIn = Is(column, QLatin1StringView("TimeIn"));
+    const bool isOut = Is(column, QLatin1StringView("TimeOut"));
+    HoursRecompute hours;
+    if (isIn || isOut) {
+        hours = RecomputeHours(*value, isIn, dc_.Value(row, isIn ? QStringLiteral("TimeOut") : QStringLiteral("TimeIn")),
+                               dc_.Value(row, QStringLiteral("SessionType")).toString());
+        if (hours.Result == HoursRecompute::Failed) {
+            dialogs::MsgBox(hours.Message, dialogs::Exclamation, HoursRefusedTitle);
+            return false;
+        }
+    }
+    if (!dc_.setData(dc_.index(row, col), *value))
+        return false;
+    if (hours.Result == HoursRecompute::Computed)
+        dc_.setData(dc_.index(row, dc_.ColumnIndex(QStringLiteral("Hours"))), hours.Hours.ToStored());
+    AfterColUpdate();
+    return true;
+}
+
+void CardEditor::AfterColUpdate()
+{
+    window_.SetStatus(QString());
+}
+
+void CardEditor::OnAddNew()
+{
+    if (Mode() == ModeTimeClock)
+        window_.ApplyHoursLook();
+}
+
+bool CardEditor::BeforeRowColChange()
+{
+    if (Mode() == ModeAdminEmployees && admin_.UpdateEmpInfo)
+        admin_.UpdateEmpInfo();
+    return false;
+}
+
+void CardEditor::RowColChange(int row)
+{
+    if (Mode() != ModeAdminEmployees)
+        return;
+    const bool stored = row >= 0 && row < dc_.rowCount() && dc_.Key(row).isValid();
+    if (stored && admin_.DisplayEmpInfo)
+        admin_.DisplayEmpInfo(row);
+    else if (!stored && admin_.ClearEmpInfo)
+        admin_.ClearEmpInfo();
+}
+
+void CardEditor::HeadClick()
+{
+    window_.DisplayEmpVacStatus();
+}
+
+void CardEditor::Error(const ado::Error& error)
+{
+    if (trap::Kit* kit = trap::CurrentKit())
+        kit->Write(QStringLiteral("grdTimeCard_Error: %1 %2").arg(error.Number).arg(error.Description));
+    dialogs::Beep();
+    window_.SetStatus(StuckText);
+}
+
+bool CardEditor::BeforeUpdate(int row, QVariantMap& values)
+{
+    if (Mode() == ModeTimeClock) {
+        trap::Guard guard(Module, QStringLiteral("grdTimeCard_BeforeUpdate"), {row});
+        if (!FillSavedCardRow(values, window_.SelectedEmployeeId())) {
+            dialogs::Beep();
+            window_.SetStatus(StuckText);
+            return false;
+        }
+    }
+    saving_ = row;
+    return true;
+}
+
+bool CardEditor::WithinSave(ado::Connection& cn, int row, const QVariantMap& values)
+{
+    const QVariant key = dc_.Key(row);
+    if (Mode() != ModeTimeClock || !key.isValid())
+        return true;
+    trap::Guard guard(Module, QStringLiteral("grdTimeCard_BeforeUpdate"), {row});
+    const auto change = SaveCardRowBalance(cn, key.toLongLong(), values);
+    if (!change)
+        return false;
+    // A save that fails after this still says so: the control's failure puts StuckText over it.
+    ShowBalanceUpdated(change->Kind, SickUpdatedText);
+    return true;
+}
+
+bool CardEditor::WithinDelete(ado::Connection& cn, int row)
+{
+    if (Mode() != ModeTimeClock)
+        return true;
+    trap::Guard guard(Module, QStringLiteral("grdTimeCard_BeforeDelete"), {row});
+    const auto change = DeleteCardRowBalance(cn, dc_.Key(row).toLongLong());
+    if (!change)
+        return false;
+    ShowBalanceUpdated(change->Kind, SickGivenBackText);
+    return true;
+}
+
+void CardEditor::ShowBalanceUpdated(LeaveKind kind, const QString& sickText)
+{
+    if (kind == LeaveKind::Vacation)
+        window_.SetStatus(VacationUpdatedText);
+    else if (kind == LeaveKind::Sick)
+        window_.SetStatus(sickText);
+}
+
+void CardEditor::AfterUpdate()
+{
+    window_.EnableEmployeeList();
+}
+
+void CardEditor::AfterInsert(int row)
+{
+    const QString mode = Mode();
+    if (mode == ModeTimeClock)
+        window_.ApplyHoursLook();
+    else if (mode == ModeAdminEmployees && admin_.AfterEmployeeInsert)
+        admin_.AfterEmployeeInsert(row);
+}
+
+bool CardEditor::BeforeDelete(int row)
+{
+    const QString mode = Mode();
+    if (mode == ModeTimeClock)
+        return ConfirmRowDelete();
+    if (mode == ModeAdminEmployees)
+        return admin_.BeforeEmployeeDelete && admin_.BeforeEmployeeDelete(row);
+    if (mode == ModeAdminShowPws) {
+        // Without its row the administrator gate would come back open, with an empty password.
+        trap::Guard guard(Module, QStringLiteral("grdTimeCard_BeforeDelete"), {row});
+        ado::Connection* cn = Connection();
+        if (!cn)
+            return false;
+        if (IsAdministratorRow(*cn, dc_.Key(row))) {
+            dialogs::MsgBox(AdminRowKeptText, dialogs::Exclamation, AdminRowKeptTitle);
+            return false;
+        }
+        return ConfirmRowDelete();
+    }
+    return true;
+}

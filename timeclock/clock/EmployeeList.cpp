@@ -1,0 +1,127 @@
+#include "timeclock/clock/EmployeeList.h"
+
+#include "platform/ado/Connection.h"
+#include "platform/ado/JetSql.h"
+#include "platform/format/DateText.h"
+#include "platform/trap/AdoFailure.h"
+#include "timeclock/startup/DbHelpers.h"
+
+namespace {
+
+// A wage the database cannot read as a number (an empty text) hides the employee like a Null one;
+// without the type test SQLite would rank any text above every number and list them.
+const QString ListedEmployees = QStringLiteral("From Employees Where Wage >= 0 And typeof(Wage) In ('integer', 'real') ");
+const QString ListOrder = QStringLiteral("Order By LastName, FirstName, EmployeeId");
+
+QString TextOf(const QVariant& v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+ListRow EmployeeRow(const QVariantList& r)
+{
+    return {EmployeeIdText(r.value(0).toLongLong()), DisplayName(r.value(1), r.value(2), r.value(3)), TextOf(r.value(4)),
+            QString()};
+}
+
+ListRow ToggleRow(const QString& caption)
+{
+    return {QStringLiteral("0"), caption, QString(), QString()};
+}
+
+}
+
+QString DisplayName(const QVariant& LastName, const QVariant& FirstName, const QVariant& MI)
+{
+    return TextOf(LastName).trimmed() + QStringLiteral(", ") + TextOf(FirstName).trimmed() + QLatin1Char(' ') + TextOf(MI);
+}
+
+QString EmployeeIdText(qint64 EmployeeId)
+{
+    return EmployeeId < 0 ? QString::number(EmployeeId) : QLatin1Char(' ') + QString::number(EmployeeId);
+}
+
+std::optional<qint64> EmployeeIdOf(const QString& cell)
+{
+    bool ok = false;
+    const qint64 id = cell.trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(id) : std::nullopt;
+}
+
+std::optional<ListRows> EmployeeListRows(ado::Connection& VmAdoCn)
+{
+    const auto read = GuardedRead(VmAdoCn, QStringLiteral("Select EmployeeId, LastName, FirstName, MI, EmpPwd ") + ListedEmployees + ListOrder);
+    if (!read)
+        return std::nullopt;
+    ListRows rows;
+    if (read->Rows.isEmpty())
+        return rows;
+    rows.reserve(static_cast<size_t>(read->Rows.size()) + 1);
+    for (const QVariantList& r : read->Rows)
+        rows.push_back(EmployeeRow(r));
+    rows.push_back(ToggleRow(WorkingEmployeesRow));
+    return rows;
+}
+
+std::optional<ListRows> PunchedInListRows(ado::Connection& VmAdoCn)
+{
+    // One statement for the whole list: the build never pauses between employees, so nothing
+    // started meanwhile can mix its rows into it. Every listed employee comes back, so that an
+    // empty list (no toggle row) still tells "nobody listed" from "nobody at work".
+    const auto read = GuardedRead(VmAdoCn, QStringLiteral("Select EmployeeId, LastName, FirstName, MI, EmpPwd, "
+                                                          "Exists (Select 1 From TimeClock Where TimeOut Is Null "
+                                                          "And TimeClock.EmployeeId = Employees.EmployeeId) ")
+                                               + ListedEmployees + ListOrder);
+    if (!read)
+        return std::nullopt;
+    ListRows rows;
+    if (read->Rows.isEmpty())
+        return rows;
+    for (const QVariantList& r : read->Rows) {
+        if (r.value(5).toLongLong() != 0)
+            rows.push_back(EmployeeRow(r));
+    }
+    rows.push_back(ToggleRow(AllEmployeesRow));
+    return rows;
+}
+
+ListClick DecideListClick(const ListRow& row, std::optional<qint64> shownEmployeeId, bool TimeCardLocked)
+{
+    const QString& name = row[ListColName];
+    if (name == AllEmployeesRow)
+        return ListClick::ShowAllEmployees;
+    if (name == WorkingEmployeesRow)
+        return ListClick::ShowWorkingEmployees;
+    if (shownEmployeeId && EmployeeIdOf(row[ListColEmployeeId]) == shownEmployeeId)
+        return ListClick::CloseCard;
+    if (!row[ListColPassword].isEmpty() && TimeCardLocked)
+        return ListClick::AskPassword;
+    return ListClick::Select;
+}
+
+ReopenChoice DecideReopenClick(const ListRow& row)
+{
+    ReopenChoice choice;
+    const QString& cell = row[ListColName];
+    const auto day = datetext::Parse(cell);
+    if (!day)
+        return choice;
+    choice.IsPeriod = true;
+    choice.PpEnds = QDateTime(day->date(), QTime(23, 59, 59));
+    choice.Prompt = QStringLiteral("Do you really want to reopen the Pay Period\r\nwhich ended ") + cell + QLatin1Char('?');
+    return choice;
+}
+
+std::optional<int> ReopenPayPeriod(ado::Connection& VmAdoCn, const QDateTime& PpEnds)
+{
+    // Periods closed by this program hold the stored date form, those carried over from older
+    // databases the general date text; either names the same period.
+    int reopened = 0;
+    const bool ok = trap::Attempt(
+        [&] {
+            return VmAdoCn.Execute(QStringLiteral("Update TimeClock set Posted = 0, PpEnds = '' Where PpEnds = ? Or PpEnds = ?"),
+                                   {ado::IsoDateTime(PpEnds), datetext::GeneralDate(PpEnds)}, &reopened);
+        },
+        [&] { return VmAdoCn.LastError(); });
+    return ok ? std::optional<int>(reopened) : std::nullopt;
+}

@@ -1,0 +1,322 @@
+#include "timeclock/clock/Hours.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+const Currency Zero;
+const Currency Four = Currency::FromWhole(4);
+const Currency Eight = Currency::FromWhole(8);
+const Currency Twelve = Currency::FromWhole(12);
+const Currency Forty = Currency::FromWhole(40);
+
+// A day runs from 00:00:00 up to 23:59:59 exclusive: a row stamped 23:59:59 counts in its week
+// but in no day, while a row at midnight (a date typed without a time) belongs to its day.
+constexpr ClockSeconds DayLastSecond = SecondsPerDay - 1;
+
+struct DayTotals {
+    Currency Hours;       // work rows, posted and open
+    Currency OpenHours;
+    bool Posted = false;  // some work row of the day is posted
+    int Rows = 0;         // rows of every type
+};
+
+struct WeekTotals {
+    ClockSeconds Start = 0;
+    Currency Hours;       // every work row of the week, those at 23:59:59 included
+    Currency OpenHours;
+    std::array<DayTotals, 7> Days;
+};
+
+struct Split {
+    Currency Regular;
+    Currency Overtime;
+    Currency DoubleTime;
+
+    Split& operator+=(const Split& o)
+    {
+        Regular += o.Regular;
+        Overtime += o.Overtime;
+        DoubleTime += o.DoubleTime;
+        return *this;
+    }
+};
+
+QDate SundayOnOrBefore(const QDate& day)
+{
+    return day.addDays(-(day.dayOfWeek() % 7));
+}
+
+// Sums the rows with spanStart <= TimeIn < end by Sunday-to-Sunday week (spanStart is a Sunday)
+// and by day. Weeks without rows add nothing under any method and are left out, so the work
+// grows with the rows, not with the length of the span. The rows must be ordered by TimeIn.
+std::vector<WeekTotals> TotalsByWeek(const std::vector<HoursRow>& rows, ClockSeconds spanStart, ClockSeconds end)
+{
+    std::vector<WeekTotals> weeks;
+    for (const HoursRow& row : rows) {
+        if (row.TimeIn < spanStart || row.TimeIn >= end)
+            continue;
+        const ClockSeconds weekStart = spanStart + (row.TimeIn - spanStart) / SecondsPerWeek * SecondsPerWeek;
+        if (weeks.empty() || weeks.back().Start != weekStart) {
+            weeks.emplace_back();
+            weeks.back().Start = weekStart;
+        }
+        WeekTotals& week = weeks.back();
+        const ClockSeconds inWeek = row.TimeIn - weekStart;
+        const bool inDay = inWeek % SecondsPerDay != DayLastSecond;
+        DayTotals& day = week.Days[static_cast<size_t>(inWeek / SecondsPerDay)];
+        if (inDay)
+            ++day.Rows;
+        if (row.Kind != SessionKind::Work)
+            continue;
+        week.Hours += row.Hours;
+        if (row.Open)
+            week.OpenHours += row.Hours;
+        if (!inDay)
+            continue;
+        day.Hours += row.Hours;
+        if (row.Open)
+            day.OpenHours += row.Hours;
+        else
+            day.Posted = true;
+    }
+    return weeks;
+}
+
+const WeekTotals* WeekStarting(const std::vector<WeekTotals>& weeks, ClockSeconds start)
+{
+    for (const WeekTotals& week : weeks) {
+        if (week.Start == start)
+            return &week;
+    }
+    return nullptr;
+}
+
+// Every work row of the week counts toward the 40 hours, posted ones included, but only the open
+// hours are paid: hours an earlier pay period paid push later ones into overtime.
+Split WeeklySplit(Currency weekHours, Currency openHours)
+{
+    if (weekHours > Forty) {
+        const Currency overtime = std::min(weekHours - Forty, openHours);
+        return {openHours - overtime, overtime, Zero};
+    }
+    return {openHours, Zero, Zero};
+}
+
+// Comparisons are strict: exactly 8 hours are all regular, exactly 12 give no double time.
+Split DailySplit(Currency hours, bool seventhWorkedDay)
+{
+    if (seventhWorkedDay)
+        return {Zero, Zero, hours};
+    if (hours > Twelve)
+        return {Eight, Four, hours - Twelve};
+    if (hours > Eight)
+        return {Eight, hours - Eight, Zero};
+    return {hours, Zero, Zero};
+}
+
+// Every worked day is split, posted or not, so that posted days take their share of the week's
+// first 40 hours. What the week's hours beyond the daily overtime exceed 40 by moves from regular
+// to overtime, latest days first, and only the open days are paid. In a week without posted days
+// this is the plain weekly limit; with posted days it never leaves regular hours below zero.
+Split DailyWeek(const WeekTotals& week)
+{
+    const Currency excess = week.Hours > Forty ? week.Hours - Forty : Zero;
+    std::array<Split, 7> days{};
+    std::array<bool, 7> paid{};
+    int worked = 0;
+    Currency regular;
+    Currency beyondDaily;
+    for (size_t d = 0; d < days.size(); ++d) {
+        const DayTotals& day = week.Days[d];
+        if (day.Hours <= Zero)
+            continue;
+        ++worked;
+        days[d] = DailySplit(day.Hours, worked == 7);
+        paid[d] = !day.Posted;
+        regular += days[d].Regular;
+        beyondDaily += days[d].Overtime + days[d].DoubleTime;
+    }
+    Currency moved = std::min(excess > beyondDaily ? excess - beyondDaily : Zero, regular);
+    for (size_t d = days.size(); d-- > 0 && moved > Zero;) {
+        const Currency taken = std::min(moved, days[d].Regular);
+        days[d].Regular -= taken;
+        days[d].Overtime += taken;
+        moved -= taken;
+    }
+    Split total;
+    for (size_t d = 0; d < days.size(); ++d) {
+        if (paid[d])
+            total += days[d];
+    }
+    return total;
+}
+
+// The target day's figures, with the worked days of its week before it holding the first 40
+// regular hours. A day with a posted work row keeps its share but is not paid again.
+Split DailyTargetDay(const WeekTotals& week, size_t target)
+{
+    Split result;
+    if (week.Days[target].Rows == 0)
+        return result;
+    int worked = 0;
+    Currency earlierRegular;
+    for (size_t d = 0; d <= target; ++d) {
+        const DayTotals& day = week.Days[d];
+        if (day.Hours <= Zero)
+            continue;
+        ++worked;
+        Split split = DailySplit(day.Hours, worked == 7);
+        if (earlierRegular + split.Regular > Forty) {
+            const Currency allowed = Forty - earlierRegular;
+            split.Overtime += split.Regular - allowed;
+            split.Regular = allowed;
+        }
+        earlierRegular += split.Regular;
+        if (d == target && !day.Posted)
+            result = split;
+    }
+    return result;
+}
+
+Currency LeaveHours(const std::vector<HoursRow>& rows, SessionKind kind, ClockSeconds from, ClockSeconds to)
+{
+    Currency sum;
+    for (const HoursRow& row : rows) {
+        if (row.Kind == kind && row.Open && row.TimeIn >= from && row.TimeIn <= to)
+            sum += row.Hours;
+    }
+    return sum;
+}
+
+// wage × 1.5 × hours with a single rounding, so the result does not depend on the order of the
+// factors. The raw product stays far inside 64 bits for any real wage and period.
+Currency TimeAndAHalf(Currency wage, Currency hours)
+{
+    return Currency::FromRaw(wage.Raw() * 3 * hours.Raw()) / Currency::FromWhole(2 * Currency::Scale);
+}
+
+}
+
+HoursResult GetHoursWorked(HoursSource& source, qint64 EmployeeId, const QDateTime& PpEdt, bool TodayOnly,
+                           int OvertimeMethod, const HoursResult& previous)
+{
+    HoursResult r;
+    r.HrsThisWk = previous.HrsThisWk;
+    r.WeekHours = previous.WeekHours;
+    r.TotalWages = previous.TotalWages;
+    r.TotalWagesText = previous.TotalWagesText;
+    r.EmpWage = previous.EmpWage;
+    r.SpanStart = previous.SpanStart;
+    const auto failed = [&r] {
+        r.Ok = false;
+        return r;
+    };
+    if (!PpEdt.isValid())
+        return failed();
+
+    const auto wage = source.ReadWage(EmployeeId);
+    if (!wage)
+        return failed();
+    r.EmpWage = *wage;
+
+    const QDate endDay = PpEdt.date();
+    const ClockSeconds end = ToClockSeconds(endDay, QTime(23, 59, 59));
+    QDate firstDay = endDay;
+    if (!TodayOnly) {
+        const auto earliest = source.ReadEarliestOpen(EmployeeId, ToClockSeconds(PpEdt));
+        if (!earliest)
+            return failed();
+        firstDay = earliest->Found ? FromClockSeconds(earliest->TimeIn).date() : endDay.addDays(-7);
+    }
+    const ClockSeconds firstDayStart = ToClockSeconds(firstDay);
+    const QDate spanSunday = SundayOnOrBefore(firstDay);
+    const ClockSeconds spanStart = ToClockSeconds(spanSunday);
+
+    auto rows = source.ReadRows(EmployeeId, spanStart, end);
+    if (!rows)
+        return failed();
+    const auto byTimeIn = [](const HoursRow& a, const HoursRow& b) { return a.TimeIn < b.TimeIn; };
+    if (!std::is_sorted(rows->begin(), rows->end(), byTimeIn))
+        std::stable_sort(rows->begin(), rows->end(), byTimeIn);
+    const std::vector<WeekTotals> weeks = TotalsByWeek(*rows, spanStart, end);
+
+    r.SpanStart = QDateTime(spanSunday, QTime(0, 0));
+    if (!TodayOnly) {
+        const WeekTotals* endWeek = WeekStarting(weeks, ToClockSeconds(SundayOnOrBefore(endDay)));
+        r.WeekHours = endWeek ? endWeek->Hours : Zero;
+        r.HrsThisWk = r.WeekHours.Fixed(2);
+    }
+
+    // In the day computation the span is the target day's week, so there is at most one week.
+    const WeekTotals* targetWeek = TodayOnly && !weeks.empty() ? &weeks.front() : nullptr;
+    const size_t targetDay = static_cast<size_t>((firstDayStart - spanStart) / SecondsPerDay);
+
+    Split hours;
+    switch (OvertimeMethod) {
+    case OvertimeWeekly:
+        if (TodayOnly) {
+            if (targetWeek)
+                hours = WeeklySplit(targetWeek->Hours, targetWeek->Days[targetDay].OpenHours);
+        } else {
+            for (const WeekTotals& week : weeks)
+                hours += WeeklySplit(week.Hours, week.OpenHours);
+        }
+        break;
+    case OvertimeDaily:
+        if (TodayOnly) {
+            if (targetWeek)
+                hours = DailyTargetDay(*targetWeek, targetDay);
+        } else {
+            for (const WeekTotals& week : weeks)
+                hours += DailyWeek(week);
+        }
+        break;
+    case OvertimeNone:
+        if (TodayOnly) {
+            if (targetWeek)
+                hours.Regular = targetWeek->Days[targetDay].OpenHours;
+        } else {
+            for (const WeekTotals& week : weeks)
+                hours.Regular += week.OpenHours;
+        }
+        break;
+    default:
+        // No computation: the figures stay 0 and no earlier employee's wages are carried.
+        r.TotalWages = Zero;
+        r.TotalWagesText = Zero.MoneyText();
+        return r;
+    }
+
+    r.Regular = hours.Regular;
+    r.Overtime = hours.Overtime;
+    r.DoubleTime = hours.DoubleTime;
+    r.RgHrs = r.Regular.Fixed(2);
+    if (OvertimeMethod != OvertimeNone)
+        r.OtHrs = r.Overtime.Fixed(2);
+    if (OvertimeMethod == OvertimeDaily)
+        r.DblOtHrs = r.DoubleTime.Fixed(2);
+
+    // Leave is paid at the plain wage and never takes part in overtime; unlike work rows, a leave
+    // row stamped 23:59:59 on the end day still counts.
+    r.Vacation = LeaveHours(*rows, SessionKind::Vacation, firstDayStart, end);
+    r.Sick = LeaveHours(*rows, SessionKind::Sick, firstDayStart, end);
+    r.Holiday = LeaveHours(*rows, SessionKind::Holiday, firstDayStart, end);
+    r.VacHrs = r.Vacation.Fixed(2);
+    r.SickHrs = r.Sick.Fixed(2);
+    r.HolidayHrs = r.Holiday.Fixed(2);
+
+    if (r.EmpWage > Zero) {
+        r.RegularWage = r.Regular * r.EmpWage;
+        r.OvertimeWage = TimeAndAHalf(r.EmpWage, r.Overtime);
+        r.DoubleTimeWage = r.DoubleTime * (r.EmpWage * 2);
+        r.VacationWage = r.Vacation * r.EmpWage;
+        r.SickWage = r.Sick * r.EmpWage;
+        r.HolidayWage = r.Holiday * r.EmpWage;
+    }
+    r.TotalHours = r.Regular + r.Overtime + r.DoubleTime + r.Vacation + r.Sick + r.Holiday;
+    r.TotalWages = r.RegularWage + r.OvertimeWage + r.DoubleTimeWage + r.VacationWage + r.SickWage + r.HolidayWage;
+    r.TotalWagesText = r.TotalWages.MoneyText();
+    return r;
+}

@@ -1,0 +1,150 @@
+#include "timeclock/clock/HoursSource.h"
+
+#include "platform/ado/Connection.h"
+#include "platform/ado/JetSql.h"
+
+namespace {
+
+int Digits(const QChar* p, int count)
+{
+    int value = 0;
+    for (int i = 0; i < count; ++i) {
+        const char16_t c = p[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+// The stored form "YYYY-MM-DD HH:MM:SS" read without a regular expression or a QDateTime: a
+// two-year period call reads thousands of them.
+std::optional<ClockSeconds> FromStoredText(const QString& text)
+{
+    if (text.size() != 19 || text[4] != u'-' || text[7] != u'-' || text[10] != u' ' || text[13] != u':'
+        || text[16] != u':')
+        return std::nullopt;
+    const QChar* p = text.constData();
+    const QDate day(Digits(p, 4), Digits(p + 5, 2), Digits(p + 8, 2));
+    const int h = Digits(p + 11, 2);
+    const int m = Digits(p + 14, 2);
+    const int s = Digits(p + 17, 2);
+    if (!day.isValid() || h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59)
+        return std::nullopt;
+    return day.toJulianDay() * SecondsPerDay + h * 3600 + m * 60 + s;
+}
+
+}
+
+ClockSeconds ToClockSeconds(const QDate& day, const QTime& time)
+{
+    return day.toJulianDay() * SecondsPerDay + time.msecsSinceStartOfDay() / 1000;
+}
+
+ClockSeconds ToClockSeconds(const QDateTime& value)
+{
+    return ToClockSeconds(value.date(), value.time());
+}
+
+ClockSeconds DayStartOf(ClockSeconds value)
+{
+    ClockSeconds day = value / SecondsPerDay;
+    if (value % SecondsPerDay < 0)
+        --day;
+    return day * SecondsPerDay;
+}
+
+QDateTime FromClockSeconds(ClockSeconds value)
+{
+    const ClockSeconds dayStart = DayStartOf(value);
+    return QDateTime(QDate::fromJulianDay(dayStart / SecondsPerDay),
+                     QTime::fromMSecsSinceStartOfDay(static_cast<int>((value - dayStart) * 1000)));
+}
+
+QString StoredText(ClockSeconds value)
+{
+    return ado::IsoDateTime(FromClockSeconds(value));
+}
+
+std::optional<ClockSeconds> ClockSecondsFromStored(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QString) {
+        if (auto fast = FromStoredText(value.toString()))
+            return fast;
+    }
+    if (const auto date = ado::ParseStoredDate(value))
+        return ToClockSeconds(*date);
+    return std::nullopt;
+}
+
+SessionKind SessionKindOf(const QString& SessionType)
+{
+    const auto is = [&](QLatin1String word) { return SessionType.compare(word, Qt::CaseInsensitive) == 0; };
+    if (is(QLatin1String("HoursWorked")) || is(QLatin1String("Lunch/Break")))
+        return SessionKind::Work;
+    if (is(QLatin1String("VacationHrs")))
+        return SessionKind::Vacation;
+    if (is(QLatin1String("SickHours")))
+        return SessionKind::Sick;
+    if (is(QLatin1String("HolidayHours")))
+        return SessionKind::Holiday;
+    return SessionKind::Other;
+}
+
+std::optional<Currency> DatabaseHoursSource::ReadWage(qint64 EmployeeId)
+{
+    ado::ResultRows rs;
+    if (!cn_.Run(QStringLiteral("SELECT Wage FROM Employees WHERE EmployeeId = ?"), {EmployeeId},
+                 cn_.CommandTimeout(), &rs))
+        return std::nullopt;
+    if (rs.Rows.isEmpty() || rs.Rows.first().value(0).isNull())
+        return Currency();
+    return Currency::FromStored(rs.Rows.first().value(0));
+}
+
+std::optional<EarliestOpenRow> DatabaseHoursSource::ReadEarliestOpen(qint64 EmployeeId, ClockSeconds upTo)
+{
+    ado::ResultRows rs;
+    if (!cn_.Run(QStringLiteral("SELECT Min(TimeIn) FROM TimeClock WHERE EmployeeId = ? AND Posted = 0 AND TimeIn <= ?"),
+                 {EmployeeId, StoredText(upTo)}, cn_.CommandTimeout(), &rs))
+        return std::nullopt;
+    if (rs.Rows.isEmpty() || rs.Rows.first().value(0).isNull())
+        return EarliestOpenRow{};
+    const auto timeIn = ClockSecondsFromStored(rs.Rows.first().value(0));
+    if (!timeIn)
+        return std::nullopt;
+    return EarliestOpenRow{true, *timeIn};
+}
+
+std::optional<std::vector<HoursRow>> DatabaseHoursSource::ReadRows(qint64 EmployeeId, ClockSeconds from, ClockSeconds to)
+{
+    // The session type is classified here, where the column's own collation ignores letter case.
+    ado::ResultRows rs;
+    if (!cn_.Run(QStringLiteral("SELECT TimeIn, Hours, Posted = 0,"
+                                " CASE WHEN SessionType IN ('HoursWorked', 'Lunch/Break') THEN 0"
+                                " WHEN SessionType = 'VacationHrs' THEN 1 WHEN SessionType = 'SickHours' THEN 2"
+                                " WHEN SessionType = 'HolidayHours' THEN 3 ELSE 4 END"
+                                " FROM TimeClock WHERE EmployeeId = ? AND TimeIn >= ? AND TimeIn <= ? ORDER BY TimeIn"),
+                 {EmployeeId, StoredText(from), StoredText(to)}, cn_.CommandTimeout(), &rs))
+        return std::nullopt;
+
+    std::vector<HoursRow> rows;
+    rows.reserve(static_cast<size_t>(rs.Rows.size()));
+    for (const QVariantList& r : rs.Rows) {
+        HoursRow row;
+        const auto timeIn = ClockSecondsFromStored(r.value(0));
+        if (!timeIn)
+            return std::nullopt;
+        row.TimeIn = *timeIn;
+        if (!r.value(1).isNull()) {
+            const auto hours = Currency::FromStored(r.value(1));
+            if (!hours)
+                return std::nullopt;
+            row.Hours = *hours;
+        }
+        row.Open = r.value(2).toLongLong() != 0;
+        row.Kind = static_cast<SessionKind>(r.value(3).toInt());
+        rows.push_back(row);
+    }
+    return rows;
+}

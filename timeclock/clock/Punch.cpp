@@ -1,0 +1,117 @@
+#include "timeclock/clock/Punch.h"
+
+#include "platform/ado/Connection.h"
+#include "platform/ado/Transaction.h"
+#include "platform/trap/AdoFailure.h"
+#include "timeclock/startup/Program.h"
+
+namespace {
+
+// A shift that ends on the next calendar day is split one second either side of midnight: the
+// same day bounds the hours computation uses, so each row falls wholly in its own day.
+constexpr ClockSeconds LastSecondOfDay = SecondsPerDay - 1;
+constexpr ClockSeconds FirstSecondOfDay = 1;
+
+PunchResult Failed(const ado::Error& error)
+{
+    PunchResult r;
+    r.Error = error;
+    return r;
+}
+
+bool IsEmptyTimeIn(const QVariant& v)
+{
+    return v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty());
+}
+
+}
+
+Currency PunchHours(ClockSeconds from, ClockSeconds to)
+{
+    const qint64 seconds = to - from;
+    const qint64 hundredths = seconds >= 0 ? (seconds + 18) / 36 : -((-seconds + 18) / 36);
+    return Currency::FromRaw(hundredths * (Currency::Scale / 100));
+}
+
+PunchResult PunchOnce(ado::Connection& VmAdoCn, qint64 EmployeeId, const QDateTime& now)
+{
+    ado::Connection& cn = VmAdoCn;
+    const int timeout = cn.CommandTimeout();
+    const ClockSeconds at = ToClockSeconds(now);
+    const ClockSeconds today = DayStartOf(at);
+
+    ado::Transaction trx(cn, true);
+    if (!trx.IsActive())
+        return Failed(cn.LastError());
+
+    ado::ResultRows open;
+    if (!cn.Run(QStringLiteral("Select TrxId, TimeIn From TimeClock Where EmployeeId = ? And TimeOut Is Null "
+                               "Order By Coalesce(NullIf(Trim(TimeIn), ''), ?), TrxId Limit 1"),
+                {EmployeeId, StoredText(today)}, timeout, &open))
+        return Failed(cn.LastError());
+
+    PunchResult r;
+    if (open.Rows.isEmpty()) {
+        if (!cn.Run(QStringLiteral("Insert Into TimeClock (EmployeeId, SessionType, TimeIn, Posted) Values (?, 'HoursWorked', ?, 0)"),
+                    {EmployeeId, StoredText(at)}, timeout))
+            return Failed(cn.LastError());
+        r.Kind = PunchKind::In;
+        r.TrxId = cn.LastInsertId();
+    } else {
+        r.TrxId = open.Rows.first().value(0).toLongLong();
+        const QVariant storedIn = open.Rows.first().value(1);
+        const bool emptyIn = IsEmptyTimeIn(storedIn);
+        ClockSeconds start = today;
+        if (!emptyIn) {
+            const auto parsed = ClockSecondsFromStored(storedIn);
+            if (!parsed)
+                return Failed(ado::MakeError(3464, QStringLiteral("the open time card row %1 has a TimeIn that is not a date: %2")
+                                                       .arg(r.TrxId)
+                                                       .arg(storedIn.toString())));
+            start = *parsed;
+        }
+
+        const bool split = DayStartOf(start) + SecondsPerDay == today;
+        const ClockSeconds end = split ? DayStartOf(start) + LastSecondOfDay : at;
+        r.Hours = PunchHours(start, end);
+        // An empty TimeIn gets the start its hours were counted from, so every later computation sees them.
+        const QString close = emptyIn ? QStringLiteral("Update TimeClock Set TimeOut = ?, Hours = ?, TimeIn = ? Where TrxId = ?")
+                                      : QStringLiteral("Update TimeClock Set TimeOut = ?, Hours = ? Where TrxId = ?");
+        QVariantList params{StoredText(end), r.Hours.ToStored()};
+        if (emptyIn)
+            params << StoredText(start);
+        params << r.TrxId;
+        if (!cn.Run(close, params, timeout))
+            return Failed(cn.LastError());
+        r.Kind = PunchKind::Out;
+
+        if (split) {
+            const ClockSeconds secondStart = today + FirstSecondOfDay;
+            r.SecondHours = PunchHours(secondStart, at);
+            if (!cn.Run(QStringLiteral("Insert Into TimeClock (EmployeeId, SessionType, TimeIn, TimeOut, Hours, Posted) "
+                                       "Values (?, 'HoursWorked', ?, ?, ?, 0)"),
+                        {EmployeeId, StoredText(secondStart), StoredText(at), r.SecondHours.ToStored()}, timeout))
+                return Failed(cn.LastError());
+            r.Kind = PunchKind::OutSplit;
+            r.SecondTrxId = cn.LastInsertId();
+        }
+    }
+
+    if (!trx.Commit())
+        return Failed(cn.LastError());
+    r.Ok = true;
+    return r;
+}
+
+PunchResult PunchClock(Program& p, qint64 EmployeeId)
+{
+    trap::Guard guard(QStringLiteral("frmTimeClock"), QStringLiteral("PunchClock"), {EmployeeId});
+    PunchResult r;
+    trap::Attempt(
+        [&] {
+            r = PunchOnce(*p.VmAdoCn, EmployeeId, p.Now());
+            return r.Ok;
+        },
+        [&] { return r.Error; });
+    return r;
+}

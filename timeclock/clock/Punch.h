@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/ado/Error.h"
+#include "shared/Currency.h"
+#include "timeclock/clock/HoursSource.h"
+
+#include <QDateTime>
+
+struct Program;
+
+namespace ado {
+class Connection;
+}
+
+enum class PunchKind {
+    None,     // nothing was written
+    In,       // a new "HoursWorked" row was opened
+    Out,      // the open row was closed in one piece
+    OutSplit, // the open row was closed at 11:59:59 PM and a second row runs from 12:00:01 AM to now
+};
+
+// What one punch wrote.
+struct PunchResult {
+    bool Ok = false;
+    PunchKind Kind = PunchKind::None;
+    qint64 TrxId = 0;       // the row opened or closed
+    qint64 SecondTrxId = 0; // OutSplit: the row of the punch-out day
+    Currency Hours;         // Out, OutSplit: the hours stored on TrxId
+    Currency SecondHours;   // OutSplit: the hours stored on SecondTrxId
+    ado::Error Error;       // why it failed; nothing of the punch was written then
+};
+
+// Hours from one moment to another: whole seconds over 3600, rounded half away from zero to
+// hundredths, as every punch stores them.
+Currency PunchHours(ClockSeconds from, ClockSeconds to);
+
+// Punches an employee in or out at `now` in one transaction that takes the write lock before it
+// looks for the open row, so two clocks punching the same employee at once are served one after
+// the other. With several open rows the one that began first is closed (an empty TimeIn counting
+// as today's midnight, and being stored as such), ties going to the lowest TrxId. A punch-out on
+// the calendar day after the start is split at midnight. Shows nothing; on failure everything is
+// rolled back and Error says why.
+PunchResult PunchOnce(ado::Connection& VmAdoCn, qint64 EmployeeId, const QDateTime& now);
+
+// The clock button's punch at p.Now(): a failure goes to the error-trap guard in force, whose
+// Retry runs the whole punch again (reading the clock and the open row anew).
+PunchResult PunchClock(Program& p, qint64 EmployeeId);

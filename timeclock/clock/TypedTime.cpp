@@ -1,0 +1,100 @@
+#include "timeclock/clock/TypedTime.h"
+
+#include "platform/format/DateText.h"
+
+#include <cstdlib>
+
+namespace {
+
+bool IsTimeKey(int k)
+{
+    switch (k) {
+    case KeyBackspace:
+    case KeyTab:
+    case KeyEscape:
+    case ' ':
+    case '/':
+    case ':':
+    case 'A':
+    case 'M':
+    case 'P':
+    case 'a':
+    case 'm':
+    case 'p':
+        return true;
+    default:
+        return k >= '0' && k <= '9';
+    }
+}
+
+// Seconds between two wall-clock readings as written, so a session across a change of daylight
+// saving time counts the hours its times show.
+qint64 SecondsBetween(const QDateTime& from, const QDateTime& to)
+{
+    return from.date().daysTo(to.date()) * 86400 + from.time().secsTo(to.time());
+}
+
+}
+
+CardKey FilterCardKey(int KeyAscii, bool timeOutBeforeTimeIn)
+{
+    CardKey key;
+    if (KeyAscii == '-')
+        key.KeyAscii = '/';
+    else if (KeyAscii == ';')
+        key.KeyAscii = ':';
+    else if (IsTimeKey(KeyAscii))
+        key.KeyAscii = KeyAscii;
+    else
+        key.Beep = true;
+    if (timeOutBeforeTimeIn) {
+        key.KeyAscii = 0;
+        key.TimeInFirst = true;
+    }
+    return key;
+}
+
+QString NormalizeTypedTime(const QString& typed)
+{
+    QString text = typed;
+    text.replace(QLatin1Char('-'), QLatin1Char('/'));
+    text.replace(QLatin1Char(';'), QLatin1Char(':'));
+    return text;
+}
+
+std::optional<QDateTime> CompleteTypedTime(const QString& typed, const QDate& today)
+{
+    const auto value = datetext::Parse(NormalizeTypedTime(typed));
+    if (!value)
+        return std::nullopt;
+    // A time typed alone lies on the zero date of 1899 and so gets today's date here too.
+    if (std::abs(value->date().year() - today.year()) > 10)
+        return QDateTime(today, value->time());
+    return value;
+}
+
+Currency SessionHours(const QDateTime& TimeIn, const QDateTime& TimeOut, const QString& SessionType)
+{
+    const Currency hours = Currency::HoursFromSeconds(SecondsBetween(TimeIn, TimeOut));
+    return SessionType.compare(QLatin1String("Lunch/Break"), Qt::CaseInsensitive) == 0 ? -hours : hours;
+}
+
+HoursRecompute RecomputeHours(const QDateTime& accepted, bool acceptedIsTimeIn, const QVariant& other,
+                              const QString& SessionType)
+{
+    HoursRecompute r;
+    if (other.isNull() || other.toString().trimmed().isEmpty())
+        return r;
+    const auto otherTime = datetext::FromVariant(other);
+    if (!otherTime) {
+        r.Result = HoursRecompute::Failed;
+        r.Message = QStringLiteral("The Hours of this session can not be computed because its %1 is not a valid date "
+                                   "and time. Correct the %1 first.")
+                        .arg(acceptedIsTimeIn ? QStringLiteral("TimeOut") : QStringLiteral("TimeIn"));
+        return r;
+    }
+    r.Result = HoursRecompute::Computed;
+    r.Hours = acceptedIsTimeIn ? SessionHours(accepted, *otherTime, SessionType)
+                               : SessionHours(*otherTime, accepted, SessionType);
+    return r;
+}

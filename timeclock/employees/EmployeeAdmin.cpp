@@ -1,0 +1,230 @@
+#include "timeclock/employees/EmployeeAdmin.h"
+
+#include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
+#include "platform/ado/Transaction.h"
+#include "platform/format/DateText.h"
+#include "timeclock/clock/EmployeeList.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace {
+
+QString Text(const QVariant& v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+void SetError(ado::Error* out, const ado::Error& e)
+{
+    if (out)
+        *out = e;
+}
+
+bool HasDigit(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
+QString NotANumber(const QString& caption, const QString& text)
+{
+    return caption + QStringLiteral(" must be a number such as 40 or 12.5; \"") + text
+        + QStringLiteral("\" is not. Please correct it.");
+}
+
+}
+
+std::optional<Currency> BoxNumber(const QString& text)
+{
+    static const QRegularExpression plain(QStringLiteral(R"(^0*(\d{0,9})(\.\d*)?$)"));
+    const QString t = text.trimmed();
+    if (!HasDigit(t) || !plain.match(t).hasMatch())
+        return std::nullopt;
+    return Currency::FromText(t);
+}
+
+Currency LeadingNumber(const QString& text)
+{
+    static const QRegularExpression leading(QStringLiteral(R"(^\s*(\d*(?:\.\d*)?))"));
+    QString digits = leading.match(text).captured(1);
+    // Beyond nine whole digits the value is past every limit it is compared with.
+    const qsizetype point = digits.indexOf(QLatin1Char('.'));
+    QString whole = point < 0 ? digits : digits.left(point);
+    while (whole.size() > 1 && whole.startsWith(QLatin1Char('0')))
+        whole.remove(0, 1);
+    if (whole.size() > 9)
+        return Currency::FromWhole(999999999);
+    if (!HasDigit(digits))
+        return {};
+    return Currency::FromText(digits).value_or(Currency());
+}
+
+QString CapHrsPerDay(const QString& text)
+{
+    return LeadingNumber(text) > MaxHrsPerDay ? QStringLiteral("24") : text;
+}
+
+bool IsEmpAdminBoxChar(QChar c)
+{
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.');
+}
+
+QString HeldToEmpAdminBoxChars(const QString& text)
+{
+    QString out;
+    for (const QChar c : text) {
+        if (IsEmpAdminBoxChar(c))
+            out.append(c);
+    }
+    return out;
+}
+
+EmpAdminCheck CheckEmpAdminBoxes(const EmpAdminBoxes& boxes)
+{
+    struct Box {
+        int index;
+        QString text;
+        QString blank;
+        QString caption;
+    };
+    const Box numbers[] = {
+        {BoxVacation, boxes.Vacation.trimmed(), QStringLiteral("0"), QStringLiteral("Vacation Hrs Available")},
+        {BoxSick, boxes.Sick.trimmed(), QStringLiteral("0"), QStringLiteral("Sick Hours Available")},
+        {BoxHrsPerDay, boxes.HrsPerDay.trimmed(), QStringLiteral("8"), QStringLiteral("Hours per Day")},
+    };
+    Currency read[3];
+    for (const Box& b : numbers) {
+        const auto n = BoxNumber(b.text.isEmpty() ? b.blank : b.text);
+        if (!n)
+            return {std::nullopt, b.index, NotANumber(b.caption, b.text)};
+        read[b.index] = *n;
+    }
+    const QString password = boxes.Password.trimmed();
+    if (password.size() > EmpPwdMaxLength)
+        return {std::nullopt, BoxPassword,
+                QStringLiteral("The password may hold at most %1 characters.").arg(EmpPwdMaxLength)};
+    EmpAdminValues v;
+    v.VacationHrsAvailable = read[BoxVacation];
+    v.SickHrsAvailable = read[BoxSick];
+    v.HrsPerDay = std::min(read[BoxHrsPerDay], MaxHrsPerDay);
+    v.EmpPwd = password;
+    return {v, -1, {}};
+}
+
+bool StoreEmpInfo(ado::Connection& VmAdoCn, const QString& EmployeeId, const EmpAdminValues& values, ado::Error* error)
+{
+    const auto id = EmployeeIdOf(EmployeeId);
+    if (!id)
+        return true;
+    const bool ok = VmAdoCn.Execute(
+        QStringLiteral("UPDATE Employees SET VacationHrsAvailable = ?, SickHrsAvailable = ?, EmpPwd = ?, HrsPerDay = ? "
+                       "Where EmployeeId = ?"),
+        {values.VacationHrsAvailable.ToStored(), values.SickHrsAvailable.ToStored(), values.EmpPwd,
+         values.HrsPerDay.ToStored(), *id});
+    if (!ok)
+        SetError(error, VmAdoCn.LastError());
+    return ok;
+}
+
+QString BoxText(const QVariant& stored)
+{
+    if (stored.isNull())
+        return {};
+    const auto n = Currency::FromStored(stored);
+    if (!n)
+        return stored.toString();
+    QString t = n->Fixed(4);
+    while (t.endsWith(QLatin1Char('0')))
+        t.chop(1);
+    if (t.endsWith(QLatin1Char('.')))
+        t.chop(1);
+    return t == QLatin1String("-0") ? QStringLiteral("0") : t;
+}
+
+QString WageCellText(const QVariant& Wage)
+{
+    if (Wage.isNull())
+        return {};
+    const auto wage = Currency::FromStored(Wage);
+    if (!wage)
+        return Wage.toString();
+    return *wage < Currency() ? QStringLiteral("-$") + (-*wage).Fixed(2) : QStringLiteral("$") + wage->Fixed(2);
+}
+
+std::optional<EmpInfo> ReadEmpInfo(ado::Connection& VmAdoCn, const QString& EmployeeId, ado::Error* error)
+{
+    const auto id = EmployeeIdOf(EmployeeId);
+    if (!id)
+        return std::nullopt;
+    ado::Recordset rs;
+    if (!rs.Open(QStringLiteral("Select VacationHrsAvailable, SickHrsAvailable, EmpPwd, HrsPerDay from employees "
+                                "where EmployeeId = ?"),
+                 VmAdoCn, ado::Recordset::adOpenStatic, ado::Recordset::adLockReadOnly, {*id})) {
+        SetError(error, rs.LastError());
+        return std::nullopt;
+    }
+    if (rs.Eof())
+        return std::nullopt;
+    EmpInfo info;
+    info.Vacation = BoxText(rs.Field(QStringLiteral("VacationHrsAvailable")));
+    info.Sick = BoxText(rs.Field(QStringLiteral("SickHrsAvailable")));
+    info.HrsPerDay = BoxText(rs.Field(QStringLiteral("HrsPerDay")));
+    info.EmpPwd = Text(rs.Field(QStringLiteral("EmpPwd")));
+    return info;
+}
+
+QString EmpFullName(const QVariant& FirstName, const QVariant& MI, const QVariant& LastName)
+{
+    QString name = Text(FirstName) + QLatin1Char(' ');
+    const QString mi = Text(MI);
+    if (!mi.isEmpty())
+        name += mi + QLatin1Char(' ');
+    return name + Text(LastName);
+}
+
+QString EmpVacationLegend(const QVariant& FirstName)
+{
+    return Text(FirstName) + QStringLiteral("'s Vacation Days");
+}
+
+QString EmployedForText(const QVariant& DateHired, const QDateTime& now)
+{
+    if (DateHired.isNull() || (DateHired.typeId() == QMetaType::QString && DateHired.toString().trimmed().isEmpty()))
+        return {};
+    const auto hired = datetext::FromVariant(DateHired);
+    if (!hired)
+        return {};
+    const QDate from = hired->date();
+    const QDate to = now.date();
+    const int months = (to.year() - from.year()) * 12 + (to.month() - from.month());
+    return QStringLiteral("Employed for: ") + QString::number(months / 12.0, 'f', 2) + QStringLiteral(" Yrs");
+}
+
+bool DeleteEmployeeWithSessions(ado::Connection& VmAdoCn, qint64 EmployeeId, ado::Error* error)
+{
+    ado::Transaction transaction(VmAdoCn, true);
+    const bool ok = transaction.IsActive()
+        && VmAdoCn.Execute(QStringLiteral("Delete * from timeclock where employeeid = ?"), {EmployeeId})
+        && VmAdoCn.Execute(QStringLiteral("Delete from Employees where EmployeeId = ?"), {EmployeeId})
+        && transaction.Commit();
+    if (!ok) {
+        const ado::Error why = VmAdoCn.LastError();
+        transaction.Rollback();
+        SetError(error, why);
+    }
+    return ok;
+}
+
+QString EmployeeDeleteText()
+{
+    return QStringLiteral("This will effect the Summary Report because all of \r\n"
+                          "this employees hours will also be deleted from the timeclock.\r\n"
+                          "\r\n"
+                          "This employee can be removed from the active employee list\r\n"
+                          "(thus preventing him/her from punching in and out) by changing \r\n"
+                          "the hourly wage rate to a negative number.\r\n"
+                          "\r\n"
+                          "Do you Really want to Permanently delete this employee?");
+}

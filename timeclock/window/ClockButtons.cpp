@@ -1,0 +1,176 @@
+#include "timeclock/window/frmTimeClock.h"
+
+// The clock's events: a click on a list row, the three clock buttons, and the wiring of the time
+// clock's controls.
+
+#include "platform/dialogs/Dialogs.h"
+#include "platform/trap/Trap.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/StatusBar.h"
+#include "timeclock/reports/PrintTimeCard.h"
+#include "timeclock/startup/Program.h"
+#include "timeclock/clock/Punch.h"
+#include "timeclock/window/TimeCardEvents.h"
+#include "timeclock/window/TimeCardPainter.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+
+namespace {
+
+const QString kModule = QStringLiteral("frmTimeClock");
+
+} // namespace
+
+void frmTimeClock::ConnectTimeClock()
+{
+    CardPainter = new TimeCardPainter(this);
+    CardPainter->setObjectName(QStringLiteral("CardPainter"));
+    CardPainter->Locked = [this] { return TimeCardLocked; };
+    grdTimeCard->View()->setItemDelegate(CardPainter);
+
+    connect(grdEmployees, &widgets::DataGrid::ButtonClick, this, &frmTimeClock::grdEmployees_ButtonClick);
+    for (int i = 0; i < static_cast<int>(cmdTimeClock.size()); ++i)
+        connect(cmdTimeClock[i], &QPushButton::clicked, this, [this, i] { cmdTimeClock_Click(i); });
+    for (int i = 0; i < static_cast<int>(optOvtMethod.size()); ++i)
+        connect(optOvtMethod[i], &QRadioButton::clicked, this, [this, i] { optOvtMethod_Click(i); });
+    for (int i = 0; i < static_cast<int>(cmdOvtMethod.size()); ++i)
+        connect(cmdOvtMethod[i], &QPushButton::clicked, this, [this, i] { cmdOvtMethod_Click(i); });
+    ConnectMenuEntry(mnuAdminWhosPunchedIn, this, [this] { mnuAdminWhosPunchedIn_Click(); });
+    ConnectMenuEntry(mnuAdminOvtCal, this, [this] { mnuAdminOvtCal_Click(); });
+}
+
+void frmTimeClock::ConnectCardEvents()
+{
+    grdTimeCardEvents->SelectedEmployeeId = [this] { return SelectedEmployeeId(); };
+    grdTimeCardEvents->EmployeeSelected = [this] { EmployeeSelected(); };
+}
+
+void frmTimeClock::grdEmployees_ButtonClick(int row, int ColIndex)
+{
+    trap::Guard guard(kModule, QStringLiteral("grdEmployees_ButtonClick"), {row, ColIndex});
+    // The row is read before anything rebuilds the list it stands in.
+    ListRow clicked;
+    for (int c = 0; c < static_cast<int>(clicked.size()); ++c)
+        clicked[static_cast<std::size_t>(c)] = ListRs.Value(row, c);
+
+    if (mnuSoundOn->isChecked())
+        p_.PlaySound(QStringLiteral("ListBar"));
+    ReSetCntrlPositions();
+
+    if (ScreenMode == QLatin1String("OldPP")) {
+        const ReopenChoice choice = DecideReopenClick(clicked);
+        if (choice.IsPeriod
+            && dialogs::MsgBox(choice.Prompt, dialogs::YesNo | dialogs::DefaultButton1, ReopenConfirmTitle) == dialogs::Yes
+            && ReopenPayPeriod(*p_.VmAdoCn, choice.PpEnds)) {
+            // A failed reopen has been reported; it is never followed by the reminder of a done one.
+            dialogs::MsgBox(ReopenDoneText, dialogs::OkOnly | dialogs::Information, ReopenDoneTitle);
+        }
+        SetupEmployeeGrid();
+        SetupTimeCardGrid();
+        return;
+    }
+    if (ScreenMode != QLatin1String("TimeClock"))
+        return;
+
+    switch (DecideListClick(clicked, SelectedEmployeeId(), TimeCardLocked)) {
+    case ListClick::ShowAllEmployees:
+        SetupEmployeeGrid();
+        DisableTimeCard();
+        break;
+    case ListClick::ShowWorkingEmployees:
+        SetupPunchedInGrid();
+        DisableTimeCard();
+        break;
+    case ListClick::CloseCard:
+        DisableTimeCard();
+        if (mnuAdminWhosPunchedIn->isChecked())
+            SetupPunchedInGrid();
+        break;
+    case ListClick::AskPassword:
+        if (IsEmpPwdOk(p_, clicked[ListColPassword], clicked[ListColName], Hooks())) {
+            SelectedEmployee = clicked;
+            EmployeeSelected();
+        } else {
+            if (grdEmployees->Caption() == AllEmployeesCaption)
+                SetupEmployeeGrid();
+            else
+                SetupPunchedInGrid();
+            DisableTimeCard();
+        }
+        break;
+    case ListClick::Select:
+        SelectedEmployee = clicked;
+        EmployeeSelected();
+        break;
+    }
+}
+
+void frmTimeClock::cmdTimeClock_Click(int Index)
+{
+    trap::Guard guard(kModule, QStringLiteral("cmdTimeClock_Click"), {Index});
+    if (SuppressHover)
+        return;
+    const bool timeClock = ScreenMode == QLatin1String("TimeClock");
+    if (!SelectedEmployee) {
+        if (timeClock && !TimeCardLocked)
+            TimeCardLock();
+        return;
+    }
+    const auto click = [this] {
+        if (mnuSoundOn->isChecked())
+            p_.PlaySound(p_.ClickSound);
+    };
+    switch (Index) {
+    case 0:
+        if (timeClock) {
+            click();
+            PunchClock();
+        }
+        break;
+    case 1:
+        click();
+        if (timeClock) {
+            if (TimeCardLocked)
+                TimeCardUnLock();
+            else
+                TimeCardLock();
+        }
+        break;
+    case 2:
+        click();
+        if (timeClock)
+            PrintTimeCard();
+        break;
+    default:
+        break;
+    }
+}
+
+void frmTimeClock::PunchClock()
+{
+    trap::Guard guard(kModule, QStringLiteral("PunchClock"));
+    const auto id = SelectedEmployeeId();
+    if (!id)
+        return;
+    grdTimeCard->setVisible(false);
+    ::PunchClock(p_, *id);
+    grdTimeCard->setVisible(true);
+    EmployeeSelected();
+}
+
+void frmTimeClock::PrintTimeCard()
+{
+    trap::Guard guard(kModule, QStringLiteral("PrintTimeCard"));
+    const auto id = SelectedEmployeeId();
+    if (!id)
+        return;
+    const PrintTimeCardResult r =
+        ::PrintTimeCard(*Printing, *p_.VmAdoCn, *id, (*SelectedEmployee)[ListColName], CardLinesOf(Adodc1), p_.Now());
+    if (r.Outcome == PrintOutcome::Failed)
+        SetStatusMsg(r.StatusText);
+}

@@ -1,0 +1,300 @@
+#include "timeclock/window/frmTimeClock.h"
+
+// The employee records view (the employee table in grdTimeCard beside the editor panel) and the
+// administrator password panel.
+
+#include "platform/ado/Connection.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/trap/AdoFailure.h"
+#include "platform/trap/Trap.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/PaneHost.h"
+#include "platform/widgets/StatusBar.h"
+#include "platform/widgets/Twips.h"
+#include "timeclock/clock/CardEditing.h"
+#include "timeclock/startup/DbHelpers.h"
+#include "timeclock/employees/EmployeeAdmin.h"
+#include "timeclock/startup/Program.h"
+#include "timeclock/window/PwPanel.h"
+#include "timeclock/window/TimeCardEvents.h"
+#include "timeclock/window/TimeCardPainter.h"
+#include "timeclock/window/panEmpAdmin.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+#include <memory>
+
+namespace {
+
+const QString kModule = QStringLiteral("frmTimeClock");
+
+// Draws the Wage column of the employee table as "$0.00" and leaves every other cell to the
+// card's painter; it only draws.
+class EmployeeTablePainter : public QStyledItemDelegate {
+public:
+    EmployeeTablePainter(QAbstractItemDelegate* inner, QObject* parent)
+        : QStyledItemDelegate(parent)
+        , inner_(inner)
+    {
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (IsWage(index) || !inner_)
+            QStyledItemDelegate::paint(painter, option, index);
+        else
+            inner_->paint(painter, option, index);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return IsWage(index) || !inner_ ? QStyledItemDelegate::sizeHint(option, index) : inner_->sizeHint(option, index);
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (IsWage(index))
+            option->text = WageCellText(index.data(Qt::EditRole));
+    }
+
+private:
+    static bool IsWage(const QModelIndex& index)
+    {
+        return index.model()
+            && index.model()->headerData(index.column(), Qt::Horizontal).toString().compare(QLatin1String("Wage"), Qt::CaseInsensitive)
+            == 0;
+    }
+
+    QPointer<QAbstractItemDelegate> inner_;
+};
+
+// What the grid's hooks share while the administrator is held on an employee whose boxes were refused.
+struct EmpAdminMoves {
+    // The editor refused to store its boxes as the current cell left the employee.
+    bool Refused = false;
+    // The current cell is being put back on that employee: nothing is stored or shown meanwhile.
+    bool Returning = false;
+};
+
+int RowOfEmployee(const ado::DataControl& dc, const QString& EmployeeId)
+{
+    for (int row = 0; row < dc.rowCount(); ++row) {
+        const QVariant id = dc.Value(row, QStringLiteral("EmployeeId"));
+        if (!id.isNull() && id.toString() == EmployeeId)
+            return row;
+    }
+    return -1;
+}
+
+// Puts the current cell on the employee the editor holds, storing and showing nothing on the way.
+void ReturnToShownEmployee(frmTimeClock& w, EmpAdminMoves& moves)
+{
+    QTableView* view = w.grdTimeCard->View();
+    const int row = RowOfEmployee(w.Adodc1, w.panEmpAdmin->AdminEmployeeId);
+    if (row < 0 || view->model() != &w.Adodc1)
+        return;
+    int column = view->currentIndex().isValid() ? view->currentIndex().column() : 0;
+    while (column < w.Adodc1.columnCount() - 1 && view->isColumnHidden(column))
+        ++column;
+    moves.Returning = true;
+    view->setCurrentIndex(w.Adodc1.index(row, column));
+    moves.Returning = false;
+}
+
+// True when the editor may show the row the current cell moved to; after a refusal the current
+// cell goes back to the employee whose boxes were refused, so what was typed stays.
+bool MayShowRow(frmTimeClock& w, EmpAdminMoves& moves)
+{
+    if (moves.Returning)
+        return false;
+    if (!moves.Refused)
+        return true;
+    moves.Refused = false;
+    ReturnToShownEmployee(w, moves);
+    return false;
+}
+
+// The card's event handlers take up a new painter or selection of the grid at the grid's next
+// event; one is sent, so the view's own moves of the current cell reach them at once.
+void WakeGridHandlers(frmTimeClock& w)
+{
+    QEvent wake(QEvent::None);
+    QCoreApplication::sendEvent(w.grdTimeCard->View(), &wake);
+}
+
+void ShowEmployeeRow(frmTimeClock& w, int row)
+{
+    w.SetStatusMsg(w.panEmpAdmin->DisplayEmpInfo(w.Adodc1, row, w.Prog().Now()));
+}
+
+// A cell still open in the table is accepted, as leaving it would.
+void AcceptOpenCell(frmTimeClock& w)
+{
+    QTableView* view = w.grdTimeCard->View();
+    QWidget* editor = view->indexWidget(view->currentIndex());
+    if (!editor)
+        return;
+    QMetaObject::invokeMethod(view, "commitData", Q_ARG(QWidget*, editor));
+    QMetaObject::invokeMethod(view, "closeEditor", Q_ARG(QWidget*, editor),
+                              Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+}
+
+// Stores what the view holds that is not stored yet: the open cell, the editor's boxes and the
+// table's changed rows. False keeps the administrator in the view, nothing lost.
+bool StoreEmployeeView(frmTimeClock& w)
+{
+    AcceptOpenCell(w);
+    if (!w.panEmpAdmin->UpdateEmpInfo())
+        return false;
+    return w.Adodc1.Submit();
+}
+
+} // namespace
+
+void frmTimeClock::ConnectEmployeeAdmin()
+{
+    ConnectMenuEntry(mnuAdminEmployee, this, [this] { mnuAdminEmployee_Click(); });
+    ConnectMenuEntry(mnuAdminPassword, this, [this] { mnuAdminPassword_Click(); });
+
+    panEmpAdmin->ButtonExit = [this](QAbstractButton* b) { CmdBtnExit(*this, b); };
+    // The panel has stored its boxes; the table's rows go too before the view is left.
+    panEmpAdmin->Closed = [this] {
+        AcceptOpenCell(*this);
+        if (Adodc1.Submit())
+            SetTcModeToTimeClock();
+    };
+    PwPanel->ButtonExit = [this](QAbstractButton* b) { CmdBtnExit(*this, b); };
+    PwPanel->Closed = [this] { SetTcModeToTimeClock(); };
+
+    grdTimeCard->View()->setItemDelegate(new EmployeeTablePainter(CardPainter, this));
+    WakeGridHandlers(*this);
+
+    auto moves = std::make_shared<EmpAdminMoves>();
+    EmployeeAdminHooks& hooks = grdTimeCardEvents->Editor().AdminHooks();
+    hooks.UpdateEmpInfo = [this, moves] {
+        if (!moves->Returning && !UpdateEmpInfo())
+            moves->Refused = true;
+    };
+    hooks.DisplayEmpInfo = [this, moves](int row) {
+        if (MayShowRow(*this, *moves))
+            ShowEmployeeRow(*this, row);
+    };
+    hooks.ClearEmpInfo = [this, moves] {
+        if (MayShowRow(*this, *moves))
+            panEmpAdmin->ShowAddNewRow();
+    };
+    // The save that called this may be one step of a move of the current cell; the table is
+    // rebuilt once that move is over, so no step of it meets a table read anew.
+    hooks.AfterEmployeeInsert = [this, moves](int) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, moves] {
+                if (ScreenMode != QLatin1String("AdminEmployees"))
+                    return;
+                Adodc1.Submit();
+                SetupEmployeeAdminGrid();
+                ReturnToShownEmployee(*this, *moves);
+            },
+            Qt::QueuedConnection);
+    };
+    hooks.BeforeEmployeeDelete = [this](int row) {
+        trap::Guard guard(kModule, QStringLiteral("grdTimeCard_BeforeDelete"), {row});
+        if (dialogs::MsgBox(EmployeeDeleteText(), dialogs::YesNoCancel | dialogs::DefaultButton1, EmployeeDeleteTitle)
+            != dialogs::Yes)
+            return false;
+        // The row being deleted names the employee, whichever employee the editor shows.
+        QVariant id = Adodc1.Value(row, QStringLiteral("EmployeeId"));
+        if (id.isNull())
+            id = Adodc1.Key(row);
+        ado::Error error;
+        if (!trap::Attempt([&] { return DeleteEmployeeWithSessions(*p_.VmAdoCn, id.toLongLong(), &error); },
+                           [&] { return error; }))
+            return false;
+        if (panEmpAdmin->AdminEmployeeId == id.toString())
+            panEmpAdmin->AdminEmployeeId.clear();
+        return true;
+    };
+}
+
+void frmTimeClock::mnuAdminEmployee_Click()
+{
+    trap::Guard guard(kModule, QStringLiteral("mnuAdminEmployee_Click"));
+    if (!Allowed(p_, QStringLiteral("Admin"), Hooks()))
+        return;
+    ScreenMode = QStringLiteral("AdminEmployees");
+    if (width() < widgets::ToPixels(EmployeeViewWidth, this))
+        SetWidthTwips(EmployeeViewWidth);
+    DisableTimeCard();
+    grdEmployees->setVisible(false);
+    SetupEmployeeAdminGrid();
+    panEmpAdmin->PrepareForOpen();
+    SSSplitter1->SetPaneControl(0, panEmpAdmin);
+    panEmpAdmin->setVisible(true);
+    const SessionColorPair& vacation = SessionColors[1];
+    const SessionColorPair& pale = SessionColors[3];
+    panEmpAdmin->SetLegendColors(vacation.Back, vacation.Fore, pale.Back, pale.Fore);
+    SetMainMenusEnabled(false);
+}
+
+void frmTimeClock::SetupEmployeeAdminGrid()
+{
+    trap::Guard guard(kModule, QStringLiteral("SetupEmployeeAdminGrid"));
+    ScreenMode = QStringLiteral("AdminEmployees");
+    for (QPushButton* b : cmdTimeClock)
+        b->setEnabled(false);
+    grdTimeCard->SetCaption(QStringLiteral("Employees"));
+    Adodc1.SetRecordSource(EmployeeAdminSource);
+    InitDcClientSide(Adodc1, *p_.VmAdoCn);
+    trap::Attempt([&] { return Adodc1.Refresh(); }, [&] { return Adodc1.LastError(); });
+    grdTimeCard->SetDataSource(&Adodc1);
+    WakeGridHandlers(*this);
+    InitTdbGrid(*grdTimeCard, true);
+    const int key = Adodc1.ColumnIndex(QStringLiteral("EmployeeId"));
+    for (int c = 0; c < Adodc1.columnCount(); ++c)
+        grdTimeCard->SetColumnHidden(c, c == key);
+    grdTimeCard->View()->resizeColumnsToContents();
+    grdTimeCard->SetOddRowBackColor(Colors.ColorPaleYellow);
+    grdTimeCard->SetEvenRowBackColor(Colors.ColorWhite);
+    grdTimeCard->setVisible(true);
+}
+
+void frmTimeClock::DisplayEmpInfo()
+{
+    if (ScreenMode != QLatin1String("AdminEmployees"))
+        return;
+    const int row = grdTimeCard->View()->currentIndex().row();
+    if (row >= 0 && Adodc1.Key(row).isValid())
+        ShowEmployeeRow(*this, row);
+}
+
+bool frmTimeClock::UpdateEmpInfo()
+{
+    return panEmpAdmin->UpdateEmpInfo();
+}
+
+bool frmTimeClock::LeaveEmployeeAdminOnClose()
+{
+    return ScreenMode != QLatin1String("AdminEmployees") || StoreEmployeeView(*this);
+}
+
+void frmTimeClock::mnuAdminPassword_Click()
+{
+    trap::Guard guard(kModule, QStringLiteral("mnuAdminPassword_Click"));
+    if (!Allowed(p_, QStringLiteral("Admin"), Hooks()))
+        return;
+    DisableTimeCard();
+    grdEmployees->setVisible(false);
+    SSSplitter1->SetPaneControl(0, PwPanel);
+    PwPanel->LoadHint();
+    PwPanel->setVisible(true);
+    mnuAdmin->menuAction()->setEnabled(false);
+}

@@ -1,0 +1,212 @@
+#include "timeclock/window/MaintenanceMenu.h"
+
+#include "platform/trap/Trap.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/PaneHost.h"
+#include "platform/widgets/StatusBar.h"
+#include "timeclock/window/Gates.h"
+#include "timeclock/startup/MaintenanceTools.h"
+#include "timeclock/reports/PrintRoutines.h"
+#include "timeclock/window/frmTimeClock.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+#include <functional>
+
+namespace {
+
+const QString Module = QStringLiteral("frmTimeClock");
+const QString PasswordColumn = QStringLiteral("PasWrd");
+constexpr int StatusPane = 5;
+
+bool AdminAllowed(frmTimeClock& w)
+{
+    return Allowed(w.Prog(), QStringLiteral("Admin"), w.Hooks());
+}
+
+bool IsPasswordColumn(const QModelIndex& index)
+{
+    const QAbstractItemModel* model = index.model();
+    return model
+        && model->headerData(index.column(), Qt::Horizontal).toString().compare(PasswordColumn, Qt::CaseInsensitive) == 0;
+}
+
+void MaskPasswordColumn(widgets::DataGrid& grid, int column)
+{
+    QTableView* view = grid.View();
+    if (auto* old = view->findChild<PasswordMask*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (view->itemDelegateForColumn(old->Column) == old)
+            view->setItemDelegateForColumn(old->Column, nullptr);
+        old->deleteLater();
+    }
+    if (column >= 0)
+        view->setItemDelegateForColumn(column, new PasswordMask(view, column));
+}
+
+// The time card hides the columns it does not show by their place; another table shows them all.
+void ShowEveryColumn(widgets::DataGrid& grid, const ado::DataControl& dc)
+{
+    for (int c = 0; c < dc.columnCount(); ++c)
+        grid.SetColumnHidden(c, false);
+}
+
+void ShowTimeCardGrid(frmTimeClock& w)
+{
+    widgets::DataGrid& grid = *w.grdTimeCard;
+    grid.SetDataSource(w.Adodc1.Model());
+    ShowEveryColumn(grid, w.Adodc1);
+    grid.SetOddRowBackColor(w.Colors.ColorWhite);
+    grid.SetEvenRowBackColor(w.Colors.ColorPaleYellow);
+    w.InitTdbGrid(grid, true);
+    grid.show();
+    grid.View()->resizeColumnsToContents();
+}
+
+} // namespace
+
+QString PasswordMask::DisplayedText(const QModelIndex& index) const
+{
+    const QString text = index.data(Qt::DisplayRole).toString();
+    return IsPasswordColumn(index) ? QString(text.size(), QLatin1Char('*')) : text;
+}
+
+QWidget* PasswordMask::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto* line = qobject_cast<QLineEdit*>(editor); line && IsPasswordColumn(index))
+        line->setEchoMode(QLineEdit::Password);
+    return editor;
+}
+
+void PasswordMask::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (IsPasswordColumn(index))
+        option->text = DisplayedText(index);
+}
+
+void ConnectMaintenanceMenu(frmTimeClock& w, PrintContext& ctx)
+{
+    ctx.PrintToScreen = [&w] { return w.mnuPrintToScreen->isChecked(); };
+    w.mnuFileQueryDb->setCheckable(true);
+    w.mnuFileShowPws->setCheckable(true);
+
+    const auto click = [&w](QAction* entry, std::function<void()> handler) {
+        ConnectMenuEntry(entry, &w, std::move(handler));
+    };
+    click(w.mnuPrintToScreen, [&w, &ctx] { mnuPrintToScreen_Click(w, ctx); });
+    click(w.mnuResetDb, [&w] { mnuResetDb_Click(w); });
+    click(w.mnuFileDbSchema, [&w, &ctx] { mnuFileDbSchema_Click(w, ctx); });
+    click(w.mnuFileDbProps, [&w] { mnuFileDbProps_Click(w); });
+    click(w.mnuFileQueryDb, [&w] { mnuFileQueryDb_Click(w); });
+    click(w.mnuFileTestFunction, [&w] { mnuFileTestFunction_Click(w); });
+    click(w.mnuFileShowPws, [&w] { mnuFileShowPws_Click(w); });
+    QObject::connect(w.txCmd, &QLineEdit::returnPressed, &w, [&w] { txCmd_Enter(w); });
+}
+
+void mnuPrintToScreen_Click(frmTimeClock& w, PrintContext& ctx)
+{
+    trap::Guard guard(Module, QStringLiteral("mnuPrintToScreen_Click"));
+    const bool ticked = !w.mnuPrintToScreen->isChecked();
+    if (ticked && !AdminAllowed(w))
+        return;
+    w.mnuPrintToScreen->setChecked(ticked);
+    ScrnPrintSwitched(ctx, ticked);
+}
+
+void mnuResetDb_Click(frmTimeClock& w)
+{
+    trap::Guard guard(Module, QStringLiteral("mnuResetDb_Click"));
+    if (!AdminAllowed(w))
+        return;
+    // A card left on the screen would show, and could save over, entries that are gone.
+    if (ResetDataBase(w.Prog()) && w.ScreenMode == QLatin1String("TimeClock"))
+        w.SetTcModeToTimeClock();
+}
+
+void mnuFileDbSchema_Click(frmTimeClock& w, PrintContext& ctx)
+{
+    trap::Guard guard(Module, QStringLiteral("mnuFileDbSchema_Click"));
+    if (AdminAllowed(w))
+        ShowDbSchema(w.Prog(), ctx);
+}
+
+void mnuFileDbProps_Click(frmTimeClock& w)
+{
+    trap::Guard guard(Module, QStringLiteral("mnuFileDbProps_Click"));
+    if (AdminAllowed(w))
+        ShowDbProperties(w.Prog());
+}
+
+void mnuFileQueryDb_Click(frmTimeClock& w)
+{
+    trap::Guard guard(Module, QStringLiteral("mnuFileQueryDb_Click"));
+    if (w.mnuFileQueryDb->isChecked()) {
+        w.txCmd->hide();
+        w.SSSplitter1->SetPaneControl(StatusPane, w.StatusBar1);
+        w.StatusBar1->show();
+        w.mnuFileQueryDb->setChecked(false);
+        w.SetTcModeToTimeClock();
+        return;
+    }
+    if (!AdminAllowed(w))
+        return;
+    w.StatusBar1->hide();
+    w.SSSplitter1->SetPaneControl(StatusPane, w.txCmd);
+    w.txCmd->setVisible(true);
+    w.txCmd->setText(QueryBoxStartText());
+    w.mnuFileQueryDb->setChecked(true);
+    w.ScreenMode = QStringLiteral("Query");
+}
+
+void txCmd_Enter(frmTimeClock& w)
+{
+    trap::Guard guard(Module, QStringLiteral("txCmd_KeyPress"));
+    const QString typed = w.txCmd->text();
+    if (IsQueryText(typed))
+        w.grdTimeCard->hide();
+    RunQueryBoxStatement(w.Prog(), w.Adodc1, typed, [&w] { ShowTimeCardGrid(w); });
+}
+
+void mnuFileTestFunction_Click(frmTimeClock& w)
+{
+    trap::Guard guard(Module, QStringLiteral("mnuFileTestFunction_Click"));
+    if (AdminAllowed(w))
+        TestFunction(w.Prog());
+}
+
+void mnuFileShowPws_Click(frmTimeClock& w)
+{
+    trap::Guard guard(Module, QStringLiteral("mnuFileShowPws_Click"));
+    if (w.mnuFileShowPws->isChecked()) {
+        w.mnuFileShowPws->setChecked(false);
+        w.SetTcModeToTimeClock();
+        return;
+    }
+    if (!AdminAllowed(w))
+        return;
+    w.mnuFileShowPws->setChecked(true);
+    w.ScreenMode = QStringLiteral("AdminShowPws");
+    w.DisableTimeCard();
+    w.grdEmployees->hide();
+    SetupPassWordGrid(w);
+}
+
+void SetupPassWordGrid(frmTimeClock& w)
+{
+    trap::Guard guard(Module, QStringLiteral("SetupPassWordGrid"));
+    w.ScreenMode = QStringLiteral("AdminShowPws");
+    for (QPushButton* button : w.cmdTimeClock)
+        button->setEnabled(false);
+    widgets::DataGrid& grid = *w.grdTimeCard;
+    grid.SetCaption(QStringLiteral("Passwords"));
+    BindPasswordGrid(w.Prog(), w.Adodc1);
+    grid.SetDataSource(w.Adodc1.Model());
+    ShowEveryColumn(grid, w.Adodc1);
+    w.InitTdbGrid(grid, true);
+    MaskPasswordColumn(grid, w.Adodc1.ColumnIndex(PasswordColumn));
+    grid.View()->resizeColumnsToContents();
+}

@@ -1,0 +1,206 @@
+#include "timeclock/window/frmTimeClock.h"
+
+// The time clock view: the employee and punched-in lists, the selected employee's card and week
+// line, and the card's lock.
+
+#include "platform/trap/AdoFailure.h"
+#include "platform/trap/Trap.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/StatusBar.h"
+#include "timeclock/window/Bitmaps.h"
+#include "timeclock/startup/DbHelpers.h"
+#include "timeclock/clock/EmployeeSelection.h"
+#include "timeclock/startup/Program.h"
+#include "timeclock/clock/TimeCardCells.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+
+namespace {
+
+const QString kModule = QStringLiteral("frmTimeClock");
+
+void FillListRs(widgets::StringTable& ListRs, const std::optional<ListRows>& rows)
+{
+    ListRs.ReDim(rows ? static_cast<int>(rows->size()) : 0, 4);
+    if (rows) {
+        for (std::size_t r = 0; r < rows->size(); ++r) {
+            for (std::size_t c = 0; c < (*rows)[r].size(); ++c)
+                ListRs.SetValue(static_cast<int>(r), static_cast<int>(c), (*rows)[r][c]);
+        }
+    }
+    ListRs.SetColumnTitle(ListColEmployeeId, QStringLiteral("EmployeeId"));
+    ListRs.SetColumnTitle(ListColName, QStringLiteral("Employees"));
+    ListRs.SetColumnTitle(ListColPassword, QStringLiteral("Password"));
+}
+
+// What both employee lists look like: read-only, only the button column shown, no cell tips,
+// rows as high as the "RowHeight" setting says.
+void ShowListRows(frmTimeClock& w, const QColor& fore)
+{
+    widgets::DataGrid& grid = *w.grdEmployees;
+    w.InitTdbGrid(grid, false);
+    for (int c = 0; c < w.ListRs.ColumnCount(); ++c)
+        grid.SetColumnHidden(c, c != ListColName);
+    grid.SetButtonColumn(ListColName, true);
+    widgets::GridSwitches s = grid.Switches();
+    s.CellTips = 0;
+    grid.SetSwitches(s);
+    grid.SetForeColor(fore);
+    w.SetEmployeeBtnSize();
+}
+
+// The columns of a selected employee's card; the empty card shows all but SessionType.
+const QStringList kCardColumns = {QStringLiteral("TimeIn"), QStringLiteral("TimeOut"), QStringLiteral("Hours"),
+                                  QStringLiteral("SessionType")};
+
+void ShowColumns(widgets::DataGrid& grid, const ado::DataControl& dc, const QStringList& shown)
+{
+    for (int c = 0; c < dc.columnCount(); ++c)
+        grid.SetColumnHidden(c, true);
+    for (const QString& name : shown) {
+        const int c = dc.ColumnIndex(name);
+        if (c >= 0)
+            grid.SetColumnHidden(c, false);
+    }
+}
+
+} // namespace
+
+QString frmTimeClock::EmptyTimeCardQuery()
+{
+    return EmptyCardRecordSource;
+}
+
+std::optional<qint64> frmTimeClock::SelectedEmployeeId() const
+{
+    return SelectedEmployee ? EmployeeIdOf((*SelectedEmployee)[ListColEmployeeId]) : std::nullopt;
+}
+
+void frmTimeClock::SetupEmployeeGrid()
+{
+    trap::Guard guard(kModule, QStringLiteral("SetupEmployeeGrid"));
+    mnuAdminWhosPunchedIn->setChecked(false);
+    grdEmployees->SetCaption(AllEmployeesCaption);
+
+    FillListRs(ListRs, EmployeeListRows(*p_.VmAdoCn));
+    grdEmployees->SetDataSource(&ListRs);
+    grdEmployees->SetColumnHeadersVisible(false);
+    ShowListRows(*this, Qt::black);
+    grdEmployees->View()->viewport()->update();
+    StatusBar1->setFont(GridBodyFont);
+}
+
+void frmTimeClock::SetupPunchedInGrid()
+{
+    // A failed read leaves the list empty under its caption; the menu entry leads back.
+    trap::Guard guard(kModule, QStringLiteral("SetupPunchedInGrid"), {}, trap::OnError::Silent);
+    mnuAdminWhosPunchedIn->setChecked(true);
+    FillListRs(ListRs, PunchedInListRows(*p_.VmAdoCn));
+    grdEmployees->SetDataSource(&ListRs);
+    grdEmployees->SetCaption(PunchedInCaption);
+    ShowListRows(*this, QColor(0, 0, 255));
+}
+
+void frmTimeClock::mnuAdminWhosPunchedIn_Click()
+{
+    trap::Guard guard(kModule, QStringLiteral("mnuAdminWhosPunchedIn_Click"));
+    // Each list ticks or clears the entry itself.
+    if (!mnuAdminWhosPunchedIn->isChecked()) {
+        SetupPunchedInGrid();
+        return;
+    }
+    SetupEmployeeGrid();
+    SetupTimeCardGrid();
+}
+
+void frmTimeClock::SetupTimeCardGrid()
+{
+    // A step that fails is passed over: the view must end in the time clock mode whatever happens.
+    trap::Guard guard(kModule, QStringLiteral("SetupTimeCardGrid"), {}, trap::OnError::Silent);
+    Adodc1.SetRecordSource(EmptyTimeCardQuery());
+    InitDcClientSide(Adodc1, *p_.VmAdoCn);
+    Adodc1.Refresh();
+    grdTimeCard->SetDataSource(&Adodc1);
+    grdTimeCard->setVisible(true);
+    grdTimeCard->SetEvenRowBackColor(Colors.ColorWhite);
+    grdTimeCard->SetOddRowBackColor(Colors.ColorPaleYellow);
+    ShowColumns(*grdTimeCard, Adodc1, {QStringLiteral("TimeIn"), QStringLiteral("TimeOut"), QStringLiteral("Hours")});
+    InitTdbGrid(*grdTimeCard, false);
+    widgets::GridSwitches s = grdTimeCard->Switches();
+    s.CellTips = 0;
+    grdTimeCard->SetSwitches(s);
+    ScreenMode = QStringLiteral("TimeClock");
+}
+
+void frmTimeClock::EmployeeSelected()
+{
+    // A step that fails is handled here: the card is cleared and the status line says what failed.
+    trap::Guard guard(kModule, QStringLiteral("EmployeeSelected"), {}, trap::OnError::Silent);
+    const auto id = SelectedEmployeeId();
+    if (!id) {
+        DisableTimeCard();
+        return;
+    }
+    mnuReportsDspVacSckStatus->setEnabled(true);
+
+    const SelectionData selection = LoadSelection(p_, Adodc1, *id, Hours);
+    if (!selection.Ok) {
+        // One employee's rows must never stand under another's name.
+        DisableTimeCard();
+        SetStatusMsg(selection.Failure);
+        return;
+    }
+    Hours = selection.Hours;
+    if (QLabel* msg = StatusBar1->Panel(QStringLiteral("Msg")); msg && selection.Line.ToolTip)
+        msg->setToolTip(*selection.Line.ToolTip);
+    SetStatusMsg(selection.Line.Text);
+
+    grdTimeCard->SetCaption((*SelectedEmployee)[ListColName]);
+    grdTimeCard->SetDataSource(&Adodc1);
+    InitTdbGrid(*grdTimeCard, !TimeCardLocked);
+    grdTimeCard->SetEvenRowBackColor(Colors.ColorPaleYellow);
+    grdTimeCard->SetOddRowBackColor(Colors.ColorWhite);
+    ShowColumns(*grdTimeCard, Adodc1, kCardColumns);
+    grdTimeCard->View()->viewport()->update();
+    for (QPushButton* b : cmdTimeClock)
+        b->setEnabled(true);
+}
+
+void frmTimeClock::TimeCardLock()
+{
+    trap::Guard guard(kModule, QStringLiteral("TimeCardLock"), {}, trap::OnError::Silent);
+    InitTdbGrid(*grdTimeCard, false);
+    TimeCardLocked = true;
+    grdTimeCard->View()->viewport()->update();
+    cmdTimeClock[1]->setIcon(ClockBitmap(ClosedLockBitmap));
+}
+
+void frmTimeClock::TimeCardUnLock()
+{
+    trap::Guard guard(kModule, QStringLiteral("TimeCardUnLock"));
+    if (!Allowed(p_, QStringLiteral("Admin"), Hooks()))
+        return;
+    // The card holds the rows as they are now, not as they were when it was loaded.
+    trap::Attempt([&] { return Adodc1.Refresh(); }, [&] { return Adodc1.LastError(); });
+    InitTdbGrid(*grdTimeCard, true);
+    ShowColumns(*grdTimeCard, Adodc1, kCardColumns);
+    TimeCardLocked = false;
+    grdTimeCard->View()->viewport()->update();
+    cmdTimeClock[1]->setIcon(ClockBitmap(OpenLockBitmap));
+}
+
+void frmTimeClock::DisableTimeCard()
+{
+    trap::Guard guard(kModule, QStringLiteral("DisableTimeCard"));
+    grdTimeCard->SetCaption(QString());
+    SetStatusMsg(QString());
+    grdTimeCard->ClearDisplay();
+    for (QPushButton* b : cmdTimeClock)
+        b->setEnabled(false);
+    mnuReportsDspVacSckStatus->setEnabled(false);
+    SelectedEmployee.reset();
+}

@@ -1,0 +1,395 @@
+#include "timeclock/window/TimeCardEvents.h"
+
+#include "platform/ado/Connection.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/StatusBar.h"
+#include "timeclock/clock/CardEditing.h"
+#include "timeclock/clock/EmployeeList.h"
+#include "timeclock/employees/LeaveStatus.h"
+#include "timeclock/startup/Program.h"
+#include "timeclock/clock/TimeCardCells.h"
+#include "timeclock/clock/TypedTime.h"
+#include "timeclock/window/frmTimeClock.h"
+
+#include <QAbstractProxyModel>
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <QMouseEvent>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+#include <vector>
+
+// Opens, fills and accepts the card's cells through the editing rules, and hands every key typed
+// into an open cell to the key handler before the cell sees it. Drawing is left to the delegate
+// the grid was given for it.
+class CardDelegate : public QStyledItemDelegate {
+public:
+    CardDelegate(TimeCardEvents& events, QObject* parent)
+        : QStyledItemDelegate(parent)
+        , events_(events)
+    {
+    }
+
+    QAbstractItemDelegate* Painter() const { return painter_; }
+    void SetPainter(QAbstractItemDelegate* painter) { painter_ = painter; }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (painter_)
+            painter_->paint(painter, option, index);
+        else
+            QStyledItemDelegate::paint(painter, option, index);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return painter_ ? painter_->sizeHint(option, index) : QStyledItemDelegate::sizeHint(option, index);
+    }
+
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override
+    {
+        return painter_ ? painter_->helpEvent(event, view, option, index)
+                        : QStyledItemDelegate::helpEvent(event, view, option, index);
+    }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QModelIndex cell = events_.SourceIndex(index);
+        if (events_.Editor().BeforeColEdit(cell.row(), events_.ColumnName(cell.column())))
+            return nullptr;
+        if (!InTimeClock()) {
+            // Money is stored to four decimals: a spin box would round it to cents on every edit.
+            if (index.data(Qt::EditRole).typeId() == QMetaType::Double) {
+                auto* number = new QLineEdit(parent);
+                number->setFrame(false);
+                number->setValidator(new QRegularExpressionValidator(
+                    QRegularExpression(QStringLiteral(R"(-?\d{0,9}(\.\d{0,4})?)")), number));
+                return number;
+            }
+            return QStyledItemDelegate::createEditor(parent, option, index);
+        }
+        auto* edit = new QLineEdit(parent);
+        edit->setFrame(false);
+        return edit;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        auto* edit = qobject_cast<QLineEdit*>(editor);
+        if (!edit || !InTimeClock()) {
+            QStyledItemDelegate::setEditorData(editor, index);
+            return;
+        }
+        const QModelIndex cell = events_.SourceIndex(index);
+        edit->setText(CardCellText(events_.ColumnName(cell.column()), cell.data(Qt::EditRole)));
+        edit->selectAll();
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        auto* edit = qobject_cast<QLineEdit*>(editor);
+        if (!edit || !InTimeClock()) {
+            QStyledItemDelegate::setModelData(editor, model, index);
+            events_.Editor().AfterColUpdate();
+            return;
+        }
+        // Passing through a cell with Tab accepts nothing; only a typed change is completed and checked.
+        const QModelIndex cell = events_.SourceIndex(index);
+        if (edit->isModified() && cell.isValid())
+            events_.Editor().CommitCell(cell.row(), events_.ColumnName(cell.column()), edit->text());
+    }
+
+protected:
+    bool eventFilter(QObject* editor, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (const auto typed = TimeCardEvents::KeyAsciiOf(*key)) {
+                int KeyAscii = *typed;
+                if (!events_.grdTimeCard_KeyPress(KeyAscii))
+                    return true;
+                if (KeyAscii != *typed) {
+                    if (auto* edit = qobject_cast<QLineEdit*>(editor))
+                        edit->insert(QString(QChar(KeyAscii)));
+                    return true;
+                }
+            }
+        }
+        return QStyledItemDelegate::eventFilter(editor, event);
+    }
+
+private:
+    bool InTimeClock() const { return events_.w_.ScreenMode == ModeTimeClock; }
+
+    TimeCardEvents& events_;
+    QPointer<QAbstractItemDelegate> painter_;
+};
+
+TimeCardEvents::TimeCardEvents(frmTimeClock& w)
+    : w_(w)
+{
+    CardWindow window;
+    window.ScreenMode = [this] { return w_.ScreenMode; };
+    window.TimeCardLocked = [this] { return w_.TimeCardLocked; };
+    window.SelectedEmployeeId = [this] { return ShownEmployeeId(); };
+    window.SetStatus = [this](const QString& text) {
+        if (QLabel* msg = w_.StatusBar1->Panel(QStringLiteral("Msg")))
+            msg->setText(text);
+    };
+    // The look of a column holds for every row the grid shows, new ones included.
+    window.ApplyHoursLook = [this] { w_.grdTimeCard->View()->viewport()->update(); };
+    window.SetTcModeToTimeClock = [this] { w_.SetTcModeToTimeClock(); };
+    window.EnableEmployeeList = [this] {
+        if (!w_.grdEmployees->isEnabled())
+            w_.grdEmployees->setEnabled(true);
+    };
+    window.EmployeeSelected = [this] {
+        if (EmployeeSelected)
+            EmployeeSelected();
+    };
+    window.DisplayEmpVacStatus = [this] { DisplayEmpVacStatus(); };
+    editor_ = std::make_unique<CardEditor>(w_.Prog(), w_.Adodc1, std::move(window));
+
+    QTableView* view = w_.grdTimeCard->View();
+    delegate_ = new CardDelegate(*this, this);
+    KeepDelegate();
+    view->installEventFilter(this);
+    view->viewport()->installEventFilter(this);
+    view->horizontalHeader()->viewport()->installEventFilter(this);
+    FollowSelectionModel();
+
+    if (w_.mnuReportsDspVacSckStatus)
+        connect(w_.mnuReportsDspVacSckStatus, &QAction::triggered, this, [this] { DisplayEmpVacStatus(); });
+}
+
+TimeCardEvents::~TimeCardEvents()
+{
+    QObject::disconnect(currentChanged_);
+    QTableView* view = w_.grdTimeCard ? w_.grdTimeCard->View() : nullptr;
+    if (view && delegate_ && view->itemDelegate() == delegate_)
+        view->setItemDelegate(delegate_->Painter());
+}
+
+std::optional<qint64> TimeCardEvents::ShownEmployeeId() const
+{
+    return SelectedEmployeeId ? SelectedEmployeeId() : std::nullopt;
+}
+
+void TimeCardEvents::KeepDelegate()
+{
+    QTableView* view = w_.grdTimeCard->View();
+    QAbstractItemDelegate* given = view->itemDelegate();
+    if (!delegate_ || given == delegate_)
+        return;
+    delegate_->SetPainter(given);
+    view->setItemDelegate(delegate_);
+}
+
+std::optional<std::vector<const QAbstractProxyModel*>> TimeCardEvents::Proxies() const
+{
+    std::vector<const QAbstractProxyModel*> proxies;
+    const QAbstractItemModel* model = w_.grdTimeCard->View()->model();
+    while (model && model != &w_.Adodc1) {
+        const auto* proxy = qobject_cast<const QAbstractProxyModel*>(model);
+        if (!proxy)
+            return std::nullopt;
+        proxies.push_back(proxy);
+        model = proxy->sourceModel();
+    }
+    if (!model)
+        return std::nullopt;
+    return proxies;
+}
+
+QModelIndex TimeCardEvents::SourceIndex(const QModelIndex& shown) const
+{
+    QModelIndex index = shown;
+    while (index.isValid() && index.model() != &w_.Adodc1) {
+        const auto* proxy = qobject_cast<const QAbstractProxyModel*>(index.model());
+        if (!proxy)
+            return {};
+        index = proxy->mapToSource(index);
+    }
+    return index;
+}
+
+QModelIndex TimeCardEvents::ShownIndex(const QModelIndex& source) const
+{
+    const auto proxies = Proxies();
+    if (!proxies)
+        return {};
+    QModelIndex index = source;
+    for (auto it = proxies->rbegin(); it != proxies->rend(); ++it)
+        index = (*it)->mapFromSource(index);
+    return index;
+}
+
+QModelIndex TimeCardEvents::Current() const
+{
+    return SourceIndex(w_.grdTimeCard->View()->currentIndex());
+}
+
+QString TimeCardEvents::ColumnName(int column) const
+{
+    return w_.Adodc1.headerData(column, Qt::Horizontal).toString();
+}
+
+std::optional<qint64> TimeCardEvents::ListEmployeeId() const
+{
+    const int row = w_.grdEmployees->View()->currentIndex().row();
+    if (row < 0)
+        return std::nullopt;
+    return EmployeeIdOf(w_.ListRs.Value(row, ListColEmployeeId));
+}
+
+void TimeCardEvents::DisplayEmpVacStatus()
+{
+    Program& p = w_.Prog();
+    if (!p.VmAdoCn || !p.VmAdoCn->IsOpen())
+        return;
+    ::DisplayEmpVacStatus(*p.VmAdoCn, w_.ScreenMode, ShownEmployeeId(), ListEmployeeId(), p.Now().date());
+}
+
+std::optional<int> TimeCardEvents::KeyAsciiOf(const QKeyEvent& key)
+{
+    switch (key.key()) {
+    case Qt::Key_Escape:
+        return KeyEscape;
+    case Qt::Key_Backspace:
+        return KeyBackspace;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return KeyTab;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return KeyReturn;
+    default:
+        break;
+    }
+    const QString text = key.text();
+    if (text.size() != 1 || text[0].unicode() < 32 || text[0].unicode() == 127)
+        return std::nullopt;
+    return text[0].unicode();
+}
+
+bool TimeCardEvents::grdTimeCard_KeyPress(int& KeyAscii)
+{
+    const QModelIndex at = Current();
+    // Esc on an unlocked card sets the whole window back: nothing is left for the grid to cancel.
+    const bool leaves = KeyAscii == KeyEscape && !w_.TimeCardLocked;
+    KeyAscii = editor_->KeyPress(KeyAscii, at.row(), ColumnName(at.column()));
+    return KeyAscii != 0 && !(leaves && KeyAscii == KeyEscape);
+}
+
+bool TimeCardEvents::AddNewRow()
+{
+    ado::DataControl& dc = w_.Adodc1;
+    if (!w_.grdTimeCard->Switches().AllowAddNew || !dc.IsUpdatable() || !Proxies())
+        return false;
+    const int last = dc.rowCount() - 1;
+    // One new row at a time: a second request goes to the one already started.
+    if (last < 0 || dc.Key(last).isValid()) {
+        if (!dc.insertRows(last + 1, 1))
+            return false;
+        editor_->OnAddNew();
+    }
+    FollowSelectionModel();
+    QTableView* view = w_.grdTimeCard->View();
+    // A card row starts with its TimeIn; another table with its first column shown.
+    const int row = dc.rowCount() - 1;
+    const int timeIn = dc.ColumnIndex(QStringLiteral("TimeIn"));
+    QModelIndex start = ShownIndex(dc.index(row, w_.ScreenMode == ModeTimeClock && timeIn >= 0 ? timeIn : 0));
+    if (w_.ScreenMode != ModeTimeClock || timeIn < 0) {
+        int column = 0;
+        while (column < view->model()->columnCount() && view->isColumnHidden(column))
+            ++column;
+        start = start.siblingAtColumn(column);
+    }
+    view->setCurrentIndex(start);
+    return true;
+}
+
+bool TimeCardEvents::DeleteCurrentRow()
+{
+    const int row = Current().row();
+    if (!w_.grdTimeCard->Switches().AllowDelete || row < 0)
+        return false;
+    return w_.Adodc1.removeRows(row, 1);
+}
+
+void TimeCardEvents::FollowSelectionModel()
+{
+    QItemSelectionModel* selection = w_.grdTimeCard->View()->selectionModel();
+    if (selection == followed_)
+        return;
+    QObject::disconnect(currentChanged_);
+    followed_ = selection;
+    if (selection)
+        currentChanged_ = connect(selection, &QItemSelectionModel::currentChanged, this,
+                                  [this](const QModelIndex& current, const QModelIndex& previous) {
+                                      CurrentChanged(SourceIndex(current), SourceIndex(previous));
+                                  });
+}
+
+void TimeCardEvents::CurrentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    ado::DataControl& dc = w_.Adodc1;
+    const int left = previous.row();
+    if (previous.isValid() && left != current.row() && left < dc.rowCount()) {
+        // A row is saved when the cell pointer leaves it, whether or not a cell was still open.
+        if (dc.IsRowDirty(left))
+            dc.SaveRow(left);
+        else if (!dc.Key(left).isValid() && left > current.row())
+            dc.RevertRow(left);
+    }
+    editor_->BeforeRowColChange();
+    editor_->RowColChange(current.row());
+}
+
+bool TimeCardEvents::ViewKeyPress(QKeyEvent* key)
+{
+    const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (plain && key->key() == Qt::Key_Delete)
+        return DeleteCurrentRow();
+    if (plain && key->key() == Qt::Key_Insert)
+        return AddNewRow();
+    if (plain && key->key() == Qt::Key_Down && Current().row() == w_.Adodc1.rowCount() - 1)
+        return AddNewRow();
+    const auto typed = KeyAsciiOf(*key);
+    if (!typed)
+        return false;
+    int KeyAscii = *typed;
+    if (!grdTimeCard_KeyPress(KeyAscii))
+        return true;
+    if (KeyAscii != *typed) {
+        // The replaced character reaches the grid as if it had been typed.
+        const int code = KeyAscii == '/' ? Qt::Key_Slash : Qt::Key_Colon;
+        QApplication::postEvent(w_.grdTimeCard->View(),
+                                new QKeyEvent(QEvent::KeyPress, code, Qt::NoModifier, QString(QChar(KeyAscii))));
+        return true;
+    }
+    return false;
+}
+
+bool TimeCardEvents::eventFilter(QObject* watched, QEvent* event)
+{
+    KeepDelegate();
+    FollowSelectionModel();
+    QTableView* view = w_.grdTimeCard->View();
+    if (watched == view && event->type() == QEvent::KeyPress)
+        return ViewKeyPress(static_cast<QKeyEvent*>(event));
+    if (watched == view->horizontalHeader()->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && view->horizontalHeader()->logicalIndexAt(mouse->position().toPoint()) >= 0)
+            editor_->HeadClick();
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,275 @@
+#include "timeclock/window/panEmpAdmin.h"
+
+#include "platform/ado/DataControl.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/registry/Registry.h"
+#include "platform/trap/AdoFailure.h"
+#include "platform/trap/Trap.h"
+#include "platform/widgets/ThreeDColors.h"
+#include "platform/widgets/Twips.h"
+#include "timeclock/window/Looks.h"
+#include "timeclock/reports/PrintRoutines.h"
+#include "timeclock/startup/Program.h"
+
+#include <QEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const QString kModule = QStringLiteral("frmTimeClock");
+
+// Where the panel's controls begin in the design, below its caption row.
+constexpr int kCanvasTop = 450;
+
+// A designed place in twips, at the screen's resolution, the canvas's top taken off.
+QRect Twips(int left, int top, int width, int height, int canvasTop = kCanvasTop)
+{
+    return QRect(widgets::ToPixels(left, nullptr), widgets::ToPixels(top - canvasTop, nullptr),
+                 widgets::ToPixels(width, nullptr), widgets::ToPixels(height, nullptr));
+}
+
+// A control of an indexed array: its index, caption and designed place.
+struct Placed {
+    std::size_t index;
+    const char* text;
+    QRect at;
+};
+
+template <typename Control, std::size_t N>
+void PlaceAll(std::array<Control*, N>& controls, QWidget* canvas, std::initializer_list<Placed> placed)
+{
+    for (const Placed& p : placed) {
+        controls[p.index] = new Control(QString::fromLatin1(p.text), canvas);
+        controls[p.index]->setGeometry(p.at);
+    }
+}
+
+}
+
+panEmpAdmin::panEmpAdmin(Program& p, QWidget* parent)
+    : widgets::Panel3D(QStringLiteral("Emp Admin"), parent)
+    , p_(p)
+{
+    setObjectName(QStringLiteral("panEmpAdmin"));
+    setFont(QFont(QStringLiteral("Arial")));
+    SetPanelCaptionFont(*this);
+
+    // The controls keep their designed places below the caption row.
+    auto* canvas = new QWidget(this);
+    canvas->setMinimumSize(Twips(0, kCanvasTop, 2700, 5640 - kCanvasTop).size());
+    Body()->addWidget(canvas);
+    Body()->addStretch();
+
+    PlaceAll(lblEmpAdmin, canvas, {
+        {2, "Employee", Twips(225, 495, 2250, 300)},
+        {3, "Vacation Hrs Available", Twips(135, 855, 1905, 225)},
+        {4, "Sick Hours Available", Twips(135, 1650, 1740, 225)},
+        {5, "Hours per Day", Twips(135, 2460, 1200, 225)},
+        {1, "Password", Twips(135, 3285, 870, 225)},
+        {9, "Hrs", Twips(2205, 3735, 300, 225)},
+    });
+
+    const QRect boxAt[] = {Twips(2085, 795, 585, 330), Twips(2085, 1590, 585, 330), Twips(2085, 2400, 585, 330),
+                           Twips(1605, 3675, 540, 330)};
+    const char* boxText[] = {"000.0", "000.0", "8", "1.25"};
+    for (int i = 0; i < 4; ++i) {
+        txtEmpAdmin[i] = new QLineEdit(QString::fromLatin1(boxText[i]), canvas);
+        txtEmpAdmin[i]->setObjectName(QStringLiteral("txtEmpAdmin_%1").arg(i));
+        txtEmpAdmin[i]->setGeometry(boxAt[i]);
+        txtEmpAdmin[i]->installEventFilter(this);
+        // Pasted text is held to the characters a key press may bring.
+        connect(txtEmpAdmin[i], &QLineEdit::textEdited, this, [box = txtEmpAdmin[i]](const QString& text) {
+            const QString held = HeldToEmpAdminBoxChars(text);
+            if (held != text)
+                box->setText(held);
+        });
+    }
+    txtPassword = new QLineEdit(canvas);
+    txtPassword->setObjectName(QStringLiteral("txtPassword"));
+    txtPassword->setGeometry(Twips(1320, 3195, 1350, 405));
+    txtPassword->setEchoMode(QLineEdit::Password);
+    txtPassword->setMaxLength(EmpPwdMaxLength);
+
+    PlaceAll(cmdEmpAdmin, canvas, {
+        {1, "Schedule Vacation Days", Twips(180, 1170, 2355, 360)},
+        {2, "Schedule Sick Days", Twips(180, 1965, 2355, 360)},
+        {5, "Schedule Holidays", Twips(180, 2775, 2355, 360)},
+        {6, "Lunch/Break", Twips(180, 3690, 1380, 300)},
+        {3, "Last Year", Twips(180, 4065, 1050, 300)},
+        {4, "Next Year", Twips(1440, 4065, 1050, 300)},
+    });
+    cmdEmpAdmin[0] = AddCloseButton(*this, QStringLiteral("Save Data and Close Admin Panel"));
+    for (int i = 0; i < static_cast<int>(cmdEmpAdmin.size()); ++i) {
+        cmdEmpAdmin[i]->setObjectName(QStringLiteral("cmdEmpAdmin_%1").arg(i));
+        cmdEmpAdmin[i]->setAutoDefault(false);
+        connect(cmdEmpAdmin[i], &QPushButton::clicked, this, [this, i] { cmdEmpAdmin_Click(i); });
+    }
+
+    CalendarLedgen = new QGroupBox(QStringLiteral("Calendar Legend"), canvas);
+    CalendarLedgen->setObjectName(QStringLiteral("CalendarLedgen"));
+    CalendarLedgen->setGeometry(Twips(105, 4395, 2490, 870));
+    lblEmpAdmin[6] = new QLabel(QStringLiteral("This Employees Vacations"), CalendarLedgen);
+    lblEmpAdmin[6]->setGeometry(Twips(30, 270, 2415, 285, 0));
+    lblEmpAdmin[8] = new QLabel(QStringLiteral("Other Employees Vacations"), CalendarLedgen);
+    lblEmpAdmin[8]->setGeometry(Twips(30, 547, 2415, 285, 0));
+
+    lblEmpsOnVacation = new QLabel(QStringLiteral("xxxxxxxxxxxxxxxxxxxxxxxx"), canvas);
+    lblEmpsOnVacation->setObjectName(QStringLiteral("lblEmpsOnVacation"));
+    lblEmpsOnVacation->setGeometry(Twips(150, 5280, 2400, 315));
+
+    for (int i = 0; i < static_cast<int>(lblEmpAdmin.size()); ++i) {
+        QLabel* label = lblEmpAdmin[i];
+        if (!label)
+            continue;
+        label->setObjectName(QStringLiteral("lblEmpAdmin_%1").arg(i));
+        // A caption is never cut short where the screen's font is wider than the design's.
+        if (i != 2)
+            label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
+    }
+    const int legendWidth = std::max({CalendarLedgen->width(), lblEmpAdmin[6]->geometry().right() + 4,
+                                      lblEmpAdmin[8]->geometry().right() + 4});
+    CalendarLedgen->resize(legendWidth, CalendarLedgen->height());
+}
+
+void panEmpAdmin::PrepareForOpen()
+{
+    cmdEmpAdmin[3]->hide();
+    cmdEmpAdmin[4]->hide();
+    cmdEmpAdmin[1]->setText(QStringLiteral("Schedule Vacation Days"));
+    cmdEmpAdmin[2]->setText(QStringLiteral("Dispense Sick Days"));
+    cmdEmpAdmin[5]->setText(QStringLiteral("Schedule Holidays"));
+    cmdEmpAdmin[6]->setText(QStringLiteral("Lunch/Break"));
+    txtEmpAdmin[BoxBreakHrs]->setText(
+        registry::GetSetting(Program::Product(), QStringLiteral("frmTimeClock"), QStringLiteral("DfltBrkHrs"), QStringLiteral("1")));
+}
+
+void panEmpAdmin::SetLegendColors(const QColor& ownBack, const QColor& ownFore, const QColor& otherBack,
+                                  const QColor& otherFore)
+{
+    for (QLabel* own : {lblEmpAdmin[2], lblEmpAdmin[6]}) {
+        widgets::SetBackColor(own, ownBack);
+        widgets::SetForeColor(own, ownFore);
+    }
+    widgets::SetBackColor(lblEmpAdmin[8], otherBack);
+    widgets::SetForeColor(lblEmpAdmin[8], otherFore);
+}
+
+QString panEmpAdmin::DisplayEmpInfo(const ado::DataControl& table, int row, const QDateTime& now)
+{
+    trap::Guard guard(kModule, QStringLiteral("DisplayEmpInfo"), {}, trap::OnError::Silent);
+    const QVariant first = table.Value(row, QStringLiteral("FirstName"));
+    lblEmpAdmin[6]->setText(EmpVacationLegend(first));
+    lblEmpAdmin[2]->setText(
+        EmpFullName(first, table.Value(row, QStringLiteral("MI")), table.Value(row, QStringLiteral("LastName"))));
+    const QVariant id = table.Value(row, QStringLiteral("EmployeeId"));
+    AdminEmployeeId = id.isNull() ? QString() : id.toString();
+
+    ado::Error error;
+    if (const auto info = ReadEmpInfo(*p_.VmAdoCn, AdminEmployeeId, &error)) {
+        txtEmpAdmin[BoxVacation]->setText(info->Vacation);
+        txtEmpAdmin[BoxSick]->setText(info->Sick);
+        txtEmpAdmin[BoxHrsPerDay]->setText(info->HrsPerDay);
+        txtPassword->setText(info->EmpPwd);
+    } else if (error.IsSet()) {
+        trap::Report(trap::FailureFrom<ado::Error>::Of(error));
+    }
+    return EmployedForText(table.Value(row, QStringLiteral("DateHired")), now);
+}
+
+void panEmpAdmin::ShowAddNewRow()
+{
+    lblEmpAdmin[2]->setText(QString());
+    txtEmpAdmin[BoxVacation]->setText(QStringLiteral("0"));
+    txtEmpAdmin[BoxSick]->setText(QStringLiteral("0"));
+    AdminEmployeeId.clear();
+}
+
+EmpAdminBoxes panEmpAdmin::Boxes() const
+{
+    return {txtEmpAdmin[BoxVacation]->text(), txtEmpAdmin[BoxSick]->text(), txtEmpAdmin[BoxHrsPerDay]->text(),
+            txtPassword->text()};
+}
+
+bool panEmpAdmin::UpdateEmpInfo()
+{
+    trap::Guard guard(kModule, QStringLiteral("UpdateEmpInfo"));
+    const EmpAdminBoxes boxes = Boxes();
+    txtPassword->setText(boxes.Password.trimmed());
+    if (AdminEmployeeId.isEmpty())
+        return true;
+    const EmpAdminCheck check = CheckEmpAdminBoxes(boxes);
+    if (!check.Values) {
+        dialogs::MsgBox(check.Message, dialogs::Exclamation, EmpAdminRefusedTitle);
+        QLineEdit* bad = check.BadBox == BoxPassword ? txtPassword : txtEmpAdmin[check.BadBox];
+        bad->setFocus();
+        bad->selectAll();
+        return false;
+    }
+    ado::Error error;
+    return trap::Attempt([&] { return StoreEmpInfo(*p_.VmAdoCn, AdminEmployeeId, *check.Values, &error); },
+                         [&] { return error; });
+}
+
+void panEmpAdmin::cmdEmpAdmin_Click(int Index)
+{
+    if (ButtonExit)
+        ButtonExit(cmdEmpAdmin[Index]);
+    if (Index == 0) {
+        if (UpdateEmpInfo() && Closed)
+            Closed();
+    } else if (CalendarButton) {
+        CalendarButton(Index);
+    }
+}
+
+int panEmpAdmin::BoxIndex(QObject* watched) const
+{
+    for (int i = 0; i < static_cast<int>(txtEmpAdmin.size()); ++i) {
+        if (txtEmpAdmin[i] == watched)
+            return i;
+    }
+    return -1;
+}
+
+bool panEmpAdmin::eventFilter(QObject* watched, QEvent* event)
+{
+    const int index = BoxIndex(watched);
+    if (index < 0)
+        return widgets::Panel3D::eventFilter(watched, event);
+    QLineEdit* box = txtEmpAdmin[index];
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QString typed = key->text();
+        if (typed.isEmpty() || key->modifiers().testFlag(Qt::ControlModifier) || key->key() == Qt::Key_Backspace
+            || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+            break;
+        if (HeldToEmpAdminBoxChars(typed) != typed) {
+            dialogs::Beep();
+            return true;
+        }
+        break;
+    }
+    case QEvent::KeyRelease:
+        if (index == BoxHrsPerDay) {
+            const QString capped = CapHrsPerDay(box->text());
+            if (capped != box->text())
+                box->setText(capped);
+        }
+        break;
+    case QEvent::FocusOut:
+        if ((index == BoxHrsPerDay || index == BoxBreakHrs) && IsBlank(box->text()))
+            box->setText(QStringLiteral("0"));
+        break;
+    default:
+        break;
+    }
+    return widgets::Panel3D::eventFilter(watched, event);
+}

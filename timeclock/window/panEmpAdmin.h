@@ -1,0 +1,83 @@
+#pragma once
+
+#include "platform/widgets/Panel3D.h"
+#include "timeclock/employees/EmployeeAdmin.h"
+
+#include <QString>
+
+#include <array>
+#include <functional>
+
+class QAbstractButton;
+class QColor;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+struct Program;
+
+namespace ado {
+class DataControl;
+}
+
+// The employee editor panel that the main window puts into its first pane while the time card
+// grid shows the employee table. It shows the leave balances, the hours of a leave day and the
+// clock password of the employee it holds (AdminEmployeeId), and stores them when the
+// administrator leaves that employee. It also carries the leave calendar's buttons and legend.
+class panEmpAdmin : public widgets::Panel3D {
+    Q_OBJECT
+public:
+    explicit panEmpAdmin(Program& p, QWidget* parent = nullptr);
+
+    // Indexes 1 to 6, 8 and 9 are used, as designed.
+    std::array<QLabel*, 10> lblEmpAdmin{};
+    std::array<QLineEdit*, 4> txtEmpAdmin{};
+    QLineEdit* txtPassword = nullptr;
+    std::array<QPushButton*, 7> cmdEmpAdmin{};
+    QGroupBox* CalendarLedgen = nullptr;
+    QLabel* lblEmpsOnVacation = nullptr;
+
+    // The employee whose values the boxes show; empty while none is.
+    QString AdminEmployeeId;
+
+    // The panel's part of opening the view: year buttons hidden, button captions, the default
+    // break length from the user's settings.
+    void PrepareForOpen();
+    // The calendar's colours for this employee's vacation days (also the name label) and for
+    // other employees' vacation days.
+    void SetLegendColors(const QColor& ownBack, const QColor& ownFore, const QColor& otherBack, const QColor& otherFore);
+
+    // Shows the employee of the table's row; the text for the status panel "Msg" comes back
+    // ("Employed for: ..." or empty).
+    QString DisplayEmpInfo(const ado::DataControl& table, int row, const QDateTime& now);
+    // The table's add-new row: no name, "0" in the balance boxes, and no employee held, so
+    // nothing is stored for the one shown before.
+    void ShowAddNewRow();
+
+    EmpAdminBoxes Boxes() const;
+    // Stores the boxes for AdminEmployeeId. False when a box holds something that cannot be
+    // stored (the person has been told, the boxes keep their text, the box has the focus) or
+    // the write failed; the caller then keeps the administrator on this employee.
+    bool UpdateEmpInfo();
+
+    // The close button: stores the boxes, then hands over to the window. Nothing is left when a
+    // box is refused.
+    void cmdEmpAdmin_Click(int Index);
+
+    // The window's look at rest, given to a pressed button.
+    std::function<void(QAbstractButton*)> ButtonExit;
+    // The window's part of leaving the view after the boxes were stored.
+    std::function<void()> Closed;
+    // Calendar buttons (1 to 6), served by the leave calendar when it is there.
+    std::function<void(int Index)> CalendarButton;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    int BoxIndex(QObject* watched) const;
+
+    Program& p_;
+};
+
+inline const QString EmpAdminRefusedTitle = QStringLiteral("Oops!");
