@@ -1,6 +1,7 @@
 #include "platform/sound/SoundPlayer.h"
 #include "timeclock/startup/Startup.h"
 #include "timeclock/startup/Program.h"
+#include "timeclock/window/frmTimeClock.h"
 
 #include <QApplication>
 #include <QThread>
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
             std::exit(1);
     });
 
+    InstallTimeClockWindow(program);
     if (Main(program) == StartResult::EndProgram)
         return 0;
     return app.exec();

@@ -25,6 +25,7 @@ protected:
         p.InstanceLockPath = folder.FilePath(QStringLiteral("instance.lock"));
         p.HostName = [this] { return hostName; };
         p.Now = [] { return QDateTime(QDate(2026, 3, 9), QTime(8, 57, 0)); };
+        InstallTimeClockWindow(p);
     }
 
     ~MainWindowTest() override
@@ -46,7 +47,7 @@ protected:
             DialogScript quiet;
             EXPECT_EQ(Main(p), StartResult::Running);
         }
-        frmTimeClock& w = *p.MainWindow;
+        auto& w = static_cast<frmTimeClock&>(*p.MainWindow);
         w.EndProgram = [this] { ++endings; };
         w.OpenUrl = [this](const QUrl& url) {
             opened << url;

@@ -4,10 +4,10 @@
 #include "platform/ado/Connection.h"
 #include "platform/sound/SoundPlayer.h"
 #include "timeclock/startup/Declares.h"
-#include "timeclock/window/frmTimeClock.h"
 
 #include <QLockFile>
 #include <QSysInfo>
+#include <QWidget>
 
 Program::Program()
     : VmAdoCn(std::make_unique<ado::Connection>())

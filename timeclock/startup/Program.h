@@ -10,7 +10,7 @@
 #include <memory>
 
 class QLockFile;
-class frmTimeClock;
+class QWidget;
 
 namespace ado {
 class Connection;
@@ -62,7 +62,10 @@ struct Program {
     // The computer's name as the system gives it; tests give another.
     std::function<QString()> HostName;
 
-    std::unique_ptr<frmTimeClock> MainWindow;
+    // Start-up makes the main window through this, once, and then only shows it again; the window's
+    // side supplies it (main() and the tests do), so start-up never depends on the window's code.
+    std::function<std::unique_ptr<QWidget>(Program&)> MakeMainWindow;
+    std::unique_ptr<QWidget> MainWindow;
 
     // The product name under which the settings stores keep this program's values.
     static constexpr const char* ProductName = "Tempolark";

@@ -13,7 +13,6 @@
 #include "timeclock/startup/DbHelpers.h"
 #include "timeclock/startup/Declares.h"
 #include "timeclock/startup/Program.h"
-#include "timeclock/window/frmTimeClock.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,6 +20,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <QWidget>
 
 namespace {
 
@@ -223,10 +223,10 @@ StartResult Main(Program& p)
     CheckDatabase(p);
     IsAdminPasswordSet(p);
 
-    if (!p.MainWindow) {
-        p.MainWindow = std::make_unique<frmTimeClock>(p);
-        p.MainWindow->Form_Load();
-    }
+    if (!p.MainWindow && p.MakeMainWindow)
+        p.MainWindow = p.MakeMainWindow(p);
+    if (!p.MainWindow)
+        return StartResult::EndProgram;
     p.MainWindow->show();
     p.MainWindow->raise();
     p.MainWindow->activateWindow();

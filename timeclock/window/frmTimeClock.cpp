@@ -356,3 +356,12 @@ void frmTimeClock::keyPressEvent(QKeyEvent* event)
     }
     QMainWindow::keyPressEvent(event);
 }
+
+void InstallTimeClockWindow(Program& p)
+{
+    p.MakeMainWindow = [](Program& program) -> std::unique_ptr<QWidget> {
+        auto window = std::make_unique<frmTimeClock>(program);
+        window->Form_Load();
+        return window;
+    };
+}

@@ -293,6 +293,9 @@ private:
     Program& p_;
 };
 
+// Gives start-up the way to make this window (made and loaded once, on the first successful start).
+void InstallTimeClockWindow(Program& p);
+
 // Runs handler when the entry is chosen. A ticked entry's handler decides the tick itself, so Qt's
 // own toggling is undone before it runs.
 void ConnectMenuEntry(QAction* entry, QObject* context, std::function<void()> handler);

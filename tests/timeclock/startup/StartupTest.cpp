@@ -6,10 +6,10 @@
 #include "support/TempProgramFolder.h"
 #include "timeclock/startup/Startup.h"
 #include "timeclock/startup/Program.h"
-#include "timeclock/window/frmTimeClock.h"
 
 #include <QDir>
 #include <QFile>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -37,12 +37,18 @@ protected:
         program.AppFolder = folder.Path();
         program.InstanceLockPath = folder.FilePath(QStringLiteral("instance.lock"));
         program.HostName = [] { return QStringLiteral("  frontdesk  "); };
+        // Start-up's part is to make the window once and show it; the window itself is tested apart.
+        program.MakeMainWindow = [this](Program&) {
+            ++windowsMade;
+            return std::make_unique<QWidget>();
+        };
     }
 
     QString Title(const QString& path) const { return QStringLiteral("Unable to open: ") + path; }
 
     TempProgramFolder folder;
     Program p;
+    int windowsMade = 0;
 };
 
 TEST_F(StartupTest, WithNoLocationFileTheProgramFolderDatabaseIsUsedAndRemembered)
@@ -64,7 +70,7 @@ TEST_F(StartupTest, WithNoLocationFileTheProgramFolderDatabaseIsUsedAndRemembere
     EXPECT_EQ(p.VmAdoCn->CommandTimeout(), 60);
     EXPECT_TRUE(DbLockFile::InUse(db));
     ASSERT_TRUE(p.MainWindow);
-    EXPECT_EQ(p.MainWindow->objectName(), QStringLiteral("frmTimeClock"));
+    EXPECT_EQ(windowsMade, 1);
     EXPECT_TRUE(p.MainWindow->isVisible());
     EXPECT_TRUE(p.AdminPasswordIsSet); // the base database ships with a password
     EXPECT_EQ(p.Kit.LogFile(), folder.Path() + QStringLiteral("fsErrorLog.txt"));
@@ -176,7 +182,7 @@ TEST_F(StartupTest, RunningMainAgainSwitchesDatabaseAndKeepsTheWindow)
         DialogScript script;
         ASSERT_EQ(Main(p), StartResult::Running);
     }
-    frmTimeClock* window = p.MainWindow.get();
+    QWidget* window = p.MainWindow.get();
     QDir(folder.Path()).mkdir(QStringLiteral("net"));
     const QString other = folder.CopyBaseDatabase(QStringLiteral("net/tl.mdb"));
     WriteFile(folder.FilePath(QStringLiteral("DbPath.txt")), (other + QStringLiteral("\r\n")).toLocal8Bit());
@@ -185,6 +191,7 @@ TEST_F(StartupTest, RunningMainAgainSwitchesDatabaseAndKeepsTheWindow)
     ASSERT_EQ(Main(p), StartResult::Running);
     EXPECT_EQ(p.DbFilePath, other);
     EXPECT_EQ(p.MainWindow.get(), window);
+    EXPECT_EQ(windowsMade, 1);
     EXPECT_TRUE(DbLockFile::InUse(other));
     EXPECT_FALSE(DbLockFile::InUse(folder.Path() + QStringLiteral("tl.mdb")));
 }
