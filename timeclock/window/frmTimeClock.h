@@ -111,6 +111,8 @@ public:
     // False when the editor refused a box (the person has been told).
     bool UpdateEmpInfo();
     void mnuAdminPassword_Click();
+    // Imports the accounting package's employee list (File menu).
+    void mnuFileImpQbLists_Click();
     // The employee of the list row the last accepted click selected (key, display name and
     // password as the list held them); DisableTimeCard forgets it.
     std::optional<ListRow> SelectedEmployee;

@@ -119,6 +119,7 @@ void frmTimeClock::BuildMenus()
     click(mnuFileExit, &frmTimeClock::mnuFileExit_Click);
     click(mnuFileSelectServer, &frmTimeClock::mnuFileSelectServer_Click);
     click(mnuFileInstallFolder, &frmTimeClock::mnuFileInstallFolder_Click);
+    click(mnuFileImpQbLists, &frmTimeClock::mnuFileImpQbLists_Click);
     click(mnuSoundOn, &frmTimeClock::mnuSoundOn_Click);
     click(mnuAdjRowHeightSmall, &frmTimeClock::mnuAdjRowHeightSmall_Click);
     click(mnuAdjRowHeightMedium, &frmTimeClock::mnuAdjRowHeightMedium_Click);

@@ -1,0 +1,118 @@
+#include "MainWindowTest.h"
+
+#include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
+#include "platform/widgets/StatusBar.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+
+namespace {
+
+const QString IntroTitle = QStringLiteral("Do you wish to import Employees from QuickBooks?");
+const QString FileTitle = QStringLiteral("Find and select 'QBLists.IIF', then click on Save");
+
+class EmployeeImportWindowTest : public MainWindowTest {
+protected:
+    QString WriteIif(const QByteArray& bytes)
+    {
+        const QString path = folder.FilePath(QStringLiteral("QBLists.IIF"));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    QString Msg(frmTimeClock& w) { return w.StatusBar1->Panel(QStringLiteral("Msg"))->text(); }
+    int Count(const QString& sql)
+    {
+        ado::ResultRows rows;
+        EXPECT_TRUE(p.VmAdoCn->Run(sql, {}, 0, &rows));
+        return rows.Rows.value(0).value(0).toInt();
+    }
+};
+
+const QByteArray GoodList = "!HDR\tPROD\tVER\tREL\tIIFVER\r\n"
+                            "HDR\tQuickBooks Pro\tVersion 15.0D\tRelease R9P\t1\r\n"
+                            "!EMP\tNAME\tSSNO\tFIRSTNAME\tLASTNAME\r\n"
+                            "EMP\tAnn Lee\t111-11-1111\tAnn\tLee\r\n"
+                            "EMP\tNo Number\t\tNo\tNumber\r\n"
+                            "EMP\tBo Cole\t222-22-2222\tBo\tCole\r\n";
+
+TEST_F(EmployeeImportWindowTest, ImportStoresTheListAndTellsWhatWasSkipped)
+{
+    frmTimeClock& w = Start(NoAdminPassword);
+    const QString path = WriteIif(GoodList);
+    {
+        DialogScript script;
+        script.ExpectMsgBox(IntroTitle, dialogs::Yes).TextContains(QStringLiteral("Social Security Numbers can not be"));
+        script.ExpectSaveFile(FileTitle, QStringLiteral("  ") + path + QStringLiteral(" "));
+        script.ExpectMsgBox(QStringLiteral("Finished Importing Employee List"), dialogs::Ok)
+            .TextContains(QStringLiteral("Employees Processed: 2"))
+            .TextContains(QStringLiteral("without a Social Security Number: 1"));
+        w.mnuFileImpQbLists->trigger();
+    }
+    EXPECT_EQ(Msg(w), QStringLiteral("Finished Importing Employee List"));
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Employees WHERE SocSecNum IN ('111-11-1111', '222-22-2222') AND Wage = 0")), 2);
+    EXPECT_EQ(w.ScreenMode, QStringLiteral("TimeClock"));
+    EXPECT_TRUE(w.mnuFile->menuAction()->isEnabled());
+}
+
+TEST_F(EmployeeImportWindowTest, UnknownVersionIsRefusedAndNothingIsStored)
+{
+    frmTimeClock& w = Start(NoAdminPassword);
+    QByteArray list = GoodList;
+    list.replace("Version 15.0D", "Version 16.0D");
+    const QString path = WriteIif(list);
+    const int before = Count(QStringLiteral("SELECT count(*) FROM Employees"));
+    {
+        DialogScript script;
+        script.ExpectMsgBox(IntroTitle, dialogs::Yes);
+        script.ExpectSaveFile(FileTitle, path);
+        script.ExpectMsgBox(QStringLiteral("Unsupported Version of QuickBooks"), dialogs::Ok)
+            .Style(dialogs::OkOnly | dialogs::Critical)
+            .TextContains(QStringLiteral("Tempolark is currently unable to import employees from this Version\r\nof QuickBooks.\r\n\r\n"));
+        w.mnuFileImpQbLists->trigger();
+    }
+    EXPECT_EQ(Msg(w), QStringLiteral("Unable to import employees from this file!"));
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Employees")), before);
+}
+
+TEST_F(EmployeeImportWindowTest, NoOrCancelledFileChoiceChangesNothing)
+{
+    frmTimeClock& w = Start(NoAdminPassword);
+    const int before = Count(QStringLiteral("SELECT count(*) FROM Employees"));
+    {
+        DialogScript script;
+        script.ExpectMsgBox(IntroTitle, dialogs::No);
+        w.mnuFileImpQbLists->trigger();
+    }
+    {
+        DialogScript script;
+        script.ExpectMsgBox(IntroTitle, dialogs::Yes);
+        script.ExpectSaveFile(FileTitle, std::nullopt);
+        w.mnuFileImpQbLists->trigger();
+    }
+    {
+        DialogScript script;
+        script.ExpectMsgBox(IntroTitle, dialogs::Yes);
+        script.ExpectSaveFile(FileTitle, folder.FilePath(QStringLiteral("missing.IIF")));
+        script.ExpectMsgBox(QStringLiteral("Import Employees From QuickBooks"), dialogs::Ok).TextContains(QStringLiteral("cannot be read"));
+        w.mnuFileImpQbLists->trigger();
+    }
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Employees")), before);
+}
+
+TEST_F(EmployeeImportWindowTest, ImportIsBehindTheAdministratorGate)
+{
+    frmTimeClock& w = Start();
+    DialogScript script;
+    // The gate asks for the administrator's password; cancelling it ends the entry before the question.
+    script.ExpectModal(QStringLiteral("Login"), [](QDialog& dlg) { dlg.reject(); });
+    w.mnuFileImpQbLists->trigger();
+    EXPECT_EQ(script.Pending(), 0);
+}
+
+} // namespace

@@ -1,0 +1,123 @@
+#include "timeclock/window/frmTimeClock.h"
+
+// The import of the accounting package's employee list, started from the File menu.
+
+#include "platform/dialogs/Dialogs.h"
+#include "platform/trap/Trap.h"
+#include "timeclock/employees/EmployeeImport.h"
+#include "timeclock/startup/Deployment.h"
+#include "timeclock/startup/Program.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString kModule = QStringLiteral("frmTimeClock");
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString IntroductionText()
+{
+    const QStringList lines = {
+        QStringLiteral("This will import the employee list from the file created via the 'Export' Option on the "),
+        QStringLiteral("QuickBooks File Menu.  To continue click 'Yes' and then navigate to wherever the "),
+        QStringLiteral("file was saved."),
+        QString(),
+        QStringLiteral("This can be done as often as is necessary (for example whenever new employees are"),
+        QStringLiteral("added to QuickBooks). Data for employees without Social Security Numbers can not be"),
+        QStringLiteral("imported."),
+        QString(),
+        QStringLiteral("Use the 'Export' option on QuickBooks File menu to create the employee list to be."),
+        QStringLiteral("imported."),
+    };
+    return lines.join(kCrLf) + kCrLf;
+}
+
+QString RefusalText()
+{
+    const SupportContact support = ReadSupportContact();
+    QString text = QStringLiteral("Tempolark is currently unable to import employees from this Version") + kCrLf
+                   + QStringLiteral("of QuickBooks.") + kCrLf + kCrLf
+                   + QStringLiteral("Please send a copy of the file you exported to our support team, so that a "
+                                    "future version can read it.")
+                   + kCrLf;
+    if (!support.EmailLine.isEmpty())
+        text += support.EmailLine + kCrLf;
+    if (!support.PhoneLine.isEmpty())
+        text += support.PhoneLine + kCrLf;
+    return text + kCrLf + QStringLiteral("The Tempolark Support Team");
+}
+
+} // namespace
+
+void frmTimeClock::mnuFileImpQbLists_Click()
+{
+    trap::Guard guard(kModule, QStringLiteral("mnuFileImpQbLists_Click"));
+    if (!Allowed(p_, QStringLiteral("Admin"), Hooks()))
+        return;
+    if (dialogs::MsgBox(IntroductionText(), dialogs::YesNoCancel, QStringLiteral("Do you wish to import Employees from QuickBooks?"))
+        != dialogs::Yes)
+        return;
+    const auto chosen = dialogs::SaveFileName(QStringLiteral("Find and select 'QBLists.IIF', then click on Save"),
+                                              QStringLiteral("*.IIF"), QStringLiteral("IIF files (*.IIF *.iif);;All files (*)"));
+    const QString path = chosen.value_or(QString()).trimmed();
+    if (path.isEmpty())
+        return;
+
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+        dialogs::MsgBox(QStringLiteral("The file ") + path + QStringLiteral(" cannot be read.") + kCrLf
+                            + QStringLiteral("No employees were imported."),
+                        dialogs::OkOnly | dialogs::Exclamation, QStringLiteral("Import Employees From QuickBooks"));
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        dialogs::MsgBox(QStringLiteral("The file ") + path + QStringLiteral(" could not be read to its end: ")
+                            + file.errorString() + kCrLf + QStringLiteral("No employees were imported."),
+                        dialogs::OkOnly | dialogs::Exclamation, QStringLiteral("Import Employees From QuickBooks"));
+        return;
+    }
+    file.close();
+
+    const ImportFile parsed = ParseEmployeeList(bytes, ReadEmployeeColumnLengths(*p_.VmAdoCn));
+    if (parsed.Refused) {
+        dialogs::MsgBox(RefusalText(), dialogs::OkOnly | dialogs::Critical, QStringLiteral("Unsupported Version of QuickBooks"));
+        SetTcModeToTimeClock();
+        SetStatusMsg(QStringLiteral("Unable to import employees from this file!"));
+        return;
+    }
+
+    // The window keeps painting while the employees are stored, but takes no input: anything a click
+    // could start would run inside the import's transaction.
+    SetMainMenusEnabled(false);
+    const ImportOutcome outcome = StoreImportedEmployees(*p_.VmAdoCn, parsed.Employees, [this](int processed) {
+        SetStatusMsg(QStringLiteral("Employees Processed: ") + QString::number(processed));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    SetTcModeToTimeClock();
+
+    if (!outcome.Ok) {
+        const QString where = outcome.FailedLine > 0
+                                  ? QStringLiteral("Line ") + QString::number(outcome.FailedLine) + QStringLiteral(" of the file could not be stored:")
+                                  : QStringLiteral("The employee list could not be stored:");
+        dialogs::MsgBox(where + kCrLf + outcome.Error + kCrLf + kCrLf + QStringLiteral("No employees were imported."),
+                        dialogs::OkOnly | dialogs::Critical, QStringLiteral("Import Employees From QuickBooks"));
+        SetStatusMsg(QStringLiteral("Unable to import employees from this file!"));
+        return;
+    }
+
+    SetStatusMsg(QStringLiteral("Finished Importing Employee List"));
+    int shortened = 0;
+    for (const ImportedEmployee& e : parsed.Employees)
+        shortened += e.Shortened ? 1 : 0;
+    if (parsed.SkippedWithoutSsn > 0 || shortened > 0) {
+        QString text = QStringLiteral("Employees Processed: ") + QString::number(outcome.Processed) + kCrLf;
+        if (parsed.SkippedWithoutSsn > 0)
+            text += QStringLiteral("Lines skipped without a Social Security Number: ") + QString::number(parsed.SkippedWithoutSsn) + kCrLf;
+        if (shortened > 0)
+            text += QStringLiteral("Lines with a value cut to the length of its field: ") + QString::number(shortened) + kCrLf;
+        dialogs::MsgBox(text, dialogs::OkOnly | dialogs::Information, QStringLiteral("Finished Importing Employee List"));
+    }
+}
