@@ -1,0 +1,147 @@
+#include "selfextractor/ExtractDialog.h"
+
+#include "platform/dialogs/Dialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+
+#include <algorithm>
+
+namespace sfx {
+namespace {
+
+// Dialog units follow the font the dialog is shown in: a quarter of its average letter width across,
+// an eighth of its line height down. That keeps the drawn proportions whatever font the desktop uses.
+class DialogUnits {
+public:
+    explicit DialogUnits(const QFont& font)
+    {
+        const QFontMetrics fm(font);
+        const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+        baseX_ = fm.horizontalAdvance(letters) / 52.0;
+        baseY_ = fm.height();
+    }
+    int X(int units) const { return qRound(units * baseX_ / 4.0); }
+    int Y(int units) const { return qRound(units * baseY_ / 8.0); }
+    QRect Rect(int left, int top, int width, int height) const
+    {
+        return {X(left), Y(top), X(width), Y(height)};
+    }
+
+private:
+    double baseX_ = 0;
+    double baseY_ = 0;
+};
+
+} // namespace
+
+ExtractDialog::ExtractDialog(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(DialogCaption);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
+
+    icon_ = new QLabel(this);
+    const int iconSide = style()->pixelMetric(QStyle::PM_LargeIconSize, nullptr, this);
+    icon_->setPixmap(style()->standardIcon(QStyle::SP_DriveHDIcon, nullptr, this).pixmap(iconSide, iconSide));
+    lblIntro_ = new QLabel(QStringLiteral("To extract all files to the specified folder, click the Unzip button."), this);
+    lblIntro_->setWordWrap(true);
+    lblIntro_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblFolder_ = new QLabel(QStringLiteral("Extract files to:"), this);
+    txtFolder_ = new QLineEdit(this);
+    cmdBrowse_ = new QPushButton(QStringLiteral("..."), this);
+    cmdBrowse_->setAutoDefault(false);
+    cmdCancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel_->setAutoDefault(false);
+    cmdUnzip_ = new QPushButton(QStringLiteral("Unzip"), this);
+    cmdUnzip_->setDefault(true);
+    lblFolder_->setBuddy(txtFolder_);
+
+    // The temporary folder with its closing separator, as the system names it for temporary files.
+    const QString temp = QDir::tempPath();
+    txtFolder_->setText(temp.isEmpty() ? QString() : QDir::toNativeSeparators(temp + QLatin1Char('/')));
+    txtFolder_->setFocus();
+
+    connect(cmdBrowse_, &QPushButton::clicked, this, &ExtractDialog::Browse);
+    connect(cmdCancel_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdUnzip_, &QPushButton::clicked, this, &ExtractDialog::Unzip);
+
+    LayOut();
+}
+
+void ExtractDialog::LayOut()
+{
+    const DialogUnits du(font());
+    // A control never gets less room than its text needs; when the introduction wraps into more lines
+    // than drawn, everything below it moves down by the difference.
+    const QRect intro = du.Rect(40, 7, 166, 26);
+    const int drop = std::max(0, lblIntro_->heightForWidth(intro.width()) - intro.height());
+    const auto below = [&](QRect r) { return r.translated(0, drop); };
+    const auto tallEnough = [](QRect r, const QWidget* w) {
+        r.setHeight(std::max(r.height(), w->sizeHint().height()));
+        return r;
+    };
+
+    icon_->setGeometry(du.Rect(7, 7, 21, 20).united(QRect(du.X(7), du.Y(7), icon_->sizeHint().width(),
+                                                            icon_->sizeHint().height())));
+    lblIntro_->setGeometry(intro.adjusted(0, 0, 0, drop));
+    QRect folderLabel = below(du.Rect(40, 33, 47, 8));
+    folderLabel.setWidth(std::max(folderLabel.width(), lblFolder_->sizeHint().width()));
+    lblFolder_->setGeometry(tallEnough(folderLabel, lblFolder_));
+    const QRect edit = tallEnough(below(du.Rect(40, 43, 152, 12)), txtFolder_);
+    txtFolder_->setGeometry(edit);
+    QRect browse = below(du.Rect(192, 43, 14, 13));
+    browse.setHeight(edit.height());
+    cmdBrowse_->setGeometry(browse);
+    cmdCancel_->setGeometry(tallEnough(below(du.Rect(99, 74, 50, 14)), cmdCancel_));
+    cmdUnzip_->setGeometry(tallEnough(below(du.Rect(156, 74, 50, 14)), cmdUnzip_));
+
+    const int bottomMargin = du.Y(95) - du.Y(74 + 14);
+    const int height = std::max(du.Y(95) + drop, cmdUnzip_->geometry().bottom() + 1 + bottomMargin);
+    setFixedSize(du.X(213), height);
+
+    if (const QScreen* screen = QApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void ExtractDialog::Browse()
+{
+    // The browse starts at its own default place, not at the folder in the box.
+    if (const auto chosen = dialogs::BrowseFolder(BrowseTitle, QString()))
+        txtFolder_->setText(QDir::toNativeSeparators(*chosen));
+}
+
+void ExtractDialog::Unzip()
+{
+    const QString text = txtFolder_->text();
+    const QString refusal = PrepareTarget(text);
+    if (!refusal.isEmpty()) {
+        dialogs::MsgBox(refusal, dialogs::OkOnly | dialogs::Exclamation, ResultTitle);
+        txtFolder_->setFocus();
+        return;
+    }
+    target_ = QFileInfo(text).absoluteFilePath();
+    accept();
+}
+
+QString ExtractDialog::PrepareTarget(const QString& text)
+{
+    if (text.isEmpty())
+        return QStringLiteral("Please enter the folder to extract the files to.  ");
+    if (text.size() > TargetFolderLimit)
+        return QStringLiteral("The folder name is longer than %1 characters. Please choose a shorter one.  ")
+            .arg(TargetFolderLimit);
+    const QString folder = QFileInfo(text).absoluteFilePath();
+    if (!QDir().mkpath(folder))
+        return QStringLiteral("The folder could not be created:  \r\n") + QDir::toNativeSeparators(folder);
+    return {};
+}
+
+} // namespace sfx

@@ -1,0 +1,10 @@
+#include "selfextractor/SelfExtractor.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("SelfExtractor"));
+    return sfx::RunSelfExtractor(QCoreApplication::applicationFilePath());
+}
