@@ -66,6 +66,8 @@ QString Format(const QDateTime& value, const QString& pattern)
         return LongTime(value.time());
     if (named == QLatin1String("short time"))
         return Format(value, QStringLiteral("hh:nn"));
+    if (named == QLatin1String("medium time"))
+        return Format(value, QStringLiteral("hh:nn AM/PM"));
 
     const QDate d = value.date();
     const QTime t = value.time();

@@ -26,7 +26,7 @@ QString LongTime(const QTime& value);
 
 // Formats with the tokens of the original format function: yyyy yy mmmm mmm mm m dddd ddd dd d
 // hh h nn n ss s, AMPM AM/PM am/pm A/P; "mm" after an hour token means minutes. Named formats
-// "General Date", "Short Date", "Long Date", "Long Time", "Short Time" are understood.
+// "General Date", "Short Date", "Long Date", "Long Time", "Medium Time" ("03:04 PM"), "Short Time" are understood.
 QString Format(const QDateTime& value, const QString& pattern);
 
 // Reads what a person or a file may write as a date: "12/7/2026", "12/07/26", "12/7/2026 3:04 PM",

@@ -31,6 +31,7 @@ TEST(DateText, FormatPatterns)
         {"h:nn A/P", "9:05 P"},
         {"h:nn a/p", "9:05 p"},
         {"yy", "26"},
+        {"Medium Time", "09:05 PM"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(datetext::Format(v, QString::fromLatin1(c.pattern)), QString::fromLatin1(c.text)) << c.pattern;

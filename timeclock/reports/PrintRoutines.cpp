@@ -207,6 +207,11 @@ frmScrnPrint& PrintContext::ScrnPrint()
 bool SelectAPrinter(PrintContext& ctx, bool AllowLandScape)
 {
     trap::Guard guard(Module, QStringLiteral("SelectAPrinter"), {AllowLandScape}, trap::OnError::Silent);
+    if (ctx.ReportRunning) {
+        dialogs::MsgBox(QStringLiteral("A report is printing now.\r\nTry again when it has finished."),
+                        dialogs::Exclamation, QStringLiteral("Report Printing"));
+        return false;
+    }
     print::Printer& printer = ctx.Printer;
     // A report that never ended its document has it sent now, before the printer can change.
     if (printer.DocumentOpen())

@@ -70,14 +70,17 @@ struct PrintContext {
     // Product name of the settings store holding the "Fonts" section.
     QString Product;
 
+    // True while a report prints and lets window events run: no other report may take the printer then.
+    bool ReportRunning = false;
+
 private:
     print::DeviceFontMetrics printerMetrics_{Printer};
     std::unique_ptr<frmScrnPrint> scrnPrint_;
 };
 
 // Shows the printer dialog and prepares the printer, the report fonts, the page offsets and, with
-// "Print To Screen" ticked, the screen page. False when the person cancels or no printer is there
-// to print to; then nothing changes.
+// "Print To Screen" ticked, the screen page. False when the person cancels, no printer is there
+// to print to, or another report is still printing; then nothing changes.
 bool SelectAPrinter(PrintContext& ctx, bool AllowLandScape);
 
 // Sets the printer to twips and centres the content width in the printable width: Xo, never

@@ -6,12 +6,10 @@
 #include "timeclock/startup/DbHelpers.h"
 #include "timeclock/clock/HoursSource.h"
 #include "timeclock/reports/PrintRoutines.h"
-#include "timeclock/reports/frmScrnPrint.h"
 
 #include <QRegularExpression>
 
 #include <cmath>
-#include <limits>
 #include <optional>
 
 namespace {
@@ -74,16 +72,7 @@ public:
     QString Error() const { return error_; }
 
 private:
-    bool Advance(double twips)
-    {
-        const double next = y_ + std::round(twips);
-        if (next > std::numeric_limits<std::int16_t>::max()) {
-            error_ = QStringLiteral("the page is too long to print on");
-            return false;
-        }
-        y_ = static_cast<int>(next);
-        return true;
-    }
+    bool Advance(double twips) { return StepDown(y_, twips, error_); }
 
     bool PageHeader()
     {
@@ -104,7 +93,7 @@ private:
             return false;
         if (!PrintCenter(ctx_, pageLimit_, QStringLiteral("Page %1").arg(ctx_.Printer.Page()), ctx_.ReportFont(3)))
             return false;
-        if (!Advance(100) || !Rule() || !HeaderLine())
+        if (!Advance(100) || !PageRule(ctx_, y_, error_) || !HeaderLine())
             return false;
         if (y_ >= pageLimit_) {
             error_ = QStringLiteral("the page is too short for the time card's heading");
@@ -114,22 +103,6 @@ private:
     }
 
     bool HeaderLine() { return Advance(ctx_.Printer.TextHeight(QStringLiteral("X"))); }
-
-    bool Rule()
-    {
-        print::Printer& printer = ctx_.Printer;
-        printer.SetDrawWidth(4);
-        if (!printer.Line(ctx_.Xo, y_ + ctx_.Yo, printer.ScaleWidth() + ctx_.Xo, y_ + ctx_.Yo)) {
-            error_ = printer.LastError();
-            return false;
-        }
-        if (ctx_.PreviewOn()) {
-            frmScrnPrint& page = ctx_.ScrnPrint();
-            page.SetDrawWidth(4);
-            page.Line(ScrnPrintIndent, y_, frmScrnPrint::PageWidth, y_);
-        }
-        return true;
-    }
 
     PrintContext& ctx_;
     QString name_;

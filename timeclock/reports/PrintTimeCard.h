@@ -2,6 +2,7 @@
 
 #include "shared/Currency.h"
 #include "timeclock/clock/TimeCardCells.h"
+#include "timeclock/reports/ReportPage.h"
 
 #include <QDateTime>
 #include <QString>
@@ -14,11 +15,6 @@ namespace ado {
 class Connection;
 }
 
-enum class PrintOutcome {
-    Printed,
-    Cancelled, // the printer choice was cancelled: nothing printed
-    Failed,    // the document was ended with what had been printed so far
-};
 
 struct PrintTimeCardResult {
     PrintOutcome Outcome = PrintOutcome::Cancelled;

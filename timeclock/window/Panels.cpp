@@ -4,6 +4,7 @@
 #include "timeclock/window/Looks.h"
 #include "timeclock/clock/OvertimeRules.h"
 #include "timeclock/window/PwPanel.h"
+#include "timeclock/window/YtdRptPan.h"
 #include "timeclock/window/panEmpAdmin.h"
 
 #include <QCheckBox>
@@ -97,20 +98,10 @@ void frmTimeClock::BuildPanels()
     rpt->Body()->addStretch();
     RptPanel = rpt;
 
-    auto* ytd = Panel(QStringLiteral("Summary Reports"), QStringLiteral("YtdRptPan"), this);
-    cmdYtdRpt[2] = CloseButton(*ytd, QStringLiteral("cmdYtdRpt_2"), QStringLiteral("Close Summary Reports Panel"));
-    auto* year = new QFormLayout;
-    lblAsOf = new QLabel(QStringLiteral("For Year"), ytd);
-    txtAsOfDate = new QLineEdit(QStringLiteral("xx/xx/xxxx"), ytd);
-    txtAsOfDate->setObjectName(QStringLiteral("txtAsOfDate"));
-    year->addRow(lblAsOf, txtAsOfDate);
-    ytd->Body()->addLayout(year);
-    cbxDeleteWhenDone = new QCheckBox(QStringLiteral("Delete this years data "), ytd);
-    cbxDeleteWhenDone->setObjectName(QStringLiteral("cbxDeleteWhenDone"));
-    cmdYtdRpt[0] = Button(QStringLiteral("Month By Month"), QStringLiteral("cmdYtdRpt_0"), ytd);
-    cmdYtdRpt[1] = Button(QStringLiteral("Qtr By Qtr"), QStringLiteral("cmdYtdRpt_1"), ytd);
-    for (QWidget* w : std::initializer_list<QWidget*>{cbxDeleteWhenDone, cmdYtdRpt[0], cmdYtdRpt[1]})
-        ytd->Body()->addWidget(w);
-    ytd->Body()->addStretch();
-    YtdRptPan = ytd;
+    YtdRptPan = new ::YtdRptPan(p_, this);
+    YtdRptPan->hide();
+    lblAsOf = YtdRptPan->lblAsOf;
+    txtAsOfDate = YtdRptPan->txtAsOfDate;
+    cbxDeleteWhenDone = YtdRptPan->cbxDeleteWhenDone;
+    cmdYtdRpt = YtdRptPan->cmdYtdRpt;
 }

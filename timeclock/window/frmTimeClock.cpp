@@ -18,6 +18,7 @@
 #include "timeclock/window/Placement.h"
 #include "timeclock/startup/Program.h"
 #include "timeclock/window/PwPanel.h"
+#include "timeclock/window/ReportsMenu.h"
 #include "timeclock/window/TimeCardEvents.h"
 #include "timeclock/startup/UpdateUtilityPanel.h"
 
@@ -82,6 +83,7 @@ frmTimeClock::frmTimeClock(Program& p, QWidget* parent)
     grdTimeCardEvents = std::make_unique<TimeCardEvents>(*this);
     ConnectCardEvents();
     ConnectEmployeeAdmin();
+    ConnectReportsMenu(*this);
     resize(widgets::ToPixels(WindowPlacement::DefaultWidth, this), widgets::ToPixels(WindowPlacement::DefaultHeight, this));
 }
 

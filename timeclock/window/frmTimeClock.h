@@ -32,6 +32,7 @@ class TimeCardPainter;
 class TimeCardEvents;
 class panEmpAdmin;
 class PwPanel;
+class YtdRptPan;
 struct Program;
 
 namespace widgets {
@@ -194,7 +195,7 @@ public:
     ::panEmpAdmin* panEmpAdmin = nullptr;
     QWidget* pnlOvtMethod = nullptr;
     QWidget* RptPanel = nullptr;
-    QWidget* YtdRptPan = nullptr;
+    ::YtdRptPan* YtdRptPan = nullptr;
     ::PwPanel* PwPanel = nullptr;
     // Their buttons; the close button ("X") of each is named in the comment.
     std::array<QPushButton*, 7> cmdEmpAdmin{}; // 0

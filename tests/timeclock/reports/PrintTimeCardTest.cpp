@@ -1,5 +1,4 @@
-#include "ClockDbTest.h"
-#include "PrintRoutinesTest.h"
+#include "ReportDbTest.h"
 
 #include "support/DialogScript.h"
 #include "timeclock/clock/EmployeeList.h"
@@ -10,14 +9,10 @@
 
 namespace {
 
-class PrintTimeCardTest : public ClockDbTest {
+class PrintTimeCardTest : public ReportDbTest {
 protected:
     PrintTimeCardTest()
     {
-        ctx.Metrics = &metrics;
-        SetPrintablePage(ctx.Printer, 12220, 15000);
-        ctx.Printer.Device().setOutputFormat(QPrinter::PdfFormat);
-        ctx.Printer.Device().setOutputFileName(pdf);
         now = At(2024, 3, 13, 10, 0, 5);
         Sql(QStringLiteral("UPDATE Employees SET VacationHrsAvailable = 12.25, SickHrsAvailable = 4.5 WHERE EmployeeId = ?"), {ann});
     }
@@ -35,30 +30,8 @@ protected:
             {ann, QString::fromLatin1(timeIn), QString::fromLatin1(timeIn), hours, posted});
     }
 
-    std::vector<print::Op> TextsOf(const QString& text)
-    {
-        std::vector<print::Op> found;
-        for (const print::Op& op : Texts(ctx.Printer)) {
-            if (op.text == text)
-                found.push_back(op);
-        }
-        return found;
-    }
-
-    // The line of the PDF's text that holds `part`.
-    QString LineWith(const QString& text, const QString& part)
-    {
-        const QStringList lines = text.split(QLatin1Char('\n'));
-        const auto line = std::find_if(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(part); });
-        return line == lines.end() ? QString() : line->simplified();
-    }
-
     qint64 ann = AddEmployee(QStringLiteral("Archer"), QStringLiteral("Ann"));
     QString name = QStringLiteral("Archer, Ann ");
-    DialogScript script;
-    FakeMetrics metrics;
-    PrintContext ctx;
-    QString pdf = folder.FilePath(QStringLiteral("card.pdf"));
     std::vector<CardLine> card{
         {QStringLiteral("03/11/2024 08:00:00 AM"), QStringLiteral("03/11/2024 04:30:00 PM"), QStringLiteral("8.50"), QStringLiteral("HoursWorked")},
         {QStringLiteral("03/11/2024 12:00:00 PM"), QStringLiteral("03/11/2024 12:30:00 PM"), QStringLiteral("-0.50"), QStringLiteral("Lunch/Break")},
@@ -124,10 +97,7 @@ TEST_F(PrintTimeCardTest, ColumnsStandInTheirPlaces)
     EXPECT_DOUBLE_EQ(TextsOf(QStringLiteral("Tempolark"))[0].y, 10);
     // The page number stands 800 twips above the bottom of the printable height.
     EXPECT_DOUBLE_EQ(TextsOf(QStringLiteral("Page 1"))[0].y, 15000 - 800);
-    const auto rules = Ops(ctx.Printer, print::Op::Kind::Line);
-    ASSERT_EQ(rules.size(), 1u);
-    EXPECT_DOUBLE_EQ(rules[0].x, xo);
-    EXPECT_DOUBLE_EQ(rules[0].x2, 12220 + xo);
+    EXPECT_EQ(RulesAcrossThePage().size(), 1u);
 }
 
 TEST_F(PrintTimeCardTest, EmptyCardAndMissingBalancesPrintZeroes)

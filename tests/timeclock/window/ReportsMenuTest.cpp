@@ -1,0 +1,116 @@
+#include "MainWindowTest.h"
+#include "PrintRoutinesTest.h"
+
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/PaneHost.h"
+#include "platform/widgets/StatusBar.h"
+#include "timeclock/reports/PrintRoutines.h"
+#include "timeclock/window/PwPanel.h"
+#include "timeclock/window/YtdRptPan.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSet>
+#include <QTimer>
+
+namespace {
+
+const QString Staff = NoAdminPassword
+    + QStringLiteral("INSERT INTO Employees (LastName, FirstName, Wage) VALUES ('Archer', 'Ann', 10), ('Baker', 'Bob', -1), "
+                     "('Cole', 'Cy', 9);");
+
+class ReportsMenuTest : public MainWindowTest {
+protected:
+    QString pdf = folder.FilePath(QStringLiteral("list.pdf"));
+};
+
+TEST_F(ReportsMenuTest, ListShowsProgressInTheStatusPaneAndEndsInTheTimeClockView)
+{
+    frmTimeClock& w = Start(Staff);
+    w.mnuAdminPassword->trigger();
+    ASSERT_EQ(w.SSSplitter1->PaneControl(0), w.PwPanel);
+
+    // What pane 5 shows whenever the run lets window events through.
+    QSet<QWidget*> duringRun;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &w, [&] { duringRun.insert(w.SSSplitter1->PaneControl(5)); });
+    watch.start(0);
+    DialogScript script;
+    script.ExpectPrinter(QStringLiteral("Print"), pdf);
+    w.mnuPrintEmpList->trigger();
+    watch.stop();
+
+    EXPECT_TRUE(duringRun.contains(w.ProgressBar));
+    EXPECT_EQ(w.SSSplitter1->PaneControl(5), w.StatusBar1);
+    EXPECT_FALSE(w.ProgressBar->isVisible());
+    EXPECT_EQ(w.SSSplitter1->PaneControl(0), w.grdEmployees);
+    EXPECT_EQ(w.ScreenMode, QStringLiteral("TimeClock"));
+    const QString text = PdfText(pdf);
+    for (const char* name : {"Archer, Ann", "Baker, Bob", "Cole, Cy"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(name))) << name;
+}
+
+TEST_F(ReportsMenuTest, CancelledListLeavesTheWindowAsItWas)
+{
+    frmTimeClock& w = Start(Staff);
+    w.mnuAdminPassword->trigger();
+    DialogScript script;
+    script.ExpectPrinter(QStringLiteral("Print"), std::nullopt);
+    w.mnuRptBirthdayList->trigger();
+    EXPECT_EQ(w.SSSplitter1->PaneControl(0), w.PwPanel);
+}
+
+TEST_F(ReportsMenuTest, RefusedLoginRunsNoList)
+{
+    frmTimeClock& w = Start();
+    DialogScript script;
+    script.ExpectModal(QStringLiteral("Login"), [](QDialog& dlg) { dlg.reject(); });
+    w.mnuPrintEmpList->trigger();
+    EXPECT_EQ(script.Asked().size(), 1u);
+}
+
+TEST_F(ReportsMenuTest, AnnualSummaryPanelOpensInPaneZeroAndClosesToTheTimeClock)
+{
+    frmTimeClock& w = Start(Staff);
+    w.cbxDeleteWhenDone->setChecked(true);
+    w.mnuReportAnnualSummary->trigger();
+    EXPECT_EQ(w.SSSplitter1->PaneControl(0), w.YtdRptPan);
+    EXPECT_TRUE(w.YtdRptPan->isVisible());
+    EXPECT_EQ(w.txtAsOfDate->text(), QStringLiteral("2026"));
+    EXPECT_FALSE(w.cbxDeleteWhenDone->isChecked());
+    EXPECT_FALSE(w.mnuAdmin->menuAction()->isEnabled());
+    EXPECT_FALSE(w.mnuReports->menuAction()->isEnabled());
+    EXPECT_TRUE(w.mnuFile->menuAction()->isEnabled());
+
+    w.cmdYtdRpt[2]->click();
+    EXPECT_EQ(w.SSSplitter1->PaneControl(0), w.grdEmployees);
+    EXPECT_TRUE(w.grdEmployees->isVisible());
+    EXPECT_TRUE(w.mnuAdmin->menuAction()->isEnabled());
+    EXPECT_TRUE(w.mnuReports->menuAction()->isEnabled());
+    EXPECT_EQ(w.ScreenMode, QStringLiteral("TimeClock"));
+}
+
+TEST_F(ReportsMenuTest, PurgeResultStaysInTheStatusLine)
+{
+    frmTimeClock& w = Start(Staff + QStringLiteral("INSERT INTO TimeClock (EmployeeId, SessionType, TimeIn, TimeOut, Hours) "
+                                                  "VALUES (1, 'HoursWorked', '2025-04-01 08:00:00', '2025-04-01 12:00:00', 4);"));
+    w.mnuReportAnnualSummary->trigger();
+    w.txtAsOfDate->setText(QStringLiteral("2025"));
+    DialogScript script;
+    script.ExpectMsgBox(DeleteWarningTitle, dialogs::Ok);
+    w.cbxDeleteWhenDone->click();
+    script.ExpectPrinter(QStringLiteral("Print"), pdf);
+    script.ExpectMsgBox(PurgeQuestionTitle, dialogs::Yes);
+    w.cmdYtdRpt[1]->click();
+    EXPECT_EQ(w.StatusBar1->Panel(QStringLiteral("Msg"))->text(), QStringLiteral("1 time clock entry of 2025 deleted."));
+    EXPECT_EQ(w.SSSplitter1->PaneControl(0), w.grdEmployees);
+    EXPECT_TRUE(PdfText(pdf).contains(QStringLiteral("Baker, Bob")));
+}
+
+}

@@ -1,0 +1,66 @@
+#include "timeclock/reports/EmployeeLists.h"
+
+#include "platform/format/DateText.h"
+#include "platform/trap/Trap.h"
+#include "timeclock/reports/PrintRoutines.h"
+#include "timeclock/startup/DbHelpers.h"
+
+namespace {
+
+const QString Module = QStringLiteral("frmTimeClock");
+
+// The second column; the list's own column width is 1400 twips.
+constexpr int SecondColumn = 5600;
+constexpr int ListFont = 5;
+
+struct ListLayout {
+    const char* Routine;
+    const char* OrderBy;
+    const char* Title;
+    const char* SecondHeading;
+};
+
+const ListLayout& LayoutOf(EmployeeListKind kind)
+{
+    // Within a birth month the list goes by day, then name, so it reads the same every time; a
+    // missing birth date sorts ahead of January.
+    static const ListLayout phone{"RptPhoneList", "Order By LastName, FirstName, MI", "Employee Phone List", "Phone Number"};
+    static const ListLayout birthday{"RptBirthdayList",
+                                     "Order By strftime('%m', BirthDate), strftime('%d', BirthDate), LastName, FirstName, MI",
+                                     "Employee Birthday List", "BirthDate"};
+    return kind == EmployeeListKind::Phone ? phone : birthday;
+}
+
+QString SecondValue(EmployeeListKind kind, const QVariant& phone, const QVariant& birthDate)
+{
+    if (kind == EmployeeListKind::Phone)
+        return phone.isNull() ? QString() : phone.toString();
+    if (birthDate.isNull())
+        return QString();
+    const auto date = datetext::FromVariant(birthDate);
+    return date ? datetext::ShortDate(date->date()) : birthDate.toString();
+}
+
+}
+
+PrintOutcome RptEmployeeList(PrintContext& ctx, ado::Connection& VmAdoCn, EmployeeListKind kind, const QDateTime& now,
+                             const ReportProgress& progress)
+{
+    const ListLayout& layout = LayoutOf(kind);
+    trap::Guard guard(Module, QString::fromLatin1(layout.Routine));
+    const auto rs = GuardedRead(VmAdoCn, QStringLiteral("Select EmployeeId, FirstName, MI, LastName, Phone, BirthDate From Employees ")
+                                             + QString::fromLatin1(layout.OrderBy));
+    if (!rs)
+        return PrintOutcome::Failed;
+    if (rs->Rows.isEmpty())
+        return PrintOutcome::Empty;
+
+    ReportPage page(ctx, QString::fromLatin1(layout.Title), now,
+                    {{0, QStringLiteral("Employee")}, {SecondColumn, QString::fromLatin1(layout.SecondHeading)}});
+    const auto row = [&](ReportPage& out, int i) {
+        const QVariantList& r = rs->Rows[i];
+        return out.Text(0, ReportName(r[3], r[1], r[2]), ListFont)
+            && out.Text(SecondColumn, SecondValue(kind, r[4], r[5]), ListFont);
+    };
+    return PrintReportRows(ctx, page, static_cast<int>(rs->Rows.size()), progress, row);
+}
