@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "BenchDay.h"
+#include "BenchSql.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -23,12 +24,6 @@
 // "ratio" is the routine's time over the floor's.
 namespace {
 
-[[noreturn]] void Die(const char* why, sqlite3* db = nullptr)
-{
-    std::fprintf(stderr, "bench_punch: %s%s%s\n", why, db ? ": " : "", db ? sqlite3_errmsg(db) : "");
-    std::exit(1);
-}
-
 // Two years of days before Today; the punches happen on Today.
 const QDate Today(2024, 12, 31);
 const QDate FirstDay = Today.addYears(-2);
@@ -42,30 +37,6 @@ constexpr qint64 PostedEmployee = 1;
 constexpr qint64 OpenEmployee = 2;
 constexpr qint64 PunchEmployee = 3;
 constexpr int ListEmployees = 2000;
-
-sqlite3_stmt* Prepare(sqlite3* db, const char* sql)
-{
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
-        Die("cannot prepare a statement", db);
-    return st;
-}
-
-void Step(sqlite3* db, sqlite3_stmt* st)
-{
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-    }
-    if (rc != SQLITE_DONE)
-        Die("a statement failed", db);
-    sqlite3_reset(st);
-}
-
-void Exec(sqlite3* db, const char* sql)
-{
-    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-        Die(sql, db);
-}
 
 class Database {
 public:

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+// Raw SQLite helpers of the benchmarks' data generation and floors: any failure ends the run.
+
+[[noreturn]] inline void Die(const char* why, sqlite3* db = nullptr)
+{
+    std::fprintf(stderr, "benchmark: %s%s%s\n", why, db ? ": " : "", db ? sqlite3_errmsg(db) : "");
+    std::exit(1);
+}
+
+inline sqlite3_stmt* Prepare(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
+        Die("cannot prepare a statement", db);
+    return st;
+}
+
+// Runs a prepared statement through all its rows and makes it ready for the next binding.
+inline void Step(sqlite3* db, sqlite3_stmt* st)
+{
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE)
+        Die("a statement failed", db);
+    sqlite3_reset(st);
+}
+
+inline void Exec(sqlite3* db, const char* sql)
+{
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        Die(sql, db);
+}
