@@ -113,4 +113,14 @@ TEST_F(ReportsMenuTest, PurgeResultStaysInTheStatusLine)
     EXPECT_TRUE(PdfText(pdf).contains(QStringLiteral("Baker, Bob")));
 }
 
+TEST_F(ReportsMenuTest, ListWithNobodyToListAsksNothingAndReturnsToTheTimeClock)
+{
+    frmTimeClock& w = Start(NoAdminPassword);
+    w.mnuAdminPassword->trigger();
+    DialogScript script;
+    w.mnuPrintEmpList->trigger();
+    EXPECT_TRUE(script.Asked().empty());
+    EXPECT_EQ(w.SSSplitter1->PaneControl(0), w.grdEmployees);
+}
+
 }

@@ -155,4 +155,25 @@ TEST_F(YtdRptPanTest, WithNoEmployeesTheTickedYearIsStillOfferedForDeletion)
     EXPECT_EQ(Count(), 3);
 }
 
+TEST_F(YtdRptPanTest, ASecondRequestWhileTheSummaryPrintsStartsNothing)
+{
+    AddEmployee(QStringLiteral("Baker"), QStringLiteral("Bob"));
+    int steps = 0;
+    pan.Progress = [&] {
+        ReportProgress progress;
+        progress.Step = [&](int) {
+            ++steps;
+            EXPECT_FALSE(pan.isEnabled());
+            pan.cmdYtdRpt_Click(1);
+            pan.cmdYtdRpt_Click(2);
+        };
+        return progress;
+    };
+    script.ExpectPrinter(QStringLiteral("Print"), pdf);
+    pan.cmdYtdRpt[0]->click();
+    EXPECT_EQ(steps, 1);
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(pan.isEnabled());
+}
+
 }
