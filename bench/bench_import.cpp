@@ -4,22 +4,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
-#include <sqlite3.h>
+#include "BenchSql.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <benchmark/benchmark.h>
 
 // The employee-list import against its floor: the same inserts or updates as raw prepared SQLite
 // statements in one transaction, in the same run. The list carries the accounting package's whole
 // employee heading, most of its columns empty, as a real export does.
 namespace {
-
-[[noreturn]] void Die(const char* why, sqlite3* db = nullptr)
-{
-    std::fprintf(stderr, "bench_import: %s%s%s\n", why, db ? ": " : "", db ? sqlite3_errmsg(db) : "");
-    std::exit(1);
-}
 
 const char* const kEmpHeading =
     "!EMP\tNAME\tREFNUM\tTIMESTAMP\tINIT\tADDR1\tADDR2\tADDR3\tADDR4\tADDR5\tSALUTATION\tCOMPANYNAME\tFIRSTNAME\t"
