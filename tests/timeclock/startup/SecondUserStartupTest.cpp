@@ -84,16 +84,18 @@ protected:
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(program, args);
-        ASSERT_TRUE(child.waitForFinished(120000)) << "the second user's start-up did not end";
+        ASSERT_TRUE(child.waitForFinished(60000)) << "the second user's start-up did not end";
         const QString output = QString::fromUtf8(child.readAll());
         EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
         EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
         EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
     }
 
-    // The second user's own program folder, pointed at the shared database.
+    // The second user's own program folder, pointed at the shared database. It has a database of its
+    // own, so a start-up that falls back to it ends instead of asking again and again.
     void Prepare(Program& p, TempProgramFolder& own)
     {
+        own.CopyBaseDatabase();
         p.AppFolder = own.Path();
         p.InstanceLockPath = own.FilePath(QStringLiteral("instance.lock"));
         p.HostName = [] { return QStringLiteral("backoffice"); };
@@ -163,7 +165,7 @@ TEST_F(SecondUserStartupTest, ReadOnlyFolderIsNamedAtStartUp)
         TempProgramFolder own;
         Program p;
         Prepare(p, own);
-        const QString local = own.CopyBaseDatabase();
+        const QString local = own.Path() + QStringLiteral("tl.mdb");
         DialogScript script;
         script.ExpectMsgBox(Title(), dialogs::No)
             .Style(dialogs::YesNo)
