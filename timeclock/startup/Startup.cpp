@@ -153,7 +153,6 @@ const QString& M1Text()
     return t;
 }
 
-// Why this user cannot work on a database that opened and reads well; empty when they can.
 QString ReadOnlyFileText(const QString& path)
 {
     return QStringLiteral("Tempolark can read the database but may not write to it: the file") + kCrLf + path + kCrLf
@@ -183,6 +182,8 @@ QString LockFileText(const QString& lockPath, bool exists)
         + QStringLiteral("to let everybody who uses Tempolark read and write that file and its folder.") + kCrLf + kCrLf;
 }
 
+// Why this user cannot work on a database that opened; empty when they can (and then the clock
+// holds the lock file shared).
 QString WhyNotUsable(Program& p)
 {
     switch (DatabaseWriteProblem(p.DbFilePath)) {
