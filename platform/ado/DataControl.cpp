@@ -109,6 +109,7 @@ void DataControl::CloseRecordset()
     open_ = false;
     table_.clear();
     keyColumn_.clear();
+    lengths_.clear();
     columns_.clear();
     rows_.clear();
     endResetModel();
@@ -139,11 +140,22 @@ bool DataControl::Refresh()
         lastError_ = cn->LastError();
         return false;
     }
-    ResultRows keyInfo;
+    ResultRows tableInfo;
     if (!single.name.isEmpty()
-        && cn->Run(QStringLiteral("SELECT name, type FROM pragma_table_info(?) WHERE pk > 0"), {single.name}, 0, &keyInfo)
-        && keyInfo.Rows.size() == 1 && keyInfo.Rows[0][1].toString().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
-        keyColumn_ = keyInfo.Rows[0][0].toString();
+        && cn->Run(QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?)"), {single.name}, 0, &tableInfo)) {
+        static const QRegularExpression sized(QStringLiteral(R"(^\s*(?:N?VAR)?CHAR(?:ACTER)?\s*\(\s*(\d+)\s*\))"),
+                                              QRegularExpression::CaseInsensitiveOption);
+        QStringList keys;
+        for (const QVariantList& column : std::as_const(tableInfo.Rows)) {
+            const QString name = column[0].toString();
+            if (column[2].toInt() > 0)
+                keys << (column[1].toString().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0 ? name : QString());
+            if (const auto m = sized.match(column[1].toString()); m.hasMatch())
+                lengths_.insert(name.toLower(), m.captured(1).toInt());
+        }
+        if (keys.size() == 1)
+            keyColumn_ = keys[0];
+    }
 
     beginResetModel();
     const int first = single.name.isEmpty() ? 0 : 1;
@@ -227,6 +239,18 @@ bool DataControl::ReadBack(Connection& cn, int row)
     return true;
 }
 
+std::optional<Error> DataControl::TooLong(const QString& column, const QVariant& value) const
+{
+    const auto limit = lengths_.constFind(column.toLower());
+    if (limit == lengths_.cend() || value.typeId() != QMetaType::QString)
+        return std::nullopt;
+    // The declared length counts characters, as SQLite's length() does, not UTF-16 units.
+    const auto length = value.toString().toUcs4().size();
+    if (length <= *limit)
+        return std::nullopt;
+    return MakeError(3163, QStringLiteral("%1 holds at most %2 characters; the text typed has %3").arg(column).arg(*limit).arg(length));
+}
+
 bool DataControl::SaveRow(int row)
 {
     if (row < 0 || row >= rows_.size() || !rows_[row].dirty)
@@ -258,6 +282,8 @@ bool DataControl::SaveRow(int row)
         }
         const bool write = isNew ? value.isValid() : shown < 0 || r.stored[shown] != value;
         if (write) {
+            if (const auto refused = TooLong(it.key(), value))
+                return Fail(row, *refused);
             names.append(QuoteName(it.key()));
             params.append(value);
         }

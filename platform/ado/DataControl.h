@@ -4,12 +4,14 @@
 #include "platform/ado/Error.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace ado {
 
@@ -91,7 +93,8 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
-    // Stores the value for the row's next save; an empty text becomes Null, a date ISO text.
+    // Stores the value for the row's next save; an empty text becomes Null, a date ISO text. A
+    // text longer than its column's declared length is kept in the row, and its save refused (3163).
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     bool insertRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
     // Deletes the rows from the table at once (in one transaction) and from the grid.
@@ -110,6 +113,7 @@ private:
     bool IsEditable(int column) const;
     bool Fail(int row, const Error& error);
     bool ReadBack(Connection& cn, int row);
+    std::optional<Error> TooLong(const QString& column, const QVariant& value) const;
 
     Connection* cn_ = nullptr;
     std::unique_ptr<Connection> own_;
@@ -122,6 +126,7 @@ private:
     bool open_ = false;
     QString table_;
     QString keyColumn_;
+    QHash<QString, int> lengths_; // declared text lengths of the table's columns, by lower-case name
     QList<ResultColumn> columns_;
     QList<Row> rows_;
     Error lastError_;

@@ -20,6 +20,7 @@ QString PlainText(int number)
     case 3061: return QStringLiteral("The statement names a field that does not exist.");
     case 3075: return QStringLiteral("Syntax error in the SQL statement.");
     case 3078: return QStringLiteral("The database cannot find the table named in the statement.");
+    case 3163: return QStringLiteral("The field is too small to accept the amount of data you attempted to add.");
     case 3129: return QStringLiteral("Invalid SQL statement: the statement is empty.");
     case 3142: return QStringLiteral("Characters found after end of SQL statement.");
     case 3201: return QStringLiteral("You cannot add or change a record because a related record is required.");

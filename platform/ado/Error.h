@@ -25,6 +25,7 @@ namespace ado {
 // | 3078   | an unknown table name in the statement                                 |
 // | 3129   | an empty statement                                                     |
 // | 3142   | text after the end of the statement (one statement per call)           |
+// | 3163   | a text longer than its column's declared length (VARCHAR(n))          |
 // | 3201   | a foreign key has no matching row                                      |
 // | 3211   | the database is locked by another connection (SQLITE_BUSY)             |
 // | 3234   | the statement ran past its time limit and was stopped                  |

@@ -4,9 +4,28 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+// A lock file made by one user must serve every user who may write the database: it gets the
+// database's own group and write bits, and anybody may read it (a shared lock needs no more).
+void ShareLike(int fd, const QByteArray& databasePath)
+{
+    struct stat db {};
+    if (::stat(databasePath.constData(), &db) != 0)
+        return;
+    if (::fchown(fd, static_cast<uid_t>(-1), db.st_gid) != 0) {
+        // Not a member of that group: the bits below still let the others in.
+    }
+    ::fchmod(fd, (db.st_mode & 0666) | 0444);
+}
+
+}
 
 DbLockFile::~DbLockFile()
 {
@@ -22,12 +41,28 @@ QString DbLockFile::PathFor(const QString& databasePath)
 bool DbLockFile::Acquire(const QString& databasePath, Mode mode)
 {
     Release();
+    problem_ = Problem::None;
     const QString path = PathFor(databasePath);
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0)
+    const QByteArray name = QFile::encodeName(path);
+    int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        ShareLike(fd, QFile::encodeName(databasePath));
+    } else if (errno == EEXIST) {
+        fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+        // flock needs no write right, so a lock file made by another user still serves.
+        if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
+            fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            problem_ = Problem::CannotOpen;
+            return false;
+        }
+    } else {
+        problem_ = Problem::CannotMake;
         return false;
+    }
     if (::flock(fd, (mode == Mode::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
         ::close(fd);
+        problem_ = Problem::Busy;
         return false;
     }
     fd_ = fd;
@@ -43,6 +78,28 @@ void DbLockFile::Release()
     }
     fd_ = -1;
     path_.clear();
+}
+
+bool DbLockFile::TryExclusive()
+{
+    if (fd_ < 0)
+        return false;
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0)
+        return true;
+    // A failed conversion may have let go of the shared lock on the way.
+    if (::flock(fd_, LOCK_SH | LOCK_NB) != 0)
+        Release();
+    return false;
+}
+
+bool DbLockFile::ToShared()
+{
+    if (fd_ < 0)
+        return false;
+    if (::flock(fd_, LOCK_SH | LOCK_NB) == 0)
+        return true;
+    Release();
+    return false;
 }
 
 bool DbLockFile::InUse(const QString& databasePath)

@@ -8,6 +8,13 @@
 class DbLockFile {
 public:
     enum class Mode { Shared, Exclusive };
+    // Why the last Acquire failed.
+    enum class Problem {
+        None,
+        Busy,       // another process holds a lock that conflicts
+        CannotMake, // there is no lock file and the folder does not let us make one
+        CannotOpen, // the lock file is there but we may not even read it
+    };
 
     DbLockFile() = default;
     ~DbLockFile();
@@ -16,11 +23,18 @@ public:
 
     static QString PathFor(const QString& databasePath);
 
-    // Never waits: false when another process holds a conflicting lock or the file cannot be made.
+    // Never waits: false when another process holds a conflicting lock or the file cannot be used;
+    // LastProblem says which.
     bool Acquire(const QString& databasePath, Mode mode);
     void Release();
     bool IsHeld() const { return fd_ >= 0; }
     QString Path() const { return path_; }
+    Problem LastProblem() const { return problem_; }
+
+    // Turns a shared lock held here into an exclusive one, without waiting: false while anybody
+    // else holds the file, and the shared lock is kept then. ToShared turns it back.
+    bool TryExclusive();
+    bool ToShared();
 
     // True while some time clock holds the database open.
     static bool InUse(const QString& databasePath);
@@ -28,4 +42,5 @@ public:
 private:
     int fd_ = -1;
     QString path_;
+    Problem problem_ = Problem::None;
 };

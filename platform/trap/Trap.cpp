@@ -28,7 +28,7 @@ void DefaultStop()
 void Write(const QString& line)
 {
     if (installed)
-        installed->Write(Masked(line));
+        installed->Write(line);
 }
 
 QString ArgumentText(std::initializer_list<Arg> args)
@@ -41,6 +41,8 @@ QString ArgumentText(std::initializer_list<Arg> args)
 
 QString FailureText(const QString& where, const Failure& f)
 {
+    if (Guard::InForce() && Guard::InForce()->HoldsSecret())
+        return QStringLiteral("Error %1 in %2 (its text is not logged: the routine holds a password)").arg(f.Number).arg(where);
     QString text = QStringLiteral("Error %1 in %2: %3").arg(f.Number).arg(where, f.Description);
     if (!f.Detail.isEmpty())
         text += QStringLiteral(" [%1]").arg(f.Detail);
@@ -55,7 +57,7 @@ Action AskKit(const QString& where, const Failure& f)
     if (!f.Detail.isEmpty())
         text += QStringLiteral("\r\n\r\n") + f.Detail;
     text += QStringLiteral("\r\n\r\nRetry runs the failed step again, Next goes on without it, Stop ends the program.");
-    const int chosen = dialogs::Choose(QStringLiteral("Error"), Masked(text),
+    const int chosen = dialogs::Choose(QStringLiteral("Error"), text,
                                        {QStringLiteral("Retry"), QStringLiteral("Next"), QStringLiteral("Stop")},
                                        dialogs::Critical);
     if (chosen == 0)
@@ -134,10 +136,8 @@ Guard::Guard(const QString& module, const QString& routine, std::initializer_lis
     : module_(module), routine_(routine), onError_(onError), ownBoxTitle_(ownBoxTitle), outer_(innermost),
       depth_(innermost ? innermost->depth_ + 1 : 0)
 {
-    for (const Arg& a : args) {
-        if (a.IsSecret && !a.Value.isEmpty())
-            secrets_ << a.Value;
-    }
+    for (const Arg& a : args)
+        secret_ = secret_ || a.IsSecret;
     innermost = this;
     if (installed && installed->Tracing())
         Write(QString(depth_ * 2, QLatin1Char(' ')) + QStringLiteral("Enter %1(%2)").arg(Name(), ArgumentText(args)));
@@ -155,6 +155,15 @@ Guard* Guard::InForce()
     return innermost;
 }
 
+bool Guard::HoldsSecret() const
+{
+    for (const Guard* g = this; g; g = g->outer_) {
+        if (g->secret_)
+            return true;
+    }
+    return false;
+}
+
 Action Guard::Report(const Failure& failure)
 {
     Action action = Action::Next;
@@ -168,7 +177,7 @@ Action Guard::Report(const Failure& failure)
         treatment = QStringLiteral("passed over");
         break;
     case OnError::OwnBox:
-        dialogs::MsgBox(Masked(QStringLiteral("Error: %1, %2").arg(failure.Number).arg(failure.Description)),
+        dialogs::MsgBox(QStringLiteral("Error: %1, %2").arg(failure.Number).arg(failure.Description),
                         dialogs::Information, ownBoxTitle_);
         treatment = QStringLiteral("shown as \"%1\"").arg(ownBoxTitle_);
         break;
@@ -192,19 +201,9 @@ Action Report(int number, const QString& description, const QString& detail)
     return Report(Failure{number, description, detail});
 }
 
-QString Masked(QString text)
+void Log(const QString& line)
 {
-    for (const Guard* g = innermost; g; g = g->outer_) {
-        for (const QString& secret : g->secrets_) {
-            // A secret that went into a statement has its quotes doubled there.
-            QString quoted = secret;
-            quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
-            if (quoted != secret)
-                text.replace(quoted, QStringLiteral("***"));
-            text.replace(secret, QStringLiteral("***"));
-        }
-    }
-    return text;
+    Write(line);
 }
 
 } // namespace trap

@@ -27,8 +27,9 @@ struct Failure {
     QString Detail;
 };
 
-// One argument of a traced routine, as text. Secret ones are written as *** and masked wherever
-// else they would appear in the log (a failed statement that carries a password, for one).
+// One argument of a traced routine, as text. A secret one is written as *** in the log, and while
+// its routine runs, a failure goes to the log by its number only: its text or statement could
+// carry the secret, and no search-and-replace can tell where.
 struct Arg {
     Arg(const QString& value) : Value(value) {}
     Arg(const char* value) : Value(QString::fromUtf8(value)) {}
@@ -95,14 +96,15 @@ public:
     QString Name() const { return module_ + QLatin1Char('.') + routine_; }
     static Guard* InForce();
 
-private:
-    friend QString Masked(QString text);
+    // True when this guard or one it runs inside holds a secret argument.
+    bool HoldsSecret() const;
 
+private:
     QString module_;
     QString routine_;
     OnError onError_;
     QString ownBoxTitle_;
-    QStringList secrets_;
+    bool secret_ = false;
     Guard* outer_;
     int depth_;
 };
@@ -111,8 +113,9 @@ private:
 Action Report(const Failure& failure);
 Action Report(int number, const QString& description, const QString& detail = {});
 
-// `text` with every secret argument of the guards in force replaced by ***.
-QString Masked(QString text);
+// Writes one line to the kit's log, whether tracing is on or not; for messages that change the
+// course of the run, which whoever reads the log must find there.
+void Log(const QString& line);
 
 // Turns another layer's error value into a Failure; a layer specialises it beside its error type
 // (see AdoFailure.h), so the kit itself depends on no such layer.

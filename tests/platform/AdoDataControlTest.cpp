@@ -236,3 +236,34 @@ TEST_F(AdoDataControl, QueriesBeyondOneTableAreReadOnly)
     EXPECT_FALSE(dc.IsUpdatable());
     EXPECT_EQ(dc.RecordCount(), 1);
 }
+
+TEST_F(AdoDataControl, TextLongerThanItsColumnIsRefusedAndStaysInTheCell)
+{
+    dc.SetRecordSource(QStringLiteral("SELECT EmployeeId, LastName, MI FROM Employees"));
+    ASSERT_TRUE(dc.Refresh());
+    ado::Error told;
+    dc.SaveFailed = [&](int, const ado::Error& e) { told = e; };
+    struct Case {
+        const char* column;
+        int limit;
+    };
+    for (const Case c : {Case{"LastName", 50}, Case{"MI", 5}}) {
+        const QString stored = Stored(QStringLiteral("SELECT %1 FROM Employees").arg(QLatin1String(c.column))).toString();
+        const QString typed(c.limit + 1, QLatin1Char('x'));
+        ASSERT_TRUE(dc.setData(At(0, c.column), typed));
+        EXPECT_FALSE(dc.SaveRow(0));
+        EXPECT_EQ(told.Number, 3163);
+        EXPECT_TRUE(told.Description.contains(QStringLiteral("%1 holds at most %2 characters").arg(QLatin1String(c.column)).arg(c.limit)))
+            << told.Description.toStdString();
+        EXPECT_EQ(dc.data(At(0, c.column)).toString(), typed);
+        EXPECT_TRUE(dc.IsRowDirty(0));
+        EXPECT_EQ(Stored(QStringLiteral("SELECT %1 FROM Employees").arg(QLatin1String(c.column))).toString(), stored);
+        dc.RevertRow(0);
+    }
+
+    // Exactly the declared length is taken; characters beyond the 16-bit range count once.
+    const QString fifty = QString(49, QLatin1Char('y')) + QString::fromUcs4(U"\U0001F600");
+    ASSERT_TRUE(dc.setData(At(0, "LastName"), fifty));
+    EXPECT_TRUE(dc.SaveRow(0)) << dc.LastError().Description.toStdString();
+    EXPECT_EQ(Stored(QStringLiteral("SELECT LastName FROM Employees")).toString(), fifty);
+}

@@ -67,22 +67,42 @@ TEST_F(TrapTest, TracingWritesEntryAndExitLinesWithTheArguments)
     EXPECT_GT(exit, enter) << log.toStdString();
 }
 
-TEST_F(TrapTest, PasswordArgumentNeverReachesTheLog)
+TEST_F(TrapTest, PasswordArgumentIsStarredAndNoOtherWordIs)
+{
+    // Short passwords that are also pieces of the routine's names and of the other arguments.
+    for (const QString& password : {QStringLiteral("e"), QStringLiteral("Time"), QStringLiteral("Lee")}) {
+        QFile::remove(kit_.LogFile());
+        {
+            trap::Guard g(QStringLiteral("frmTimeClock"), QStringLiteral("IsEmpPwdOk"),
+                          {trap::Secret(password), QStringLiteral("Ann Lee")});
+            trap::Guard inner(QStringLiteral("frmLogin"), QStringLiteral("Form_Activate"), {QStringLiteral("Employee")});
+        }
+        const QString log = Log();
+        EXPECT_TRUE(log.contains(QStringLiteral("Enter frmTimeClock.IsEmpPwdOk(***, \"Ann Lee\")"))) << log.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("Enter frmLogin.Form_Activate(\"Employee\")"))) << log.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("Exit  frmTimeClock.IsEmpPwdOk"))) << log.toStdString();
+        EXPECT_EQ(log.count(QStringLiteral("*")), 3) << log.toStdString();
+    }
+}
+
+TEST_F(TrapTest, FailureInsideARoutineHoldingAPasswordLogsOnlyItsNumber)
 {
     const QString password = QStringLiteral("Sw0rd'fish");
     {
-        trap::Guard outer(QStringLiteral("frmLogin"), QStringLiteral("cmdOK_Click"),
-                          {QStringLiteral("Smith"), trap::Secret(password)});
-        // A routine further down sees the password as a plain argument and puts it into a statement.
-        trap::Guard inner(QStringLiteral("frmTimeClock"), QStringLiteral("UpdateEmpInfo"), {password},
-                          trap::OnError::Silent);
+        trap::Guard outer(QStringLiteral("frmTimeClock"), QStringLiteral("RunQueryBoxStatement"), {trap::Secret(password)});
+        trap::Guard inner(QStringLiteral("frmTimeClock"), QStringLiteral("UpdateEmpInfo"), {}, trap::OnError::Silent);
         inner.Report(3075, QStringLiteral("Syntax error near ") + password,
                      QStringLiteral("Update Employees set EmpPwd = 'Sw0rd''fish' where EmployeeId = 7"));
     }
+    trap::Guard after(QStringLiteral("Modmain"), QStringLiteral("CheckDatabase"), {}, trap::OnError::Silent);
+    after.Report(NoCurrentRecord());
+
     const QString log = Log();
-    EXPECT_TRUE(log.contains(QStringLiteral("cmdOK_Click(\"Smith\", ***)"))) << log.toStdString();
-    EXPECT_TRUE(log.contains(QStringLiteral("EmpPwd = '***'"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Error 3075 in frmTimeClock.UpdateEmpInfo (its text is not logged"))) << log.toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("Sw0rd"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("EmpPwd"))) << log.toStdString();
+    // Once the routine with the password has ended, failures are logged in full again.
+    EXPECT_TRUE(log.contains(QStringLiteral("No current record. [Select * from DbVersion]"))) << log.toStdString();
 }
 
 TEST_F(TrapTest, WithTracingOffOnlyFailuresAreLogged)

@@ -316,6 +316,12 @@ void CardEditor::Error(const ado::Error& error)
 {
     if (trap::Kit* kit = trap::CurrentKit())
         kit->Write(QStringLiteral("grdTimeCard_Error: %1 %2").arg(error.Number).arg(error.Description));
+    // Text too long for its field: the message names the field and its length; the typed text
+    // stays in the cell to be shortened.
+    if (error.Number == 3163) {
+        dialogs::MsgBox(error.Description, dialogs::Exclamation, QStringLiteral("Text Too Long"));
+        return;
+    }
     dialogs::Beep();
     window_.SetStatus(StuckText);
 }

@@ -3,7 +3,43 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/JetSql.h"
 
+#include <algorithm>
+#include <ctime>
+#include <vector>
+
 namespace {
+
+// 1970-01-01 counted as ClockSeconds.
+constexpr ClockSeconds UnixEpoch = 2440588 * SecondsPerDay;
+
+// Seconds east of UTC of the computer's time zone at an instant.
+qint64 OffsetAt(qint64 instant)
+{
+    const std::time_t t = static_cast<std::time_t>(instant);
+    std::tm local{};
+    if (!::localtime_r(&t, &local))
+        return 0;
+    return local.tm_gmtoff;
+}
+
+// The instants at which the computer's clock shows `wall`, earliest first: one as a rule, two in
+// the hour that the change back from summer time repeats. A reading the change forward skips is
+// taken at the offset before the change.
+std::vector<qint64> InstantsShowing(ClockSeconds wall)
+{
+    const qint64 w = wall - UnixEpoch;
+    std::vector<qint64> found;
+    // Changes lie months apart, so the offsets a day either side are the only ones in question.
+    for (const qint64 offset : {OffsetAt(w - SecondsPerDay), OffsetAt(w + SecondsPerDay)}) {
+        const qint64 instant = w - offset;
+        if (OffsetAt(instant) == offset && std::find(found.begin(), found.end(), instant) == found.end())
+            found.push_back(instant);
+    }
+    if (found.empty())
+        found.push_back(w - OffsetAt(w - SecondsPerDay));
+    std::sort(found.begin(), found.end());
+    return found;
+}
 
 int Digits(const QChar* p, int count)
 {
@@ -59,6 +95,22 @@ QDateTime FromClockSeconds(ClockSeconds value)
     const ClockSeconds dayStart = DayStartOf(value);
     return QDateTime(QDate::fromJulianDay(dayStart / SecondsPerDay),
                      QTime::fromMSecsSinceStartOfDay(static_cast<int>((value - dayStart) * 1000)));
+}
+
+qint64 ElapsedSeconds(ClockSeconds from, ClockSeconds to)
+{
+    const qint64 start = InstantsShowing(from).front();
+    const std::vector<qint64> ends = InstantsShowing(to);
+    const auto end = std::find_if(ends.begin(), ends.end(), [&](qint64 e) { return e >= start; });
+    return (end != ends.end() ? *end : ends.back()) - start;
+}
+
+qint64 ElapsedSecondsUntil(ClockSeconds from, const QDateTime& instant)
+{
+    const qint64 end = instant.toSecsSinceEpoch();
+    const std::vector<qint64> starts = InstantsShowing(from);
+    const auto start = std::find_if(starts.rbegin(), starts.rend(), [&](qint64 s) { return s <= end; });
+    return end - (start != starts.rend() ? *start : starts.front());
 }
 
 QString StoredText(ClockSeconds value)

@@ -33,6 +33,15 @@ QString StoredText(ClockSeconds value);
 // A stored date: ISO text, with or without its time, or a date value; nullopt for Null or garbage.
 std::optional<ClockSeconds> ClockSecondsFromStored(const QVariant& value);
 
+// Real seconds that pass between two wall-clock readings of this computer's time zone, so a session
+// across a change of daylight saving time counts the time that went by, not what the clock showed.
+// A reading in the hour a change repeats stands for its first occurrence at the start, and at the
+// end for the first occurrence not before the start.
+qint64 ElapsedSeconds(ClockSeconds from, ClockSeconds to);
+// The same up to a known instant (the clock's "now"); a repeated reading at the start stands for
+// its last occurrence not after that instant.
+qint64 ElapsedSecondsUntil(ClockSeconds from, const QDateTime& instant);
+
 // The session types as the hours computation groups them; other types count only as rows of a day.
 enum class SessionKind { Work, Vacation, Sick, Holiday, Other };
 

@@ -28,7 +28,11 @@ bool IsEmptyTimeIn(const QVariant& v)
 
 Currency PunchHours(ClockSeconds from, ClockSeconds to)
 {
-    const qint64 seconds = to - from;
+    return PunchHoursOf(ElapsedSeconds(from, to));
+}
+
+Currency PunchHoursOf(qint64 seconds)
+{
     const qint64 hundredths = seconds >= 0 ? (seconds + 18) / 36 : -((-seconds + 18) / 36);
     return Currency::FromRaw(hundredths * (Currency::Scale / 100));
 }
@@ -73,7 +77,7 @@ PunchResult PunchOnce(ado::Connection& VmAdoCn, qint64 EmployeeId, const QDateTi
 
         const bool split = DayStartOf(start) + SecondsPerDay == today;
         const ClockSeconds end = split ? DayStartOf(start) + LastSecondOfDay : at;
-        r.Hours = PunchHours(start, end);
+        r.Hours = split ? PunchHours(start, end) : PunchHoursOf(ElapsedSecondsUntil(start, now));
         // An empty TimeIn gets the start its hours were counted from, so every later computation sees them.
         const QString close = emptyIn ? QStringLiteral("Update TimeClock Set TimeOut = ?, Hours = ?, TimeIn = ? Where TrxId = ?")
                                       : QStringLiteral("Update TimeClock Set TimeOut = ?, Hours = ? Where TrxId = ?");
@@ -87,7 +91,7 @@ PunchResult PunchOnce(ado::Connection& VmAdoCn, qint64 EmployeeId, const QDateTi
 
         if (split) {
             const ClockSeconds secondStart = today + FirstSecondOfDay;
-            r.SecondHours = PunchHours(secondStart, at);
+            r.SecondHours = PunchHoursOf(ElapsedSecondsUntil(secondStart, now));
             if (!cn.Run(QStringLiteral("Insert Into TimeClock (EmployeeId, SessionType, TimeIn, TimeOut, Hours, Posted) "
                                        "Values (?, 'HoursWorked', ?, ?, ?, 0)"),
                         {EmployeeId, StoredText(secondStart), StoredText(at), r.SecondHours.ToStored()}, timeout))

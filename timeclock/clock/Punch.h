@@ -30,15 +30,18 @@ struct PunchResult {
     ado::Error Error;       // why it failed; nothing of the punch was written then
 };
 
-// Hours from one moment to another: whole seconds over 3600, rounded half away from zero to
-// hundredths, as every punch stores them.
+// Hours of a span of whole seconds, rounded half away from zero to hundredths, as every punch
+// stores them.
+Currency PunchHoursOf(qint64 seconds);
+// Hours from one wall-clock reading to another: the real time elapsed (see ElapsedSeconds).
 Currency PunchHours(ClockSeconds from, ClockSeconds to);
 
 // Punches an employee in or out at `now` in one transaction that takes the write lock before it
 // looks for the open row, so two clocks punching the same employee at once are served one after
 // the other. With several open rows the one that began first is closed (an empty TimeIn counting
 // as today's midnight, and being stored as such), ties going to the lowest TrxId. A punch-out on
-// the calendar day after the start is split at midnight. Shows nothing; on failure everything is
+// the calendar day after the start is split at midnight. Hours are the real time elapsed, also
+// across a change of daylight saving time. Shows nothing; on failure everything is
 // rolled back and Error says why.
 PunchResult PunchOnce(ado::Connection& VmAdoCn, qint64 EmployeeId, const QDateTime& now);
 

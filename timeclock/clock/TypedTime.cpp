@@ -1,6 +1,7 @@
 #include "timeclock/clock/TypedTime.h"
 
 #include "platform/format/DateText.h"
+#include "timeclock/clock/HoursSource.h"
 
 #include <cstdlib>
 
@@ -27,11 +28,10 @@ bool IsTimeKey(int k)
     }
 }
 
-// Seconds between two wall-clock readings as written, so a session across a change of daylight
-// saving time counts the hours its times show.
+// The real time between two typed readings, as a punch counts it.
 qint64 SecondsBetween(const QDateTime& from, const QDateTime& to)
 {
-    return from.date().daysTo(to.date()) * 86400 + from.time().secsTo(to.time());
+    return ElapsedSeconds(ToClockSeconds(from), ToClockSeconds(to));
 }
 
 }

@@ -10,6 +10,7 @@
 #include "shared/Currency.h"
 #include "shared/Paths.h"
 #include "shared/modRegistryFunctions.h"
+#include "timeclock/startup/DatabaseChecks.h"
 #include "timeclock/startup/DbHelpers.h"
 #include "timeclock/startup/Declares.h"
 #include "timeclock/startup/Program.h"
@@ -19,6 +20,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QWidget>
 
@@ -27,11 +30,32 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kNotFound = QStringLiteral("Zip");
 
+QString AnswerName(int answer)
+{
+    switch (answer) {
+    case dialogs::Ok: return QStringLiteral("OK");
+    case dialogs::Yes: return QStringLiteral("Yes");
+    case dialogs::No: return QStringLiteral("No");
+    default: return QString::number(answer);
+    }
+}
+
+// A box that ends or changes the start-up. It goes to the log as well, so the log of a run that
+// stopped says why.
+int StartupBox(const QString& text, int style, const QString& title)
+{
+    const int answer = dialogs::MsgBox(text, style, title);
+    QString lines = text;
+    lines.replace(kCrLf, QStringLiteral("\n    "));
+    trap::Log(QStringLiteral("Message \"%1\": %2\n    -> %3").arg(title, lines, AnswerName(answer)));
+    return answer;
+}
+
 // The error box of a failed step of Main itself; start-up goes on after it.
 void MainErrorBox(int number, const QString& description)
 {
-    dialogs::MsgBox(QStringLiteral("Error: %1, %2").arg(number).arg(description), dialogs::Information,
-                    QStringLiteral("ModuleMain.Main Error:"));
+    StartupBox(QStringLiteral("Error: %1, %2").arg(number).arg(description), dialogs::Information,
+               QStringLiteral("ModuleMain.Main Error:"));
 }
 
 bool AnotherInstanceRuns(Program& p)
@@ -129,22 +153,91 @@ const QString& M1Text()
     return t;
 }
 
-// Opens the connection and takes the shared lock that tells maintenance the file is in use.
-bool TryOpen(Program& p)
+QString ReadOnlyFileText(const QString& path)
+{
+    return QStringLiteral("Tempolark can read the database but may not write to it: the file") + kCrLf + path + kCrLf
+        + QStringLiteral("is read-only for you. Ask whoever looks after this computer to let you write to that file.") + kCrLf
+        + kCrLf;
+}
+
+QString ReadOnlyFolderText(const QString& folder)
+{
+    return QStringLiteral("Tempolark can read the database but may not write beside it: the folder") + kCrLf + folder + kCrLf
+        + QStringLiteral("is read-only for you, and every change makes a file there for a moment. Ask whoever looks") + kCrLf
+        + QStringLiteral("after this computer to let you write to that folder.") + kCrLf + kCrLf;
+}
+
+QString MaintenanceText()
+{
+    return QStringLiteral("Another program holds the database for maintenance (a compaction, backup or restore of the") + kCrLf
+        + QStringLiteral("Utility Panel). Wait until it has finished, then start Tempolark again.") + kCrLf + kCrLf;
+}
+
+QString LockFileText(const QString& lockPath, bool exists)
+{
+    return QStringLiteral("The lock file") + kCrLf + lockPath + kCrLf
+        + (exists ? QStringLiteral("beside the database cannot be opened: you may not read it.")
+                  : QStringLiteral("cannot be made beside the database."))
+        + QStringLiteral(" Ask whoever looks after this computer") + kCrLf
+        + QStringLiteral("to let everybody who uses Tempolark read and write that file and its folder.") + kCrLf + kCrLf;
+}
+
+// Why this user cannot work on a database that opened; empty when they can (and then the clock
+// holds the lock file shared).
+QString WhyNotUsable(Program& p)
+{
+    switch (DatabaseWriteProblem(p.DbFilePath)) {
+    case WriteProblem::ReadOnlyFile: return ReadOnlyFileText(p.DbFilePath);
+    case WriteProblem::ReadOnlyFolder: return ReadOnlyFolderText(QFileInfo(p.DbFilePath).absolutePath());
+    case WriteProblem::None: break;
+    }
+    if (p.DbLock.Acquire(p.DbFilePath, DbLockFile::Mode::Shared))
+        return {};
+    switch (p.DbLock.LastProblem()) {
+    case DbLockFile::Problem::Busy: return MaintenanceText();
+    case DbLockFile::Problem::CannotOpen: return LockFileText(DbLockFile::PathFor(p.DbFilePath), true);
+    case DbLockFile::Problem::CannotMake:
+    case DbLockFile::Problem::None: break;
+    }
+    return LockFileText(DbLockFile::PathFor(p.DbFilePath), false);
+}
+
+enum class Opening { Opened, Failed, Unusable };
+
+// Opens the connection, takes the shared lock that tells maintenance the file is in use, and makes
+// sure the file is sound before anybody punches into it.
+Opening TryOpen(Program& p, QString* refusal)
 {
     p.CloseDatabase();
     p.VmAdoCn->SetConnectionTimeout(60);
     if (!p.VmAdoCn->Open(p.DbFilePath)) {
         const ado::Error& e = p.VmAdoCn->LastError();
         MainErrorBox(e.Number, e.Description);
-        return false;
+        return Opening::Failed;
     }
-    if (!p.DbLock.Acquire(p.DbFilePath, DbLockFile::Mode::Shared)) {
-        p.VmAdoCn->Close();
-        MainErrorBox(3045, QStringLiteral("Could not use '%1'; file already in use.").arg(p.DbFilePath));
-        return false;
+    *refusal = WhyNotUsable(p);
+    if (!refusal->isEmpty()) {
+        p.CloseDatabase();
+        return Opening::Unusable;
     }
-    return true;
+    if (const auto damage = DatabaseDamage(*p.VmAdoCn)) {
+        p.CloseDatabase();
+        MainErrorBox(3343, *damage);
+        return Opening::Failed;
+    }
+    return Opening::Opened;
+}
+
+bool IsLocalDatabase(const Program& p)
+{
+    return QDir::cleanPath(QFileInfo(p.DbFilePath).absoluteFilePath())
+        == QDir::cleanPath(QFileInfo(p.AppFolder + QStringLiteral("tl.mdb")).absoluteFilePath());
+}
+
+void UseLocalDatabase(Program& p)
+{
+    p.DbFilePath = p.AppFolder + QStringLiteral("tl.mdb");
+    SaveToLocalFolder(p.AppFolder, QStringLiteral("DbPath"), p.DbFilePath);
 }
 
 } // namespace
@@ -163,23 +256,36 @@ bool OpenDatabaseLoop(Program& p)
 {
     trap::Guard guard(QStringLiteral("Modmain"), QStringLiteral("OpenDatabaseLoop"), {p.DbFilePath});
     for (;;) {
-        if (TryOpen(p))
+        QString refusal;
+        const Opening opening = TryOpen(p, &refusal);
+        if (opening == Opening::Opened)
             return true;
         const QString title = OpenLoopTitle(p);
+        if (opening == Opening::Unusable) {
+            // Sound, but not for this user here: nothing to repair, so the choice is to quit or to
+            // work on the program folder's own database, unless that is the one refused.
+            if (IsLocalDatabase(p)) {
+                StartupBox(refusal + QStringLiteral("Tempolark will end now."), dialogs::Critical, title);
+                return false;
+            }
+            if (StartupBox(refusal + ChoiceText(), dialogs::YesNo, title) != dialogs::No)
+                return false;
+            UseLocalDatabase(p);
+            continue;
+        }
         // The file is there but will not open: nothing to fall back to that would help.
         if (QFileInfo(p.DbFilePath).isFile()) {
-            dialogs::MsgBox(M1Text(), dialogs::Information, title);
+            StartupBox(M1Text(), dialogs::Information, title);
             return false;
         }
         const bool network = IsNetworkPath(p.DbFilePath);
         if (!network)
-            dialogs::MsgBox(HeadText() + LocalText(), dialogs::Critical, title);
+            StartupBox(HeadText() + LocalText(), dialogs::Critical, title);
         const int answer =
-            dialogs::MsgBox(HeadText() + (network ? NetText() : LocalText()) + ChoiceText(), dialogs::YesNo, title);
+            StartupBox(HeadText() + (network ? NetText() : LocalText()) + ChoiceText(), dialogs::YesNo, title);
         if (answer != dialogs::No)
             return false;
-        p.DbFilePath = p.AppFolder + QStringLiteral("tl.mdb");
-        SaveToLocalFolder(p.AppFolder, QStringLiteral("DbPath"), p.DbFilePath);
+        UseLocalDatabase(p);
     }
 }
 
@@ -188,11 +294,13 @@ StartResult Main(Program& p)
     trap::Guard guard(QStringLiteral("Modmain"), QStringLiteral("Main"));
 
     if (AnotherInstanceRuns(p)) {
-        const QString name = QStringLiteral("deRodoDiduz");
+        // Not logged: the log file belongs to the copy that runs.
+        const QString name = Program::Product();
         dialogs::MsgBox(name + QStringLiteral(" is already running, click the ") + name
                             + QStringLiteral(" Icon on the Task Bar") + kCrLf + QStringLiteral("If ") + name
-                            + QStringLiteral(" cannnot be found on the task bar use the Windows Task Manager (CTRL+ALT+DEL) ")
-                            + kCrLf + QStringLiteral("end the program. Then try to restart it."),
+                            + QStringLiteral(" cannnot be found on the task bar use the System Monitor (or 'pkill -x ") + name
+                            + QStringLiteral("' in a terminal) to ") + kCrLf
+                            + QStringLiteral("end the program. Then try to restart it."),
                         dialogs::Critical, name + QStringLiteral(" is already running"));
         return StartResult::EndProgram;
     }
@@ -314,6 +422,76 @@ bool IsLockError(const ado::Error& e)
     return e.Number == 3211 || e.Number == 3262;
 }
 
+QString LockMessageText()
+{
+    return QStringLiteral("The Database can not be updated while anyone is logged in.") + kCrLf
+        + QStringLiteral("Please have everybody exit from Tempolark, then restart the program.");
+}
+
+// Schema statements must not run under another clock, and a clock that opens the database while
+// they run must not find it half changed: the upgrade holds the lock file alone while it works.
+bool TakeDatabaseAlone(Program& p)
+{
+    if (p.DbLock.IsHeld())
+        return p.DbLock.TryExclusive();
+    return !DbLockFile::InUse(p.DbFilePath.isEmpty() ? p.VmAdoCn->ConnectionString() : p.DbFilePath);
+}
+
+bool HasColumn(ado::Connection& cn, const QString& table, const QString& column)
+{
+    ado::ResultRows rows;
+    return cn.Run(QStringLiteral("SELECT 1 FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE"), {table, column}, 0, &rows)
+        && !rows.Rows.isEmpty();
+}
+
+QString ColumnKey(const QString& table, const QString& column)
+{
+    return table.toLower() + QLatin1Char('.') + column.toLower();
+}
+
+// A ladder step may meet a database that already holds its change, from a run cut short before
+// the version was written or a copy changed by hand. Adding a column that is there, or dropping one
+// that is gone, counts as done; the added columns found already there are noted in `present`.
+bool ChangeAlreadyInPlace(ado::Connection& cn, const QString& sql, QSet<QString>& present)
+{
+    static const QRegularExpression alter(QStringLiteral(R"(^\s*ALTER\s+TABLE\s+(\w+)\s+(ADD|DROP)\s+(?:COLUMN\s+)?(\w+))"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const auto m = alter.match(sql);
+    if (!m.hasMatch())
+        return false;
+    const bool there = HasColumn(cn, m.captured(1), m.captured(3));
+    if (m.captured(2).compare(QLatin1String("ADD"), Qt::CaseInsensitive) != 0)
+        return !there;
+    if (there)
+        present.insert(ColumnKey(m.captured(1), m.captured(3)));
+    return there;
+}
+
+// The statement without the assignments that would give a starting value to a column the ladder
+// found already there: its values are the database's own and stay. Nullopt when nothing is left.
+std::optional<QString> WithoutPresentColumns(const QString& sql, const QSet<QString>& present)
+{
+    static const QRegularExpression update(QStringLiteral(R"(^\s*Update\s+(\w+)\s+set\s+(.*)$)"),
+                                           QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression where(QStringLiteral(R"(\bwhere\b)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression startingValue(QStringLiteral(R"(^\s*(\w+)\s*=\s*(\?|-?[0-9.]+)\s*$)"));
+    const auto m = update.match(sql);
+    if (present.isEmpty() || !m.hasMatch() || m.captured(2).contains(where))
+        return sql;
+    QStringList kept;
+    const QStringList assignments = m.captured(2).split(QLatin1Char(','));
+    for (const QString& a : assignments) {
+        const auto v = startingValue.match(a);
+        if (!v.hasMatch() || !present.contains(ColumnKey(m.captured(1), v.captured(1))))
+            kept << a.trimmed();
+    }
+    if (kept.size() == assignments.size())
+        return sql;
+    if (kept.isEmpty())
+        return std::nullopt;
+    return QStringLiteral("Update %1 set %2").arg(m.captured(1), kept.join(QStringLiteral(", ")));
+}
+
 // The number a setting's text stands for: its leading number, 0 when it has none.
 double LeadingNumber(const QString& text)
 {
@@ -360,6 +538,13 @@ void CheckDatabase(Program& p)
     if (version == CurrentDbVersion)
         return;
 
+    const bool alone = version < CurrentDbVersion && TakeDatabaseAlone(p);
+    if (version < CurrentDbVersion && !alone) {
+        // Another clock has it open: the ladder is not started, the version stays, the next start tries again.
+        StartupBox(LockMessageText(), dialogs::Information, QStringLiteral("Unable to Update Active DataBase"));
+        return;
+    }
+
     ado::Command& cmd = *p.vmAdoCmd;
     cmd.SetCommandType(ado::Command::adCmdText);
     cmd.SetCommandTimeout(0);
@@ -372,9 +557,8 @@ void CheckDatabase(Program& p)
     QString LockMessage;
     auto lockBox = [&](const ado::Error& e) {
         OkToUpdate = false;
-        LockMessage = QStringLiteral("The Database can not be updated while anyone is logged in.") + kCrLf
-            + QStringLiteral("Please have everybody exit from Veltmoxan, then restart the program.");
-        dialogs::MsgBox(LockMessage, dialogs::Critical, e.Description);
+        LockMessage = LockMessageText();
+        StartupBox(LockMessage, dialogs::Critical, e.Description);
     };
 
     auto fail = [&](const ado::Error& e) {
@@ -386,8 +570,8 @@ void CheckDatabase(Program& p)
     };
 
     // The whole ladder and the new version land together or not at all. A half-run block could drop
-    // a column whose copy failed, and blocks that landed under an unmoved version would fail at
-    // every later start; rolled back whole, the next start simply runs the same ladder again.
+    // a column whose copy failed; rolled back whole, the next start simply runs the same ladder again.
+    QSet<QString> present;
     if (!p.VmAdoCn->BeginTransImmediate()) {
         fail(p.VmAdoCn->LastError());
     } else {
@@ -395,10 +579,16 @@ void CheckDatabase(Program& p)
             if (version >= block.below)
                 continue;
             for (const QString& sql : block.statements) {
-                cmd.SetCommandText(sql);
-                const QVariantList params = sql == HoursPerDayUpdate() ? QVariantList{hoursPerDay} : QVariantList{};
+                const std::optional<QString> toRun = WithoutPresentColumns(sql, present);
+                if (!toRun)
+                    continue;
+                cmd.SetCommandText(*toRun);
+                const QVariantList params = *toRun == HoursPerDayUpdate() ? QVariantList{hoursPerDay} : QVariantList{};
                 if (!cmd.Execute(params)) {
-                    fail(cmd.LastError());
+                    const ado::Error error = cmd.LastError();
+                    if (!IsLockError(error) && ChangeAlreadyInPlace(*p.VmAdoCn, *toRun, present))
+                        continue;
+                    fail(error);
                     break;
                 }
             }
@@ -413,9 +603,11 @@ void CheckDatabase(Program& p)
         if (!OkToUpdate)
             p.VmAdoCn->RollbackTrans();
     }
+    if (alone && p.DbLock.IsHeld())
+        p.DbLock.ToShared();
 
     if (!OkToUpdate && !LockMessage.isEmpty())
-        dialogs::MsgBox(LockMessage, dialogs::Information, QStringLiteral("Unable to Update Active DataBase"));
+        StartupBox(LockMessage, dialogs::Information, QStringLiteral("Unable to Update Active DataBase"));
 }
 
 void IsAdminPasswordSet(Program& p)

@@ -19,31 +19,11 @@
 namespace {
 
 const QString Module = QStringLiteral("frmTimeClock");
-const QString PasswordColumn = QStringLiteral("PasWrd");
 constexpr int StatusPane = 5;
 
 bool AdminAllowed(frmTimeClock& w)
 {
     return Allowed(w.Prog(), QStringLiteral("Admin"), w.Hooks());
-}
-
-bool IsPasswordColumn(const QModelIndex& index)
-{
-    const QAbstractItemModel* model = index.model();
-    return model
-        && model->headerData(index.column(), Qt::Horizontal).toString().compare(PasswordColumn, Qt::CaseInsensitive) == 0;
-}
-
-void MaskPasswordColumn(widgets::DataGrid& grid, int column)
-{
-    QTableView* view = grid.View();
-    if (auto* old = view->findChild<PasswordMask*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (view->itemDelegateForColumn(old->Column) == old)
-            view->setItemDelegateForColumn(old->Column, nullptr);
-        old->deleteLater();
-    }
-    if (column >= 0)
-        view->setItemDelegateForColumn(column, new PasswordMask(view, column));
 }
 
 // The time card hides the columns it does not show by their place; another table shows them all.
@@ -66,27 +46,6 @@ void ShowTimeCardGrid(frmTimeClock& w)
 }
 
 } // namespace
-
-QString PasswordMask::DisplayedText(const QModelIndex& index) const
-{
-    const QString text = index.data(Qt::DisplayRole).toString();
-    return IsPasswordColumn(index) ? QString(text.size(), QLatin1Char('*')) : text;
-}
-
-QWidget* PasswordMask::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
-{
-    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-    if (auto* line = qobject_cast<QLineEdit*>(editor); line && IsPasswordColumn(index))
-        line->setEchoMode(QLineEdit::Password);
-    return editor;
-}
-
-void PasswordMask::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
-{
-    QStyledItemDelegate::initStyleOption(option, index);
-    if (IsPasswordColumn(index))
-        option->text = DisplayedText(index);
-}
 
 void ConnectMaintenanceMenu(frmTimeClock& w, PrintContext& ctx)
 {
@@ -207,6 +166,5 @@ void SetupPassWordGrid(frmTimeClock& w)
     grid.SetDataSource(w.Adodc1.Model());
     ShowEveryColumn(grid, w.Adodc1);
     w.InitTdbGrid(grid, true);
-    MaskPasswordColumn(grid, w.Adodc1.ColumnIndex(PasswordColumn));
     grid.View()->resizeColumnsToContents();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QStyledItemDelegate>
+#include <QString>
 
 class frmTimeClock;
 struct PrintContext;
@@ -26,25 +26,7 @@ void mnuFileShowPws_Click(frmTimeClock& w);
 // Enter in the SQL command box: runs its statement and shows a query's rows in the time card grid.
 void txCmd_Enter(frmTimeClock& w);
 
-// The Passwords table in the time card grid, editable; each password shows as one "*" per
-// character, and is typed masked.
+// The Passwords table in the time card grid, editable, passwords in clear: the listing is there
+// for the administrator, behind the administrator's gate, to read them.
 void SetupPassWordGrid(frmTimeClock& w);
 
-// The delegate of the password column. It decides by the column's title ("PasWrd"), so a grid
-// that meanwhile shows another table is drawn as usual.
-class PasswordMask final : public QStyledItemDelegate {
-    Q_OBJECT
-public:
-    PasswordMask(QObject* parent, int column) : QStyledItemDelegate(parent), Column(column) {}
-
-    // The column it was set on.
-    const int Column;
-
-    // What the cell shows.
-    QString DisplayedText(const QModelIndex& index) const;
-
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
-};

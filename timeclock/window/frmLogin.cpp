@@ -139,7 +139,8 @@ void frmLogin::cmdOk_Click()
     QString stored;
     if (LoginMode == QLatin1String("Employee")) {
         ShowWho();
-        stored = LoginEmpPwd;
+        // Both sides alike: blanks around a stored password could never be typed past the trim.
+        stored = LoginEmpPwd.trimmed();
         typed = txtPassword->text().trimmed();
         if (typed == stored) {
             PasswordOk = true;

@@ -3,6 +3,7 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/Transaction.h"
 #include "support/DialogScript.h"
+#include "support/LocalTimeZone.h"
 #include "timeclock/clock/Punch.h"
 
 #include <atomic>
@@ -199,6 +200,62 @@ TEST_F(PunchTest, TwoClocksPunchingTheSameEmployeeAtOnceLoseAndDuplicateNothing)
     EXPECT_EQ(outs, PunchesPerClock);
     EXPECT_EQ(Rows(QStringLiteral("SELECT count(*), count(TimeOut) FROM TimeClock WHERE EmployeeId = ?"), {ann}),
               QStringList{QStringLiteral("%1|%1").arg(PunchesPerClock)});
+}
+
+// Punches under Europe/Berlin, where 2024 went to summer time at 02:00 on 31 March and back at
+// 03:00 on 27 October. Each punch is a real instant; the rows keep wall-clock text.
+struct DaylightCase {
+    const char* name;
+    qint64 inUtc;  // seconds since the epoch
+    qint64 outUtc;
+    QString row;
+};
+
+class PunchAcrossDaylightChangeTest : public PunchTest, public ::testing::WithParamInterface<DaylightCase> {};
+
+TEST_P(PunchAcrossDaylightChangeTest, StoresTheRealTimeElapsed)
+{
+    const LocalTimeZone berlin("Europe/Berlin");
+    const DaylightCase& c = GetParam();
+    ASSERT_TRUE(PunchAt(QDateTime::fromSecsSinceEpoch(c.inUtc)).Ok);
+    const PunchResult r = PunchAt(QDateTime::fromSecsSinceEpoch(c.outUtc));
+    ASSERT_TRUE(r.Ok);
+    EXPECT_EQ(r.Kind, PunchKind::Out);
+    EXPECT_EQ(Card(ann), QStringList{c.row});
+}
+
+constexpr qint64 Utc(int month, int day, int h, int m)
+{
+    // 2024-01-01 00:00 UTC, then the days of the months before (2024 is a leap year).
+    constexpr int before[] = {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335};
+    return 1704067200 + (qint64(before[month - 1] + day - 1) * 24 + h) * 3600 + m * 60;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Berlin, PunchAcrossDaylightChangeTest,
+    ::testing::Values(
+        // In at 02:45 summer time, out 30 minutes later at 02:15 winter time.
+        DaylightCase{"BackThirtyMinutes", Utc(10, 27, 0, 45), Utc(10, 27, 1, 15),
+                     QStringLiteral("2024-10-27 02:45:00|2024-10-27 02:15:00|0.50|HoursWorked")},
+        // Both in the repeated hour, both in winter time.
+        DaylightCase{"WithinTheRepeatedHour", Utc(10, 27, 1, 10), Utc(10, 27, 1, 40),
+                     QStringLiteral("2024-10-27 02:10:00|2024-10-27 02:40:00|0.50|HoursWorked")},
+        DaylightCase{"NightShiftBack", Utc(10, 26, 23, 0), Utc(10, 27, 6, 0),
+                     QStringLiteral("2024-10-27 01:00:00|2024-10-27 07:00:00|7.00|HoursWorked")},
+        // Six hours across the change forward: the clock shows seven.
+        DaylightCase{"NightShiftForward", Utc(3, 30, 23, 30), Utc(3, 31, 5, 30),
+                     QStringLiteral("2024-03-31 00:30:00|2024-03-31 07:30:00|6.00|HoursWorked")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PunchTest, MidnightSplitBeforeAChangeForwardCountsTheSecondRowInRealTime)
+{
+    const LocalTimeZone berlin("Europe/Berlin");
+    ASSERT_TRUE(PunchAt(QDateTime::fromSecsSinceEpoch(Utc(3, 30, 21, 0))).Ok); // 22:00 winter time
+    const PunchResult r = PunchAt(QDateTime::fromSecsSinceEpoch(Utc(3, 31, 2, 0))); // 04:00 summer time
+    ASSERT_TRUE(r.Ok);
+    EXPECT_EQ(r.Kind, PunchKind::OutSplit);
+    EXPECT_EQ(Card(ann), (QStringList{QStringLiteral("2024-03-30 22:00:00|2024-03-30 23:59:59|2.00|HoursWorked"),
+                                      QStringLiteral("2024-03-31 00:00:01|2024-03-31 04:00:00|3.00|HoursWorked")}));
 }
 
 TEST(PunchHoursTest, RoundsHalfAwayFromZeroToHundredths)

@@ -1,5 +1,7 @@
 #include "timeclock/clock/TypedTime.h"
 
+#include "support/LocalTimeZone.h"
+
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -147,6 +149,27 @@ INSTANTIATE_TEST_SUITE_P(
                     // A break counts against the worked hours.
                     HoursCase{At(2026, 12, 14, 12, 0), At(2026, 12, 14, 12, 30), "Lunch/Break", Currency::FromRaw(-5000)},
                     HoursCase{At(2026, 12, 14, 12, 0), At(2026, 12, 14, 12, 30), "lunch/break", Currency::FromRaw(-5000)}));
+
+TEST(SessionHours, CountTheRealTimeAcrossADaylightChange)
+{
+    const LocalTimeZone berlin("Europe/Berlin");
+    struct Case {
+        QDateTime in;
+        QDateTime out;
+        Currency expected;
+    };
+    const Case cases[] = {
+        // Typed 02:45 then 02:15 on the night the clocks go back: 30 real minutes.
+        {At(2024, 10, 27, 2, 45), At(2024, 10, 27, 2, 15), Currency::FromRaw(5000)},
+        {At(2024, 10, 27, 1, 0), At(2024, 10, 27, 7, 0), Currency::FromWhole(7)},
+        // The night the clocks go forward: 00:30 to 07:30 is six hours.
+        {At(2024, 3, 31, 0, 30), At(2024, 3, 31, 7, 30), Currency::FromWhole(6)},
+        {At(2024, 3, 30, 22, 0), At(2024, 3, 31, 4, 0), Currency::FromWhole(5)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SessionHours(c.in, c.out, QStringLiteral("HoursWorked")), c.expected)
+            << c.in.toString(Qt::ISODate).toStdString() << " to " << c.out.toString(Qt::ISODate).toStdString();
+}
 
 TEST(RecomputeHours, AnOpenSessionRecomputesNothing)
 {

@@ -2,6 +2,7 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 #include "platform/format/DateText.h"
+#include "platform/lockfile/DbLockFile.h"
 #include "platform/registry/Registry.h"
 #include "support/DialogScript.h"
 #include "support/TempProgramFolder.h"
@@ -19,6 +20,9 @@ protected:
     {
         ASSERT_TRUE(p.VmAdoCn->Open(path)) << p.VmAdoCn->LastError().Description.toStdString();
         p.vmAdoCmd->SetActiveConnection(p.VmAdoCn.get());
+        // As start-up leaves it: connected, holding the lock file shared.
+        p.DbFilePath = path;
+        ASSERT_TRUE(p.DbLock.Acquire(path, DbLockFile::Mode::Shared));
     }
     void OpenFixture(const QString& fixture) { Open(folder.DatabaseFromSql(ReadFixture(fixture), QStringLiteral("old.mdb"))); }
 
@@ -127,9 +131,72 @@ TEST_F(CheckDatabaseTest, VersionElevenKeepsBalancesAsMoneyAndTakesHoursPerDayFr
 TEST_F(CheckDatabaseTest, NewerVersionIsSetBackToTwelveWithoutChanges)
 {
     Open(folder.DatabaseWithSql(QStringLiteral("UPDATE DbVersion SET VersionNmbr = 13;")));
+    // No schema statement runs, so another clock on the same file changes nothing.
+    DbLockFile otherClock;
+    ASSERT_TRUE(otherClock.Acquire(p.DbFilePath, DbLockFile::Mode::Shared));
     DialogScript script;
     CheckDatabase(p);
     EXPECT_EQ(Version(), 12);
+    EXPECT_TRUE(script.Asked().empty());
+}
+
+TEST_F(CheckDatabaseTest, LadderIsNotStartedWhileAnotherClockHasTheDatabaseOpen)
+{
+    OpenFixture(QStringLiteral("schema_v10.sql"));
+    auto otherClock = std::make_unique<DbLockFile>();
+    ASSERT_TRUE(otherClock->Acquire(p.DbFilePath, DbLockFile::Mode::Shared));
+    {
+        DialogScript script;
+        script.ExpectMsgBox(QStringLiteral("Unable to Update Active DataBase"), dialogs::Ok)
+            .Style(dialogs::Information)
+            .TextIs(QStringLiteral("The Database can not be updated while anyone is logged in.\r\n"
+                                   "Please have everybody exit from Tempolark, then restart the program."));
+        CheckDatabase(p);
+    }
+    EXPECT_EQ(Version(), 10);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('TimeClock') WHERE name = 'ST'")).toInt(), 0);
+    EXPECT_EQ(p.vmAdoCmd->CommandTimeout(), 60); // nothing ran
+    EXPECT_TRUE(p.DbLock.IsHeld());
+
+    otherClock.reset();
+    DialogScript quiet;
+    CheckDatabase(p);
+    EXPECT_EQ(Version(), 12);
+    // The clock goes on holding the file shared, beside any other clock that starts.
+    DbLockFile nextClock;
+    EXPECT_TRUE(nextClock.Acquire(p.DbFilePath, DbLockFile::Mode::Shared));
+    EXPECT_FALSE(DbLockFile().Acquire(p.DbFilePath, DbLockFile::Mode::Exclusive));
+}
+
+TEST_F(CheckDatabaseTest, VersionElevenThatAlreadyHasHoursPerDayReachesTwelveAndKeepsThem)
+{
+    OpenFixture(QStringLiteral("schema_v11.sql"));
+    ASSERT_TRUE(p.VmAdoCn->Execute(QStringLiteral("ALTER TABLE Employees ADD HrsPerDay Money")));
+    ASSERT_TRUE(p.VmAdoCn->Execute(QStringLiteral("UPDATE Employees SET HrsPerDay = 6 WHERE LastName = 'Lee'")));
+    DialogScript script;
+    CheckDatabase(p);
+    EXPECT_EQ(Version(), 12);
+    EXPECT_TRUE(script.Asked().empty());
+    EXPECT_EQ(Column(QStringLiteral("SELECT HrsPerDay FROM Employees ORDER BY EmployeeId")),
+              (QStringList{QStringLiteral("6"), QStringLiteral("<null>")}));
+    EXPECT_EQ(Column(QStringLiteral("SELECT VacationHrsAvailable FROM Employees ORDER BY EmployeeId")),
+              (QStringList{QStringLiteral("40"), QStringLiteral("3")}));
+}
+
+TEST_F(CheckDatabaseTest, StartingValuesAreGivenOnlyToColumnsTheLadderAdds)
+{
+    // A version-5 file that already has the overtime method and a sick balance keeps them.
+    OpenFixture(QStringLiteral("schema_v5.sql"));
+    ASSERT_TRUE(p.VmAdoCn->Execute(QStringLiteral("ALTER TABLE DbVersion ADD OtCalcMethod integer")));
+    ASSERT_TRUE(p.VmAdoCn->Execute(QStringLiteral("UPDATE DbVersion SET OtCalcMethod = 2")));
+    ASSERT_TRUE(p.VmAdoCn->Execute(QStringLiteral("ALTER TABLE Employees ADD SickHrsAvailable integer")));
+    ASSERT_TRUE(p.VmAdoCn->Execute(QStringLiteral("UPDATE Employees SET SickHrsAvailable = 24")));
+    DialogScript script;
+    CheckDatabase(p);
+    EXPECT_EQ(Version(), 12);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT OtCalcMethod FROM DbVersion")).toInt(), 2);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT SickHrsAvailable FROM Employees")).toInt(), 24);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT VacationHrsAccumMethod FROM Employees")).toInt(), 0);
 }
 
 TEST_F(CheckDatabaseTest, EmptyVersionTableChangesNothing)
@@ -157,7 +224,7 @@ TEST_F(CheckDatabaseTest, AnotherClockHoldingTheDatabaseKeepsTheVersion)
     script.ExpectMsgBox(QStringLiteral("Unable to Update Active DataBase"), dialogs::Ok)
         .Style(dialogs::Information)
         .TextIs(QStringLiteral("The Database can not be updated while anyone is logged in.\r\n"
-                               "Please have everybody exit from Veltmoxan, then restart the program."));
+                               "Please have everybody exit from Tempolark, then restart the program."));
     CheckDatabase(p);
 
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -190,27 +257,17 @@ TEST_F(CheckDatabaseTest, AFailedStatementRollsItsBlockBackAndKeepsTheVersion)
               (QStringList{QStringLiteral("40"), QStringLiteral("3")}));
 }
 
-TEST_F(CheckDatabaseTest, AFailureLeavesNoLaterBlockBehindSoTheNextStartSucceeds)
+TEST_F(CheckDatabaseTest, WorkColumnLeftByACutRunIsPassedOver)
 {
-    // A leftover work column makes the block of 11 fail; the block of 12 must not land on its own,
-    // or every later start would fail on the columns it already added.
-    const QString path = folder.DatabaseFromSql(ReadFixture(QStringLiteral("schema_v10.sql"))
-                                                    + QStringLiteral("ALTER TABLE TimeClock ADD ST varchar(12);"),
-                                                QStringLiteral("old.mdb"));
-    Open(path);
-    {
-        DialogScript script;
-        script.ExpectChoose(QStringLiteral("Error"), 1); // Next
-        CheckDatabase(p);
-    }
-    EXPECT_EQ(Version(), 10);
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('Employees') WHERE name = 'HrsPerDay'")).toInt(), 0);
-
-    ASSERT_TRUE(p.VmAdoCn->Execute(QStringLiteral("ALTER TABLE TimeClock DROP COLUMN ST")));
-    DialogScript quiet;
+    // A run of the block of 11 cut short after its first step left the work column behind.
+    OpenFixture(QStringLiteral("schema_v10.sql"));
+    ASSERT_TRUE(p.VmAdoCn->Execute(QStringLiteral("ALTER TABLE TimeClock ADD ST varchar(12)")));
+    DialogScript script;
     CheckDatabase(p);
     EXPECT_EQ(Version(), 12);
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('Employees') WHERE name = 'HrsPerDay'")).toInt(), 1);
+    EXPECT_TRUE(script.Asked().empty());
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('TimeClock') WHERE name = 'ST'")).toInt(), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT SessionType FROM TimeClock ORDER BY TrxId")).toString(), QStringLiteral("HoursWorked"));
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -144,7 +145,7 @@ TEST_F(StartupTest, NetworkPathShowsOneBoxWithTheNetworkAdvice)
     EXPECT_FALSE(IsNetworkPath(QStringLiteral("/srv/tl.mdb")));
 }
 
-TEST_F(StartupTest, DamagedDatabaseEndsAfterTheRepairAdvice)
+TEST_F(StartupTest, DamagedDatabaseEndsAfterTheRepairAdviceAndTheLogSaysSo)
 {
     WriteFile(folder.FilePath(QStringLiteral("tl.mdb")), QByteArray(4096, 'x'));
     DialogScript script;
@@ -152,6 +153,92 @@ TEST_F(StartupTest, DamagedDatabaseEndsAfterTheRepairAdvice)
     script.ExpectMsgBox(Title(folder.Path() + QStringLiteral("tl.mdb")), dialogs::Ok)
         .Style(dialogs::Information)
         .TextContains(QStringLiteral("Perhaps it has been "));
+
+    EXPECT_EQ(Main(p), StartResult::EndProgram);
+    const QString log = QString::fromUtf8(ReadFile(folder.FilePath(QStringLiteral("fsErrorLog.txt"))));
+    EXPECT_TRUE(log.contains(QStringLiteral("Message \"ModuleMain.Main Error:\": Error: 3343, "))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Message \"") + Title(folder.Path() + QStringLiteral("tl.mdb"))
+                             + QStringLiteral("\": Unable to open the Tempolark database.  Perhaps it has been ")))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("corrupted. You could try restoring it from a recent backup or perhaps ")))
+        << log.toStdString();
+    EXPECT_LT(log.indexOf(QStringLiteral("Enter Modmain.OpenDatabaseLoop")), log.indexOf(QStringLiteral("Perhaps it has been")));
+}
+
+// Overwrites the header of the first page of `table` with bytes no page starts with.
+void DamageFirstPageOf(const QString& path, const char* table)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    const std::string sql = std::string("SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM sqlite_schema WHERE name = '")
+        + table + "'";
+    ASSERT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    const qint64 page = sqlite3_column_int64(st, 0);
+    const qint64 pageSize = sqlite3_column_int64(st, 1);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek((page - 1) * pageSize));
+    f.write(QByteArray(12, '\xEE'));
+}
+
+TEST_F(StartupTest, DamagedTablePageIsReportedAtStartUp)
+{
+    const QString db = folder.DatabaseWithSql(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+        "INSERT INTO TimeClock (EmployeeId, SessionType, TimeIn, TimeOut, Hours, Posted) "
+        "SELECT i % 20 + 1, 'HoursWorked', '2026-03-02 08:00:00', '2026-03-02 16:00:00', 8, 0 FROM n;"));
+    DamageFirstPageOf(db, "TimeClock");
+    DialogScript script;
+    script.ExpectMsgBox(QStringLiteral("ModuleMain.Main Error:"), dialogs::Ok)
+        .TextContains(QStringLiteral("Error: 3343, The database file is damaged: "));
+    script.ExpectMsgBox(Title(db), dialogs::Ok).Style(dialogs::Information).TextContains(QStringLiteral("Perhaps it has been "));
+
+    EXPECT_EQ(Main(p), StartResult::EndProgram);
+    EXPECT_FALSE(p.VmAdoCn->IsOpen());
+    EXPECT_FALSE(DbLockFile::InUse(db));
+}
+
+TEST_F(StartupTest, DatabaseWithoutTheTimeClockTableIsReportedAtStartUp)
+{
+    const QString db = folder.DatabaseWithSql(QStringLiteral("DROP TABLE TimeClock;"));
+    DialogScript script;
+    script.ExpectMsgBox(QStringLiteral("ModuleMain.Main Error:"), dialogs::Ok)
+        .TextContains(QStringLiteral("Error: 3343, The database file lacks the table(s) TimeClock"));
+    script.ExpectMsgBox(Title(db), dialogs::Ok).Style(dialogs::Information);
+
+    EXPECT_EQ(Main(p), StartResult::EndProgram);
+}
+
+TEST_F(StartupTest, DatabaseHeldForMaintenanceIsSaidSoNotCalledDamaged)
+{
+    QDir(folder.Path()).mkdir(QStringLiteral("net"));
+    const QString db = folder.CopyBaseDatabase(QStringLiteral("net/tl.mdb"));
+    WriteFile(folder.FilePath(QStringLiteral("DbPath.txt")), (db + QStringLiteral("\r\n")).toLocal8Bit());
+    DbLockFile maintenance;
+    ASSERT_TRUE(maintenance.Acquire(db, DbLockFile::Mode::Exclusive));
+    DialogScript script;
+    auto box = script.ExpectMsgBox(Title(db), dialogs::Yes)
+                   .Style(dialogs::YesNo)
+                   .TextContains(QStringLiteral("Another program holds the database for maintenance"))
+                   .TextContains(QStringLiteral("Choose 'Yes' to Quit now, or ..."));
+
+    EXPECT_EQ(Main(p), StartResult::EndProgram);
+    EXPECT_FALSE(box.Text().contains(QStringLiteral("corrupted")));
+}
+
+TEST_F(StartupTest, ProgramFolderDatabaseHeldForMaintenanceEndsWithoutOfferingItself)
+{
+    const QString db = folder.CopyBaseDatabase();
+    DbLockFile maintenance;
+    ASSERT_TRUE(maintenance.Acquire(db, DbLockFile::Mode::Exclusive));
+    DialogScript script;
+    script.ExpectMsgBox(Title(db), dialogs::Ok)
+        .Style(dialogs::Critical)
+        .TextContains(QStringLiteral("Another program holds the database for maintenance"));
 
     EXPECT_EQ(Main(p), StartResult::EndProgram);
 }
@@ -166,10 +253,11 @@ TEST_F(StartupTest, SecondInstanceIsTurnedAwayAndTheFirstGoesOn)
     Program second;
     Prepare(second);
     DialogScript script;
-    script.ExpectMsgBox(QStringLiteral("deRodoDiduz is already running"), dialogs::Ok)
+    script.ExpectMsgBox(QStringLiteral("Tempolark is already running"), dialogs::Ok)
         .Style(dialogs::Critical)
-        .TextIs(QStringLiteral("deRodoDiduz is already running, click the deRodoDiduz Icon on the Task Bar\r\n"
-                               "If deRodoDiduz cannnot be found on the task bar use the Windows Task Manager (CTRL+ALT+DEL) \r\n"
+        .TextIs(QStringLiteral("Tempolark is already running, click the Tempolark Icon on the Task Bar\r\n"
+                               "If Tempolark cannnot be found on the task bar use the System Monitor (or 'pkill -x Tempolark' "
+                               "in a terminal) to \r\n"
                                "end the program. Then try to restart it."));
     EXPECT_EQ(Main(second), StartResult::EndProgram);
     EXPECT_TRUE(p.VmAdoCn->IsOpen());

@@ -10,6 +10,7 @@
 #include "timeclock/window/frmLogin.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -168,6 +169,41 @@ TEST_F(GateTest, EmployeePasswordIsTrimmedButCaseSensitive)
     });
     script.ExpectMsgBox(QStringLiteral("Login"), dialogs::Ok).TextIs(QStringLiteral("Invalid Password, Please try again!"));
     EXPECT_TRUE(IsEmpPwdOk(p, QStringLiteral("secret"), QStringLiteral("Ann Lee")));
+}
+
+TEST_F(GateTest, StoredEmployeePasswordWithBlanksAroundItCanBeTyped)
+{
+    Open();
+    DialogScript script;
+    script.ExpectModal(QStringLiteral("Login"), Type({QStringLiteral("secret")}));
+    EXPECT_TRUE(IsEmpPwdOk(p, QStringLiteral(" secret "), QStringLiteral("Ann Lee")));
+}
+
+TEST_F(GateTest, LogStarsThePasswordArgumentAndNoOtherWord)
+{
+    p.Kit.SetLogFile(folder.FilePath(QStringLiteral("fsErrorLog.txt")));
+    p.Kit.SetTracing(true);
+    trap::SetKit(&p.Kit);
+    // Passwords that are also pieces of the names the log holds.
+    for (const QString& password : {QStringLiteral("e"), QStringLiteral("Time"), QStringLiteral("Lee")}) {
+        Open(QStringLiteral("UPDATE Passwords SET PasWrd = '%1';").arg(password));
+        p.Kit.DeleteLog();
+        DialogScript script;
+        script.ExpectModal(QStringLiteral("Login"), Type({password}));
+        script.ExpectModal(QStringLiteral("Login"), Type({QStringLiteral("wrong"), password}));
+        script.ExpectMsgBox(QStringLiteral("Login"), dialogs::Ok);
+        EXPECT_TRUE(Allowed(p, QStringLiteral("Admin")));
+        EXPECT_TRUE(IsEmpPwdOk(p, password, QStringLiteral("Ann Lee")));
+        p.CloseDatabase();
+
+        QFile f(p.Kit.LogFile());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString log = QString::fromUtf8(f.readAll());
+        EXPECT_TRUE(log.contains(QStringLiteral("Enter frmTimeClock.IsEmpPwdOk(***, \"Ann Lee\")"))) << log.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("Enter frmTimeClock.Allowed(\"Admin\")"))) << log.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("Exit  frmTimeClock.IsEmpPwdOk"))) << log.toStdString();
+        EXPECT_EQ(log.count(QLatin1Char('*')), 3) << log.toStdString();
+    }
 }
 
 TEST_F(GateTest, UnknownPurposeIsRefused)

@@ -199,7 +199,7 @@ TEST_F(MaintenanceWindowTest, EnterInTheQueryBoxRunsACommandAndReportsTheRowsCha
     EXPECT_EQ(Scalar(*p.VmAdoCn, QStringLiteral("SELECT COUNT(*) FROM TimeClock WHERE Posted = -1")), QStringLiteral("2"));
 }
 
-TEST_F(MaintenanceWindowTest, PasswordListingShowsThePasswordsTableWithMaskedPasswords)
+TEST_F(MaintenanceWindowTest, PasswordListingShowsThePasswordsInClear)
 {
     frmTimeClock& w = Start(QStringLiteral("UPDATE Passwords SET Hint = 'bird';"));
     w.show();
@@ -221,16 +221,16 @@ TEST_F(MaintenanceWindowTest, PasswordListingShowsThePasswordsTableWithMaskedPas
     const int column = w.Adodc1.ColumnIndex(QStringLiteral("PasWrd"));
     ASSERT_GE(column, 0);
     const QModelIndex pw = view->model()->index(0, column);
-    auto* mask = dynamic_cast<PasswordMask*>(view->itemDelegateForColumn(column));
-    ASSERT_NE(mask, nullptr);
-    EXPECT_EQ(mask->DisplayedText(pw), QStringLiteral("*****"));
-    EXPECT_EQ(mask->DisplayedText(view->model()->index(0, w.Adodc1.ColumnIndex(QStringLiteral("Hint")))), QStringLiteral("bird"));
+    EXPECT_EQ(view->itemDelegateForColumn(column), nullptr);
+    EXPECT_EQ(pw.data(Qt::DisplayRole).toString(), QStringLiteral("Dorad"));
+    EXPECT_EQ(view->model()->index(0, w.Adodc1.ColumnIndex(QStringLiteral("Hint"))).data().toString(), QStringLiteral("bird"));
 
     view->setCurrentIndex(pw);
     view->edit(pw);
     auto* editor = view->findChild<QLineEdit*>();
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(editor->echoMode(), QLineEdit::Normal);
+    EXPECT_EQ(editor->text(), QStringLiteral("Dorad"));
 
     w.mnuFileShowPws->trigger();
     EXPECT_FALSE(w.mnuFileShowPws->isChecked());

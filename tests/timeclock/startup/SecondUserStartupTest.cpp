@@ -1,0 +1,181 @@
+#include "platform/ado/Connection.h"
+#include "platform/lockfile/DbLockFile.h"
+#include "support/DialogScript.h"
+#include "support/TempProgramFolder.h"
+#include "timeclock/startup/Program.h"
+#include "timeclock/startup/Startup.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+// Start-up as a second user of a database folder that another user set up. Each test runs twice:
+// here, where it lays out the shared folder, and again in a process of its own as the unprivileged
+// user `nobody` (or as this user when it is not root), where the start-up itself runs and is checked.
+namespace {
+
+const char* kDatabaseVariable = "TL_SECOND_USER_DB";
+const QFile::Permissions kFolderAll = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+    | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+
+bool IsSecondUser()
+{
+    return qEnvironmentVariableIsSet(kDatabaseVariable);
+}
+
+class SecondUserStartupTest : public ::testing::Test {
+protected:
+    // A read-only folder would keep its files from being cleaned away.
+    void TearDown() override
+    {
+        if (QFileInfo::exists(folder.FilePath(QStringLiteral("shared"))))
+            QFile::setPermissions(folder.FilePath(QStringLiteral("shared")), kFolderAll);
+    }
+
+    // The shared folder of the other user's database, with the given rights.
+    QString SharedDatabase(QFile::Permissions folderRights, QFile::Permissions fileRights)
+    {
+        QFile::setPermissions(folder.Path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                 | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+        QDir(folder.Path()).mkdir(QStringLiteral("shared"));
+        const QString db = folder.CopyBaseDatabase(QStringLiteral("shared/tl.mdb"));
+        QFile::setPermissions(db, fileRights);
+        QFile::setPermissions(folder.FilePath(QStringLiteral("shared")), folderRights);
+        return db;
+    }
+
+    // Runs this test again as the second user; skips it, saying why, where that cannot be done.
+    void RunAsSecondUser(const QString& db)
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        const QString self = QCoreApplication::applicationFilePath();
+        QStringList args{QStringLiteral("--gtest_filter=%1.%2").arg(QString::fromUtf8(info->test_suite_name()),
+                                                                      QString::fromUtf8(info->name()))};
+        QString program = self;
+        if (::geteuid() == 0) {
+            const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+            if (setpriv.isEmpty()) {
+                std::printf("skipped: setpriv is not installed, so no second user can be played\n");
+                GTEST_SKIP() << "setpriv is not installed, so no second user can be played";
+            }
+            const QStringList asNobody{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                                       QStringLiteral("--clear-groups"), QStringLiteral("--")};
+            if (QProcess::execute(setpriv, asNobody + QStringList{QStringLiteral("test"), QStringLiteral("-x"), self}) != 0) {
+                const std::string why = "the user nobody cannot be taken on here or cannot run " + self.toStdString();
+                std::printf("skipped: %s\n", why.c_str());
+                GTEST_SKIP() << why;
+            }
+            program = setpriv;
+            args = asNobody + QStringList{self} + args;
+        }
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kDatabaseVariable), db);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        env.insert(QStringLiteral("HOME"), QDir::tempPath());
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(program, args);
+        ASSERT_TRUE(child.waitForFinished(60000)) << "the second user's start-up did not end";
+        const QString output = QString::fromUtf8(child.readAll());
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    }
+
+    // The second user's own program folder, pointed at the shared database. It has a database of its
+    // own, so a start-up that falls back to it ends instead of asking again and again.
+    void Prepare(Program& p, TempProgramFolder& own)
+    {
+        own.CopyBaseDatabase();
+        p.AppFolder = own.Path();
+        p.InstanceLockPath = own.FilePath(QStringLiteral("instance.lock"));
+        p.HostName = [] { return QStringLiteral("backoffice"); };
+        p.MakeMainWindow = [](Program&) { return std::make_unique<QWidget>(); };
+        QFile location(own.FilePath(QStringLiteral("DbPath.txt")));
+        ASSERT_TRUE(location.open(QIODevice::WriteOnly));
+        location.write((qEnvironmentVariable(kDatabaseVariable) + QStringLiteral("\r\n")).toLocal8Bit());
+    }
+
+    QString Title() const { return QStringLiteral("Unable to open: ") + qEnvironmentVariable(kDatabaseVariable); }
+
+    TempProgramFolder folder;
+};
+
+const QFile::Permissions kEveryoneReads = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+const QFile::Permissions kEveryoneWrites = kEveryoneReads | QFile::WriteGroup | QFile::WriteOther;
+const QFile::Permissions kFolderEveryoneWrites = kEveryoneWrites | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+const QFile::Permissions kFolderReadOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+    | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+
+TEST_F(SecondUserStartupTest, LockFileMadeByTheFirstUserServesTheSecond)
+{
+    if (IsSecondUser()) {
+        TempProgramFolder own;
+        Program p;
+        Prepare(p, own);
+        DialogScript script;
+        ASSERT_EQ(Main(p), StartResult::Running);
+        EXPECT_TRUE(p.DbLock.IsHeld());
+        EXPECT_TRUE(p.VmAdoCn->Execute(QStringLiteral("INSERT INTO TimeClock (EmployeeId, SessionType, TimeIn, Posted) "
+                                                      "VALUES (1, 'HoursWorked', '2026-12-17 08:00:00', 0)")))
+            << p.VmAdoCn->LastError().Description.toStdString();
+        EXPECT_TRUE(DbLockFile::InUse(p.DbFilePath));
+        return;
+    }
+    const QString db = SharedDatabase(kFolderEveryoneWrites, kEveryoneWrites);
+    {
+        // The first user's clock makes the lock file; as an older clock or another umask would, it
+        // is left writable by its maker alone.
+        DbLockFile first;
+        ASSERT_TRUE(first.Acquire(db, DbLockFile::Mode::Shared));
+    }
+    ASSERT_TRUE(QFile::setPermissions(DbLockFile::PathFor(db), kEveryoneReads));
+    RunAsSecondUser(db);
+}
+
+TEST_F(SecondUserStartupTest, ReadOnlyDatabaseIsNamedAtStartUp)
+{
+    if (IsSecondUser()) {
+        TempProgramFolder own;
+        Program p;
+        Prepare(p, own);
+        DialogScript script;
+        script.ExpectMsgBox(Title(), dialogs::Yes)
+            .Style(dialogs::YesNo)
+            .TextContains(QStringLiteral("Tempolark can read the database but may not write to it: the file"))
+            .TextContains(QStringLiteral("Choose 'Yes' to Quit now, or ..."));
+        EXPECT_EQ(Main(p), StartResult::EndProgram);
+        return;
+    }
+    RunAsSecondUser(SharedDatabase(kFolderEveryoneWrites, kEveryoneReads));
+}
+
+TEST_F(SecondUserStartupTest, ReadOnlyFolderIsNamedAtStartUp)
+{
+    if (IsSecondUser()) {
+        TempProgramFolder own;
+        Program p;
+        Prepare(p, own);
+        const QString local = own.Path() + QStringLiteral("tl.mdb");
+        DialogScript script;
+        script.ExpectMsgBox(Title(), dialogs::No)
+            .Style(dialogs::YesNo)
+            .TextContains(QStringLiteral("Tempolark can read the database but may not write beside it: the folder"));
+        // No: the second user works on the program folder's own database instead.
+        ASSERT_EQ(Main(p), StartResult::Running);
+        EXPECT_EQ(p.DbFilePath, local);
+        return;
+    }
+    RunAsSecondUser(SharedDatabase(kFolderReadOnly, kEveryoneWrites));
+}
+
+} // namespace
