@@ -102,6 +102,16 @@ bool DbLockFile::ToShared()
     return false;
 }
 
+bool DbLockFile::StillGuards() const
+{
+    if (fd_ < 0)
+        return false;
+    struct stat held {}, named {};
+    if (::fstat(fd_, &held) != 0 || ::stat(QFile::encodeName(path_).constData(), &named) != 0)
+        return false;
+    return held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
 bool DbLockFile::InUse(const QString& databasePath)
 {
     if (!QFileInfo::exists(PathFor(databasePath)))

@@ -36,6 +36,10 @@ public:
     bool TryExclusive();
     bool ToShared();
 
+    // True while the lock is held on the file that still bears the lock file's name: a lock file
+    // removed or replaced behind our back no longer keeps anyone out.
+    bool StillGuards() const;
+
     // True while some time clock holds the database open.
     static bool InUse(const QString& databasePath);
 

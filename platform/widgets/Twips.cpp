@@ -1,6 +1,7 @@
 #include "platform/widgets/Twips.h"
 
 #include <QGuiApplication>
+#include <QRect>
 #include <QScreen>
 #include <QWidget>
 
@@ -37,6 +38,12 @@ int ToPixels(double twips, const QWidget* widget)
 double ToTwips(double pixels, const QWidget* widget)
 {
     return PixelsToTwips(pixels, LogicalDpi(widget));
+}
+
+QRect TwipsRect(int left, int top, int width, int height, const QWidget* widget)
+{
+    const double dpi = LogicalDpi(widget);
+    return QRect(TwipsToPixels(left, dpi), TwipsToPixels(top, dpi), TwipsToPixels(width, dpi), TwipsToPixels(height, dpi));
 }
 
 } // namespace widgets

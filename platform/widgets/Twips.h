@@ -1,5 +1,6 @@
 #pragma once
 
+class QRect;
 class QWidget;
 
 // The program places and sizes things in twips (1440 to the inch); the screen counts pixels.
@@ -18,5 +19,7 @@ double PixelsToTwips(double pixels, double dpi);
 // The same on the widget's own screen.
 int ToPixels(double twips, const QWidget* widget = nullptr);
 double ToTwips(double pixels, const QWidget* widget = nullptr);
+// A rectangle given in twips (left, top, width, height), in pixels.
+QRect TwipsRect(int left, int top, int width, int height, const QWidget* widget = nullptr);
 
 } // namespace widgets

@@ -4,57 +4,17 @@
 #include "platform/trap/Trap.h"
 #include "shared/DoesFileExist.h"
 #include "shared/Paths.h"
+#include "shared/ProgramFiles.h"
 #include "shared/modRegistryFunctions.h"
 #include "timeclock/startup/Program.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 namespace {
 
 const QString kNotFound = QStringLiteral("Zip");
 
-// Copies beside the target and renames over it: an interrupted copy never leaves a broken
-// program, and a running copy keeps its old file until it ends.
-bool ReplaceWhole(const QString& source, const QString& target, QString* error)
-{
-    const QString temp = target + QStringLiteral(".new");
-    QFile::remove(temp);
-    QFile in(source);
-    if (!in.copy(temp)) {
-        *error = in.errorString();
-        return false;
-    }
-    QFile copy(temp);
-    const QDateTime modified = QFileInfo(source).lastModified();
-    if (copy.open(QIODevice::ReadWrite)) {
-        copy.setFileTime(modified, QFileDevice::FileModificationTime);
-        copy.close();
-    }
-    copy.setPermissions(QFile(source).permissions());
-    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0) {
-        *error = QString::fromLocal8Bit(std::strerror(errno));
-        QFile::remove(temp);
-        return false;
-    }
-    return true;
-}
-
-}
-
-QString UtilityPanelFileName()
-{
-#ifdef Q_OS_WIN
-    return QStringLiteral("tlUtilityPanel.exe");
-#else
-    return QStringLiteral("tlUtilityPanel");
-#endif
 }
 
 void UpdateUtilityPanel(Program& p)
@@ -81,7 +41,7 @@ void UpdateUtilityPanel(Program& p)
     const auto targetTime = DoesFileExist(target);
     if (!targetTime || *sourceTime > *targetTime) {
         QString error;
-        trap::Attempt([&] { return ReplaceWhole(source, target, &error); },
+        trap::Attempt([&] { return ReplaceFileWhole(source, target, &error); },
                       [&] { return trap::Failure{75, error, source + QStringLiteral(" -> ") + target}; });
     }
     QCoreApplication::processEvents();

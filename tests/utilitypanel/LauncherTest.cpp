@@ -1,0 +1,226 @@
+#include "PanelTest.h"
+
+#include "platform/registry/Registry.h"
+#include "shared/ProgramFiles.h"
+#include "support/DialogScript.h"
+#include "utilitypanel/Launcher.h"
+#include "utilitypanel/frmTcUtility.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+using registry::Store;
+const QString Folders = QStringLiteral("Folders");
+
+QString LocationFile(const TempProgramFolder& folder, const QString& name)
+{
+    return QString::fromLocal8Bit(PanelTest::Read(folder.FilePath(name + QStringLiteral(".txt")))).trimmed();
+}
+
+class LauncherTest : public PanelTest {
+protected:
+    LauncherTest()
+    {
+        install = folder.Path() + QStringLiteral("net/");
+        QDir().mkpath(install);
+        local = folder.Path() + QStringLiteral("bin/");
+        QDir().mkpath(local);
+    }
+    QString install;
+    QString local;
+    const QDateTime t0 = QDateTime(QDate(2026, 6, 1), QTime(9, 0));
+};
+
+TEST_F(LauncherTest, WithNothingStoredTheProgramFolderIsUsedAndWritten)
+{
+    EXPECT_EQ(FindDbFilePath(folder.Path()), folder.Path() + QStringLiteral("tl.mdb"));
+    EXPECT_EQ(FindInstallFolder(folder.Path()), folder.Path() + QStringLiteral("InstallFolder/"));
+    EXPECT_EQ(LocationFile(folder, QStringLiteral("DbPath")), folder.Path() + QStringLiteral("tl.mdb"));
+    EXPECT_EQ(LocationFile(folder, QStringLiteral("InstFldr")), folder.Path() + QStringLiteral("InstallFolder/"));
+    EXPECT_FALSE(registry::Read(Store::User, QStringLiteral("Tempolark"), Folders, QStringLiteral("InstallFolder")));
+}
+
+TEST_F(LauncherTest, ZipInALocationFileCountsAsMissing)
+{
+    Write(folder.FilePath(QStringLiteral("DbPath.txt")), "Zip\r\n");
+    Write(folder.FilePath(QStringLiteral("InstFldr.txt")), "Zip\r\n");
+    registry::Write(Store::Machine, QStringLiteral("Tempolark"), Folders, QStringLiteral("DbPath"), QStringLiteral("/m/tl.mdb"));
+    registry::Write(Store::Machine, QStringLiteral("Tempolark"), Folders, QStringLiteral("InstallFolder"), QStringLiteral("/m/inst/"));
+    EXPECT_EQ(FindDbFilePath(folder.Path()), QStringLiteral("/m/tl.mdb"));
+    EXPECT_EQ(FindInstallFolder(folder.Path()), QStringLiteral("/m/inst/"));
+    EXPECT_EQ(LocationFile(folder, QStringLiteral("DbPath")), QStringLiteral("/m/tl.mdb"));
+    EXPECT_EQ(LocationFile(folder, QStringLiteral("InstFldr")), QStringLiteral("/m/inst/"));
+}
+
+TEST_F(LauncherTest, TheDatabaseLocationFileWinsAndIsNotRewritten)
+{
+    Write(folder.FilePath(QStringLiteral("DbPath.txt")), "/shared/tl.mdb\r\n");
+    registry::Write(Store::Machine, QStringLiteral("Tempolark"), Folders, QStringLiteral("DbPath"), QStringLiteral("/m/tl.mdb"));
+    EXPECT_EQ(FindDbFilePath(folder.Path()), QStringLiteral("/shared/tl.mdb"));
+    EXPECT_EQ(Read(folder.FilePath(QStringLiteral("DbPath.txt"))), QByteArray("/shared/tl.mdb\r\n"));
+}
+
+TEST_F(LauncherTest, PerUserDatabaseLocationIsReadUnderThePanelsOwnName)
+{
+    registry::Write(Store::User, QStringLiteral("Tempolark"), Folders, QStringLiteral("DbPath"), QStringLiteral("/clock/tl.mdb"));
+    EXPECT_EQ(FindDbFilePath(folder.Path()), folder.Path() + QStringLiteral("tl.mdb"));
+    QFile::remove(folder.FilePath(QStringLiteral("DbPath.txt")));
+    registry::Write(Store::User, QStringLiteral("Tempolark Utility Panel"), Folders, QStringLiteral("DbPath"),
+                    QStringLiteral("/panel/tl.mdb"));
+    EXPECT_EQ(FindDbFilePath(folder.Path()), QStringLiteral("/panel/tl.mdb"));
+}
+
+TEST_F(LauncherTest, InstallFolderFromItsLocationFileIsCopiedToTheClocksUserSetting)
+{
+    Write(folder.FilePath(QStringLiteral("InstFldr.txt")), "/net/inst/\r\n");
+    EXPECT_EQ(FindInstallFolder(folder.Path()), QStringLiteral("/net/inst/"));
+    EXPECT_EQ(registry::Read(Store::User, QStringLiteral("Tempolark"), Folders, QStringLiteral("InstallFolder")),
+              QStringLiteral("/net/inst/"));
+}
+
+TEST_F(LauncherTest, LocalAsTheStoredInstallFolderCountsAsMissing)
+{
+    registry::Write(Store::Machine, QStringLiteral("Tempolark"), Folders, QStringLiteral("InstallFolder"), QStringLiteral("Local"));
+    registry::Write(Store::User, QStringLiteral("Tempolark"), Folders, QStringLiteral("InstallFolder"), QStringLiteral("/u/inst/"));
+    EXPECT_EQ(FindInstallFolder(folder.Path()), QStringLiteral("/u/inst/"));
+}
+
+TEST_F(LauncherTest, SettingWritersStoreValuesAndNeverAnEmptyOne)
+{
+    SaveLocalMachineSetting(QStringLiteral("Tempolark"), Folders, QStringLiteral("ZipArchive"), QStringLiteral("/b/a.zip"));
+    SaveCurrentUserSetting(QStringLiteral("Tempolark"), Folders, QStringLiteral("ZipArchive"), QStringLiteral("/b/u.zip"));
+    SaveLocalMachineSetting(QStringLiteral("Tempolark"), Folders, QStringLiteral("ZipArchive"), QString());
+    SaveCurrentUserSetting(QStringLiteral("Tempolark"), Folders, QStringLiteral("ZipArchive"), QString());
+    EXPECT_EQ(registry::Read(Store::Machine, QStringLiteral("Tempolark"), Folders, QStringLiteral("ZipArchive")),
+              QStringLiteral("/b/a.zip"));
+    EXPECT_EQ(registry::Read(Store::User, QStringLiteral("Tempolark"), Folders, QStringLiteral("ZipArchive")),
+              QStringLiteral("/b/u.zip"));
+}
+
+struct CopyCase {
+    const char* name;
+    QByteArray source;
+    int sourceAgeDays; // relative to the local copy; negative = older
+    QByteArray target; // empty: no local copy
+    bool copied;
+};
+
+class UpdateCopyCases : public LauncherTest, public ::testing::WithParamInterface<CopyCase> {};
+
+TEST_P(UpdateCopyCases, CopiesOnlyMissingNewerOrLargerFiles)
+{
+    const CopyCase& c = GetParam();
+    const QString name = QStringLiteral("file.dat");
+    Write(install + name, c.source, t0.addDays(c.sourceAgeDays));
+    if (!c.target.isEmpty())
+        Write(local + name, c.target, t0);
+    QStringList said;
+    const CopyReport r = UpdateCopy(install, local, [&](const QString& t) { said << t; });
+    EXPECT_TRUE(r.FoundFiles);
+    EXPECT_EQ(Read(local + name), c.copied ? c.source : c.target);
+    if (c.copied) {
+        EXPECT_EQ(QFileInfo(local + name).lastModified(), QFileInfo(install + name).lastModified());
+    }
+    EXPECT_EQ(said.last(), QStringLiteral("abcd: Next File = ><"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UpdateCopyCases,
+                         ::testing::Values(CopyCase{"Missing", "new", 0, "", true},
+                                           CopyCase{"Newer", "new", 1, "old", true},
+                                           CopyCase{"OlderButLarger", "longer", -1, "old", true},
+                                           CopyCase{"EqualTimeAndSize", "abc", 0, "xyz", false},
+                                           CopyCase{"OlderAndSmaller", "a", -1, "old", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LauncherTest, UpdateCopyKeepsTheRunBitAndLeavesNoTemporaryFile)
+{
+    Write(install + QStringLiteral("Tempolark"), "program", t0);
+    QFile::setPermissions(install + QStringLiteral("Tempolark"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    UpdateCopy(install, local, [](const QString&) {});
+    EXPECT_TRUE(QFileInfo(local + QStringLiteral("Tempolark")).permissions() & QFile::ExeOwner);
+    EXPECT_EQ(QDir(local).entryList(QDir::Files), QStringList{QStringLiteral("Tempolark")});
+}
+
+TEST_F(LauncherTest, ThePanelsOwnProgramFileIsNeverCopiedButAnotherSpellingIs)
+{
+    const QString own = UtilityPanelFileName();
+    const QString other = own.toUpper();
+    Write(install + own, "new panel", t0.addDays(1));
+    Write(install + other, "other", t0);
+    Write(local + own, "running panel", t0);
+    UpdateCopy(install, local, [](const QString&) {});
+    EXPECT_EQ(Read(local + own), QByteArray("running panel"));
+    EXPECT_EQ(Read(local + other), QByteArray("other"));
+}
+
+TEST_F(LauncherTest, NewFileAndUpdateAreAnnounced)
+{
+    Write(install + QStringLiteral("a.txt"), "new", t0.addDays(1));
+    Write(local + QStringLiteral("a.txt"), "old", t0);
+    QStringList said;
+    UpdateCopy(install, local, [&](const QString& t) { said << t; });
+    EXPECT_TRUE(said.contains(QStringLiteral("Updating: ") + local + QStringLiteral("a.txt")));
+    QFile::remove(local + QStringLiteral("a.txt"));
+    said.clear();
+    UpdateCopy(install, local, [&](const QString& t) { said << t; });
+    EXPECT_TRUE(said.contains(QStringLiteral("NewFile: ") + local + QStringLiteral("a.txt")));
+}
+
+class MainTest : public LauncherTest {
+protected:
+    MainTest()
+    {
+        p.ThisDir = local;
+        Write(local + QStringLiteral("InstFldr.txt"), (install + QStringLiteral("\r\n")).toLocal8Bit());
+    }
+    void ExpectButtons(const frmTcUtility& panel, bool enabled)
+    {
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(panel.cmdStarter(i)->isEnabled(), enabled) << "button " << i;
+    }
+};
+
+TEST_F(MainTest, EmptyInstallFolderAsksAndNoEndsBeforeAnyButtonIsEnabled)
+{
+    frmTcUtility panel(p);
+    DialogScript script;
+    script.ExpectMsgBox(QStringLiteral("Unable to check for Newer Version of Tempolark"), dialogs::No)
+        .TextContains(install + QStringLiteral("  Appears to be empty or more likely is not fully shared."))
+        .Style(dialogs::YesNo);
+    EXPECT_FALSE(Main(p, panel));
+    for (int i : {0, 1, 3, 4})
+        EXPECT_FALSE(panel.cmdStarter(i)->isEnabled()) << "button " << i;
+    EXPECT_FALSE(panel.isVisible());
+}
+
+TEST_F(MainTest, EmptyInstallFolderYesGoesOnWithTheCurrentVersion)
+{
+    frmTcUtility panel(p);
+    DialogScript script;
+    script.ExpectMsgBox(QStringLiteral("Unable to check for Newer Version of Tempolark"), dialogs::Yes);
+    EXPECT_TRUE(Main(p, panel));
+    ExpectButtons(panel, true);
+    EXPECT_EQ(panel.Comment(), QStringLiteral("Tempolark files have now been updated.  Please with your selection."));
+}
+
+TEST_F(MainTest, FilesAreCopiedThenEveryButtonIsEnabledAndTheLogIsKept)
+{
+    Write(install + QStringLiteral("help.html"), "page", t0);
+    Write(local + QStringLiteral("UWErrLog.txt"), "earlier run\n");
+    frmTcUtility panel(p);
+    DialogScript script;
+    EXPECT_TRUE(Main(p, panel));
+    EXPECT_EQ(Read(local + QStringLiteral("help.html")), QByteArray("page"));
+    ExpectButtons(panel, true);
+    EXPECT_EQ(p.DbFilePath, local + QStringLiteral("tl.mdb"));
+    EXPECT_EQ(p.InstallFolderPath, install);
+    EXPECT_TRUE(Read(local + QStringLiteral("UWErrLog.txt")).startsWith("earlier run"));
+}
+
+} // namespace

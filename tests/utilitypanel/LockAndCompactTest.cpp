@@ -1,0 +1,167 @@
+#include "PanelTest.h"
+
+#include "platform/lockfile/DbLockFile.h"
+#include "support/DialogScript.h"
+#include "utilitypanel/DbMaintenance.h"
+#include "utilitypanel/frmTcUtility.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+using LockTest = PanelTest;
+
+struct Refusal {
+    int button;
+    const char* operation;
+};
+
+class RefusedActions : public PanelTest, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(RefusedActions, ARunningClockRefusesTheActionWithItsBox)
+{
+    const auto clock = RunningClock();
+    const QByteArray before = Read(p.DbFilePath);
+    frmTcUtility panel(p);
+    DialogScript script;
+    const QString op = QString::fromLatin1(GetParam().operation);
+    script.ExpectMsgBox(QStringLiteral("Tempolark cannot be ") + op + QStringLiteral(" at this time!"), dialogs::Ok)
+        .TextIs(QStringLiteral("The Tempolark database can not be ") + op
+                + QStringLiteral("\r\nwhile the Tempolark is open.\r\n\r\nMake sure that everyone exits Tempolark and then try again."))
+        .Style(dialogs::Critical | dialogs::OkOnly);
+    QTest::mouseClick(panel.cmdStarter(GetParam().button), Qt::LeftButton);
+    EXPECT_EQ(script.Pending(), 0);
+    EXPECT_EQ(Read(p.DbFilePath), before);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(panel.cmdStarter(i)->isEnabled());
+    EXPECT_FALSE(p.DbLock.IsHeld());
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, RefusedActions,
+                         ::testing::Values(Refusal{1, "Compacted"}, Refusal{3, "Backed Up"}, Refusal{4, "Restored"}),
+                         [](const auto& info) { return "Button" + std::to_string(info.param.button); });
+
+TEST_F(LockTest, AStaleLockFileOfAnEndedClockIsFree)
+{
+    Write(DbLockFile::PathFor(p.DbFilePath), "");
+    DialogScript script;
+    EXPECT_TRUE(OkTo(p, QStringLiteral("Compacted")));
+    EXPECT_TRUE(p.DbLock.IsHeld());
+}
+
+TEST_F(LockTest, NoLockFileIsFreeAndAClockStartedMeanwhileIsKeptOut)
+{
+    DialogScript script;
+    ASSERT_TRUE(OkTo(p, QStringLiteral("Backed Up")));
+    DbLockFile clock;
+    EXPECT_FALSE(clock.Acquire(p.DbFilePath, DbLockFile::Mode::Shared));
+    p.DbLock.Release();
+    EXPECT_TRUE(clock.Acquire(p.DbFilePath, DbLockFile::Mode::Shared));
+}
+
+TEST_F(LockTest, ALockFileReplacedBehindThePanelIsTakenAgainBeforeTheFileChanges)
+{
+    DialogScript script;
+    ASSERT_TRUE(OkTo(p, QStringLiteral("Restored")));
+    QFile::remove(DbLockFile::PathFor(p.DbFilePath));
+    DbLockFile clock;
+    ASSERT_TRUE(clock.Acquire(p.DbFilePath, DbLockFile::Mode::Shared)); // a clock on a fresh lock file
+    EXPECT_FALSE(p.DbLock.StillGuards());
+    script.ExpectMsgBox(QStringLiteral("Tempolark cannot be Restored at this time!"), dialogs::Ok);
+    EXPECT_FALSE(LockStillHeld(p, QStringLiteral("Restored")));
+    clock.Release();
+    EXPECT_TRUE(LockStillHeld(p, QStringLiteral("Restored")));
+    EXPECT_TRUE(p.DbLock.StillGuards());
+}
+
+class CompactTest : public PanelTest {
+protected:
+    CompactTest()
+    {
+        p.DbFilePath = DatabaseWithPunches(20, 60);
+        EXPECT_TRUE(RunSqlOnFile(p.DbFilePath, QStringLiteral("DELETE FROM TimeClock WHERE TrxId % 10 = 0")));
+    }
+    QString OldPath() const { return folder.FilePath(QStringLiteral("tlDbOld.mdb")); }
+    QString NewPath() const { return folder.FilePath(QStringLiteral("tlDbNew.mdb")); }
+};
+
+TEST_F(CompactTest, CompactionShrinksTheDatabaseAndKeepsEveryRow)
+{
+    const QString rows = Contents(p.DbFilePath);
+    const auto counts = Counts(p.DbFilePath);
+    const qint64 oldSize = QFileInfo(p.DbFilePath).size();
+    Write(OldPath(), "an earlier compaction's leftover");
+    frmTcUtility panel(p);
+    DialogScript script;
+    script.ExpectMsgBox(QStringLiteral("Compact the Database?"), dialogs::Yes).Style(dialogs::YesNo);
+    auto done = script.ExpectMsgBox(QStringLiteral("Finished"), dialogs::Ok);
+    QTest::mouseClick(panel.cmdStarter(1), Qt::LeftButton);
+
+    const qint64 newSize = QFileInfo(p.DbFilePath).size();
+    EXPECT_LT(newSize, oldSize);
+    EXPECT_EQ(done.Text(), QStringLiteral("tl.mdb has been compacted \r\n\r\nOld Size = %1, New Size = %2\r\n\r\n")
+                               .arg(oldSize)
+                               .arg(newSize));
+    EXPECT_EQ(Contents(p.DbFilePath), rows);
+    EXPECT_EQ(Counts(p.DbFilePath), counts);
+    EXPECT_EQ(QFileInfo(OldPath()).size(), oldSize);
+    EXPECT_FALSE(QFile::exists(NewPath()));
+    EXPECT_EQ(panel.Comment(), QStringLiteral("Finished compressing tl.mdb"));
+    EXPECT_FALSE(p.DbLock.IsHeld());
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(panel.cmdStarter(i)->isEnabled());
+}
+
+TEST_F(CompactTest, NoLeavesTheDatabaseAndItsNeighboursAlone)
+{
+    Write(OldPath(), "leftover");
+    const QByteArray before = Read(p.DbFilePath);
+    frmTcUtility panel(p);
+    DialogScript script;
+    script.ExpectMsgBox(QStringLiteral("Compact the Database?"), dialogs::No);
+    QTest::mouseClick(panel.cmdStarter(1), Qt::LeftButton);
+    EXPECT_EQ(Read(p.DbFilePath), before);
+    EXPECT_EQ(Read(OldPath()), QByteArray("leftover"));
+}
+
+TEST_F(CompactTest, AFailedSwapLeavesTheDatabaseInPlaceAndSaysSo)
+{
+    const QByteArray before = Read(p.DbFilePath);
+    const CompactResult r = CompactDatabase(p.DbFilePath, NewPath(), OldPath(), {},
+                                            [](const QString&, const QString&) { return false; });
+    EXPECT_FALSE(r.Compacted);
+    EXPECT_FALSE(r.Why.isEmpty());
+    EXPECT_EQ(Read(p.DbFilePath), before);
+    EXPECT_FALSE(QFile::exists(OldPath()));
+}
+
+TEST_F(CompactTest, ASwapThatLosesTheDatabaseNamePutsItBack)
+{
+    const QByteArray before = Read(p.DbFilePath);
+    // A rename that takes the database away and then fails, as a broken network share might.
+    const CompactResult r = CompactDatabase(p.DbFilePath, NewPath(), OldPath(), {},
+                                            [this](const QString&, const QString&) {
+                                                QFile::remove(p.DbFilePath);
+                                                return false;
+                                            });
+    EXPECT_FALSE(r.Compacted);
+    EXPECT_EQ(Read(p.DbFilePath), before);
+}
+
+TEST_F(CompactTest, AnUnreadableDatabaseIsReportedAndLeftAlone)
+{
+    Write(p.DbFilePath, QByteArray(8192, 'x'));
+    frmTcUtility panel(p);
+    DialogScript script;
+    script.ExpectMsgBox(QStringLiteral("Compact the Database?"), dialogs::Yes);
+    script.ExpectMsgBox(QStringLiteral("Finished"), dialogs::Ok).TextContains(QStringLiteral("Sorry, unable to compact the database "));
+    QTest::mouseClick(panel.cmdStarter(1), Qt::LeftButton);
+    EXPECT_EQ(Read(p.DbFilePath), QByteArray(8192, 'x'));
+    EXPECT_FALSE(QFile::exists(NewPath()));
+}
+
+} // namespace

@@ -1,0 +1,115 @@
+#include "PanelTest.h"
+
+#include "shared/ProgramFiles.h"
+#include "support/DialogScript.h"
+#include "utilitypanel/Tips.h"
+#include "utilitypanel/frmTcUtility.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QThread>
+
+namespace {
+
+using PanelWindowTest = PanelTest;
+
+TEST_F(PanelWindowTest, TipsComeFromTheWholeTableAndNeverRepeatInARow)
+{
+    frmTcUtility panel(p);
+    EXPECT_GE(panel.LastTip(), 202);
+    EXPECT_LE(panel.LastTip(), 218);
+    std::set<int> seen;
+    int last = panel.LastTip();
+    for (int i = 0; i < 400; ++i) {
+        QTest::mouseClick(panel.lblTipText(), Qt::LeftButton);
+        ASSERT_NE(panel.LastTip(), last);
+        last = panel.LastTip();
+        seen.insert(last);
+        EXPECT_EQ(panel.lblTipText()->text(), TipString(last));
+    }
+    EXPECT_EQ(seen.size(), 17u);
+    EXPECT_EQ(*seen.begin(), 202);
+    EXPECT_EQ(*seen.rbegin(), 218);
+}
+
+TEST_F(PanelWindowTest, ThePasswordTipQuotesTheShippedPassword)
+{
+    EXPECT_EQ(TipString(214), QStringLiteral("As shipped, the Admin password is ") + QStringLiteral(TL_ADMIN_INITIAL_PASSWORD)
+                                  + QStringLiteral(" - the password is case sensitive and can be changed by the administrator."));
+    EXPECT_EQ(TipString(201).left(3), QStringLiteral("218"));
+    EXPECT_TRUE(TipString(219).isEmpty());
+}
+
+TEST_F(PanelWindowTest, ACommentClickShowsTheDatabaseLocation)
+{
+    frmTcUtility panel(p);
+    QTest::mouseClick(panel.lbComment(), Qt::LeftButton);
+    EXPECT_EQ(panel.Comment(), QStringLiteral("Database location: ") + p.DbFilePath);
+}
+
+TEST_F(PanelWindowTest, StartButtonKeysAreExactAndAnUnknownKeyChangesNothing)
+{
+    frmTcUtility panel(p);
+    const QStringList keys = {QStringLiteral("Veltmoxan"), QStringLiteral("CompactDb"), QStringLiteral("Cancel"),
+                              QStringLiteral("Backup"), QStringLiteral("Restore")};
+    for (int i = 0; i < 5; ++i) {
+        panel.TurnOffStartButtons(keys[i]);
+        for (int j = 0; j < 5; ++j)
+            EXPECT_EQ(panel.cmdStarter(j)->isEnabled(), j > i) << keys[i].toStdString() << " button " << j;
+    }
+    panel.TurnOnStartButtons(QStringLiteral("backup"));
+    panel.TurnOnStartButtons(QStringLiteral("Tempolark"));
+    for (int j = 0; j < 5; ++j)
+        EXPECT_FALSE(panel.cmdStarter(j)->isEnabled());
+    panel.TurnOnStartButtons(QStringLiteral("Backup"));
+    EXPECT_TRUE(panel.cmdStarter(3)->isEnabled());
+}
+
+TEST_F(PanelWindowTest, TheClockIsStartedByItsFullPathInThePanelsFolderAndThePanelEnds)
+{
+    // A stand-in clock in the program folder that writes down the path it was started by.
+    const QString marker = folder.FilePath(QStringLiteral("started.txt"));
+    const QString standIn = folder.Path() + TimeClockFileName();
+    Write(standIn, QStringLiteral("#!/bin/sh\necho \"$0\" > '%1'\n").arg(marker).toLocal8Bit());
+    QFile::setPermissions(standIn, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    p.StartDetached = [](const QString& path) { return QProcess::startDetached(path, {}); };
+
+    frmTcUtility panel(p);
+    panel.show();
+    QTest::mouseClick(panel.cmdStarter(0), Qt::LeftButton);
+    EXPECT_FALSE(panel.isVisible());
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(marker) && waited.elapsed() < 5000)
+        QThread::msleep(10);
+    EXPECT_EQ(QString::fromLocal8Bit(Read(marker)).trimmed(), standIn);
+}
+
+TEST_F(PanelWindowTest, ThePanelEndsEvenWhenTheClockCannotStart)
+{
+    QStringList asked;
+    p.StartDetached = [&asked](const QString& path) {
+        asked << path;
+        return QProcess::startDetached(path, {});
+    };
+    frmTcUtility panel(p);
+    panel.show();
+    DialogScript script;
+    QTest::mouseClick(panel.cmdStarter(0), Qt::LeftButton);
+    EXPECT_EQ(asked, QStringList{folder.Path() + TimeClockFileName()});
+    EXPECT_FALSE(panel.isVisible());
+}
+
+TEST_F(PanelWindowTest, CancelEndsThePanel)
+{
+    frmTcUtility panel(p);
+    panel.show();
+    QTest::mouseClick(panel.cmdStarter(2), Qt::LeftButton);
+    EXPECT_FALSE(panel.isVisible());
+}
+
+} // namespace

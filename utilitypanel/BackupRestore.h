@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/zip/ZipArchive.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+// One compression level for every backup, so archives of the same database compare.
+inline constexpr int BackupCompressionLevel = 6;
+
+// A consistent snapshot of the database written into a new archive as one entry named after the
+// database file. A failed or cancelled run leaves any earlier archive of that name as it was.
+zipfile::Result BackupDatabase(const QString& db, const QString& archive, const zipfile::Hooks& hooks = {});
+
+// Every entry's CRC, then the database entry opened and checked as a database.
+zipfile::Result TestBackup(const QString& archive, const QString& dbEntry);
+
+struct RestoreOutcome {
+    bool Restored = false;
+    bool Cancelled = false;
+    QString Why;
+    // Where the database that was replaced now lives; empty when there was none.
+    QString KeptAs;
+};
+
+// Extracts `entry` beside the database under a temporary name, checks it, keeps the current
+// database under a dated name and only then renames the restored file into place. `beforeReplace`
+// is asked last, just before the database file changes; false stops the run with nothing changed.
+RestoreOutcome RestoreDatabase(const QString& archive, const QString& entry, const QString& db, const zipfile::Hooks& hooks,
+                               const std::function<bool()>& beforeReplace, const QDateTime& now);

@@ -1,0 +1,321 @@
+#include "utilitypanel/DbMaintenance.h"
+
+#include "platform/dialogs/Dialogs.h"
+#include "platform/lockfile/DbLockFile.h"
+#include "utilitypanel/UtilityProgram.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+
+struct DbCloser {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using Db = std::unique_ptr<sqlite3, DbCloser>;
+
+struct StmtCloser {
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using Stmt = std::unique_ptr<sqlite3_stmt, StmtCloser>;
+
+QString LastError(sqlite3* db)
+{
+    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+}
+
+// Opening never creates a file: a missing database is a failure, not a new empty one.
+Db Open(const QString& path, int flags, QString* why)
+{
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, flags, nullptr);
+    Db db(raw);
+    if (rc != SQLITE_OK) {
+        *why = LastError(raw);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(raw, 5000);
+    return db;
+}
+
+Stmt Prepare(sqlite3* db, const QString& sql, QString* why)
+{
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &raw, nullptr) != SQLITE_OK) {
+        *why = LastError(db);
+        return nullptr;
+    }
+    return Stmt(raw);
+}
+
+QString Quoted(const QString& name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+QString ErrnoText()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// The new name must reach the disk before the old one is given up.
+bool SyncPath(const QString& path, bool folder)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), (folder ? O_RDONLY | O_DIRECTORY : O_RDWR) | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+bool KeepCopy(const QString& db, const QString& keepAs, QString* why)
+{
+    if (QFileInfo::exists(keepAs) && !QFile::remove(keepAs)) {
+        *why = QStringLiteral("%1 cannot be replaced").arg(QDir::toNativeSeparators(keepAs));
+        return false;
+    }
+    if (::link(QFile::encodeName(db).constData(), QFile::encodeName(keepAs).constData()) == 0)
+        return true;
+    // A file system without second names gets a whole copy, made under a temporary name first.
+    const QString part = keepAs + QStringLiteral(".part");
+    QFile::remove(part);
+    if (!QFile::copy(db, part) || !SyncPath(part, false) || !PlainRename(part, keepAs)) {
+        QFile::remove(part);
+        *why = QStringLiteral("%1 cannot be kept as %2").arg(QDir::toNativeSeparators(db), QDir::toNativeSeparators(keepAs));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool OkTo(UtilityProgram& p, const QString& Operation)
+{
+    if (p.DbLock.IsHeld() || p.DbLock.Acquire(p.DbFilePath, DbLockFile::Mode::Exclusive))
+        return true;
+    // No lock file can be made (a folder that cannot be written): nobody can hold it either.
+    if (!QFileInfo::exists(DbLockFile::PathFor(p.DbFilePath)))
+        return true;
+    dialogs::MsgBox(QStringLiteral("The Tempolark database can not be ") + Operation + CrLf
+                        + QStringLiteral("while the Tempolark is open.") + CrLf + CrLf
+                        + QStringLiteral("Make sure that everyone exits Tempolark and then try again."),
+                    dialogs::Critical | dialogs::OkOnly,
+                    QStringLiteral("Tempolark cannot be ") + Operation + QStringLiteral(" at this time!"));
+    return false;
+}
+
+bool LockStillHeld(UtilityProgram& p, const QString& Operation)
+{
+    if (p.DbLock.StillGuards())
+        return true;
+    p.DbLock.Release();
+    if (p.DbLock.Acquire(p.DbFilePath, DbLockFile::Mode::Exclusive))
+        return true;
+    return OkTo(p, Operation) && p.DbLock.IsHeld();
+}
+
+bool CheckDatabase(const QString& path, QString* why)
+{
+    Db db = Open(path, SQLITE_OPEN_READONLY, why);
+    if (!db)
+        return false;
+    Stmt check = Prepare(db.get(), QStringLiteral("PRAGMA integrity_check"), why);
+    if (!check)
+        return false;
+    if (sqlite3_step(check.get()) != SQLITE_ROW) {
+        *why = LastError(db.get());
+        return false;
+    }
+    const QString verdict = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0)));
+    if (verdict != QLatin1String("ok")) {
+        *why = QStringLiteral("integrity check: ") + verdict;
+        return false;
+    }
+    Stmt version = Prepare(db.get(), QStringLiteral("SELECT VersionNmbr FROM DbVersion"), why);
+    if (!version)
+        return false;
+    if (sqlite3_step(version.get()) != SQLITE_ROW) {
+        *why = QStringLiteral("the file holds no schema version");
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::map<QString, qint64>> TableRowCounts(const QString& path, QString* why)
+{
+    Db db = Open(path, SQLITE_OPEN_READONLY, why);
+    if (!db)
+        return std::nullopt;
+    Stmt tables = Prepare(db.get(), QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name"), why);
+    if (!tables)
+        return std::nullopt;
+    std::map<QString, qint64> counts;
+    int rc;
+    while ((rc = sqlite3_step(tables.get())) == SQLITE_ROW) {
+        const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(tables.get(), 0)));
+        Stmt count = Prepare(db.get(), QStringLiteral("SELECT count(*) FROM ") + Quoted(name), why);
+        if (!count || sqlite3_step(count.get()) != SQLITE_ROW) {
+            if (count)
+                *why = LastError(db.get());
+            return std::nullopt;
+        }
+        counts[name] = sqlite3_column_int64(count.get(), 0);
+    }
+    if (rc != SQLITE_DONE) {
+        *why = LastError(db.get());
+        return std::nullopt;
+    }
+    return counts;
+}
+
+bool SettleDatabase(const QString& path, QString* why)
+{
+    Db db = Open(path, SQLITE_OPEN_READWRITE, why);
+    if (!db)
+        return false;
+    if (sqlite3_exec(db.get(), "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        *why = LastError(db.get());
+        return false;
+    }
+    return true;
+}
+
+bool VacuumInto(const QString& db, const QString& target, QString* why)
+{
+    Db source = Open(db, SQLITE_OPEN_READWRITE, why);
+    if (!source)
+        return false;
+    Stmt vacuum = Prepare(source.get(), QStringLiteral("VACUUM INTO ?1"), why);
+    if (!vacuum)
+        return false;
+    const QByteArray name = QFile::encodeName(target);
+    sqlite3_bind_text(vacuum.get(), 1, name.constData(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(vacuum.get()) != SQLITE_DONE) {
+        *why = LastError(source.get());
+        return false;
+    }
+    return true;
+}
+
+bool SnapshotDatabase(const QString& db, const QString& target, const std::function<void(double)>& percent,
+                      const std::function<bool()>& cancel, QString* why)
+{
+    Db source = Open(db, SQLITE_OPEN_READONLY, why);
+    if (!source)
+        return false;
+    Db copy = Open(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, why);
+    if (!copy)
+        return false;
+    sqlite3_backup* backup = sqlite3_backup_init(copy.get(), "main", source.get(), "main");
+    if (!backup) {
+        *why = LastError(copy.get());
+        return false;
+    }
+    constexpr int PagesPerStep = 4096;
+    int rc;
+    do {
+        rc = sqlite3_backup_step(backup, PagesPerStep);
+        const int total = sqlite3_backup_pagecount(backup);
+        if (percent && total > 0)
+            percent(100.0 * (total - sqlite3_backup_remaining(backup)) / total);
+        if (rc == SQLITE_OK && cancel && cancel()) {
+            sqlite3_backup_finish(backup);
+            why->clear();
+            return false;
+        }
+    } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+    sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE) {
+        *why = QString::fromUtf8(sqlite3_errstr(rc));
+        return false;
+    }
+    return true;
+}
+
+bool PlainRename(const QString& from, const QString& to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+bool SwapIn(const QString& db, const QString& replacement, const QString& keepAs, const RenameFile& rename,
+            QString* why)
+{
+    if (!SyncPath(replacement, false)) {
+        *why = QStringLiteral("%1 cannot be written to the disk: %2").arg(QDir::toNativeSeparators(replacement), ErrnoText());
+        return false;
+    }
+    if (!KeepCopy(db, keepAs, why))
+        return false;
+    if (!rename(replacement, db)) {
+        *why = QStringLiteral("%1 cannot be renamed to %2: %3")
+                   .arg(QDir::toNativeSeparators(replacement), QDir::toNativeSeparators(db), ErrnoText());
+        if (!QFileInfo::exists(db))
+            PlainRename(keepAs, db);
+        else
+            QFile::remove(keepAs);
+        return false;
+    }
+    SyncPath(QFileInfo(db).absolutePath(), true);
+    return true;
+}
+
+CompactResult CompactDatabase(const QString& db, const QString& newPath, const QString& oldPath,
+                              const std::function<bool()>& beforeSwap, const RenameFile& rename)
+{
+    CompactResult r;
+    for (const QString& leftover : {newPath, oldPath}) {
+        if (QFileInfo::exists(leftover))
+            QFile::remove(leftover);
+    }
+    r.OldSize = QFileInfo(db).size();
+    const auto counts = TableRowCounts(db, &r.Why);
+    if (!counts)
+        return r;
+    if (!VacuumInto(db, newPath, &r.Why)) {
+        QFile::remove(newPath);
+        return r;
+    }
+    const auto newCounts = TableRowCounts(newPath, &r.Why);
+    if (!CheckDatabase(newPath, &r.Why) || !newCounts || *newCounts != *counts) {
+        if (newCounts && *newCounts != *counts)
+            r.Why = QStringLiteral("the compacted copy does not hold every row");
+        QFile::remove(newPath);
+        return r;
+    }
+    if (beforeSwap && !beforeSwap()) {
+        r.Why = QStringLiteral("the database is in use");
+        QFile::remove(newPath);
+        return r;
+    }
+    if (!SwapIn(db, newPath, oldPath, rename, &r.Why)) {
+        r.NewSize = QFileInfo(db).size();
+        return r;
+    }
+    r.Compacted = true;
+    r.NewSize = QFileInfo(db).size();
+    return r;
+}
+
+bool IsRestorableEntry(const QString& name, bool isLink, bool isFolder, const QString& dbFileName)
+{
+    if (isLink || isFolder || name.isEmpty())
+        return false;
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QLatin1Char(':'))
+        || name == QLatin1String("..") || name == QLatin1String("."))
+        return false;
+    return name == dbFileName;
+}

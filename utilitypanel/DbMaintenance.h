@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <optional>
+
+struct UtilityProgram;
+
+// Work on the database file as a whole: the lock test, checks, compaction, snapshots and the swap
+// that puts a new file in the database's place. None of it reads the business tables' contents.
+
+// True when no time clock holds the database; the lock file is then held exclusively in
+// `p.DbLock` until the caller releases it. False after the refusal box.
+bool OkTo(UtilityProgram& p, const QString& Operation);
+
+// Makes sure the lock still keeps every clock out just before the database file is replaced,
+// taking it again when it was lost; false after the refusal box.
+bool LockStillHeld(UtilityProgram& p, const QString& Operation);
+
+// "ok" from integrity_check and a DbVersion row; otherwise false with the reason.
+bool CheckDatabase(const QString& path, QString* why);
+// Row count of every table; nullopt (with the reason) when the file cannot be read.
+std::optional<std::map<QString, qint64>> TableRowCounts(const QString& path, QString* why);
+
+// Lets SQLite settle the file first (a hot journal left by a crashed clock is rolled back into the
+// file it belongs to, before that file is moved aside).
+bool SettleDatabase(const QString& path, QString* why);
+
+bool VacuumInto(const QString& db, const QString& target, QString* why);
+
+// A consistent copy of the database through SQLite's backup interface. `cancel` is asked between
+// steps; a cancelled copy returns false with an empty reason.
+bool SnapshotDatabase(const QString& db, const QString& target, const std::function<void(double)>& percent,
+                      const std::function<bool()>& cancel, QString* why);
+
+using RenameFile = std::function<bool(const QString& from, const QString& to)>;
+bool PlainRename(const QString& from, const QString& to);
+
+// Puts `replacement` in the place of `db`, keeping the current file as `keepAs`. The database never
+// exists only under another name: the kept copy is made beside it first (a second name for the same
+// file where the file system allows), then the replacement is renamed over it in one step. When
+// that fails the database is left (or put back) under its own name and the reason is given.
+bool SwapIn(const QString& db, const QString& replacement, const QString& keepAs, const RenameFile& rename,
+            QString* why);
+
+struct CompactResult {
+    bool Compacted = false;
+    qint64 OldSize = 0;
+    qint64 NewSize = 0;
+    QString Why;
+};
+
+// Compacts into `newPath` beside the database, checks the copy against the original and swaps it
+// in, the original staying as `oldPath`. Leftovers of earlier runs under both names are removed first.
+CompactResult CompactDatabase(const QString& db, const QString& newPath, const QString& oldPath,
+                              const std::function<bool()>& beforeSwap = {}, const RenameFile& rename = PlainRename);
+
+// The only archive entries a restore takes: the database's own file name, as a backup writes it.
+bool IsRestorableEntry(const QString& name, bool isLink, bool isFolder, const QString& dbFileName);

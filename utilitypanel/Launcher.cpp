@@ -1,0 +1,182 @@
+#include "utilitypanel/Launcher.h"
+
+#include "platform/dialogs/Dialogs.h"
+#include "platform/registry/Registry.h"
+#include "platform/trap/Trap.h"
+#include "shared/DoesFileExist.h"
+#include "shared/Paths.h"
+#include "shared/ProgramFiles.h"
+#include "shared/modRegistryFunctions.h"
+#include "utilitypanel/UtilityProgram.h"
+#include "utilitypanel/frmTcUtility.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const QString Module = QStringLiteral("Launcher");
+const QString Product = QStringLiteral("Tempolark");
+const QString OwnProduct = QStringLiteral("Tempolark Utility Panel");
+const QString Folders = QStringLiteral("Folders");
+const QString NotFound = QStringLiteral("Zip");
+const QString NoInstallFolder = QStringLiteral("Local");
+const QString CrLf = QStringLiteral("\r\n");
+
+const QStringList StartKeys = {QStringLiteral("Veltmoxan"), QStringLiteral("CompactDb"), QStringLiteral("Cancel"),
+                               QStringLiteral("Backup"), QStringLiteral("Restore")};
+
+void SaveSetting(registry::Store store, const QString& product, const QString& section, const QString& name,
+                 const QString& value)
+{
+    if (value.isEmpty())
+        return;
+    // A store this user may not write simply keeps its old value, as the registry does.
+    registry::Write(store, product, section, name, value);
+}
+
+// The machine store's value, else the per-user store's (under `userProduct`), else `fallback`.
+QString StoredLocation(const QString& userProduct, const QString& key, const QString& notFound, const QString& fallback)
+{
+    QString found = GetLocalMachineSetting(Product, Folders, key, notFound);
+    if (found == notFound)
+        found = GetCurrentUserSetting(userProduct, Folders, key, notFound);
+    return found == notFound ? fallback : found;
+}
+
+bool CopyOne(const QString& source, const QString& target)
+{
+    QString error;
+    if (ReplaceFileWhole(source, target, &error))
+        return true;
+    if (trap::CurrentKit())
+        trap::CurrentKit()->Write(QStringLiteral("Not copied: %1 -> %2: %3").arg(source, target, error));
+    return false;
+}
+
+} // namespace
+
+void SaveCurrentUserSetting(const QString& AppProductName, const QString& sSection, const QString& sValueName,
+                            const QString& sValue)
+{
+    trap::Guard g(Module, QStringLiteral("SaveCurrentUserSetting"), {AppProductName, sSection, sValueName, sValue},
+                  trap::OnError::Silent);
+    SaveSetting(registry::Store::User, AppProductName, sSection, sValueName, sValue);
+}
+
+void SaveLocalMachineSetting(const QString& AppProductName, const QString& sSection, const QString& sValueName,
+                             const QString& sValue)
+{
+    trap::Guard g(Module, QStringLiteral("SaveLocalMachineSetting"), {AppProductName, sSection, sValueName, sValue},
+                  trap::OnError::Silent);
+    SaveSetting(registry::Store::Machine, AppProductName, sSection, sValueName, sValue);
+}
+
+QString FindDbFilePath(const QString& thisDir)
+{
+    trap::Guard g(Module, QStringLiteral("FindDbFilePath"), {thisDir}, trap::OnError::Silent);
+    const QString local = GetFromLocalFolder(thisDir, QStringLiteral("DbPath"), NotFound);
+    if (local != NotFound)
+        return local;
+    const QString found = StoredLocation(OwnProduct, QStringLiteral("DbPath"), NotFound, thisDir + QStringLiteral("tl.mdb"));
+    SaveToLocalFolder(thisDir, QStringLiteral("DbPath"), found);
+    return found;
+}
+
+QString FindInstallFolder(const QString& thisDir)
+{
+    trap::Guard g(Module, QStringLiteral("FindInstallFolder"), {thisDir}, trap::OnError::Silent);
+    const QString local = GetFromLocalFolder(thisDir, QStringLiteral("InstFldr"), NotFound);
+    if (local != NotFound) {
+        SaveCurrentUserSetting(Product, Folders, QStringLiteral("InstallFolder"), local);
+        return local;
+    }
+    const QString found = StoredLocation(Product, QStringLiteral("Installfolder"), NoInstallFolder,
+                                         thisDir + QStringLiteral("InstallFolder/"));
+    SaveToLocalFolder(thisDir, QStringLiteral("InstFldr"), found);
+    return found;
+}
+
+CopyReport UpdateCopy(const QString& installFolder, const QString& thisDir, const std::function<void(const QString&)>& say)
+{
+    trap::Guard g(Module, QStringLiteral("UpdateCopy"), {installFolder, thisDir}, trap::OnError::Silent);
+    CopyReport report;
+    const QDir install(installFolder);
+    const QStringList names = installFolder.isEmpty()
+        ? QStringList()
+        : install.entryList(QDir::Files | QDir::Readable, QDir::Unsorted);
+    report.FoundFiles = !names.isEmpty();
+    const auto tell = [&](const QString& text) {
+        say(text);
+        QCoreApplication::processEvents();
+    };
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString& name = names[i];
+        // The running program never replaces itself; the time clock refreshes it instead.
+        if (name != UtilityPanelFileName()) {
+            const QString source = install.filePath(name);
+            const QString target = thisDir + name;
+            const auto copy = [&] {
+                tell((DoesFileExist(target) ? QStringLiteral("Updating: ") : QStringLiteral("NewFile: ")) + target);
+                if (CopyOne(source, target))
+                    ++report.Copied;
+                else
+                    ++report.Failed;
+            };
+            if (!DoesFileExist(target) || DoesFileExist(source) > DoesFileExist(target))
+                copy();
+            if (QFileInfo(source).size() > QFileInfo(target).size())
+                copy();
+        }
+        QCoreApplication::processEvents();
+        tell(QStringLiteral("abcd: Next File = >") + (i + 1 < names.size() ? names[i + 1] : QString())
+             + QStringLiteral("<"));
+    }
+    return report;
+}
+
+bool Main(UtilityProgram& p, frmTcUtility& panel)
+{
+    p.ThisDir = WithClosingSeparator(p.ThisDir.isEmpty() ? QCoreApplication::applicationDirPath() : p.ThisDir);
+    p.Kit.SetLogFile(p.ThisDir + QStringLiteral("UWErrLog.txt"));
+    p.Kit.SetTracing(true);
+    trap::SetKit(&p.Kit);
+    trap::Guard g(Module, QStringLiteral("Main"), {}, trap::OnError::Silent);
+
+    for (const QString& key : {QStringLiteral("Veltmoxan"), QStringLiteral("CompactDb"), QStringLiteral("Backup"),
+                               QStringLiteral("Restore")})
+        panel.TurnOffStartButtons(key);
+    panel.show();
+    QCoreApplication::processEvents();
+
+    p.DbFilePath = FindDbFilePath(p.ThisDir);
+    p.InstallFolderPath = FindInstallFolder(p.ThisDir);
+
+    panel.SetComment(QStringLiteral("Looking for newer version of Tempolark in ") + p.InstallFolderPath
+                     + QStringLiteral(". Please make sure that computer is turned on and that I have permission to "
+                                      "access that folder. If you need help, call Tempolark support at 1-800-555-0142."));
+    QCoreApplication::processEvents();
+
+    const QString installFolder = p.InstallFolderPath.isEmpty() ? QString() : WithClosingSeparator(p.InstallFolderPath);
+    const bool anyFile = !installFolder.isEmpty()
+        && !QDir(installFolder).entryList(QDir::Files | QDir::Readable, QDir::Unsorted).isEmpty();
+    if (!anyFile) {
+        const QString text = p.InstallFolderPath + QStringLiteral("  Appears to be empty or more likely is not fully shared.")
+            + CrLf + QStringLiteral("Please make sure that you have both read & write premission on this folder ") + CrLf
+            + CrLf + QStringLiteral("Would you like to continue with the current version of Tempolark?");
+        if (dialogs::MsgBox(text, dialogs::YesNo, QStringLiteral("Unable to check for Newer Version of Tempolark"))
+            != dialogs::Yes) {
+            panel.hide();
+            return false;
+        }
+    } else {
+        panel.TurnOffStartButtons(QStringLiteral("Cancel"));
+        UpdateCopy(installFolder, p.ThisDir, [&panel](const QString& text) { panel.SetComment(text); });
+    }
+
+    for (const QString& key : StartKeys)
+        panel.TurnOnStartButtons(key);
+    panel.SetComment(QStringLiteral("Tempolark files have now been updated.  Please with your selection."));
+    return true;
+}

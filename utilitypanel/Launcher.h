@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+struct UtilityProgram;
+class frmTcUtility;
+
+// The two registry writers of the utility panel; an empty value is never stored.
+void SaveCurrentUserSetting(const QString& AppProductName, const QString& sSection, const QString& sValueName,
+                            const QString& sValue);
+void SaveLocalMachineSetting(const QString& AppProductName, const QString& sSection, const QString& sValueName,
+                             const QString& sValue);
+
+// Location look-ups of start-up: the first store that knows the value wins, and a value found
+// anywhere but the location file is written to it.
+QString FindDbFilePath(const QString& thisDir);
+QString FindInstallFolder(const QString& thisDir);
+
+struct CopyReport {
+    // False when the install folder showed no file at all.
+    bool FoundFiles = false;
+    int Copied = 0;
+    int Failed = 0;
+};
+
+// Copies every file of the install folder, but the panel's own program file, that is missing from
+// `thisDir`, newer than the copy there or larger. `say` receives the progress texts.
+CopyReport UpdateCopy(const QString& installFolder, const QString& thisDir, const std::function<void(const QString&)>& say);
+
+// Start-up of the panel: locations, update copy, buttons. False when the person chose to end the
+// program at the no-files question.
+bool Main(UtilityProgram& p, frmTcUtility& panel);

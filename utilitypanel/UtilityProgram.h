@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/lockfile/DbLockFile.h"
+#include "platform/trap/Trap.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// Program-wide values of the utility panel, one object for the whole run; a test makes its own.
+struct UtilityProgram {
+    // The program's own folder, with its closing separator.
+    QString ThisDir;
+    QString DbFilePath;
+    // Used exactly as found: file names are appended to it directly.
+    QString InstallFolderPath;
+    trap::Kit Kit;
+    // Held exclusively while compaction, backup or restore works, so no clock opens the database
+    // meanwhile; released when the work is over.
+    DbLockFile DbLock;
+    // Starts a program detached from this one; false when it could not be started.
+    std::function<bool(const QString& program)> StartDetached;
+};
