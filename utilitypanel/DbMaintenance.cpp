@@ -105,6 +105,9 @@ bool KeepCopy(const QString& db, const QString& keepAs, QString* why)
 
 bool OkTo(UtilityProgram& p, const QString& Operation)
 {
+    // Without a database path there is no file to guard; each window says so itself.
+    if (p.DbFilePath.isEmpty())
+        return true;
     if (p.DbLock.IsHeld() || p.DbLock.Acquire(p.DbFilePath, DbLockFile::Mode::Exclusive))
         return true;
     // No lock file can be made (a folder that cannot be written): nobody can hold it either.
