@@ -10,6 +10,7 @@
 
 #include "BenchDay.h"
 #include "BenchSql.h"
+#include "BenchPaired.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -136,43 +137,6 @@ Database& List()
 {
     static Database db(ListEmployees, false);
     return db;
-}
-
-using Clock = std::chrono::steady_clock;
-
-// Runs the routine in the timed loop and the floor beside it with the clock paused, each after
-// `reset` has put the data back, and reports both and their ratio.
-void Paired(benchmark::State& state, const std::function<bool()>& routine, const std::function<void()>& floor,
-            const std::function<void()>& reset)
-{
-    double routineNs = 0;
-    double floorNs = 0;
-    qint64 n = 0;
-    for (auto _ : state) {
-        const auto r0 = Clock::now();
-        const bool ok = routine();
-        const auto r1 = Clock::now();
-        state.PauseTiming();
-        if (!ok) {
-            state.SkipWithError("the routine failed");
-            state.ResumeTiming();
-            break;
-        }
-        reset();
-        const auto f0 = Clock::now();
-        floor();
-        const auto f1 = Clock::now();
-        reset();
-        state.ResumeTiming();
-        routineNs += std::chrono::duration<double, std::nano>(r1 - r0).count();
-        floorNs += std::chrono::duration<double, std::nano>(f1 - f0).count();
-        ++n;
-    }
-    if (n == 0)
-        return;
-    state.counters["routine_us"] = routineNs / n / 1000;
-    state.counters["floor_us"] = floorNs / n / 1000;
-    state.counters["ratio"] = routineNs / floorNs;
 }
 
 // The statements of one punch on the raw handle, prepared once.

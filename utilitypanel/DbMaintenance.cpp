@@ -128,7 +128,7 @@ bool LockStillHeld(UtilityProgram& p, const QString& Operation)
     p.DbLock.Release();
     if (p.DbLock.Acquire(p.DbFilePath, DbLockFile::Mode::Exclusive))
         return true;
-    return OkTo(p, Operation) && p.DbLock.IsHeld();
+    return OkTo(p, Operation);
 }
 
 bool CheckDatabase(const QString& path, QString* why)

@@ -1,6 +1,7 @@
 #include "utilitypanel/Launcher.h"
 
 #include "platform/dialogs/Dialogs.h"
+#include "platform/lockfile/DbLockFile.h"
 #include "platform/registry/Registry.h"
 #include "platform/trap/Trap.h"
 #include "shared/DoesFileExist.h"
@@ -98,7 +99,15 @@ QString FindInstallFolder(const QString& thisDir)
     return found;
 }
 
-CopyReport UpdateCopy(const QString& installFolder, const QString& thisDir, const std::function<void(const QString&)>& say)
+QStringList DatabaseFiles(const QString& dbFilePath)
+{
+    if (dbFilePath.isEmpty())
+        return {};
+    return {dbFilePath, dbFilePath + QStringLiteral("-journal"), DbLockFile::PathFor(dbFilePath)};
+}
+
+CopyReport UpdateCopy(const QString& installFolder, const QString& thisDir, const std::function<void(const QString&)>& say,
+                      const QStringList& neverReplace)
 {
     trap::Guard g(Module, QStringLiteral("UpdateCopy"), {installFolder, thisDir}, trap::OnError::Silent);
     CopyReport report;
@@ -107,14 +116,18 @@ CopyReport UpdateCopy(const QString& installFolder, const QString& thisDir, cons
         ? QStringList()
         : install.entryList(QDir::Files | QDir::Readable, QDir::Unsorted);
     report.FoundFiles = !names.isEmpty();
+    QStringList guarded;
+    for (const QString& path : neverReplace)
+        guarded << QFileInfo(path).absoluteFilePath();
     const auto tell = [&](const QString& text) {
         say(text);
         QCoreApplication::processEvents();
     };
     for (qsizetype i = 0; i < names.size(); ++i) {
         const QString& name = names[i];
-        // The running program never replaces itself; the time clock refreshes it instead.
-        if (name != UtilityPanelFileName()) {
+        // The running program never replaces itself (the time clock refreshes it instead), and a
+        // database file in the install folder never overwrites the hours already recorded.
+        if (name != UtilityPanelFileName() && !guarded.contains(QFileInfo(thisDir + name).absoluteFilePath())) {
             const QString source = install.filePath(name);
             const QString target = thisDir + name;
             const auto copy = [&] {
@@ -172,7 +185,8 @@ bool Main(UtilityProgram& p, frmTcUtility& panel)
         }
     } else {
         panel.TurnOffStartButtons(QStringLiteral("Cancel"));
-        UpdateCopy(installFolder, p.ThisDir, [&panel](const QString& text) { panel.SetComment(text); });
+        UpdateCopy(installFolder, p.ThisDir, [&panel](const QString& text) { panel.SetComment(text); },
+                   DatabaseFiles(p.DbFilePath));
     }
 
     for (const QString& key : StartKeys)

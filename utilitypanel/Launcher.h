@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -26,8 +27,13 @@ struct CopyReport {
 };
 
 // Copies every file of the install folder, but the panel's own program file, that is missing from
-// `thisDir`, newer than the copy there or larger. `say` receives the progress texts.
-CopyReport UpdateCopy(const QString& installFolder, const QString& thisDir, const std::function<void(const QString&)>& say);
+// `thisDir`, newer than the copy there or larger. `say` receives the progress texts. Targets named
+// in `neverReplace` (the live database and its companions) are left alone whatever the folder holds.
+CopyReport UpdateCopy(const QString& installFolder, const QString& thisDir, const std::function<void(const QString&)>& say,
+                      const QStringList& neverReplace = {});
+
+// The live database and the files that belong to it, which no update copy may replace.
+QStringList DatabaseFiles(const QString& dbFilePath);
 
 // Start-up of the panel: locations, update copy, buttons. False when the person chose to end the
 // program at the no-files question.

@@ -317,3 +317,33 @@ TEST_F(BackupRestoreTest, WithoutADatabasePathTheRestoreWindowDoesNotOpen)
 }
 
 } // namespace
+
+namespace {
+
+struct BrowseCase {
+    const char* label;
+    std::optional<QString> chosen;
+    const char* expected;
+};
+
+class BackupBrowse : public PanelTest, public ::testing::WithParamInterface<BrowseCase> {};
+
+TEST_P(BackupBrowse, TheChosenNameEndsInZip)
+{
+    frmBackup w(p);
+    w.txtZipArchive()->setText(QStringLiteral("/before.zip"));
+    DialogScript script;
+    script.ExpectSaveFile(QStringLiteral("Backup"), GetParam().chosen);
+    w.cmdBkUp_Click(0);
+    EXPECT_EQ(w.txtZipArchive()->text(), QString::fromLatin1(GetParam().expected));
+    EXPECT_EQ(w.cmdBkUp(2)->text(), QStringLiteral("Done"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, BackupBrowse,
+                         ::testing::Values(BrowseCase{"Plain", QStringLiteral(" /b/x.zip "), "/b/x.zip"},
+                                           BrowseCase{"NoExtension", QStringLiteral("/b/x"), "/b/x.zip"},
+                                           BrowseCase{"UpperCase", QStringLiteral("/b/X.ZIP"), "/b/X.ZIP.zip"},
+                                           BrowseCase{"Cancelled", std::nullopt, "/before.zip"}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+} // namespace

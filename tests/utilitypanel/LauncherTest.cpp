@@ -159,6 +159,17 @@ TEST_F(LauncherTest, ThePanelsOwnProgramFileIsNeverCopiedButAnotherSpellingIs)
     EXPECT_EQ(Read(local + other), QByteArray("other"));
 }
 
+TEST_F(LauncherTest, ALargerDatabaseInTheInstallFolderNeverReplacesTheLiveOne)
+{
+    const QString live = local + QStringLiteral("tl.mdb");
+    Write(live, "hours already paid", t0);
+    Write(install + QStringLiteral("tl.mdb"), "a much larger and newer base database", t0.addDays(1));
+    Write(install + QStringLiteral("tl.ldb"), "lock", t0.addDays(1));
+    UpdateCopy(install, local, [](const QString&) {}, DatabaseFiles(live));
+    EXPECT_EQ(Read(live), QByteArray("hours already paid"));
+    EXPECT_FALSE(QFile::exists(local + QStringLiteral("tl.ldb")));
+}
+
 TEST_F(LauncherTest, NewFileAndUpdateAreAnnounced)
 {
     Write(install + QStringLiteral("a.txt"), "new", t0.addDays(1));

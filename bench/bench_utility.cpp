@@ -1,0 +1,186 @@
+// Compaction, backup and restore of a database of 200 employees with two years of punches, a
+// tenth of its rows deleted, each beside its floor in the same run: VACUUM INTO through the SQLite
+// C API for compaction, libzip adding the same file at the same compression level for backup, and
+// libzip extracting it for restore. "ratio" is the routine's time over the floor's.
+
+#include "BenchDay.h"
+#include "BenchPaired.h"
+#include "BenchSql.h"
+
+#include "utilitypanel/BackupRestore.h"
+#include "utilitypanel/DbMaintenance.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <zip.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int Employees = 200;
+constexpr int Days = 730;
+
+// The prepared database, made once: the base database plus the generated history.
+class Data {
+public:
+    Data()
+    {
+        source_ = dir_.filePath(QStringLiteral("source.mdb"));
+        work_ = dir_.filePath(QStringLiteral("tl.mdb"));
+        archive_ = dir_.filePath(QStringLiteral("tl.zip"));
+        QFile::copy(QStringLiteral(TL_BASE_DB), source_);
+        QFile::setPermissions(source_, QFile::ReadOwner | QFile::WriteOwner);
+        sqlite3* db = nullptr;
+        if (sqlite3_open(QFile::encodeName(source_).constData(), &db) != SQLITE_OK)
+            Die("cannot open the benchmark database", db);
+        Exec(db, "BEGIN");
+        sqlite3_stmt* emp = Prepare(db, "INSERT INTO Employees (LastName, FirstName, Wage) VALUES ('Last', 'First', 12.5)");
+        for (int e = 0; e < Employees; ++e)
+            Step(db, emp);
+        sqlite3_finalize(emp);
+        sqlite3_stmt* insert = Prepare(db, "INSERT INTO TimeClock (EmployeeId, SessionType, TimeIn, TimeOut, Hours, Posted) "
+                                           "VALUES (?1, ?2, ?3, ?4, ?5, 0)");
+        const QDate first(2024, 1, 1);
+        for (qint64 e = 1; e <= Employees; ++e) {
+            for (int d = 0; d < Days; ++d) {
+                for (const DayPiece& piece : kBenchDay) {
+                    BindDayPiece(insert, e, first.addDays(d), piece);
+                    Step(db, insert);
+                }
+            }
+        }
+        sqlite3_finalize(insert);
+        Exec(db, "COMMIT");
+        Exec(db, "DELETE FROM TimeClock WHERE TrxId % 10 = 0");
+        sqlite3_close(db);
+        ResetWork();
+        zipfile::Compress(archive_, source_, QStringLiteral("tl.mdb"), BackupCompressionLevel);
+    }
+
+    // The working copy back to the prepared database, and everything the runs made removed.
+    void ResetWork() const
+    {
+        for (const QString& name : QDir(dir_.path()).entryList(QDir::Files)) {
+            if (name != QLatin1String("source.mdb") && name != QLatin1String("tl.zip"))
+                QFile::remove(dir_.filePath(name));
+        }
+        QFile::copy(source_, work_);
+        QFile::setPermissions(work_, QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    QString Path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
+    const QString& Work() const { return work_; }
+    const QString& Archive() const { return archive_; }
+
+private:
+    QTemporaryDir dir_;
+    QString source_;
+    QString work_;
+    QString archive_;
+};
+
+const Data& Prepared()
+{
+    static const Data data;
+    return data;
+}
+
+void VacuumFloor(const QString& db, const QString& target)
+{
+    sqlite3* h = nullptr;
+    sqlite3_open_v2(QFile::encodeName(db).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+    const QByteArray sql = "VACUUM INTO '" + QFile::encodeName(target) + "'";
+    Exec(h, sql.constData());
+    sqlite3_close(h);
+}
+
+void AddFloor(const QString& file, const QString& archive)
+{
+    int error = 0;
+    zip_t* za = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    zip_source_t* src = zip_source_file(za, QFile::encodeName(file).constData(), 0, 0);
+    const zip_int64_t i = zip_file_add(za, "tl.mdb", src, ZIP_FL_ENC_UTF_8);
+    zip_set_file_compression(za, static_cast<zip_uint64_t>(i), ZIP_CM_DEFLATE, BackupCompressionLevel);
+    zip_close(za);
+}
+
+void ExtractFloor(const QString& archive, const QString& target)
+{
+    int error = 0;
+    zip_t* za = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &error);
+    zip_file_t* zf = zip_fopen(za, "tl.mdb", 0);
+    FILE* out = std::fopen(QFile::encodeName(target).constData(), "wb");
+    std::unique_ptr<char[]> buffer(new char[256 * 1024]);
+    zip_int64_t n;
+    while ((n = zip_fread(zf, buffer.get(), 256 * 1024)) > 0)
+        std::fwrite(buffer.get(), 1, static_cast<size_t>(n), out);
+    std::fclose(out);
+    zip_fclose(zf);
+    zip_close(za);
+}
+
+void BM_Compaction(benchmark::State& state)
+{
+    const Data& d = Prepared();
+    d.ResetWork();
+    Paired(
+        state,
+        [&] { return CompactDatabase(d.Work(), d.Path("tlDbNew.mdb"), d.Path("tlDbOld.mdb")).Compacted; },
+        [&] { VacuumFloor(d.Work(), d.Path("floor.mdb")); }, [&] { d.ResetWork(); });
+}
+BENCHMARK(BM_Compaction)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The backup button's whole run: snapshot, compression, and the archive test with the database check.
+void BM_Backup(benchmark::State& state)
+{
+    const Data& d = Prepared();
+    d.ResetWork();
+    const QString archive = d.Path("backup.zip");
+    Paired(
+        state,
+        [&] {
+            return BackupDatabase(d.Work(), archive).Succeeded()
+                && TestBackup(archive, QStringLiteral("tl.mdb")).Succeeded();
+        },
+        [&] { AddFloor(d.Work(), d.Path("floor.zip")); }, [&] { d.ResetWork(); });
+}
+BENCHMARK(BM_Backup)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The restore button's whole run: extraction, the check, keeping the current file, the swap.
+void BM_Restore(benchmark::State& state)
+{
+    const Data& d = Prepared();
+    d.ResetWork();
+    const QDateTime now(QDate(2026, 1, 1), QTime(12, 0));
+    Paired(
+        state,
+        [&] { return RestoreDatabase(d.Archive(), QStringLiteral("tl.mdb"), d.Work(), {}, {}, now).Restored; },
+        [&] { ExtractFloor(d.Archive(), d.Path("floor.mdb")); }, [&] { d.ResetWork(); });
+}
+BENCHMARK(BM_Restore)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The database check every routine above makes once (integrity_check and the version row), on
+// its own: most of what each routine costs beyond its floor.
+void BM_DatabaseCheck(benchmark::State& state)
+{
+    const Data& d = Prepared();
+    d.ResetWork();
+    for (auto _ : state) {
+        QString why;
+        if (!CheckDatabase(d.Work(), &why))
+            state.SkipWithError("the check failed");
+    }
+}
+BENCHMARK(BM_DatabaseCheck)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+BENCHMARK_MAIN();
