@@ -242,6 +242,11 @@ struct Hostile {
     const char* outside; // a path, relative to the program folder, that must not appear
 };
 
+void PrintTo(const Hostile& h, std::ostream* os)
+{
+    *os << h.label;
+}
+
 class HostileArchives : public BackupRestoreTest, public ::testing::WithParamInterface<Hostile> {};
 
 TEST_P(HostileArchives, AreRefusedWithTheLiveDatabaseUntouched)
@@ -325,6 +330,11 @@ struct BrowseCase {
     std::optional<QString> chosen;
     const char* expected;
 };
+
+void PrintTo(const BrowseCase& b, std::ostream* os)
+{
+    *os << b.label;
+}
 
 class BackupBrowse : public PanelTest, public ::testing::WithParamInterface<BrowseCase> {};
 

@@ -110,6 +110,11 @@ struct CopyCase {
     bool copied;
 };
 
+void PrintTo(const CopyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class UpdateCopyCases : public LauncherTest, public ::testing::WithParamInterface<CopyCase> {};
 
 TEST_P(UpdateCopyCases, CopiesOnlyMissingNewerOrLargerFiles)

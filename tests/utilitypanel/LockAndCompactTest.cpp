@@ -20,6 +20,11 @@ struct Refusal {
     const char* operation;
 };
 
+void PrintTo(const Refusal& r, std::ostream* os)
+{
+    *os << r.operation;
+}
+
 class RefusedActions : public PanelTest, public ::testing::WithParamInterface<Refusal> {};
 
 TEST_P(RefusedActions, ARunningClockRefusesTheActionWithItsBox)
