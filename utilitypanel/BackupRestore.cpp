@@ -83,9 +83,10 @@ RestoreOutcome RestoreDatabase(const QString& archive, const QString& entry, con
     // A journal the database cannot roll back would be played into the restored file instead.
     if (!SettleDatabase(db, &why) && QFileInfo::exists(JournalOf(db)))
         return fail(QStringLiteral("The current database has an unfinished change that cannot be settled: ") + why);
-    const QString kept = info.dir().filePath(info.completeBaseName() + QLatin1Char('-')
-                                             + now.toString(QStringLiteral("yyyyMMdd-HHmmss")) + QLatin1Char('.')
-                                             + info.suffix());
+    const QString stem = info.completeBaseName() + QLatin1Char('-') + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString kept = info.dir().filePath(stem + QLatin1Char('.') + info.suffix());
+    for (int n = 2; QFileInfo::exists(kept); ++n)
+        kept = info.dir().filePath(stem + QLatin1Char('-') + QString::number(n) + QLatin1Char('.') + info.suffix());
     if (!SwapIn(db, restored, kept, PlainRename, &why))
         return fail(why);
     out.Restored = true;

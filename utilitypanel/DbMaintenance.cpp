@@ -84,8 +84,9 @@ bool SyncPath(const QString& path, bool folder)
 
 bool KeepCopy(const QString& db, const QString& keepAs, QString* why)
 {
-    if (QFileInfo::exists(keepAs) && !QFile::remove(keepAs)) {
-        *why = QStringLiteral("%1 cannot be replaced").arg(QDir::toNativeSeparators(keepAs));
+    // A kept database is never overwritten by another.
+    if (QFileInfo::exists(keepAs)) {
+        *why = QStringLiteral("%1 is in the way").arg(QDir::toNativeSeparators(keepAs));
         return false;
     }
     if (::link(QFile::encodeName(db).constData(), QFile::encodeName(keepAs).constData()) == 0)

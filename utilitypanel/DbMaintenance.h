@@ -38,7 +38,8 @@ bool SnapshotDatabase(const QString& db, const QString& target, const std::funct
 using RenameFile = std::function<bool(const QString& from, const QString& to)>;
 bool PlainRename(const QString& from, const QString& to);
 
-// Puts `replacement` in the place of `db`, keeping the current file as `keepAs`. The database never
+// Puts `replacement` in the place of `db`, keeping the current file as `keepAs` (which must not
+// exist yet). The database never
 // exists only under another name: the kept copy is made beside it first (a second name for the same
 // file where the file system allows), then the replacement is renamed over it in one step. When
 // that fails the database is left (or put back) under its own name and the reason is given.

@@ -140,6 +140,21 @@ TEST_F(BackupRestoreTest, BackupThenRestoreGivesBackTheSameRows)
     EXPECT_FALSE(QFile::exists(folder.FilePath(QStringLiteral("tlDbRestore.mdb"))));
 }
 
+TEST_F(BackupRestoreTest, TwoRestoresInOneSecondKeepBothEarlierDatabases)
+{
+    ASSERT_TRUE(BackupDatabase(p.DbFilePath, archive).Succeeded());
+    ASSERT_TRUE(RunSqlOnFile(p.DbFilePath, QStringLiteral("DELETE FROM TimeClock WHERE EmployeeId = 1")));
+    const QString first = Contents(p.DbFilePath);
+    const QDateTime now(QDate(2026, 3, 4), QTime(5, 6, 7));
+    ASSERT_TRUE(RestoreDatabase(archive, QStringLiteral("tl.mdb"), p.DbFilePath, {}, {}, now).Restored);
+    const QString second = Contents(p.DbFilePath);
+    const RestoreOutcome again = RestoreDatabase(archive, QStringLiteral("tl.mdb"), p.DbFilePath, {}, {}, now);
+    ASSERT_TRUE(again.Restored) << again.Why.toStdString();
+    EXPECT_EQ(Contents(folder.FilePath(QStringLiteral("tl-20260304-050607.mdb"))), first);
+    EXPECT_EQ(again.KeptAs, folder.FilePath(QStringLiteral("tl-20260304-050607-2.mdb")));
+    EXPECT_EQ(Contents(again.KeptAs), second);
+}
+
 TEST_F(BackupRestoreTest, ABackupThatCannotBeWrittenSaysSoAndRemembersNothing)
 {
     const QString nowhere = folder.Path() + QStringLiteral("missing/tl.zip");
