@@ -111,8 +111,8 @@ bool OkTo(UtilityProgram& p, const QString& Operation)
         return true;
     if (p.DbLock.IsHeld() || p.DbLock.Acquire(p.DbFilePath, DbLockFile::Mode::Exclusive))
         return true;
-    // No lock file can be made (a folder that cannot be written): nobody can hold it either.
-    if (!QFileInfo::exists(DbLockFile::PathFor(p.DbFilePath)))
+    // No lock file can be made (a folder that cannot be written): no clock can hold one either.
+    if (p.DbLock.LastProblem() == DbLockFile::Problem::CannotMake)
         return true;
     dialogs::MsgBox(QStringLiteral("The Tempolark database can not be ") + Operation + CrLf
                         + QStringLiteral("while the Tempolark is open.") + CrLf + CrLf

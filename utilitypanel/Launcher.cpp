@@ -25,7 +25,7 @@ const QString NotFound = QStringLiteral("Zip");
 const QString NoInstallFolder = QStringLiteral("Local");
 const QString CrLf = QStringLiteral("\r\n");
 
-const QStringList StartKeys = {QStringLiteral("Veltmoxan"), QStringLiteral("CompactDb"), QStringLiteral("Cancel"),
+const QStringList StartKeys = {QStringLiteral("Tempolark"), QStringLiteral("CompactDb"), QStringLiteral("Cancel"),
                                QStringLiteral("Backup"), QStringLiteral("Restore")};
 
 void SaveSetting(registry::Store store, const QString& product, const QString& section, const QString& name,
@@ -157,7 +157,7 @@ bool Main(UtilityProgram& p, frmTcUtility& panel)
     trap::SetKit(&p.Kit);
     trap::Guard g(Module, QStringLiteral("Main"), {}, trap::OnError::Silent);
 
-    for (const QString& key : {QStringLiteral("Veltmoxan"), QStringLiteral("CompactDb"), QStringLiteral("Backup"),
+    for (const QString& key : {QStringLiteral("Tempolark"), QStringLiteral("CompactDb"), QStringLiteral("Backup"),
                                QStringLiteral("Restore")})
         panel.TurnOffStartButtons(key);
     panel.show();

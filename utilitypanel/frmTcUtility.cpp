@@ -35,7 +35,7 @@ const QColor HoverText(119, 139, 0);
 
 // Index in the button array for each start key, in the order the keys are compared.
 const std::array<std::pair<const char*, int>, 5> StartKeys = {{
-    {"Veltmoxan", 0}, {"CompactDb", 1}, {"Cancel", 2}, {"Backup", 3}, {"Restore", 4}}};
+    {"Tempolark", 0}, {"CompactDb", 1}, {"Cancel", 2}, {"Backup", 3}, {"Restore", 4}}};
 
 class ClickWatcher : public QObject {
 public:

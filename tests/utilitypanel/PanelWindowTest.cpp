@@ -54,7 +54,7 @@ TEST_F(PanelWindowTest, ACommentClickShowsTheDatabaseLocation)
 TEST_F(PanelWindowTest, StartButtonKeysAreExactAndAnUnknownKeyChangesNothing)
 {
     frmTcUtility panel(p);
-    const QStringList keys = {QStringLiteral("Veltmoxan"), QStringLiteral("CompactDb"), QStringLiteral("Cancel"),
+    const QStringList keys = {QStringLiteral("Tempolark"), QStringLiteral("CompactDb"), QStringLiteral("Cancel"),
                               QStringLiteral("Backup"), QStringLiteral("Restore")};
     for (int i = 0; i < 5; ++i) {
         panel.TurnOffStartButtons(keys[i]);
@@ -62,7 +62,7 @@ TEST_F(PanelWindowTest, StartButtonKeysAreExactAndAnUnknownKeyChangesNothing)
             EXPECT_EQ(panel.cmdStarter(j)->isEnabled(), j > i) << keys[i].toStdString() << " button " << j;
     }
     panel.TurnOnStartButtons(QStringLiteral("backup"));
-    panel.TurnOnStartButtons(QStringLiteral("Tempolark"));
+    panel.TurnOnStartButtons(QStringLiteral("tempolark"));
     for (int j = 0; j < 5; ++j)
         EXPECT_FALSE(panel.cmdStarter(j)->isEnabled());
     panel.TurnOnStartButtons(QStringLiteral("Backup"));
