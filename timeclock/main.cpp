@@ -1,3 +1,4 @@
+#include "platform/fonts/FontSubstitutes.h"
 #include "platform/sound/SoundPlayer.h"
 #include "timeclock/startup/Startup.h"
 #include "timeclock/startup/Program.h"
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tempolark"));
     QApplication::setOrganizationName(QStringLiteral("VELTMO"));
+    fonts::InstallFontSubstitutes();
 
     Program program;
     program.Player = std::make_unique<sound::AudioSoundPlayer>();

@@ -1,3 +1,5 @@
+#include "platform/fonts/FontSubstitutes.h"
+
 #include <QApplication>
 #include <QStandardPaths>
 
@@ -9,6 +11,8 @@ int main(int argc, char** argv)
     // Settings written by a test must never reach the user's real stores.
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
+    // Windows draw the program's faces as the program itself does.
+    fonts::InstallFontSubstitutes();
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
