@@ -12,6 +12,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace widgets {
 namespace {
 
@@ -86,6 +88,10 @@ DataGrid::DataGrid(QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(caption_);
     layout->addWidget(view_, 1);
+    // A long caption is cut rather than holding the grid, and with it the window, wide.
+    caption_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    caption_->setMinimumWidth(1);
+    view_->viewport()->installEventFilter(this);
     captionFont_ = headFont_ = oddFont_ = evenFont_ = font();
     SetSwitches(switches_);
 }
@@ -100,6 +106,8 @@ void DataGrid::SetDataSource(QAbstractItemModel* model)
             // A reset loses the view's per-column state, so it is put back from ours.
             connect(source_, &QAbstractItemModel::modelReset, this, &DataGrid::ApplyColumns);
             connect(source_, &QAbstractItemModel::columnsInserted, this, &DataGrid::ApplyColumns);
+            connect(source_, &QAbstractItemModel::rowsInserted, this, &DataGrid::FitColumns);
+            connect(source_, &QAbstractItemModel::dataChanged, this, &DataGrid::FitColumns);
             connect(source_, &QObject::destroyed, this, [this] {
                 source_ = nullptr;
                 view_->setModel(nullptr);
@@ -154,7 +162,9 @@ void DataGrid::SetSwitches(const GridSwitches& s)
     view_->horizontalHeader()->setSectionsMovable(s.AllowColMove);
     view_->horizontalHeader()->setSectionsClickable(s.AllowColSelect);
     view_->setTabKeyNavigation(s.TabAction != 0);
-    view_->horizontalHeader()->setStretchLastSection(s.ExtendRightColumn);
+    // The grid widens the last column itself: a stretched section would be cut to the room left,
+    // however wide its text.
+    view_->horizontalHeader()->setStretchLastSection(false);
     if (s.DefColWidth > 0)
         view_->horizontalHeader()->setDefaultSectionSize(ToPixels(s.DefColWidth, this));
     ApplyRowLook();
@@ -170,6 +180,7 @@ void DataGrid::SetHeadFont(const QFont& font)
 {
     headFont_ = font;
     view_->horizontalHeader()->setFont(font);
+    FitColumns();
 }
 
 void DataGrid::SetOddRowFont(const QFont& font)
@@ -213,6 +224,7 @@ void DataGrid::ApplyRowLook()
     pal.setColor(QPalette::Text, fore_);
     view_->setPalette(pal);
     view_->setAlternatingRowColors(switches_.AlternatingRowStyle);
+    FitColumns();
 }
 
 void DataGrid::SetRowHeight(double twips)
@@ -241,6 +253,7 @@ void DataGrid::SetColumnHidden(int column, bool hidden)
     else
         hidden_.remove(column);
     view_->setColumnHidden(column, hidden);
+    FitColumns();
 }
 
 void DataGrid::SetButtonColumn(int column, bool on)
@@ -263,6 +276,45 @@ void DataGrid::ApplyColumns()
     const int columns = view_->model() ? view_->model()->columnCount() : 0;
     for (int c = 0; c < columns; ++c)
         view_->setColumnHidden(c, hidden_.contains(c));
+    FitColumns();
+}
+
+void DataGrid::FitColumns()
+{
+    const QAbstractItemModel* model = view_->model();
+    needed_.clear();
+    if (!model)
+        return;
+    QHeaderView* head = view_->horizontalHeader();
+    // The cell editor draws its text inside a frame and margins the cell itself does not have.
+    const int editorRoom = QFontMetrics(view_->font()).averageCharWidth() + 8;
+    int last = -1;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (view_->isColumnHidden(c))
+            continue;
+        const int heading = head->isHidden() ? 0 : head->sectionSizeHint(c);
+        const int cells = model->rowCount() > 0 ? static_cast<const QAbstractItemView*>(view_)->sizeHintForColumn(c) + editorRoom : 0;
+        needed_.insert(c, std::max({heading, cells, head->minimumSectionSize()}));
+        last = c;
+    }
+    int used = 0;
+    for (auto it = needed_.cbegin(); it != needed_.cend(); ++it) {
+        if (it.key() != last)
+            used += it.value();
+    }
+    for (auto it = needed_.cbegin(); it != needed_.cend(); ++it) {
+        int width = it.value();
+        if (it.key() == last && switches_.ExtendRightColumn)
+            width = std::max(width, view_->viewport()->width() - used);
+        head->resizeSection(it.key(), width);
+    }
+}
+
+bool DataGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == view_->viewport() && event->type() == QEvent::Resize)
+        FitColumns();
+    return QFrame::eventFilter(watched, event);
 }
 
 } // namespace widgets

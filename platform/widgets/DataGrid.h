@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QFrame>
+#include <QHash>
 #include <QSet>
 
 class QAbstractItemModel;
@@ -84,8 +85,16 @@ public:
     bool IsButtonColumn(int column) const { return buttons_.contains(column); }
     void SetButtonColumn(int column, bool on);
 
+    // Makes every shown column as wide as its heading and its widest cell, with room for the cell
+    // editor's frame; with ExtendRightColumn the last shown column also takes the width left over.
+    // Runs by itself whenever the rows, the fonts or the grid's width change.
+    void FitColumns();
+
 signals:
     void ButtonClick(int row, int column);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ApplyColumns();
@@ -105,6 +114,8 @@ private:
     double rowHeight_ = 0;
     QSet<int> hidden_;
     QSet<int> buttons_;
+    // The width each shown column needs, as the last fitting measured it.
+    QHash<int, int> needed_;
 };
 
 } // namespace widgets
