@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -31,6 +33,18 @@ QString Shown(const QString& text)
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return shown;
+}
+
+// A window manager cuts a title longer than its window, and a short text makes a narrow box: the
+// box is made wide enough for its whole title and the title bar's own buttons beside it.
+void MakeRoomForTitle(QMessageBox& box, const QString& title)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    const int width = QFontMetrics(QApplication::font()).horizontalAdvance(title) * 5 / 4 + 120;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
 }
 
 std::vector<std::pair<QMessageBox::StandardButton, int>> ButtonSet(int style)
@@ -83,6 +97,7 @@ public:
             if (buttons[i].second == escapeAnswer)
                 box.setEscapeButton(b);
         }
+        MakeRoomForTitle(box, Title(title));
         box.exec();
         const auto pressed = box.standardButton(box.clickedButton());
         for (const auto& [button, answer] : buttons) {

@@ -2,6 +2,7 @@
 
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace widgets {
@@ -43,6 +44,9 @@ PaneHost::PaneHost(QWidget* parent)
 
 void PaneHost::Park(QWidget* control)
 {
+    // A tip shown over the control put away would stay on the screen with nothing under it.
+    if (QToolTip::isVisible())
+        QToolTip::hideText();
     control->hide();
     control->setParent(parking_);
 }

@@ -2,9 +2,12 @@
 
 #include "support/DialogScript.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 #include <gtest/gtest-spi.h>
@@ -169,4 +172,19 @@ TEST(DialogScriptTest, EndingAScriptGivesTheDialogsBackToTheOneBefore)
         EXPECT_EQ(MsgBox(QStringLiteral("x"), AbortRetryIgnore, QStringLiteral("Outer")), Retry);
     }
     EXPECT_EQ(&CurrentBackend(), before);
+}
+
+TEST(MessageBoxTest, BoxIsWideEnoughForItsWholeTitle)
+{
+    // No script: the box a person would see opens; it is measured and closed from the event loop.
+    const QString title = QStringLiteral("Sick & Vacation Leave Status For Your Employees This Year");
+    int shownWidth = 0;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            shownWidth = box->width();
+            box->close();
+        }
+    });
+    MsgBox(QStringLiteral("Ok"), OkOnly, title);
+    EXPECT_GE(shownWidth, QFontMetrics(QApplication::font()).horizontalAdvance(title));
 }

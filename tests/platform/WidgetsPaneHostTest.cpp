@@ -2,6 +2,8 @@
 #include "platform/widgets/Twips.h"
 
 #include <QLabel>
+#include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +80,24 @@ TEST(WidgetsTwipsTest, FifteenTwipsMakeOnePixelAtNinetySixDotsPerInch)
     EXPECT_EQ(widgets::TwipsToPixels(1440, 120), 120);
     EXPECT_DOUBLE_EQ(widgets::PixelsToTwips(630, 96), 9450.0);
     EXPECT_GT(widgets::LogicalDpi(), 0.0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(WidgetsPaneHostTest, APanelPutAwayTakesItsTipOffTheScreen)
+{
+    widgets::PaneHost host;
+    auto* list = new QLabel(QStringLiteral("list"), &host);
+    auto* panel = new QLabel(QStringLiteral("panel"), &host);
+    host.SetPaneControl(0, panel);
+    host.show();
+    QToolTip::showText(panel->mapToGlobal(QPoint(2, 2)), QStringLiteral("Close Panel"), panel);
+    ASSERT_TRUE(QToolTip::isVisible());
+    host.SetPaneControl(0, list);
+    // The tip fades out rather than vanishing at once.
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
 }
 
 } // namespace

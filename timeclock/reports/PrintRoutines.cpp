@@ -235,7 +235,7 @@ bool SelectAPrinter(PrintContext& ctx, bool AllowLandScape)
     DefineRptFonts(ctx);
     GetXoYo(ctx);
     if (ctx.PreviewOn())
-        ctx.ScrnPrint().ShowAsPage();
+        ctx.ScrnPrint().ShowAsPage(ctx.PageBeside);
     return true;
 }
 
@@ -449,7 +449,7 @@ void ScrnPrintSwitched(PrintContext& ctx, bool ticked)
 {
     trap::Guard guard(Module, QStringLiteral("ScrnPrintSwitched"), {ticked});
     if (ticked)
-        ctx.ScrnPrint().ShowAsPage();
+        ctx.ScrnPrint().ShowAsPage(ctx.PageBeside);
     else if (ctx.ScrnPrintLoaded())
         ctx.ScrnPrint().hide();
 }

@@ -13,6 +13,7 @@
 #include <memory>
 
 class frmScrnPrint;
+class QWidget;
 
 // Width of a report's content area in twips; a landscape page offers the wider one, but centred
 // text keeps to the narrow one.
@@ -63,8 +64,9 @@ struct PrintContext {
     const print::FontMetricsSource* Metrics = nullptr;
     const print::FontMetricsSource& FontMetrics() const;
 
-    // The on-screen page, made the first time it is needed.
+    // The on-screen page, made the first time it is needed; it opens beside PageBeside when set.
     frmScrnPrint& ScrnPrint();
+    const QWidget* PageBeside = nullptr;
     bool ScrnPrintLoaded() const { return scrnPrint_ != nullptr; }
 
     // Product name of the settings store holding the "Fonts" section.

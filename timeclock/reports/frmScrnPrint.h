@@ -2,13 +2,14 @@
 
 #include "platform/print/Canvas.h"
 
-#include <QWidget>
+#include <QScrollArea>
 
 // The on-screen page: while "Print To Screen" is ticked every report line is drawn here as well.
 // It keeps what was drawn on it and paints it again whenever the window needs repainting, so lines
 // survive being covered or hidden. Nothing clears it but closing it with its close box, which
-// throws the page away as unloading a window does.
-class frmScrnPrint : public QWidget, public print::Canvas {
+// throws the page away as unloading a window does. The whole page is drawn at its printed size;
+// a screen too small for it shows it in a window that fits and scrolls.
+class frmScrnPrint : public QScrollArea, public print::Canvas {
     Q_OBJECT
 
 public:
@@ -19,12 +20,15 @@ public:
     explicit frmScrnPrint(QWidget* parent = nullptr);
     ~frmScrnPrint() override;
 
-    // Shows the window modeless at one twip from the screen's top-left corner, PageWidth by PageHeight.
-    void ShowAsPage();
+    // Shows the window modeless, PageWidth by PageHeight where the screen has room for it: beside
+    // `beside` where there is room, else at one twip from the screen's top-left corner.
+    void ShowAsPage(const QWidget* beside = nullptr);
+
+    // The drawn page, at its full size whatever part of it the window shows.
+    QWidget* Page() const { return widget(); }
 
 protected:
     const QPaintDevice* MeasureDevice() const override { return this; }
     bool Emit(const print::Op& op) override;
-    void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 };

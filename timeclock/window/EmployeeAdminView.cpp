@@ -165,7 +165,7 @@ void frmTimeClock::ConnectEmployeeAdmin()
     ConnectMenuEntry(mnuAdminEmployee, this, [this] { mnuAdminEmployee_Click(); });
     ConnectMenuEntry(mnuAdminPassword, this, [this] { mnuAdminPassword_Click(); });
 
-    panEmpAdmin->ButtonExit = [this](QAbstractButton* b) { CmdBtnExit(*this, b); };
+    panEmpAdmin->ButtonClick = [this](QAbstractButton* b) { CmdBtnClick(*this, b); };
     // The panel has stored its boxes; the table's rows go too before the view is left.
     panEmpAdmin->Closed = [this] {
         AcceptOpenCell(*this);

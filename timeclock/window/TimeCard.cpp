@@ -48,6 +48,8 @@ void ShowListRows(frmTimeClock& w, const QColor& fore)
     grid.SetButtonColumn(ListColName, true);
     widgets::GridSwitches s = grid.Switches();
     s.CellTips = 0;
+    // One name is chosen at a time; a click adding to the earlier ones would show two as chosen.
+    s.MultiSelect = 0;
     grid.SetSwitches(s);
     grid.SetForeColor(fore);
     w.SetEmployeeBtnSize();

@@ -174,7 +174,9 @@ void frmLogin::cmdOk_Click()
                 if (hooks_.AdminPasswordAccepted)
                     hooks_.AdminPasswordAccepted(typed);
             } else {
-                dialogs::MsgBox(QStringLiteral("Hint: ") + rs.Field(QStringLiteral("Hint")).toString()
+                // A hint never set is said so, not left as a label with nothing after it.
+                const QString hint = rs.Field(QStringLiteral("Hint")).toString().trimmed();
+                dialogs::MsgBox(QStringLiteral("Hint: ") + (hint.isEmpty() ? QStringLiteral("(none set)") : hint)
                                     + QStringLiteral("\r\n\r\nIs your Caps Lock key on?"),
                                 dialogs::Information, QStringLiteral("Invalid Password, try again!"));
                 Retry();

@@ -7,6 +7,7 @@
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/Hover.h"
 #include "platform/widgets/PaneHost.h"
+#include "platform/widgets/ScreenFit.h"
 #include "platform/widgets/StatusBar.h"
 #include "platform/widgets/Twips.h"
 #include "shared/modRegistryFunctions.h"
@@ -25,6 +26,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -75,6 +77,7 @@ frmTimeClock::frmTimeClock(Program& p, QWidget* parent)
     BuildPanels();
     BuildMenus();
     Printing = std::make_unique<PrintContext>();
+    Printing->PageBeside = this;
     ConnectMaintenanceMenu(*this, *Printing);
     connect(mnuRptTitleFonts, &QAction::triggered, this, [this] { mnuRptTitleFonts_Click(*Printing); });
     connect(mnuRptBodyFont, &QAction::triggered, this, [this] { mnuRptBodyFont_Click(*Printing); });
@@ -84,6 +87,9 @@ frmTimeClock::frmTimeClock(Program& p, QWidget* parent)
     ConnectCardEvents();
     ConnectEmployeeAdmin();
     ConnectReportsMenu(*this);
+    // A size of its own keeps the window's contents from setting its smallest size: a long name or
+    // a large grid font is cut or scrolled, and never widens the window past the person's choice.
+    setMinimumSize(320, 240);
     resize(widgets::ToPixels(WindowPlacement::DefaultWidth, this), widgets::ToPixels(WindowPlacement::DefaultHeight, this));
 }
 
@@ -127,6 +133,8 @@ void frmTimeClock::BuildControls()
     StatusBar1 = new widgets::StatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->AddPanel(widgets::StatusBar::PanelStyle::Text, QStringLiteral("Msg"), 1);
+    // The week line is cut at the window's edge rather than widening the window.
+    StatusBar1->Panel(QStringLiteral("Msg"))->setMinimumWidth(1);
     StatusBar1->AddPanel(widgets::StatusBar::PanelStyle::Date);
     StatusBar1->AddPanel(widgets::StatusBar::PanelStyle::Time);
     StatusBar1->SetClock([this] { return p_.Now ? p_.Now() : QDateTime::currentDateTime(); });
@@ -266,6 +274,7 @@ void frmTimeClock::Form_Activate()
 
 void frmTimeClock::RestorePlacement()
 {
+    // Top and Left place the frame, title bar included; Height and Width are the window's inside.
     const WindowPlacement w = ReadWindowPlacement();
     QRect r(widgets::ToPixels(w.Left, this), widgets::ToPixels(w.Top, this), widgets::ToPixels(w.Width, this),
             widgets::ToPixels(w.Height, this));
@@ -277,8 +286,16 @@ void frmTimeClock::RestorePlacement()
         r.moveTo(primary.topLeft()
                  + QPoint(widgets::ToPixels(WindowPlacement::DefaultLeft, this), widgets::ToPixels(WindowPlacement::DefaultTop, this)));
     }
-    move(r.topLeft());
-    resize(r.size());
+    // The whole frame on the screen it opens on, made smaller where the stored size is larger.
+    const QMargins m = widgets::FrameMargins(*this);
+    QRect frame(r.topLeft(), r.size().grownBy(m));
+    const QScreen* on = QGuiApplication::screenAt(frame.topLeft() + QPoint(20, 10));
+    if (!on)
+        on = QGuiApplication::primaryScreen();
+    if (on)
+        frame = widgets::KeepWithin(frame, on->availableGeometry());
+    resize(frame.size().shrunkBy(m));
+    widgets::PlaceFrameAt(*this, frame.topLeft());
 }
 
 void frmTimeClock::SavePlacement()
@@ -287,8 +304,9 @@ void frmTimeClock::SavePlacement()
     if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
         return;
     WindowPlacement w;
-    w.Top = qRound(widgets::ToTwips(y(), this));
-    w.Left = qRound(widgets::ToTwips(x(), this));
+    const QPoint corner = frameGeometry().topLeft();
+    w.Top = qRound(widgets::ToTwips(corner.y(), this));
+    w.Left = qRound(widgets::ToTwips(corner.x(), this));
     w.Height = qRound(widgets::ToTwips(height(), this));
     w.Width = qRound(widgets::ToTwips(width(), this));
     SaveWindowPlacement(w);
@@ -302,6 +320,7 @@ double frmTimeClock::WidthTwips() const
 void frmTimeClock::SetWidthTwips(double twips)
 {
     resize(widgets::ToPixels(twips, this), height());
+    widgets::KeepOnScreen(*this);
 }
 
 void frmTimeClock::Form_QueryUnload()
@@ -347,6 +366,14 @@ void frmTimeClock::closeEvent(QCloseEvent* event)
     Form_QueryUnload();
     Form_Unload();
     event->accept();
+    // The program lives as long as its main window: the report page and any other window it
+    // left open go with it, minimised or not.
+    for (QWidget* other : QApplication::topLevelWidgets()) {
+        if (other != this && other->isVisible())
+            other->close();
+    }
+    if (EndProgram)
+        EndProgram();
 }
 
 void frmTimeClock::keyPressEvent(QKeyEvent* event)

@@ -53,7 +53,8 @@ public:
     Program& Prog() { return p_; }
 
     // Life cycle. Form_Load runs once, before the window is first shown; Form_Activate acts only
-    // on the first activation; closing runs Form_QueryUnload, then Form_Unload.
+    // on the first activation; closing runs Form_QueryUnload, then Form_Unload, then closes every
+    // other window of the program and ends it.
     void Form_Load();
     void Form_Activate();
     void Form_QueryUnload();
@@ -146,7 +147,8 @@ public:
     static constexpr int EmployeeViewWidth = 11500;
     static constexpr int TimeClockWidth = 9750;
 
-    // Width of the window in twips, and setting it, in whole pixels of the window's screen.
+    // Width of the window in twips, and setting it, in whole pixels of the window's screen; the
+    // window never grows past its screen's free area.
     double WidthTwips() const;
     void SetWidthTwips(double twips);
 
@@ -165,7 +167,7 @@ public:
     // Opens the program's manual (F1).
     void ShowHelpFile();
 
-    // How the program ends on "Exit" and how it hands an address to the browser or help viewer;
+    // How the program ends on "Exit" and when the window closes, and how it hands an address to the browser or help viewer;
     // tests put their own in.
     std::function<void()> EndProgram;
     std::function<bool(const QUrl&)> OpenUrl;

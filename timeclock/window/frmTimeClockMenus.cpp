@@ -10,6 +10,8 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -151,8 +153,12 @@ void frmTimeClock::mnuHelpContents_Click()
 void frmTimeClock::ShowHelpFile()
 {
     trap::Guard guard(kModule, QStringLiteral("ShowHelpFile"), {p_.HelpFile});
-    if (OpenUrl)
-        OpenUrl(QUrl::fromLocalFile(p_.HelpFile));
+    // Without a browser to show it, the person still learns where the manual is to open it by hand.
+    if (!OpenUrl || !OpenUrl(QUrl::fromLocalFile(p_.HelpFile))) {
+        dialogs::MsgBox(QStringLiteral("The Tempolark Manual could not be opened here.\r\nOpen this file in a web browser:\r\n\r\n")
+                            + QDir::toNativeSeparators(QFileInfo(p_.HelpFile).absoluteFilePath()),
+                        dialogs::Information, QStringLiteral("Tempolark Manual"));
+    }
 }
 
 void frmTimeClock::mnuHelpContactUs_Click()

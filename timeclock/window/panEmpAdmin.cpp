@@ -219,8 +219,8 @@ bool panEmpAdmin::UpdateEmpInfo()
 
 void panEmpAdmin::cmdEmpAdmin_Click(int Index)
 {
-    if (ButtonExit)
-        ButtonExit(cmdEmpAdmin[Index]);
+    if (ButtonClick)
+        ButtonClick(cmdEmpAdmin[Index]);
     if (Index == 0) {
         if (UpdateEmpInfo() && Closed)
             Closed();

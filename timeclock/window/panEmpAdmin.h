@@ -64,8 +64,8 @@ public:
     // box is refused.
     void cmdEmpAdmin_Click(int Index);
 
-    // The window's look at rest, given to a pressed button.
-    std::function<void(QAbstractButton*)> ButtonExit;
+    // The window's click: its sound, then its look at rest, given to a pressed button.
+    std::function<void(QAbstractButton*)> ButtonClick;
     // The window's part of leaving the view after the boxes were stored.
     std::function<void()> Closed;
     // Calendar buttons (1 to 6), served by the leave calendar when it is there.

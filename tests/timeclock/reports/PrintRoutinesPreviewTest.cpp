@@ -6,6 +6,7 @@
 #include "timeclock/reports/frmScrnPrint.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QImage>
 #include <QPixmap>
 
@@ -33,7 +34,7 @@ protected:
         return SelectAPrinter(ctx, false);
     }
 
-    QImage Shot() { return ctx.ScrnPrint().grab().toImage(); }
+    QImage Shot() { return ctx.ScrnPrint().Page()->grab().toImage(); }
 
     TempProgramFolder folder;
     DialogScript script;
@@ -53,8 +54,11 @@ TEST_F(ScrnPrintTest, AReportStartShowsTheReportPageModeless)
     EXPECT_FALSE(page.isModal());
     EXPECT_EQ(page.windowTitle(), QStringLiteral("Report"));
     EXPECT_EQ(page.palette().color(QPalette::Window), QColor(Qt::white));
-    EXPECT_EQ(page.frameGeometry().width(), qRound(11600 * page.logicalDpiX() / 1440.0));
-    EXPECT_EQ(page.frameGeometry().height(), qRound(14740 * page.logicalDpiY() / 1440.0));
+    // The drawn page is the page window's inside, as large as the page whatever the screen shows of it.
+    const QSize frame = page.frameGeometry().size() - page.geometry().size();
+    EXPECT_EQ(page.Page()->width() + frame.width(), qRound(11600 * page.logicalDpiX() / 1440.0));
+    EXPECT_EQ(page.Page()->height() + frame.height(), qRound(14740 * page.logicalDpiY() / 1440.0));
+    EXPECT_TRUE(page.screen()->availableGeometry().contains(page.frameGeometry()));
 }
 
 TEST_F(ScrnPrintTest, WithoutTheTickNoPageIsMade)

@@ -266,7 +266,7 @@ TEST_F(SchemaPrintTest, ThePreviewShowsTheSameLinesAsThePaper)
 
     QApplication::processEvents();
     const QString image = folder.FilePath(QStringLiteral("preview.png"));
-    ASSERT_TRUE(ctx.ScrnPrint().grab().save(image));
+    ASSERT_TRUE(ctx.ScrnPrint().Page()->grab().save(image));
     const QImage saved(image);
     ASSERT_FALSE(saved.isNull());
     EXPECT_GT(NonWhitePixels(saved), 1000);

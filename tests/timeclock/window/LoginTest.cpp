@@ -136,7 +136,7 @@ TEST_F(GateTest, CancelAfterFailedTriesRefusesAndLeavesThePasswordBoxesAlone)
     DialogScript script;
     script.ExpectModal(QStringLiteral("Login"), Type({QString()}, true));
     script.ExpectMsgBox(QStringLiteral("Invalid Password, try again!"), dialogs::Ok).TextIs(
-        QStringLiteral("Hint: \r\n\r\nIs your Caps Lock key on?"));
+        QStringLiteral("Hint: (none set)\r\n\r\nIs your Caps Lock key on?"));
     EXPECT_FALSE(Allowed(p, QStringLiteral("Admin"), hooks));
     EXPECT_FALSE(touched);
 

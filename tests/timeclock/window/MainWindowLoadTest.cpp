@@ -214,11 +214,11 @@ TEST_F(MainWindowTest, OvertimeMethodIsReadFromTheDatabase)
 TEST_F(MainWindowTest, StoredPlacementIsRestoredInTwips)
 {
     Setting(QStringLiteral("frmTimeClock"), QStringLiteral("Top"), QStringLiteral("1500"));
-    Setting(QStringLiteral("frmTimeClock"), QStringLiteral("Left"), QStringLiteral("3000"));
+    Setting(QStringLiteral("frmTimeClock"), QStringLiteral("Left"), QStringLiteral("1200"));
     Setting(QStringLiteral("frmTimeClock"), QStringLiteral("Height"), QStringLiteral("6000"));
     Setting(QStringLiteral("frmTimeClock"), QStringLiteral("Width"), QStringLiteral("9000"));
     frmTimeClock& w = Start();
-    EXPECT_EQ(w.pos(), QPoint(widgets::ToPixels(3000, &w), widgets::ToPixels(1500, &w)));
+    EXPECT_EQ(w.pos(), QPoint(widgets::ToPixels(1200, &w), widgets::ToPixels(1500, &w)));
     EXPECT_EQ(w.size(), QSize(widgets::ToPixels(9000, &w), widgets::ToPixels(6000, &w)));
 }
 

@@ -1,0 +1,113 @@
+#include "platform/widgets/ScreenFit.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace widgets {
+
+QRect KeepWithin(const QRect& frame, const QRect& available)
+{
+    QRect r(frame.topLeft(), frame.size().boundedTo(available.size()));
+    r.moveLeft(std::clamp(r.left(), available.left(), available.left() + available.width() - r.width()));
+    r.moveTop(std::clamp(r.top(), available.top(), available.top() + available.height() - r.height()));
+    return r;
+}
+
+QRect PlaceBeside(const QSize& size, const QRect& anchor, const QRect& available)
+{
+    const QSize fitted = size.boundedTo(available.size());
+    const int roomRight = available.left() + available.width() - (anchor.left() + anchor.width());
+    const int roomLeft = anchor.left() - available.left();
+    int left = 0;
+    if (roomRight >= fitted.width())
+        left = anchor.left() + anchor.width();
+    else if (roomLeft >= fitted.width())
+        left = anchor.left() - fitted.width();
+    else if (roomRight >= roomLeft)
+        left = available.left() + available.width() - fitted.width();
+    else
+        left = available.left();
+    return KeepWithin(QRect(QPoint(left, anchor.top()), fitted), available);
+}
+
+QMargins FrameMargins(const QWidget& window)
+{
+    const QRect frame = window.frameGeometry();
+    const QRect client = window.geometry();
+    const QMargins known(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                         frame.bottom() - client.bottom());
+    if (!known.isNull() || QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return known;
+    return QMargins(0, window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window), 0, 0);
+}
+
+QRect AvailableArea(const QWidget& window)
+{
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+namespace {
+
+// Waits for the window manager's frame, then moves the window once so its frame stands where it
+// was placed. Gives up after a few seconds, so it never fights a person moving the window.
+class FramePlacer : public QObject {
+public:
+    FramePlacer(QWidget& window, const QPoint& frameTopLeft) : QObject(&window), window_(window), target_(frameTopLeft)
+    {
+        window.installEventFilter(this);
+        QTimer::singleShot(3000, this, [this] { deleteLater(); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &window_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+            && window_.frameGeometry() != window_.geometry()) {
+            window_.removeEventFilter(this);
+            if (window_.frameGeometry().topLeft() != target_)
+                window_.move(target_);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget& window_;
+    QPoint target_;
+};
+
+} // namespace
+
+void PlaceFrameAt(QWidget& window, const QPoint& frameTopLeft)
+{
+    const bool framed = window.frameGeometry() != window.geometry();
+    if (framed || QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        window.move(frameTopLeft);
+        return;
+    }
+    // An unframed window takes the point as its inside's corner: the frame is guessed around it,
+    // then put right once the window manager tells.
+    const QMargins guess = FrameMargins(window);
+    window.move(frameTopLeft + QPoint(guess.left(), guess.top()));
+    new FramePlacer(window, frameTopLeft);
+}
+
+void KeepOnScreen(QWidget& window)
+{
+    const QRect available = AvailableArea(window);
+    if (available.isEmpty())
+        return;
+    const QMargins m = FrameMargins(window);
+    const QRect frame = window.geometry().marginsAdded(m);
+    const QRect fitted = KeepWithin(frame, available);
+    if (fitted != frame)
+        window.setGeometry(fitted.marginsRemoved(m));
+}
+
+} // namespace widgets

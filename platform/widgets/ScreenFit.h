@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QMargins>
+#include <QRect>
+#include <QSize>
+
+class QWidget;
+
+namespace widgets {
+
+// `frame` moved, and made smaller where it is larger, so that all of it lies within `available`.
+QRect KeepWithin(const QRect& frame, const QRect& available);
+
+// Where a window of `size` (its frame) opens beside the window framed by `anchor`: to its right
+// where there is room, else to its left, else against the screen edge on the roomier side; level
+// with the anchor's top. Always within `available`, shrunk to it where it is larger.
+QRect PlaceBeside(const QSize& size, const QRect& anchor, const QRect& available);
+
+// The frame a window draws around its client area. Until the window manager has framed a new
+// window, a title bar's height is assumed above it, so a window placed on that guess never
+// starts with its title bar off the screen.
+QMargins FrameMargins(const QWidget& window);
+
+// The available area of the screen the window stands on (the primary screen when it has none).
+QRect AvailableArea(const QWidget& window);
+
+// Puts the window's frame, title bar included, at `frameTopLeft`. Until the window manager has
+// framed the window its frame is a guess; once the real frame is known the window is moved again,
+// so the frame ends exactly where it was asked to be.
+void PlaceFrameAt(QWidget& window, const QPoint& frameTopLeft);
+
+// Moves and, where needed, shrinks a top-level window so that its whole frame lies on its screen.
+void KeepOnScreen(QWidget& window);
+
+} // namespace widgets

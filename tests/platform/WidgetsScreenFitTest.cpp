@@ -1,0 +1,66 @@
+#include "platform/widgets/ScreenFit.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace {
+
+const QRect Screen(0, 0, 1024, 738);
+
+struct BesideCase {
+    const char* what;
+    QRect anchor;
+    QSize size;
+    QRect expected;
+};
+
+void PrintTo(const BesideCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class PlaceBesideTest : public ::testing::TestWithParam<BesideCase> {};
+
+TEST_P(PlaceBesideTest, OpensBesideTheWindowWithinTheScreen)
+{
+    const BesideCase& c = GetParam();
+    const QRect placed = widgets::PlaceBeside(c.size, c.anchor, Screen);
+    EXPECT_EQ(placed, c.expected);
+    EXPECT_TRUE(Screen.contains(placed));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rooms, PlaceBesideTest,
+    ::testing::Values(BesideCase{"room on the right", QRect(10, 20, 400, 300), QSize(500, 600), QRect(410, 20, 500, 600)},
+                      BesideCase{"room on the left only", QRect(600, 50, 400, 300), QSize(500, 600), QRect(100, 50, 500, 600)},
+                      BesideCase{"no room: the roomier side", QRect(100, 0, 700, 500), QSize(500, 600), QRect(524, 0, 500, 600)},
+                      BesideCase{"taller than the screen", QRect(10, 100, 400, 300), QSize(773, 983), QRect(251, 0, 773, 738)},
+                      BesideCase{"low anchor", QRect(10, 500, 400, 200), QSize(500, 600), QRect(410, 138, 500, 600)}));
+
+struct WithinCase {
+    const char* what;
+    QRect frame;
+    QRect expected;
+};
+
+void PrintTo(const WithinCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class KeepWithinTest : public ::testing::TestWithParam<WithinCase> {};
+
+TEST_P(KeepWithinTest, TheWholeFrameEndsOnTheScreen)
+{
+    EXPECT_EQ(widgets::KeepWithin(GetParam().frame, Screen), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, KeepWithinTest,
+    ::testing::Values(WithinCase{"already on", QRect(10, 10, 600, 400), QRect(10, 10, 600, 400)},
+                      WithinCase{"title bar above", QRect(10, -13, 600, 400), QRect(10, 0, 600, 400)},
+                      WithinCase{"past the right edge", QRect(700, 10, 600, 400), QRect(424, 10, 600, 400)},
+                      WithinCase{"wider than the screen", QRect(5, 5, 1276, 500), QRect(0, 5, 1024, 500)}));
+
+} // namespace

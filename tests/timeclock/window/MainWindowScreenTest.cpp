@@ -1,0 +1,240 @@
+#include "MainWindowTest.h"
+
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/Twips.h"
+#include "timeclock/clock/EmployeeList.h"
+#include "timeclock/clock/TimeCardCells.h"
+#include "timeclock/startup/Declares.h"
+#include "timeclock/reports/PrintRoutines.h"
+#include "timeclock/reports/frmScrnPrint.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+// Today is Monday 9 March 2026 (MainWindowTest's clock). Jane's card holds afternoon times, the
+// widest a card shows; Bartholomew's name is longer than the list and the card's caption.
+const QString Staff = QStringLiteral(
+    "INSERT INTO Employees (EmployeeId, LastName, FirstName, MI, Wage) VALUES "
+    "(1, 'Doe', 'Jane', 'Q', 20), (2, 'Wolfeschlegelsteinhausen-Bergerdorff', 'Bartholomew', 'X', 18);"
+    "INSERT INTO TimeClock (TrxId, EmployeeId, SessionType, TimeIn, TimeOut, Hours, Posted) VALUES "
+    "(1, 1, 'HoursWorked', '2026-03-04 08:00:00', '2026-03-04 12:58:58', 4.98, 0),"
+    "(2, 1, 'VacationHrs', '2026-03-05 00:00:01', '2026-03-05 08:00:01', 8, 0),"
+    "(3, 1, 'HoursWorked', '2026-03-09 12:58:58', NULL, NULL, 0),"
+    "(4, 2, 'HoursWorked', '2026-03-09 07:00:00', NULL, NULL, 0);");
+
+class MainWindowScreenTest : public MainWindowTest {
+protected:
+    frmTimeClock& Open() { return Start(NoAdminPassword + Staff); }
+
+    static void Select(frmTimeClock& w, qint64 EmployeeId)
+    {
+        for (int row = 0; row < w.ListRs.RowCount(); ++row) {
+            if (EmployeeIdOf(w.ListRs.Value(row, ListColEmployeeId)) == EmployeeId) {
+                QTableView* view = w.grdEmployees->View();
+                const QRect cell = view->visualRect(view->model()->index(row, ListColName));
+                ASSERT_TRUE(cell.isValid());
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+                return;
+            }
+        }
+        FAIL() << "employee " << EmployeeId << " is not listed";
+    }
+
+    static QRect Available(const QWidget& w) { return w.screen()->availableGeometry(); }
+
+    // Both grid fonts at one size, as the font menu entries store them.
+    void GridFontsAt(frmTimeClock& w, int size)
+    {
+        DialogScript script;
+        script.ExpectFont(QStringLiteral("Select Grid Title Font"), QFont(QStringLiteral("Arial Black"), size + 2));
+        script.ExpectFont(QStringLiteral("Select Grid Body Font"), QFont(QStringLiteral("Arial"), size));
+        w.mnuSelGrdTitleFont->trigger();
+        w.mnuSelGridBodyFont->trigger();
+    }
+};
+
+class CardColumnsTest : public MainWindowScreenTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CardColumnsTest, EveryColumnIsAsWideAsItsHeadingAndItsCells)
+{
+    frmTimeClock& w = Open();
+    w.show();
+    GridFontsAt(w, GetParam());
+    Select(w, 1);
+    ASSERT_EQ(w.Adodc1.rowCount(), 3);
+    QTableView* view = w.grdTimeCard->View();
+    const QFontMetrics head(view->horizontalHeader()->font());
+    const QFontMetrics body(view->font());
+    int shown = 0;
+    for (int c = 0; c < w.Adodc1.columnCount(); ++c) {
+        if (view->isColumnHidden(c))
+            continue;
+        ++shown;
+        const QString field = w.Adodc1.headerData(c, Qt::Horizontal).toString();
+        EXPECT_GE(view->columnWidth(c), head.horizontalAdvance(field)) << field.toStdString();
+        for (int row = 0; row < w.Adodc1.rowCount(); ++row) {
+            const QString text = CardCellText(field, w.Adodc1.index(row, c).data(Qt::EditRole));
+            EXPECT_GE(view->columnWidth(c), body.horizontalAdvance(text)) << field.toStdString() << " " << text.toStdString();
+        }
+    }
+    EXPECT_EQ(shown, 4);
+}
+
+TEST_P(CardColumnsTest, TheCellEditorShowsTheWholeTime)
+{
+    frmTimeClock& w = Open();
+    w.show();
+    GridFontsAt(w, GetParam());
+    Select(w, 1);
+    {
+        DialogScript quiet;
+        w.TimeCardUnLock();
+    }
+    ASSERT_FALSE(w.TimeCardLocked);
+    QTableView* view = w.grdTimeCard->View();
+    const QModelIndex cell = w.Adodc1.index(0, w.Adodc1.ColumnIndex(QStringLiteral("TimeOut")));
+    view->setCurrentIndex(cell);
+    view->edit(cell);
+    auto* line = qobject_cast<QLineEdit*>(view->indexWidget(cell));
+    ASSERT_NE(line, nullptr);
+    ASSERT_FALSE(line->text().isEmpty());
+    // Nothing scrolled: the cursor travels the text's whole width from its first letter to its last.
+    const auto cursorAt = [line](int position) {
+        line->setCursorPosition(position);
+        return line->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    };
+    const QRect start = cursorAt(0);
+    const QRect end = cursorAt(static_cast<int>(line->text().size()));
+    EXPECT_NEAR(end.center().x() - start.center().x(), QFontMetrics(line->font()).horizontalAdvance(line->text()), 1)
+        << line->text().toStdString();
+    EXPECT_LE(end.right(), line->contentsRect().right());
+}
+
+INSTANTIATE_TEST_SUITE_P(GridFontSizes, CardColumnsTest, ::testing::Values(8, 16));
+
+TEST_F(MainWindowScreenTest, ASelectionOrAFontChangeNeverResizesTheWindow)
+{
+    frmTimeClock& w = Open();
+    w.show();
+    const QSize chosen = w.size();
+    Select(w, 2);
+    EXPECT_EQ(w.size(), chosen);
+    EXPECT_TRUE(Available(w).contains(w.frameGeometry()));
+
+    GridFontsAt(w, 16);
+    Select(w, 1);
+    Select(w, 2);
+    EXPECT_EQ(w.size(), chosen);
+    EXPECT_TRUE(Available(w).contains(w.frameGeometry()));
+}
+
+TEST_F(MainWindowScreenTest, AWindowMadeSmallByThePersonStaysSmall)
+{
+    frmTimeClock& w = Open();
+    w.show();
+    w.resize(400, 300);
+    Select(w, 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.size(), QSize(400, 300));
+}
+
+TEST_F(MainWindowScreenTest, AStoredSizeLargerThanTheScreenOpensWithinIt)
+{
+    Setting(QStringLiteral("frmTimeClock"), QStringLiteral("Width"), QStringLiteral("40000"));
+    Setting(QStringLiteral("frmTimeClock"), QStringLiteral("Height"), QStringLiteral("40000"));
+    frmTimeClock& w = Open();
+    w.show();
+    EXPECT_TRUE(Available(w).contains(w.frameGeometry()));
+}
+
+TEST_F(MainWindowScreenTest, PlacementRoundTripsTheFramePosition)
+{
+    Setting(QStringLiteral("frmTimeClock"), QStringLiteral("Left"), QStringLiteral("1500"));
+    Setting(QStringLiteral("frmTimeClock"), QStringLiteral("Top"), QStringLiteral("750"));
+    frmTimeClock& w = Open();
+    w.show();
+    EXPECT_EQ(w.frameGeometry().topLeft(), QPoint(widgets::ToPixels(1500, &w), widgets::ToPixels(750, &w)));
+    w.close();
+    EXPECT_EQ(Stored(QStringLiteral("frmTimeClock"), QStringLiteral("Left")), QStringLiteral("1500"));
+    EXPECT_EQ(Stored(QStringLiteral("frmTimeClock"), QStringLiteral("Top")), QStringLiteral("750"));
+}
+
+TEST_F(MainWindowScreenTest, ClosingTheMainWindowClosesThePreviewAndEndsTheProgram)
+{
+    frmTimeClock& w = Open();
+    w.show();
+    frmScrnPrint& page = w.Printing->ScrnPrint();
+    page.ShowAsPage(&w);
+    page.showMinimized();
+    ASSERT_TRUE(page.isVisible());
+    EXPECT_TRUE(w.close());
+    EXPECT_FALSE(page.isVisible());
+    EXPECT_EQ(endings, 1);
+}
+
+TEST_F(MainWindowScreenTest, ThePreviewFitsTheScreenAndScrollsToTheWholePage)
+{
+    frmTimeClock& w = Open();
+    w.show();
+    frmScrnPrint& page = w.Printing->ScrnPrint();
+    page.ShowAsPage(&w);
+    EXPECT_TRUE(Available(w).contains(page.frameGeometry()));
+    const int frameHeight = page.frameGeometry().height() - page.geometry().height();
+    EXPECT_EQ(page.Page()->height() + frameHeight, qRound(frmScrnPrint::PageHeight * page.logicalDpiY() / 1440.0));
+    ASSERT_GT(page.Page()->height(), page.viewport()->height()) << "the test screen holds the whole page";
+    EXPECT_TRUE(page.verticalScrollBar()->isVisible());
+    page.verticalScrollBar()->setValue(page.verticalScrollBar()->maximum());
+    EXPECT_EQ(page.Page()->mapTo(&page, QPoint(0, page.Page()->height())).y(), page.viewport()->geometry().bottom() + 1)
+        << "the page's foot cannot be reached";
+    page.close();
+}
+
+TEST_F(MainWindowScreenTest, OnlyTheLastNameClickedIsHighlighted)
+{
+    frmTimeClock& w = Open();
+    w.show();
+    Select(w, 1);
+    Select(w, 2);
+    const QModelIndexList chosen = w.grdEmployees->View()->selectionModel()->selectedRows();
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(EmployeeIdOf(w.ListRs.Value(chosen.first().row(), ListColEmployeeId)), 2);
+}
+
+TEST_F(MainWindowScreenTest, AManualThatCannotBeOpenedIsNamedWithItsFullPath)
+{
+    frmTimeClock& w = Open();
+    w.OpenUrl = [](const QUrl&) { return false; };
+    DialogScript script;
+    auto box = script.ExpectMsgBox(QStringLiteral("Tempolark Manual"), dialogs::Ok);
+    w.mnuHelpContents->trigger();
+    EXPECT_TRUE(box.Text().contains(QDir::toNativeSeparators(QFileInfo(p.HelpFile).absoluteFilePath())))
+        << box.Text().toStdString();
+    EXPECT_TRUE(QFileInfo(p.HelpFile).isAbsolute());
+}
+
+TEST_F(MainWindowScreenTest, TheEmployeeEditorsButtonsClick)
+{
+    frmTimeClock& w = Open();
+    w.mnuSoundOn->setChecked(true);
+    {
+        DialogScript quiet;
+        w.mnuAdminEmployee->trigger();
+    }
+    Player().Clear();
+    w.cmdEmpAdmin[0]->click();
+    EXPECT_EQ(Player().Last(), SoundResourceNumber(p.ClickSound));
+}
+
+} // namespace
