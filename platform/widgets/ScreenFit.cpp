@@ -20,18 +20,20 @@ QRect KeepWithin(const QRect& frame, const QRect& available)
 
 QRect PlaceBeside(const QSize& size, const QRect& anchor, const QRect& available)
 {
-    const QSize fitted = size.boundedTo(available.size());
+    QSize fitted = size.boundedTo(available.size());
     const int roomRight = available.left() + available.width() - (anchor.left() + anchor.width());
     const int roomLeft = anchor.left() - available.left();
+    const bool right = roomRight >= fitted.width() || roomRight >= roomLeft;
+    const int room = right ? roomRight : roomLeft;
+    // A narrower window beside the anchor, scrolled, serves better than a whole one over it.
+    constexpr int NarrowestBeside = 300;
+    if (room < fitted.width() && room >= NarrowestBeside)
+        fitted.setWidth(room);
     int left = 0;
-    if (roomRight >= fitted.width())
-        left = anchor.left() + anchor.width();
-    else if (roomLeft >= fitted.width())
-        left = anchor.left() - fitted.width();
-    else if (roomRight >= roomLeft)
-        left = available.left() + available.width() - fitted.width();
+    if (room >= fitted.width())
+        left = right ? anchor.left() + anchor.width() : anchor.left() - fitted.width();
     else
-        left = available.left();
+        left = right ? available.left() + available.width() - fitted.width() : available.left();
     return KeepWithin(QRect(QPoint(left, anchor.top()), fitted), available);
 }
 
@@ -55,31 +57,35 @@ QRect AvailableArea(const QWidget& window)
 namespace {
 
 // Waits for the window manager's frame, then moves the window once so its frame stands where it
-// was placed. Gives up after a few seconds, so it never fights a person moving the window.
+// was placed. The frame arrives without an event of its own, so the window is looked at a few
+// times a second; after a few seconds it gives up, so it never fights a person moving the window.
 class FramePlacer : public QObject {
 public:
     FramePlacer(QWidget& window, const QPoint& frameTopLeft) : QObject(&window), window_(window), target_(frameTopLeft)
     {
-        window.installEventFilter(this);
-        QTimer::singleShot(3000, this, [this] { deleteLater(); });
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == &window_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize)
-            && window_.frameGeometry() != window_.geometry()) {
-            window_.removeEventFilter(this);
-            if (window_.frameGeometry().topLeft() != target_)
-                window_.move(target_);
-            deleteLater();
-        }
-        return false;
+        auto* look = new QTimer(this);
+        look->setInterval(50);
+        connect(look, &QTimer::timeout, this, &FramePlacer::Look);
+        look->start();
     }
 
 private:
+    void Look()
+    {
+        if (++looks_ > 60) {
+            deleteLater();
+            return;
+        }
+        if (!window_.isVisible() || window_.frameGeometry() == window_.geometry())
+            return;
+        if (window_.frameGeometry().topLeft() != target_)
+            window_.move(target_);
+        deleteLater();
+    }
+
     QWidget& window_;
     QPoint target_;
+    int looks_ = 0;
 };
 
 } // namespace

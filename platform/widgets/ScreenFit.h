@@ -12,8 +12,9 @@ namespace widgets {
 QRect KeepWithin(const QRect& frame, const QRect& available);
 
 // Where a window of `size` (its frame) opens beside the window framed by `anchor`: to its right
-// where there is room, else to its left, else against the screen edge on the roomier side; level
-// with the anchor's top. Always within `available`, shrunk to it where it is larger.
+// where there is room, else to its left; where neither side holds it, it is narrowed to the
+// roomier side when that leaves it 300 pixels, else it goes against that side's screen edge, over
+// the anchor. Level with the anchor's top, always within `available`, never larger than it.
 QRect PlaceBeside(const QSize& size, const QRect& anchor, const QRect& available);
 
 // The frame a window draws around its client area. Until the window manager has framed a new

@@ -35,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BesideCase{"room on the right", QRect(10, 20, 400, 300), QSize(500, 600), QRect(410, 20, 500, 600)},
                       BesideCase{"room on the left only", QRect(600, 50, 400, 300), QSize(500, 600), QRect(100, 50, 500, 600)},
                       BesideCase{"no room: the roomier side", QRect(100, 0, 700, 500), QSize(500, 600), QRect(524, 0, 500, 600)},
-                      BesideCase{"taller than the screen", QRect(10, 100, 400, 300), QSize(773, 983), QRect(251, 0, 773, 738)},
+                      BesideCase{"taller than the screen", QRect(10, 100, 300, 300), QSize(700, 983), QRect(310, 0, 700, 738)},
+                      BesideCase{"narrowed to the side's room", QRect(10, 20, 400, 300), QSize(773, 983), QRect(410, 0, 614, 738)},
                       BesideCase{"low anchor", QRect(10, 500, 400, 200), QSize(500, 600), QRect(410, 138, 500, 600)}));
 
 struct WithinCase {

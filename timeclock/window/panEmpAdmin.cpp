@@ -133,9 +133,24 @@ panEmpAdmin::panEmpAdmin(Program& p, QWidget* parent)
         if (i != 2)
             label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
     }
-    const int legendWidth = std::max({CalendarLedgen->width(), lblEmpAdmin[6]->geometry().right() + 4,
-                                      lblEmpAdmin[8]->geometry().right() + 4});
-    CalendarLedgen->resize(legendWidth, CalendarLedgen->height());
+    FitLegend();
+}
+
+void panEmpAdmin::FitLegend()
+{
+    // The legend's captions change with the employee and take their colours late, which can change
+    // their font: each is measured as it is now, and the box and the panel make room for them.
+    int right = CalendarLedgen->width();
+    for (QLabel* label : {lblEmpAdmin[6], lblEmpAdmin[8]}) {
+        label->ensurePolished();
+        const int text = label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->margin() + 2 * label->frameWidth() + 4;
+        label->resize(std::max({label->width(), label->sizeHint().width(), text}), label->height());
+        right = std::max(right, label->geometry().right() + 4);
+    }
+    CalendarLedgen->resize(right, CalendarLedgen->height());
+    // The pane holding the panel is never narrower than the legend, so no caption in it is cut.
+    QWidget* canvas = CalendarLedgen->parentWidget();
+    canvas->setMinimumWidth(std::max(canvas->minimumWidth(), CalendarLedgen->geometry().right() + 6));
 }
 
 void panEmpAdmin::PrepareForOpen()
@@ -159,6 +174,7 @@ void panEmpAdmin::SetLegendColors(const QColor& ownBack, const QColor& ownFore, 
     }
     widgets::SetBackColor(lblEmpAdmin[8], otherBack);
     widgets::SetForeColor(lblEmpAdmin[8], otherFore);
+    FitLegend();
 }
 
 QString panEmpAdmin::DisplayEmpInfo(const ado::DataControl& table, int row, const QDateTime& now)
@@ -166,6 +182,7 @@ QString panEmpAdmin::DisplayEmpInfo(const ado::DataControl& table, int row, cons
     trap::Guard guard(kModule, QStringLiteral("DisplayEmpInfo"), {}, trap::OnError::Silent);
     const QVariant first = table.Value(row, QStringLiteral("FirstName"));
     lblEmpAdmin[6]->setText(EmpVacationLegend(first));
+    FitLegend();
     lblEmpAdmin[2]->setText(
         EmpFullName(first, table.Value(row, QStringLiteral("MI")), table.Value(row, QStringLiteral("LastName"))));
     const QVariant id = table.Value(row, QStringLiteral("EmployeeId"));

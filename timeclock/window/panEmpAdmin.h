@@ -76,6 +76,8 @@ protected:
 
 private:
     int BoxIndex(QObject* watched) const;
+    // Widens the calendar legend, and the panel's least width, to its captions as they are now.
+    void FitLegend();
 
     Program& p_;
 };

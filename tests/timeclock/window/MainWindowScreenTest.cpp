@@ -7,13 +7,16 @@
 #include "timeclock/startup/Declares.h"
 #include "timeclock/reports/PrintRoutines.h"
 #include "timeclock/reports/frmScrnPrint.h"
+#include "timeclock/window/panEmpAdmin.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QGroupBox>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -235,6 +238,35 @@ TEST_F(MainWindowScreenTest, TheEmployeeEditorsButtonsClick)
     Player().Clear();
     w.cmdEmpAdmin[0]->click();
     EXPECT_EQ(Player().Last(), SoundResourceNumber(p.ClickSound));
+}
+
+TEST_F(MainWindowScreenTest, TheCalendarLegendShowsItsWholeCaptions)
+{
+    frmTimeClock& w = Open();
+    w.show();
+    {
+        DialogScript quiet;
+        w.mnuAdminEmployee->trigger();
+        // The longest first name gives the longest legend.
+        for (int row = 0; row < w.Adodc1.rowCount(); ++row) {
+            if (w.Adodc1.Value(row, QStringLiteral("EmployeeId")).toLongLong() == 2)
+                w.grdTimeCard->View()->setCurrentIndex(w.Adodc1.index(row, w.Adodc1.ColumnIndex(QStringLiteral("LastName"))));
+        }
+    }
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(w.panEmpAdmin->lblEmpAdmin[6]->text().startsWith(QStringLiteral("Bartholomew")));
+    const QRect shown = w.panEmpAdmin->visibleRegion().boundingRect();
+    QGroupBox* legend = w.panEmpAdmin->CalendarLedgen;
+    EXPECT_TRUE(shown.contains(QRect(legend->mapTo(w.panEmpAdmin, QPoint(0, 0)), legend->size()))) << "the legend is cut by the pane";
+    for (int i : {6, 8}) {
+        QLabel* label = w.panEmpAdmin->lblEmpAdmin[static_cast<std::size_t>(i)];
+        EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(label->text()))
+            << label->text().toStdString();
+        const QRect onPanel(label->mapTo(w.panEmpAdmin, QPoint(0, 0)), label->size());
+        EXPECT_TRUE(shown.contains(onPanel)) << label->text().toStdString() << " is cut by the pane";
+        const QRect inLegend(label->mapTo(w.panEmpAdmin->CalendarLedgen, QPoint(0, 0)), label->size());
+        EXPECT_TRUE(w.panEmpAdmin->CalendarLedgen->rect().contains(inLegend)) << label->text().toStdString();
+    }
 }
 
 } // namespace
