@@ -56,9 +56,10 @@ QRect AvailableArea(const QWidget& window)
 
 namespace {
 
-// Waits for the window manager's frame, then moves the window once so its frame stands where it
-// was placed. The frame arrives without an event of its own, so the window is looked at a few
-// times a second; after a few seconds it gives up, so it never fights a person moving the window.
+// Waits for the window manager's frame, then moves the window so its frame stands where it was
+// placed. The frame arrives without an event of its own, so the window is looked at a few times a
+// second until the frame has stood still where it belongs; it moves the window at most three
+// times and gives up after a few seconds, so it never fights a person moving the window.
 class FramePlacer : public QObject {
 public:
     FramePlacer(QWidget& window, const QPoint& frameTopLeft) : QObject(&window), window_(window), target_(frameTopLeft)
@@ -78,14 +79,27 @@ private:
         }
         if (!window_.isVisible() || window_.frameGeometry() == window_.geometry())
             return;
-        if (window_.frameGeometry().topLeft() != target_)
-            window_.move(target_);
-        deleteLater();
+        // The inside is placed, not the frame: the frame's size is known now, and a frame position
+        // handed to the window system while it still settles the frame can land anywhere.
+        const QPoint frameAt = window_.frameGeometry().topLeft();
+        if (frameAt == target_) {
+            if (++settled_ >= 3)
+                deleteLater();
+            return;
+        }
+        settled_ = 0;
+        if (++corrections_ > 3) {
+            deleteLater();
+            return;
+        }
+        window_.setGeometry(QRect(target_ + (window_.geometry().topLeft() - frameAt), window_.size()));
     }
 
     QWidget& window_;
     QPoint target_;
     int looks_ = 0;
+    int settled_ = 0;
+    int corrections_ = 0;
 };
 
 } // namespace

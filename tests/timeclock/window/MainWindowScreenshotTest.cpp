@@ -15,8 +15,7 @@ const QString kDemoStaff = QStringLiteral(
     " ('Chen', 'Wei', NULL, 21.25), ('Dubois', 'Claire', 'A', 17),"
     " ('Okafor', 'Emeka', NULL, 19.75), ('Svensson', 'Lars', 'P', 15.5);");
 
-// Draws the main window as it opens on that clock. With TL_SCREENSHOT set to a file name the
-// picture is written there; scripts/screenshot uses this to make docs/main-window.png.
+// Draws the main window as it opens on that clock: the clock buttons show the button face.
 TEST_F(MainWindowTest, WindowOpensWithItsPanesInTheButtonFace)
 {
     Setting(QStringLiteral("frmTimeClock"), QStringLiteral("Width"), QStringLiteral("12000"));
@@ -30,11 +29,6 @@ TEST_F(MainWindowTest, WindowOpensWithItsPanesInTheButtonFace)
     QPushButton* punch = w.cmdTimeClock[0];
     const QPoint face = punch->mapTo(&w, QPoint(4, punch->height() / 2));
     EXPECT_EQ(QColor(shot.pixel(face)), w.Colors.ColorBtnBack);
-
-    const QString target = qEnvironmentVariable("TL_SCREENSHOT");
-    if (!target.isEmpty()) {
-        EXPECT_TRUE(shot.save(target, "PNG")) << target.toStdString();
-    }
 }
 
 } // namespace
