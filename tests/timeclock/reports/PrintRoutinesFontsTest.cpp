@@ -1,9 +1,12 @@
 #include "PrintRoutinesTest.h"
 
+#include "platform/fonts/FontSubstitutes.h"
 #include "platform/registry/Registry.h"
 #include "support/DialogScript.h"
 #include "support/TempProgramFolder.h"
 #include "timeclock/reports/PrintRoutines.h"
+
+#include <QFontInfo>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +67,22 @@ TEST_F(ReportFontsTest, WithNothingStoredTitlesAreBoldArialAndBodiesMsSansSerif)
         EXPECT_EQ(ctx.ReportFont(n).bold(), n == 4 || n == 7) << n;
         EXPECT_FALSE(ctx.ReportFont(n).italic()) << n;
         EXPECT_FALSE(ctx.ReportFont(n).underline()) << n;
+    }
+}
+
+TEST_F(ReportFontsTest, ReportFacesDrawWithTheProgramsFontTable)
+{
+    metrics.faces[QStringLiteral("MS Sans Serif")] = {8, 23};
+    ASSERT_TRUE(DefineRptFonts(ctx));
+    for (int n = 1; n <= 7; ++n) {
+        const QFont& font = ctx.ReportFont(n);
+        QString family;
+        for (const fonts::FontSubstitute& s : fonts::FontSubstitutes()) {
+            if (s.Name == font.family())
+                family = s.Family;
+        }
+        ASSERT_FALSE(family.isEmpty()) << font.family().toStdString() << " is not in the table";
+        EXPECT_EQ(QFontInfo(font).family(), family) << n;
     }
 }
 
