@@ -84,6 +84,7 @@ frmTimeClock::frmTimeClock(Program& p, QWidget* parent)
     ConnectCardEvents();
     ConnectEmployeeAdmin();
     ConnectReportsMenu(*this);
+    ConnectPayPeriod();
     resize(widgets::ToPixels(WindowPlacement::DefaultWidth, this), widgets::ToPixels(WindowPlacement::DefaultHeight, this));
 }
 
