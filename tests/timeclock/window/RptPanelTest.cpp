@@ -8,6 +8,7 @@
 #include "timeclock/payroll/ExportFiles.h"
 #include "timeclock/payroll/PayPeriodRun.h"
 #include "timeclock/window/RptPanel.h"
+#include "timeclock/window/frmLogin.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -189,6 +190,21 @@ TEST_F(RptPanelTest, ReopenListShowsCancelThenEachClosedPeriodNewestFirst)
     EXPECT_EQ(shown, (QStringList{QStringLiteral("Cancel"), QStringLiteral("2/21/2026"), QStringLiteral("2/7/2026"),
                                   QStringLiteral("1/10/2026"), QString()}));
     EXPECT_EQ(w.ListRs.headerData(ListColName, Qt::Horizontal).toString(), QStringLiteral("Ending Dates"));
+}
+
+TEST_F(RptPanelTest, ARefusedLoginOpensNeitherThePanelNorTheReopenList)
+{
+    frmTimeClock& w = Start(QStringLiteral("UPDATE Passwords SET PasWrd = 'secret';"));
+    DialogScript script;
+    for (int i = 0; i < 2; ++i)
+        script.ExpectModal(QStringLiteral("Login"), [](QDialog& dlg) { static_cast<frmLogin&>(dlg).cmdCancel->click(); });
+    w.mnuAdminProcessPayPeriod->trigger();
+    w.mnuReOpenPP->trigger();
+    EXPECT_EQ(script.Pending(), 0);
+    EXPECT_EQ(w.ScreenMode, QStringLiteral("TimeClock"));
+    EXPECT_EQ(w.SSSplitter1->PaneControl(0), w.grdEmployees);
+    EXPECT_FALSE(w.RptPanel->isVisible());
+    EXPECT_TRUE(w.mnuReports->menuAction()->isEnabled());
 }
 
 }
