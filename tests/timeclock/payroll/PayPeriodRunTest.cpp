@@ -315,6 +315,26 @@ TEST_F(PayPeriodRunTest, ExportIntoAMissingFolderStopsBeforeAnythingIsPrinted)
     EXPECT_FALSE(QDir(folder.FilePath(QStringLiteral("nowhere"))).exists());
 }
 
+TEST_F(PayPeriodRunTest, ExportThatCannotTakeItsNameIsReportedAndNothingIsClosed)
+{
+    const QStringList before = Posting();
+    const QString target = folder.FilePath(QStringLiteral("taken.csv"));
+    // Something else takes the chosen name while the run works.
+    hooks.ProgressStep = [&](int) { QDir().mkpath(target); };
+    request.Export = true;
+    request.ExportTo = CsvExportEntry;
+    request.ProofOrPost = QStringLiteral("Post");
+    script.ExpectSaveFile(ExportDialogTitle, target);
+    script.ExpectPrinter(QStringLiteral("Print"), folder.FilePath(QStringLiteral("report.pdf")));
+    script.ExpectMsgBox(ExportFailedTitle, dialogs::Ok).TextContains(QStringLiteral("could not be written"));
+    const PayPeriodOutcome r = RptProcessTimeCards(ctx, *p.VmAdoCn, request, hooks);
+    EXPECT_EQ(r.End, PayPeriodEnd::ExportFailed);
+    EXPECT_EQ(r.StatusText, QStringLiteral("The export file could not be written; the PayPeriod has not been closed"));
+    EXPECT_EQ(Posting(), before);
+    EXPECT_TRUE(QFileInfo(target).isDir());
+    EXPECT_EQ(QDir(folder.Path()).entryList({QStringLiteral("taken.csv.*")}, QDir::Files), QStringList());
+}
+
 TEST_F(PayPeriodRunTest, CancelledSaveDialogEndsTheRunAndAsksToUntickTheExport)
 {
     request.Export = true;
