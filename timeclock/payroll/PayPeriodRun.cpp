@@ -6,6 +6,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/format/DateText.h"
 #include "platform/trap/Trap.h"
+#include "timeclock/clock/EmployeeList.h"
 #include "timeclock/clock/Hours.h"
 #include "timeclock/clock/HoursSource.h"
 #include "timeclock/payroll/ExportFiles.h"
@@ -143,8 +144,7 @@ EmployeeWork Gather(ado::Connection& cn, const Employee& e, const PayPeriodReque
 std::optional<std::vector<Employee>> ReadEmployees(ado::Connection& cn)
 {
     ado::ResultRows rs;
-    if (!cn.Run(QStringLiteral("Select EmployeeId, LastName, FirstName, MI, SocSecNum, QbName From Employees "
-                               "Where Wage >= 0 Order By LastName, FirstName"),
+    if (!cn.Run(QStringLiteral("Select EmployeeId, LastName, FirstName, MI, SocSecNum, QbName ") + ListedEmployees + ListOrder,
                 {}, cn.CommandTimeout(), &rs))
         return std::nullopt;
     std::vector<Employee> employees;

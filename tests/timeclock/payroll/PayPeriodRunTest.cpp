@@ -347,7 +347,8 @@ TEST_F(PayPeriodRunTest, CancelledSaveDialogEndsTheRunAndAsksToUntickTheExport)
 
 TEST_F(PayPeriodRunTest, NoListedEmployeeStopsTheRunWithItsMessage)
 {
-    Sql(QStringLiteral("UPDATE Employees SET Wage = -1"));
+    // A wage that is no number hides the employee as a negative one does.
+    Sql(QStringLiteral("UPDATE Employees SET Wage = CASE WHEN EmployeeId = ? THEN -1 ELSE '' END"), {ann});
     request.ProofOrPost = QStringLiteral("Proof");
     script.ExpectMsgBox(NoEmployeesTitle, dialogs::Ok).TextIs(NoEmployeesText);
     EXPECT_EQ(RptProcessTimeCards(ctx, *p.VmAdoCn, request, hooks).End, PayPeriodEnd::NoEmployees);
