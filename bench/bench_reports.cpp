@@ -9,6 +9,7 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 
+#include "BenchAnswers.h"
 #include "BenchDay.h"
 #include "BenchSql.h"
 
@@ -30,30 +31,6 @@ namespace {
 
 constexpr int Year = 2024;
 constexpr int SummaryEmployees = 2000;
-
-// Every printer dialog is answered with a PDF file in the benchmark's folder.
-class PdfAnswers final : public dialogs::Backend {
-public:
-    explicit PdfAnswers(QString path) : path_(std::move(path)) {}
-    int MsgBox(const QString&, int style, const QString&) override { return dialogs::CloseAnswer(style); }
-    std::optional<QString> InputBox(const QString&, const QString&, const QString&) override { return std::nullopt; }
-    std::optional<QString> OpenFileName(const QString&, const QString&, const QString&) override { return std::nullopt; }
-    std::optional<QString> SaveFileName(const QString&, const QString&, const QString&) override { return std::nullopt; }
-    std::optional<QString> BrowseFolder(const QString&, const QString&) override { return std::nullopt; }
-    bool PrinterDialog(QPrinter& printer, const QString&) override
-    {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(path_);
-        return true;
-    }
-    std::optional<QFont> FontDialog(const QString&, const QFont&) override { return std::nullopt; }
-    void Beep() override {}
-    int Choose(const QString&, const QString&, const QStringList&, int) override { return 1; }
-    bool Modal(const QString&, QDialog&) override { return false; }
-
-private:
-    QString path_;
-};
 
 QTemporaryDir& Folder()
 {

@@ -8,11 +8,6 @@
 
 namespace {
 
-// A wage the database cannot read as a number (an empty text) hides the employee like a Null one;
-// without the type test SQLite would rank any text above every number and list them.
-const QString ListedEmployees = QStringLiteral("From Employees Where Wage >= 0 And typeof(Wage) In ('integer', 'real') ");
-const QString ListOrder = QStringLiteral("Order By LastName, FirstName, EmployeeId");
-
 QString TextOf(const QVariant& v)
 {
     return v.isNull() ? QString() : v.toString();

@@ -30,6 +30,12 @@ inline const QString AllEmployeesRow = QStringLiteral("All Employees");
 inline const QString AllEmployeesCaption = QStringLiteral("All Employees");
 inline const QString PunchedInCaption = QStringLiteral("Working Emp");
 
+// The employees the clock and the pay period list, and their order. A wage the database cannot read
+// as a number (an empty text) hides the employee like a Null one; without the type test SQLite
+// would rank any text above every number and list them.
+inline const QString ListedEmployees = QStringLiteral("From Employees Where Wage >= 0 And typeof(Wage) In ('integer', 'real') ");
+inline const QString ListOrder = QStringLiteral("Order By LastName, FirstName, EmployeeId");
+
 // "Last, First MI": last and first name trimmed, the middle initial exactly as stored, Null parts
 // taken as empty.
 QString DisplayName(const QVariant& LastName, const QVariant& FirstName, const QVariant& MI);

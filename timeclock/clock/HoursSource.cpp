@@ -175,7 +175,8 @@ std::optional<std::vector<HoursRow>> DatabaseHoursSource::ReadRows(qint64 Employ
     if (!cn_.Run(QStringLiteral("SELECT TimeIn, Hours, Posted = 0,"
                                 " CASE WHEN SessionType IN ('HoursWorked', 'Lunch/Break') THEN 0"
                                 " WHEN SessionType = 'VacationHrs' THEN 1 WHEN SessionType = 'SickHours' THEN 2"
-                                " WHEN SessionType = 'HolidayHours' THEN 3 ELSE 4 END"
+                                " WHEN SessionType = 'HolidayHours' THEN 3 ELSE 4 END,"
+                                " TrxId, TimeOut IS NOT NULL"
                                 " FROM TimeClock WHERE EmployeeId = ? AND TimeIn >= ? AND TimeIn <= ? ORDER BY TimeIn"),
                  {EmployeeId, StoredText(from), StoredText(to)}, cn_.CommandTimeout(), &rs))
         return std::nullopt;
@@ -196,6 +197,8 @@ std::optional<std::vector<HoursRow>> DatabaseHoursSource::ReadRows(qint64 Employ
         }
         row.Open = r.value(2).toLongLong() != 0;
         row.Kind = static_cast<SessionKind>(r.value(3).toInt());
+        if (FinishedOpenRows && row.Open && r.value(5).toLongLong() != 0)
+            FinishedOpenRows->push_back(r.value(4).toLongLong());
         rows.push_back(row);
     }
     return rows;

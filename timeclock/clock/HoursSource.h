@@ -84,6 +84,10 @@ public:
     std::optional<EarliestOpenRow> ReadEarliestOpen(qint64 EmployeeId, ClockSeconds upTo) override;
     std::optional<std::vector<HoursRow>> ReadRows(qint64 EmployeeId, ClockSeconds from, ClockSeconds to) override;
 
+    // When set, ReadRows adds the TrxId of every open row with a TimeOut it reads: the rows a
+    // posting of the figures may close, and no row written after they were computed.
+    std::vector<qint64>* FinishedOpenRows = nullptr;
+
 private:
     ado::Connection& cn_;
 };

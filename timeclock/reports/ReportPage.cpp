@@ -20,18 +20,17 @@ QString TextOf(const QVariant& v)
     return v.isNull() ? QString() : v.toString();
 }
 
-// Marks the printer as taken for the length of one report run.
-class ReportRunning {
-public:
-    explicit ReportRunning(PrintContext& ctx) : ctx_(ctx) { ctx_.ReportRunning = true; }
-    ~ReportRunning() { ctx_.ReportRunning = false; }
-    ReportRunning(const ReportRunning&) = delete;
-    ReportRunning& operator=(const ReportRunning&) = delete;
+}
 
-private:
-    PrintContext& ctx_;
-};
+ReportRunning::ReportRunning(PrintContext& ctx)
+    : ctx_(ctx)
+{
+    ctx_.ReportRunning = true;
+}
 
+ReportRunning::~ReportRunning()
+{
+    ctx_.ReportRunning = false;
 }
 
 ReportPage::ReportPage(PrintContext& ctx, QString title, const QDateTime& now, std::vector<ReportHeading> headings)

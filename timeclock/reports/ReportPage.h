@@ -25,6 +25,18 @@ struct ReportProgress {
     std::function<void()> End;
 };
 
+// Marks the printer as taken for the length of one report run.
+class ReportRunning {
+public:
+    explicit ReportRunning(PrintContext& ctx);
+    ~ReportRunning();
+    ReportRunning(const ReportRunning&) = delete;
+    ReportRunning& operator=(const ReportRunning&) = delete;
+
+private:
+    PrintContext& ctx_;
+};
+
 // A column heading of a report's page frame: left-aligned from x, or right-aligned to end at x.
 struct ReportHeading {
     int x = 0;

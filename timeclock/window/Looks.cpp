@@ -2,12 +2,15 @@
 
 #include "platform/widgets/Panel3D.h"
 #include "platform/widgets/ThreeDColors.h"
+#include "platform/widgets/Twips.h"
 #include "timeclock/startup/Program.h"
 #include "timeclock/window/frmTimeClock.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QPushButton>
+
+#include <algorithm>
 
 ColorTable ColorTable::Standard()
 {
@@ -109,4 +112,10 @@ QPushButton* AddCloseButton(widgets::Panel3D& panel, const QString& tip)
     b->setToolTip(tip);
     panel.AddToCaptionRow(b);
     return b;
+}
+
+QRect PanelPlace(int left, int top, int width, int height)
+{
+    return QRect(widgets::ToPixels(left, nullptr), widgets::ToPixels(std::max(0, top - PanelCanvasTop), nullptr),
+                 widgets::ToPixels(width, nullptr), widgets::ToPixels(height, nullptr));
 }

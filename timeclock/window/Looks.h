@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QRect>
 #include <QString>
 
 #include <array>
@@ -61,3 +62,9 @@ void SetPanelCaptionFont(widgets::Panel3D& panel);
 // The panel's close button: "X" in bold Comic Sans MS 12, 24 pixels square, at the end of its
 // caption row.
 QPushButton* AddCloseButton(widgets::Panel3D& panel, const QString& tip);
+
+// Where an administration panel's controls begin in the design, below its caption row.
+inline constexpr int PanelCanvasTop = 750;
+// A control's designed place in a panel, in twips, at the screen's resolution, with the caption
+// row taken off: the place on the canvas under the caption row.
+QRect PanelPlace(int left, int top, int width, int height);

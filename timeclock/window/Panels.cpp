@@ -4,11 +4,11 @@
 #include "timeclock/window/Looks.h"
 #include "timeclock/clock/OvertimeRules.h"
 #include "timeclock/window/PwPanel.h"
+#include "timeclock/window/RptPanel.h"
 #include "timeclock/window/YtdRptPan.h"
 #include "timeclock/window/panEmpAdmin.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -75,28 +75,14 @@ void frmTimeClock::BuildPanels()
     ovt->Body()->addWidget(cmdOvtMethod[0]);
     pnlOvtMethod = ovt;
 
-    auto* rpt = Panel(QStringLiteral("Process Pay Period"), QStringLiteral("RptPanel"), this);
-    cmdRpts[1] = CloseButton(*rpt, QStringLiteral("cmdRpts_1"), QStringLiteral("Close Pay Period Processing Panel"));
-    auto* ending = new QFormLayout;
-    lblRpts = new QLabel(QStringLiteral("Ending"), rpt);
-    txtPpEnding = new QLineEdit(rpt);
-    txtPpEnding->setObjectName(QStringLiteral("txtPpEnding"));
-    ending->addRow(lblRpts, txtPpEnding);
-    rpt->Body()->addLayout(ending);
-    cbxIncludeDetail = new QCheckBox(QStringLiteral("Include Detail"), rpt);
-    cbxIncludeDetail->setObjectName(QStringLiteral("cbxIncludeDetail"));
-    cbxExport = new QCheckBox(QStringLiteral("Export Report To"), rpt);
-    cbxExport->setObjectName(QStringLiteral("cbxExport"));
-    cmboExportTo = new QComboBox(rpt);
-    cmboExportTo->setObjectName(QStringLiteral("cmboExportTo"));
-    cmboExportTo->addItems({QStringLiteral("CSV File"), QStringLiteral("QuickBooks")});
-    cmboExportTo->hide();
-    cmdRpts[0] = Button(QStringLiteral("Print Proof Report"), QStringLiteral("cmdRpts_0"), rpt);
-    cmdRpts[2] = Button(QStringLiteral("Print Final Report"), QStringLiteral("cmdRpts_2"), rpt);
-    for (QWidget* w : std::initializer_list<QWidget*>{cbxIncludeDetail, cbxExport, cmboExportTo, cmdRpts[0], cmdRpts[2]})
-        rpt->Body()->addWidget(w);
-    rpt->Body()->addStretch();
-    RptPanel = rpt;
+    RptPanel = new ::RptPanel(this);
+    RptPanel->hide();
+    cmdRpts = RptPanel->cmdRpts;
+    lblRpts = RptPanel->lblRpts;
+    txtPpEnding = RptPanel->txtPpEnding;
+    cbxIncludeDetail = RptPanel->cbxIncludeDetail;
+    cbxExport = RptPanel->cbxExport;
+    cmboExportTo = RptPanel->cmboExportTo;
 
     YtdRptPan = new ::YtdRptPan(p_, this);
     YtdRptPan->hide();

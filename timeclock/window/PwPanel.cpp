@@ -5,7 +5,6 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/trap/AdoFailure.h"
 #include "platform/trap/Trap.h"
-#include "platform/widgets/Twips.h"
 #include "timeclock/window/Looks.h"
 #include "timeclock/startup/Startup.h"
 #include "timeclock/startup/Program.h"
@@ -23,16 +22,6 @@
 namespace {
 
 const QString kModule = QStringLiteral("frmTimeClock");
-
-// Where the panel's controls begin in the design, below its caption row.
-constexpr int kCanvasTop = 750;
-
-// A designed place in twips, at the screen's resolution, the canvas's top taken off.
-QRect Twips(int left, int top, int width, int height)
-{
-    return QRect(widgets::ToPixels(left, nullptr), widgets::ToPixels(std::max(0, top - kCanvasTop), nullptr),
-                 widgets::ToPixels(width, nullptr), widgets::ToPixels(height, nullptr));
-}
 
 }
 
@@ -82,13 +71,13 @@ PwPanel::PwPanel(Program& p, QWidget* parent)
 
     // The controls keep their designed places below the caption row.
     auto* canvas = new QWidget(this);
-    canvas->setMinimumSize(Twips(0, 0, 2400, 4350 - kCanvasTop).size());
+    canvas->setMinimumSize(PanelPlace(0, 0, 2400, 4350 - PanelCanvasTop).size());
     Body()->addWidget(canvas);
     Body()->addStretch();
 
     const QString captions[] = {QStringLiteral("Enter New Password ..."), QStringLiteral("Confirm New Password ..."),
                                 QStringLiteral("Password Hint ...")};
-    const QRect labelAt[] = {Twips(105, 855, 1965, 225), Twips(105, 1620, 2190, 225), Twips(105, 2370, 1425, 225)};
+    const QRect labelAt[] = {PanelPlace(105, 855, 1965, 225), PanelPlace(105, 1620, 2190, 225), PanelPlace(105, 2370, 1425, 225)};
     for (int i = 0; i < 3; ++i) {
         lblpw[i] = new QLabel(captions[i], canvas);
         lblpw[i]->setObjectName(QStringLiteral("lblpw_%1").arg(i));
@@ -97,7 +86,7 @@ PwPanel::PwPanel(Program& p, QWidget* parent)
         lblpw[i]->resize(std::max(lblpw[i]->width(), lblpw[i]->sizeHint().width()), lblpw[i]->height());
     }
 
-    const QRect boxAt[] = {Twips(285, 1125, 1965, 330), Twips(285, 1920, 1965, 330)};
+    const QRect boxAt[] = {PanelPlace(285, 1125, 1965, 330), PanelPlace(285, 1920, 1965, 330)};
     for (int i = 0; i < 2; ++i) {
         auto* box = new QLineEdit(canvas);
         box->setObjectName(QStringLiteral("nwpw_%1").arg(i));
@@ -109,7 +98,7 @@ PwPanel::PwPanel(Program& p, QWidget* parent)
     }
     auto* hint = new QPlainTextEdit(canvas);
     hint->setObjectName(QStringLiteral("nwpw_2"));
-    hint->setGeometry(Twips(285, 2655, 1965, 1215));
+    hint->setGeometry(PanelPlace(285, 2655, 1965, 1215));
     hint->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     hint->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     hint->setTabChangesFocus(true);
@@ -120,7 +109,7 @@ PwPanel::PwPanel(Program& p, QWidget* parent)
         box->installEventFilter(this);
 
     cmdPw[0] = new QPushButton(QStringLiteral("Apply"), canvas);
-    cmdPw[0]->setGeometry(Twips(285, 3960, 1965, 375));
+    cmdPw[0]->setGeometry(PanelPlace(285, 3960, 1965, 375));
     for (int i = 0; i < 2; ++i) {
         cmdPw[i]->setObjectName(QStringLiteral("cmdPw_%1").arg(i));
         cmdPw[i]->setAutoDefault(false);

@@ -12,6 +12,7 @@
 #include "timeclock/clock/EmployeeSelection.h"
 #include "timeclock/startup/Program.h"
 #include "timeclock/clock/TimeCardCells.h"
+#include "timeclock/payroll/ClosedPeriods.h"
 
 #include <QAction>
 #include <QLabel>
@@ -105,6 +106,18 @@ void frmTimeClock::SetupPunchedInGrid()
     grdEmployees->SetDataSource(&ListRs);
     grdEmployees->SetCaption(PunchedInCaption);
     ShowListRows(*this, QColor(0, 0, 255));
+}
+
+void frmTimeClock::ReOpenClosedPP()
+{
+    trap::Guard guard(kModule, QStringLiteral("ReOpenClosedPP"));
+    ScreenMode = QStringLiteral("OldPP");
+    FillListRs(ListRs, ClosedPayPeriodRows(*p_.VmAdoCn));
+    ListRs.SetColumnTitle(ListColName, QStringLiteral("Ending Dates"));
+    grdEmployees->SetDataSource(&ListRs);
+    grdEmployees->SetCaption(QStringLiteral("Pay Period "));
+    ShowListRows(*this, Qt::black);
+    grdEmployees->setVisible(true);
 }
 
 void frmTimeClock::mnuAdminWhosPunchedIn_Click()

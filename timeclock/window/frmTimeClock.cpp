@@ -87,6 +87,7 @@ frmTimeClock::frmTimeClock(Program& p, QWidget* parent)
     ConnectCardEvents();
     ConnectEmployeeAdmin();
     ConnectReportsMenu(*this);
+    ConnectPayPeriod();
     // A size of its own keeps the window's contents from setting its smallest size: a long name or
     // a large grid font is cut or scrolled, and never widens the window past the person's choice.
     setMinimumSize(320, 240);

@@ -32,6 +32,7 @@ class TimeCardPainter;
 class TimeCardEvents;
 class panEmpAdmin;
 class PwPanel;
+class RptPanel;
 class YtdRptPan;
 struct Program;
 
@@ -115,6 +116,12 @@ public:
     void mnuAdminPassword_Click();
     // Imports the accounting package's employee list (File menu).
     void mnuFileImpQbLists_Click();
+    // The pay-period panel and its runs, and the list of closed periods to reopen one of them.
+    void mnuAdminProcessPayPeriod_Click();
+    void cmdRpts_Click(int Index);
+    void RptProcessTimeCards(const QString& ProofOrPost);
+    void mnuReOpenPP_Click();
+    void ReOpenClosedPP();
     // The employee of the list row the last accepted click selected (key, display name and
     // password as the list held them); DisableTimeCard forgets it.
     std::optional<ListRow> SelectedEmployee;
@@ -196,7 +203,7 @@ public:
     // The administration panels; each is shown in pane 0 by its view.
     ::panEmpAdmin* panEmpAdmin = nullptr;
     QWidget* pnlOvtMethod = nullptr;
-    QWidget* RptPanel = nullptr;
+    ::RptPanel* RptPanel = nullptr;
     ::YtdRptPan* YtdRptPan = nullptr;
     ::PwPanel* PwPanel = nullptr;
     // Their buttons; the close button ("X") of each is named in the comment.
@@ -285,6 +292,7 @@ private:
     void ConnectTimeClock();
     void ConnectCardEvents();
     void ConnectEmployeeAdmin();
+    void ConnectPayPeriod();
     // Stores the employee view's boxes and rows before the window closes; false keeps it open.
     bool LeaveEmployeeAdminOnClose();
     void ConnectLooks();

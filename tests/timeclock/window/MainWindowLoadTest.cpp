@@ -6,6 +6,7 @@
 #include "platform/widgets/StatusBar.h"
 #include "platform/widgets/Twips.h"
 #include "timeclock/startup/MaintenanceHosts.h"
+#include "timeclock/window/RptPanel.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -1,0 +1,88 @@
+#include "timeclock/payroll/ExportFiles.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CsvFieldCase {
+    const char* in;
+    const char* out;
+};
+
+class CsvFieldTest : public ::testing::TestWithParam<CsvFieldCase> {};
+
+TEST_P(CsvFieldTest, QuotesOnlyWhatWouldSplitTheLine)
+{
+    EXPECT_EQ(CsvField(QString::fromUtf8(GetParam().in)), QString::fromUtf8(GetParam().out));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, CsvFieldTest,
+                         ::testing::Values(CsvFieldCase{"Archer", "Archer"}, CsvFieldCase{"", ""},
+                                           CsvFieldCase{"$96.00", "$96.00"}, CsvFieldCase{"$1,234.56", "\"$1,234.56\""},
+                                           CsvFieldCase{"Cole, Jr.", "\"Cole, Jr.\""},
+                                           CsvFieldCase{"O\"Neil", "\"O\"\"Neil\""}, CsvFieldCase{"a\nb", "\"a\nb\""},
+                                           CsvFieldCase{"Dan\tTab", "Dan\tTab"}));
+
+TEST(ExportFilesTest, Windows1252KeepsItsOwnCharactersAndMarksTheRest)
+{
+    EXPECT_EQ(ToWindows1252(QStringLiteral("Müller €5 – Ž")), QByteArray("M\xFCller \x80" "5 \x96 \x8E"));
+    EXPECT_EQ(ToWindows1252(QStringLiteral("Łukasz 😀")), QByteArray("?ukasz ?"));
+}
+
+TEST(ExportFilesTest, QuickBooksNoteListsTheItemsOfTheMethod)
+{
+    EXPECT_EQ(QuickBooksNoteText(3), QStringLiteral("To successfully import Tempolark data\t \r\nQuickBooks must contain the following\r\n"
+                                                    "payroll items:\r\n\r\n\tHourly Rate\r\n\tSick Hourly Rate\r\n"
+                                                    "\tVacation Hourly Rate\r\n\tHoliday Hourly Rate\r\n"));
+    EXPECT_EQ(PayrollItemsFor(0).size(), 5);
+    EXPECT_TRUE(PayrollItemsFor(1).contains(QStringLiteral("Dbl Overtime Hourly Rate")));
+    EXPECT_EQ(PayrollItemsFor(2), PayrollItemsFor(1));
+}
+
+TEST(ExportFilesTest, IifLinesNeedAQuickBooksNameAndHours)
+{
+    ExportDay day{QDate(2024, 1, 9), Currency::FromWhole(8), Currency::FromRaw(5000), Currency(), Currency(), Currency(),
+                  Currency(), Currency::FromWhole(100)};
+    EXPECT_TRUE(IifLines(ExportEmployee{QStringLiteral("A"), QStringLiteral("B"), {}, {}, {}}, day).isEmpty());
+    EXPECT_EQ(IifLines(ExportEmployee{{}, {}, {}, {}, QStringLiteral(" Ann\r\n ")}, day),
+              QStringLiteral("TIMEACT\t01/09/24\t\t Ann \t\tHourly Rate\t8.00\t\t\t0\r\n"
+                             "TIMEACT\t01/09/24\t\t Ann \t\tOvertime Hourly Rate\t0.50\t\t\t0\r\n"));
+    day.Regular = -Currency::FromWhole(1);
+    EXPECT_TRUE(IifLines(ExportEmployee{{}, {}, {}, {}, QStringLiteral("Ann")}, day).contains(QStringLiteral("Overtime")));
+    EXPECT_FALSE(IifLines(ExportEmployee{{}, {}, {}, {}, QStringLiteral("Ann")}, day).contains(QStringLiteral("\tHourly Rate")));
+}
+
+TEST(ExportFilesTest, FileTakesItsNameOnlyWhenCommitted)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tlExport.csv"));
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old\r\n");
+    }
+    {
+        ExportFile file;
+        ASSERT_TRUE(file.Open(path));
+        ASSERT_TRUE(file.Write(QStringLiteral("new\r\n")));
+        // Dropped without Commit: the old file stays and no temporary is left.
+    }
+    QFile kept(path);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("old\r\n"));
+    kept.close();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+
+    ExportFile file;
+    ASSERT_TRUE(file.Open(path));
+    ASSERT_TRUE(file.Write(QStringLiteral("new\r\n")));
+    ASSERT_TRUE(file.Commit()) << file.Error().toStdString();
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("new\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+}
+
+}

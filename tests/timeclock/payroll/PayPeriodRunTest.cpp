@@ -1,0 +1,376 @@
+#include "ClockDbTest.h"
+#include "PrintRoutinesTest.h"
+
+#include "support/DialogScript.h"
+#include "timeclock/clock/EmployeeList.h"
+#include "timeclock/payroll/ExportFiles.h"
+#include "timeclock/payroll/PayPeriodRun.h"
+#include "timeclock/reports/PrintRoutines.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLocale>
+
+namespace {
+
+class PayPeriodRunTest : public ClockDbTest {
+protected:
+    PayPeriodRunTest()
+    {
+        ctx.Metrics = &metrics;
+        SetPrintablePage(ctx.Printer, 12220, 15000);
+        Sql(QStringLiteral("UPDATE Employees SET SocSecNum = '123-45-6789', QbName = 'Ann Archer' WHERE EmployeeId = ?"), {ann});
+        // Week of Sunday 1/7/2024; the period ends Saturday 1/13.
+        Session(ann, "2024-01-08 08:00:00", "2024-01-08 16:00:00", 8);
+        Session(ann, "2024-01-09 08:00:00", "2024-01-09 17:00:00", 9);
+        Session(ann, "2024-01-10 00:00:00", "2024-01-10 00:00:00", 8, "VacationHrs");
+        request.PpEndingText = QStringLiteral("1/13/2024");
+        hooks.Now = [] { return QDateTime(QDate(2024, 1, 14), QTime(9, 30)); };
+    }
+
+    qint64 Session(qint64 id, const char* in, const char* out, double hours, const char* type = "HoursWorked", int posted = 0,
+                   const QString& ends = QString())
+    {
+        Sql(QStringLiteral("INSERT INTO TimeClock (EmployeeId, SessionType, TimeIn, TimeOut, Hours, Posted, PpEnds) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            {id, QString::fromLatin1(type), QString::fromLatin1(in), out ? QVariant(QString::fromLatin1(out)) : QVariant(),
+             out ? QVariant(hours) : QVariant(), posted, ends});
+        return p.VmAdoCn->LastInsertId();
+    }
+
+    PayPeriodOutcome Run(const QString& ProofOrPost, const QString& pdfName = QStringLiteral("report.pdf"))
+    {
+        script.ExpectPrinter(QStringLiteral("Print"), folder.FilePath(pdfName));
+        request.ProofOrPost = ProofOrPost;
+        return RptProcessTimeCards(ctx, *p.VmAdoCn, request, hooks);
+    }
+
+    PayPeriodOutcome Export(const QString& ProofOrPost, const QString& entry, const QString& file)
+    {
+        request.Export = true;
+        request.ExportTo = entry;
+        if (entry == IifExportEntry)
+            script.ExpectMsgBox(QuickBooksNoteTitle, dialogs::Ok);
+        script.ExpectSaveFile(ExportDialogTitle, file);
+        return Run(ProofOrPost, ProofOrPost + QStringLiteral(".pdf"));
+    }
+
+    static QByteArray Bytes(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+
+    QStringList Posting()
+    {
+        return Rows(QStringLiteral("SELECT TrxId, Posted, PpEnds FROM TimeClock ORDER BY TrxId"));
+    }
+
+    QStringList FolderEntries() const { return QDir(folder.Path()).entryList(QDir::Files | QDir::NoDotAndDotDot); }
+
+    qint64 ann = AddEmployee(QStringLiteral("Archer"), QStringLiteral("Ann"));
+    qint64 bob = AddEmployee(QStringLiteral("Baker"), QStringLiteral("Bob"), 10, QVariant(), QStringLiteral("J"));
+    DialogScript script;
+    FakeMetrics metrics;
+    PrintContext ctx;
+    PayPeriodRequest request;
+    PayPeriodHooks hooks;
+};
+
+TEST(PayPeriodEndingDayTest, AcceptsDatesAndRefusesTimesOfDayAndGarbage)
+{
+    EXPECT_EQ(PayPeriodEndingDay(QStringLiteral("1/15/2024")), QDate(2024, 1, 15));
+    EXPECT_EQ(PayPeriodEndingDay(QStringLiteral(" 2024-01-15 ")), QDate(2024, 1, 15));
+    for (const char* bad : {"", "13/45/2004", "1/15/2024 3:00 PM", "1/15/2024 00:00:00", "Friday"})
+        EXPECT_FALSE(PayPeriodEndingDay(QString::fromLatin1(bad))) << bad;
+}
+
+TEST_F(PayPeriodRunTest, ProofChangesNothingAndWritesTheSameExportAsPost)
+{
+    const QStringList before = Posting();
+    const QString proofFile = folder.FilePath(QStringLiteral("proof.csv"));
+    const PayPeriodOutcome proof = Export(QStringLiteral("Proof"), CsvExportEntry, proofFile);
+    ASSERT_EQ(proof.End, PayPeriodEnd::Finished) << proof.StatusText.toStdString();
+    EXPECT_EQ(Posting(), before);
+    EXPECT_EQ(proof.StatusText, QStringLiteral("Don't forget to close the PayPeriod (print the Final Report) when done proofing"));
+
+    const QString postFile = folder.FilePath(QStringLiteral("post.csv"));
+    const PayPeriodOutcome post = Export(QStringLiteral("Post"), CsvExportEntry, postFile);
+    ASSERT_EQ(post.End, PayPeriodEnd::Finished);
+    EXPECT_EQ(post.StatusText, QStringLiteral("The PayPeriod has been closed"));
+    EXPECT_EQ(Bytes(postFile), Bytes(proofFile));
+    EXPECT_NE(Posting(), before);
+}
+
+TEST_F(PayPeriodRunTest, PostClosesFinishedRowsUpToTheEndDayOnly)
+{
+    const qint64 late = Session(ann, "2024-01-13 22:00:00", "2024-01-13 23:30:00", 1.5);
+    const qint64 open = Session(bob, "2024-01-12 08:00:00", nullptr, 0);
+    const qint64 after = Session(ann, "2024-01-14 08:00:00", "2024-01-14 12:00:00", 4);
+    const qint64 booked = Session(ann, "2024-02-01 00:00:00", "2024-02-01 00:00:00", 8, "VacationHrs");
+    const qint64 earlier = Session(bob, "2024-01-02 08:00:00", "2024-01-02 12:00:00", 4, "HoursWorked", -1,
+                                   QStringLiteral("2024-01-06 23:59:59"));
+
+    const PayPeriodOutcome first = Run(QStringLiteral("Post"));
+    ASSERT_EQ(first.End, PayPeriodEnd::Finished);
+    EXPECT_EQ(first.RowsClosed, 4);
+    const QString ends = QStringLiteral("2024-01-13 23:59:59");
+    EXPECT_EQ(Posting(), (QStringList{
+                             QStringLiteral("1|-1|") + ends, QStringLiteral("2|-1|") + ends, QStringLiteral("3|-1|") + ends,
+                             QStringLiteral("%1|-1|%2").arg(late).arg(ends), QStringLiteral("%1|0|").arg(open),
+                             QStringLiteral("%1|0|").arg(after), QStringLiteral("%1|0|").arg(booked),
+                             QStringLiteral("%1|-1|2024-01-06 23:59:59").arg(earlier),
+                         }));
+
+    // Bob punches out; a second close of the same period takes only that row.
+    Sql(QStringLiteral("UPDATE TimeClock SET TimeOut = '2024-01-12 16:00:00', Hours = 8 WHERE TrxId = ?"), {open});
+    const PayPeriodOutcome second = Run(QStringLiteral("Post"), QStringLiteral("second.pdf"));
+    ASSERT_EQ(second.End, PayPeriodEnd::Finished);
+    EXPECT_EQ(second.RowsClosed, 1);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Posted, PpEnds FROM TimeClock WHERE TrxId = ?"), {open}),
+              QStringList{QStringLiteral("-1|") + ends});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM TimeClock WHERE Posted = 0")), QStringList{QStringLiteral("2")});
+}
+
+TEST_F(PayPeriodRunTest, RowWrittenByAnotherClockAfterTheComputationIsNotPosted)
+{
+    ado::Connection other;
+    ASSERT_TRUE(other.Open(path));
+    qint64 written = 0;
+    hooks.ProgressStep = [&](int value) {
+        if (value == 1) {
+            ASSERT_TRUE(other.Execute(QStringLiteral("INSERT INTO TimeClock (EmployeeId, SessionType, TimeIn, TimeOut, Hours, Posted, PpEnds) "
+                                                     "VALUES (?, 'HoursWorked', '2024-01-11 08:00:00', '2024-01-11 12:00:00', 4, 0, '')"),
+                                      {ann}));
+            written = other.LastInsertId();
+        }
+    };
+    ASSERT_EQ(Run(QStringLiteral("Post")).End, PayPeriodEnd::Finished);
+    ASSERT_NE(written, 0);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Posted FROM TimeClock WHERE TrxId = ?"), {written}), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM TimeClock WHERE Posted = -1")), QStringList{QStringLiteral("3")});
+}
+
+TEST_F(PayPeriodRunTest, NegativeWagesGiveNoLineNoExportAndNoPosting)
+{
+    Session(bob, "2024-01-11 08:00:00", "2024-01-11 09:00:00", 1);
+    Session(bob, "2024-01-11 09:00:00", "2024-01-11 12:00:00", -3, "Lunch/Break");
+    const QString csv = folder.FilePath(QStringLiteral("out.csv"));
+    const PayPeriodOutcome r = Export(QStringLiteral("Post"), CsvExportEntry, csv);
+    ASSERT_EQ(r.End, PayPeriodEnd::Finished);
+    EXPECT_EQ(r.Employees, 1);
+    EXPECT_FALSE(PdfText(folder.FilePath(QStringLiteral("Post.pdf"))).contains(QStringLiteral("Baker")));
+    EXPECT_FALSE(Bytes(csv).contains("Baker"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM TimeClock WHERE EmployeeId = ? AND Posted = 0"), {bob}),
+              QStringList{QStringLiteral("2")});
+}
+
+TEST_F(PayPeriodRunTest, EmployeeWhoseHoursCannotBeReadIsNamedButNotCountedExportedOrClosed)
+{
+    Session(bob, "2024-01-11 08:00:00", "2024-01-11 12:00:00", 4);
+    Sql(QStringLiteral("INSERT INTO TimeClock (EmployeeId, SessionType, TimeIn, TimeOut, Hours, Posted, PpEnds) "
+                       "VALUES (?, 'HoursWorked', '2024-01-11 zz', '2024-01-11 16:00:00', 4, 0, '')"),
+        {bob});
+    const QString csv = folder.FilePath(QStringLiteral("out.csv"));
+    const PayPeriodOutcome r = Export(QStringLiteral("Post"), CsvExportEntry, csv);
+    ASSERT_EQ(r.End, PayPeriodEnd::Finished);
+    EXPECT_EQ(r.NotComputed, 1);
+    EXPECT_EQ(r.StatusText, QStringLiteral("The PayPeriod has been closed; the hours of 1 employee could not be read and were "
+                                           "left out (not exported, not closed)"));
+    const QString text = PdfText(folder.FilePath(QStringLiteral("Post.pdf"))).simplified();
+    EXPECT_TRUE(text.contains(QStringLiteral("Baker, Bob J. Hours could not be read: not included, exported or closed")))
+        << text.toStdString();
+    EXPECT_FALSE(Bytes(csv).contains("Baker"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM TimeClock WHERE EmployeeId = ? AND Posted = 0"), {bob}),
+              QStringList{QStringLiteral("2")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM TimeClock WHERE EmployeeId = ? AND Posted = -1"), {ann}),
+              QStringList{QStringLiteral("3")});
+}
+
+TEST_F(PayPeriodRunTest, DetailRunsOnToANewPageUnderTheFullHeader)
+{
+    for (int day = 1; day <= 13; ++day) {
+        for (int hour = 6; hour < 18; hour += 2) {
+            const QByteArray in = QStringLiteral("2024-01-%1 %2:00:00").arg(day, 2, 10, QLatin1Char('0')).arg(hour, 2, 10, QLatin1Char('0')).toLatin1();
+            const QByteArray out = QStringLiteral("2024-01-%1 %2:00:00").arg(day, 2, 10, QLatin1Char('0')).arg(hour + 1, 2, 10, QLatin1Char('0')).toLatin1();
+            Session(bob, in.constData(), out.constData(), 1);
+        }
+    }
+    bool previewStopped = false;
+    hooks.StopPreview = [&] { previewStopped = true; };
+    ctx.PrintToScreen = [] { return true; };
+    request.IncludeDetail = true;
+    ASSERT_EQ(Run(QStringLiteral("Proof")).End, PayPeriodEnd::Finished);
+    const QString text = PdfText(folder.FilePath(QStringLiteral("report.pdf")));
+    const QStringList pages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_GE(pages.size(), 2);
+    for (int i = 0; i < pages.size(); ++i) {
+        EXPECT_TRUE(pages[i].contains(QStringLiteral("Proof Report for Pay Period Ending 1/13/2024"))) << i;
+        EXPECT_TRUE(pages[i].contains(QStringLiteral("Page %1").arg(i + 1))) << i;
+        EXPECT_TRUE(pages[i].contains(QStringLiteral("Break and/or Lunch Hours subtracted"))) << i;
+    }
+    EXPECT_EQ(text.count(QStringLiteral("Baker, Bob J.")), 1);
+    EXPECT_TRUE(pages.last().contains(QStringLiteral("1/13/2024 4:00:00 PM")));
+    EXPECT_TRUE(previewStopped);
+}
+
+TEST_F(PayPeriodRunTest, FilesMatchTheirLayoutByteForByteInAnyLocale)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QString csv = folder.FilePath(QStringLiteral("tlExport.csv"));
+    const QString iif = folder.FilePath(QStringLiteral("tlExport.IIF"));
+    const PayPeriodOutcome a = Export(QStringLiteral("Proof"), CsvExportEntry, csv);
+    const PayPeriodOutcome b = Export(QStringLiteral("Proof"), IifExportEntry, iif);
+    QLocale::setDefault(previous);
+    ASSERT_EQ(a.End, PayPeriodEnd::Finished);
+    ASSERT_EQ(b.End, PayPeriodEnd::Finished);
+
+    EXPECT_EQ(Bytes(csv), QByteArray("Archer, Ann, , 123-45-6789, 8.00, 0.00, $100.00\r\n"
+                                     "Archer, Ann, , 123-45-6789, 9.00, 0.00, $112.50\r\n"
+                                     "Archer, Ann, , 123-45-6789, 0.00, 0.00, $100.00\r\n"
+                                     "Archer, Ann, , 123-45-6789, 0.00, 0.00, $0.00\r\n"
+                                     "Archer, Ann, , 123-45-6789, 0.00, 0.00, $0.00\r\n"
+                                     "Archer, Ann, , 123-45-6789, 0.00, 0.00, $0.00\r\n"
+                                     "Baker, Bob, J, , 0.00, 0.00, $0.00\r\n"));
+    EXPECT_EQ(Bytes(iif), QByteArray("!TIMEACT\tDATE\tJOB\tEMP\tITEM\tPITEM\tDURATION\tPROJ\tNOTE\tBILLINGSTATUS\r\n"
+                                     "TIMEACT\t01/08/24\t\tAnn Archer\t\tHourly Rate\t8.00\t\t\t0\r\n"
+                                     "TIMEACT\t01/09/24\t\tAnn Archer\t\tHourly Rate\t9.00\t\t\t0\r\n"
+                                     "TIMEACT\t01/10/24\t\tAnn Archer\t\tVacation Hourly Rate\t8.00\t\t\t0\r\n"));
+    EXPECT_EQ(QFileInfo(csv).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther),
+              QFileDevice::Permissions());
+}
+
+TEST_F(PayPeriodRunTest, CommasTabsAndLargeWagesReadBackWholeWithAStandardParser)
+{
+    const qint64 cora = AddEmployee(QStringLiteral("Cole, Jr."), QStringLiteral("Cora"), 150);
+    const qint64 dan = AddEmployee(QStringLiteral("Dunn"), QStringLiteral("Dan\tTab"), 10);
+    Sql(QStringLiteral("UPDATE Employees SET QbName = 'Dan\tDunn' WHERE EmployeeId = ?"), {dan});
+    Session(cora, "2024-01-12 08:00:00", "2024-01-12 16:00:00", 8);
+    Session(dan, "2024-01-12 08:00:00", "2024-01-12 10:00:00", 2);
+    const QString csv = folder.FilePath(QStringLiteral("names.csv"));
+    const QString iif = folder.FilePath(QStringLiteral("names.IIF"));
+    ASSERT_EQ(Export(QStringLiteral("Proof"), CsvExportEntry, csv).End, PayPeriodEnd::Finished);
+    ASSERT_EQ(Export(QStringLiteral("Proof"), IifExportEntry, iif).End, PayPeriodEnd::Finished);
+
+    EXPECT_TRUE(Bytes(csv).contains("\"Cole, Jr.\", Cora, , , 8.00, 0.00, \"$1,200.00\"\r\n"));
+    EXPECT_TRUE(Bytes(csv).contains("Dunn, Dan\tTab, , , 2.00, 0.00, $20.00\r\n"));
+    EXPECT_TRUE(Bytes(iif).contains("TIMEACT\t01/12/24\t\tDanDunn\t\tHourly Rate\t2.00\t\t\t0\r\n"));
+
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import csv, json, sys\n"
+                                 "with open(sys.argv[1], newline='', encoding='cp1252') as f:\n"
+                                 "    print(json.dumps([r for r in csv.reader(f, skipinitialspace=True)]))\n"),
+                  csv});
+    ASSERT_TRUE(python.waitForFinished(30000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    const QJsonArray rows = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+    bool sawCora = false;
+    bool sawDan = false;
+    for (const QJsonValue& row : rows) {
+        const QJsonArray fields = row.toArray();
+        ASSERT_EQ(fields.size(), 7) << QJsonDocument(fields).toJson().toStdString();
+        if (fields[0].toString() == QStringLiteral("Cole, Jr.") && fields[4].toString() == QStringLiteral("8.00")) {
+            EXPECT_EQ(fields[6].toString(), QStringLiteral("$1,200.00"));
+            sawCora = true;
+        }
+        if (fields[1].toString() == QStringLiteral("Dan\tTab"))
+            sawDan = true;
+    }
+    EXPECT_TRUE(sawCora);
+    EXPECT_TRUE(sawDan);
+}
+
+TEST_F(PayPeriodRunTest, CancelledPrinterLeavesTheDatabaseAndTheDiskAsTheyWere)
+{
+    const QStringList before = Posting();
+    const QStringList files = FolderEntries();
+    request.Export = true;
+    request.ExportTo = IifExportEntry;
+    request.ProofOrPost = QStringLiteral("Post");
+    script.ExpectMsgBox(QuickBooksNoteTitle, dialogs::Ok);
+    script.ExpectSaveFile(ExportDialogTitle, folder.FilePath(QStringLiteral("tlExport.IIF")));
+    script.ExpectPrinter(QStringLiteral("Print"), std::nullopt);
+    EXPECT_EQ(RptProcessTimeCards(ctx, *p.VmAdoCn, request, hooks).End, PayPeriodEnd::PrinterCancelled);
+    EXPECT_EQ(Posting(), before);
+    EXPECT_EQ(FolderEntries(), files);
+}
+
+TEST_F(PayPeriodRunTest, ExportIntoAMissingFolderStopsBeforeAnythingIsPrinted)
+{
+    const QStringList before = Posting();
+    const QStringList files = FolderEntries();
+    request.Export = true;
+    request.ExportTo = CsvExportEntry;
+    request.ProofOrPost = QStringLiteral("Post");
+    script.ExpectSaveFile(ExportDialogTitle, folder.FilePath(QStringLiteral("nowhere/tlExport.csv")));
+    script.ExpectMsgBox(ExportFailedTitle, dialogs::Ok).TextContains(QStringLiteral("does not exist"));
+    EXPECT_EQ(RptProcessTimeCards(ctx, *p.VmAdoCn, request, hooks).End, PayPeriodEnd::ExportUnavailable);
+    EXPECT_EQ(Posting(), before);
+    EXPECT_EQ(FolderEntries(), files);
+    EXPECT_FALSE(QDir(folder.FilePath(QStringLiteral("nowhere"))).exists());
+}
+
+TEST_F(PayPeriodRunTest, ExportThatCannotTakeItsNameIsReportedAndNothingIsClosed)
+{
+    const QStringList before = Posting();
+    const QString target = folder.FilePath(QStringLiteral("taken.csv"));
+    // Something else takes the chosen name while the run works.
+    hooks.ProgressStep = [&](int) { QDir().mkpath(target); };
+    request.Export = true;
+    request.ExportTo = CsvExportEntry;
+    request.ProofOrPost = QStringLiteral("Post");
+    script.ExpectSaveFile(ExportDialogTitle, target);
+    script.ExpectPrinter(QStringLiteral("Print"), folder.FilePath(QStringLiteral("report.pdf")));
+    script.ExpectMsgBox(ExportFailedTitle, dialogs::Ok).TextContains(QStringLiteral("could not be written"));
+    const PayPeriodOutcome r = RptProcessTimeCards(ctx, *p.VmAdoCn, request, hooks);
+    EXPECT_EQ(r.End, PayPeriodEnd::ExportFailed);
+    EXPECT_EQ(r.StatusText, QStringLiteral("The export file could not be written; the PayPeriod has not been closed"));
+    EXPECT_EQ(Posting(), before);
+    EXPECT_TRUE(QFileInfo(target).isDir());
+    EXPECT_EQ(QDir(folder.Path()).entryList({QStringLiteral("taken.csv.*")}, QDir::Files), QStringList());
+}
+
+TEST_F(PayPeriodRunTest, CancelledSaveDialogEndsTheRunAndAsksToUntickTheExport)
+{
+    request.Export = true;
+    request.ExportTo = CsvExportEntry;
+    request.ProofOrPost = QStringLiteral("Post");
+    script.ExpectSaveFile(ExportDialogTitle, std::nullopt);
+    EXPECT_EQ(RptProcessTimeCards(ctx, *p.VmAdoCn, request, hooks).End, PayPeriodEnd::ExportCancelled);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM TimeClock WHERE Posted = -1")), QStringList{QStringLiteral("0")});
+}
+
+TEST_F(PayPeriodRunTest, NoListedEmployeeStopsTheRunWithItsMessage)
+{
+    // A wage that is no number hides the employee as a negative one does.
+    Sql(QStringLiteral("UPDATE Employees SET Wage = CASE WHEN EmployeeId = ? THEN -1 ELSE '' END"), {ann});
+    request.ProofOrPost = QStringLiteral("Proof");
+    script.ExpectMsgBox(NoEmployeesTitle, dialogs::Ok).TextIs(NoEmployeesText);
+    EXPECT_EQ(RptProcessTimeCards(ctx, *p.VmAdoCn, request, hooks).End, PayPeriodEnd::NoEmployees);
+}
+
+TEST_F(PayPeriodRunTest, ReopeningPutsBackThatPeriodForEveryEmployeeAndNothingElse)
+{
+    Session(bob, "2024-01-11 08:00:00", "2024-01-11 12:00:00", 4);
+    const qint64 older = Session(bob, "2024-01-02 08:00:00", "2024-01-02 12:00:00", 4, "HoursWorked", -1,
+                                 QStringLiteral("2024-01-06 23:59:59"));
+    ASSERT_EQ(Run(QStringLiteral("Post")).End, PayPeriodEnd::Finished);
+    const QStringList open = Rows(QStringLiteral("SELECT TrxId FROM TimeClock WHERE Posted = 0"));
+    ASSERT_EQ(Rows(QStringLiteral("SELECT count(DISTINCT EmployeeId) FROM TimeClock WHERE PpEnds = ?"), {PpEndsText(QDate(2024, 1, 13))}),
+              QStringList{QStringLiteral("2")});
+
+    const auto reopened = ReopenPayPeriod(*p.VmAdoCn, QDateTime(QDate(2024, 1, 13), QTime(23, 59, 59)));
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(*reopened, 4);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM TimeClock WHERE Posted = 0 AND PpEnds = ''")), QStringList{QStringLiteral("4")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Posted, PpEnds FROM TimeClock WHERE TrxId = ?"), {older}),
+              QStringList{QStringLiteral("-1|2024-01-06 23:59:59")});
+    EXPECT_TRUE(open.isEmpty());
+}
+
+}

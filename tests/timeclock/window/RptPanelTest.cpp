@@ -1,0 +1,210 @@
+#include "MainWindowTest.h"
+
+#include "PrintRoutinesTest.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/PaneHost.h"
+#include "platform/widgets/StatusBar.h"
+#include "timeclock/clock/EmployeeList.h"
+#include "timeclock/payroll/ExportFiles.h"
+#include "timeclock/payroll/PayPeriodRun.h"
+#include "timeclock/window/RptPanel.h"
+#include "timeclock/window/frmLogin.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+const QString Fixture = NoAdminPassword + QStringLiteral(
+    "INSERT INTO Employees (EmployeeId, LastName, FirstName, Wage) VALUES (1, 'Archer', 'Ann', 15), (2, 'Baker', 'Bob', 10);"
+    "INSERT INTO TimeClock (EmployeeId, SessionType, TimeIn, TimeOut, Hours, Posted, PpEnds) VALUES "
+    "(1, 'HoursWorked', '2026-03-02 08:00:00', '2026-03-02 16:00:00', 8, 0, ''),"
+    "(2, 'HoursWorked', '2026-03-03 08:00:00', '2026-03-03 12:00:00', 4, 0, ''),"
+    "(1, 'HoursWorked', '2026-02-16 08:00:00', '2026-02-16 16:00:00', 8, -1, '2026-02-21 23:59:59'),"
+    "(1, 'HoursWorked', '2026-01-05 08:00:00', '2026-01-05 16:00:00', 8, -1, '2026-01-10 23:59:59'),"
+    "(2, 'HoursWorked', '2026-02-02 08:00:00', '2026-02-02 16:00:00', 8, -1, '2/7/2026 11:59:59 PM');");
+
+class RptPanelTest : public MainWindowTest {
+protected:
+    frmTimeClock& OpenPanel()
+    {
+        frmTimeClock& w = Start(Fixture);
+        DialogScript none;
+        w.mnuAdminProcessPayPeriod->trigger();
+        return w;
+    }
+
+    QStringList Posted()
+    {
+        ado::ResultRows rs;
+        EXPECT_TRUE(p.VmAdoCn->Run(QStringLiteral("SELECT TrxId FROM TimeClock WHERE Posted = -1 ORDER BY TrxId"), {}, 0, &rs));
+        QStringList ids;
+        for (const QVariantList& r : rs.Rows)
+            ids << r.value(0).toString();
+        return ids;
+    }
+
+    QString Msg(frmTimeClock& w) { return w.StatusBar1->Panel(QStringLiteral("Msg"))->text(); }
+};
+
+TEST_F(RptPanelTest, OpeningPutsThePanelInPlaceOfTheListWithTodayAndTheStoredChoice)
+{
+    Setting(QStringLiteral("frmTimeClock"), QStringLiteral("ExportTo"), IifExportEntry);
+    Setting(QStringLiteral("frmTimeClock"), QStringLiteral("Exportcbx"), QStringLiteral("1"));
+    frmTimeClock& w = OpenPanel();
+    EXPECT_EQ(w.SSSplitter1->PaneControl(0), w.RptPanel);
+    EXPECT_TRUE(w.RptPanel->isVisible());
+    EXPECT_EQ(w.txtPpEnding->text(), QStringLiteral("3/9/2026"));
+    EXPECT_TRUE(w.cbxIncludeDetail->isChecked());
+    EXPECT_TRUE(w.cbxExport->isChecked());
+    EXPECT_TRUE(w.cmboExportTo->isVisible());
+    EXPECT_EQ(w.cmboExportTo->currentText(), IifExportEntry);
+    EXPECT_FALSE(w.mnuAdmin->menuAction()->isEnabled());
+    EXPECT_FALSE(w.mnuReports->menuAction()->isEnabled());
+    EXPECT_TRUE(w.mnuFile->menuAction()->isEnabled());
+    EXPECT_EQ(w.ScreenMode, QStringLiteral("TimeClock"));
+}
+
+TEST_F(RptPanelTest, FirstOpeningOffersCsvWithTheExportUnticked)
+{
+    frmTimeClock& w = OpenPanel();
+    EXPECT_EQ(w.cmboExportTo->currentText(), CsvExportEntry);
+    EXPECT_FALSE(w.cbxExport->isChecked());
+    EXPECT_FALSE(w.cmboExportTo->isVisible());
+    w.cbxExport->setChecked(true);
+    EXPECT_TRUE(w.cmboExportTo->isVisible());
+}
+
+class BadDateTest : public RptPanelTest, public ::testing::WithParamInterface<std::tuple<const char*, int>> {};
+
+TEST_P(BadDateTest, IsRefusedAndNothingRunsOrIsStored)
+{
+    frmTimeClock& w = OpenPanel();
+    w.txtPpEnding->setText(QString::fromLatin1(std::get<0>(GetParam())));
+    DialogScript script;
+    script.ExpectMsgBox(BadDateTitle, dialogs::Ok).TextIs(BadDateText).Style(dialogs::Critical);
+    w.cmdRpts[static_cast<std::size_t>(std::get<1>(GetParam()))]->click();
+    EXPECT_EQ(script.Pending(), 0);
+    EXPECT_FALSE(Stored(QStringLiteral("frmTimeClock"), QStringLiteral("ExportTo")));
+    EXPECT_EQ(Posted().size(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(ProofAndFinal, BadDateTest,
+                         ::testing::Combine(::testing::Values("", "13/45/2004", "3/7/2026 5:00 PM"), ::testing::Values(0, 2)));
+
+TEST_F(RptPanelTest, FinalAnsweredNoRunsNothingAndStoresNothing)
+{
+    frmTimeClock& w = OpenPanel();
+    w.txtPpEnding->setText(QStringLiteral("3/7/2026"));
+    DialogScript script;
+    script.ExpectMsgBox(ClosePeriodTitle, dialogs::No)
+        .TextIs(QStringLiteral("Are you sure you want to close the Pay Period ending 3/7/2026?"))
+        .Style(dialogs::YesNo);
+    w.cmdRpts[2]->click();
+    EXPECT_EQ(Posted().size(), 3);
+    EXPECT_FALSE(Stored(QStringLiteral("frmTimeClock"), QStringLiteral("Exportcbx")));
+}
+
+TEST_F(RptPanelTest, FinalRunHoldsTheButtonsShowsProgressAndClosesThePeriod)
+{
+    frmTimeClock& w = OpenPanel();
+    w.txtPpEnding->setText(QStringLiteral("3/7/2026"));
+    // Looks at the window whenever the run lets events through.
+    bool seen = false;
+    bool buttonsHeld = true;
+    bool progressShown = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &w, [&] {
+        if (w.SSSplitter1->PaneControl(5) != w.ProgressBar)
+            return;
+        seen = true;
+        buttonsHeld = buttonsHeld && !w.cmdRpts[0]->isEnabled() && !w.cmdRpts[1]->isEnabled() && !w.cmdRpts[2]->isEnabled();
+        progressShown = w.ProgressBar->isVisible() && w.ProgressBar->maximum() == 2;
+    });
+    watch.start(0);
+    DialogScript script;
+    script.ExpectMsgBox(ClosePeriodTitle, dialogs::Yes);
+    script.ExpectPrinter(QStringLiteral("Print"), folder.FilePath(QStringLiteral("final.pdf")));
+    w.cmdRpts[2]->click();
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(buttonsHeld);
+    EXPECT_TRUE(progressShown);
+    EXPECT_TRUE(w.cmdRpts[0]->isEnabled());
+    EXPECT_EQ(w.SSSplitter1->PaneControl(5), w.StatusBar1);
+    EXPECT_FALSE(w.ProgressBar->isVisible());
+    EXPECT_EQ(Msg(w), QStringLiteral("The PayPeriod has been closed"));
+    EXPECT_EQ(Posted(), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
+                                     QStringLiteral("5")}));
+    EXPECT_TRUE(w.RptPanel->isVisible());
+    EXPECT_TRUE(PdfText(folder.FilePath(QStringLiteral("final.pdf"))).contains(QStringLiteral("Final Report for Pay Period Ending 3/7/2026")));
+}
+
+TEST_F(RptPanelTest, ProofStoresTheChoiceAndCancelledSaveUnticksTheExport)
+{
+    frmTimeClock& w = OpenPanel();
+    w.txtPpEnding->setText(QStringLiteral("3/7/2026"));
+    w.cbxExport->setChecked(true);
+    w.cmboExportTo->setCurrentText(IifExportEntry);
+    DialogScript script;
+    script.ExpectMsgBox(QuickBooksNoteTitle, dialogs::Ok);
+    script.ExpectSaveFile(ExportDialogTitle, std::nullopt);
+    w.cmdRpts[0]->click();
+    EXPECT_EQ(Stored(QStringLiteral("frmTimeClock"), QStringLiteral("ExportTo")), IifExportEntry);
+    EXPECT_EQ(Stored(QStringLiteral("frmTimeClock"), QStringLiteral("Exportcbx")), QStringLiteral("1"));
+    EXPECT_FALSE(w.cbxExport->isChecked());
+    EXPECT_FALSE(w.cmboExportTo->isVisible());
+    EXPECT_EQ(Posted().size(), 3);
+}
+
+TEST_F(RptPanelTest, CloseStoresTheChoiceAndReturnsToTheClock)
+{
+    frmTimeClock& w = OpenPanel();
+    w.cbxExport->setChecked(true);
+    w.cmdRpts[1]->click();
+    EXPECT_EQ(Stored(QStringLiteral("frmTimeClock"), QStringLiteral("Exportcbx")), QStringLiteral("1"));
+    EXPECT_EQ(Stored(QStringLiteral("frmTimeClock"), QStringLiteral("ExportTo")), CsvExportEntry);
+    EXPECT_EQ(w.SSSplitter1->PaneControl(0), w.grdEmployees);
+    EXPECT_FALSE(w.RptPanel->isVisible());
+    EXPECT_TRUE(w.mnuAdmin->menuAction()->isEnabled());
+    EXPECT_TRUE(w.mnuReports->menuAction()->isEnabled());
+}
+
+TEST_F(RptPanelTest, ReopenListShowsCancelThenEachClosedPeriodNewestFirst)
+{
+    frmTimeClock& w = Start(Fixture);
+    DialogScript none;
+    w.mnuReOpenPP->trigger();
+    EXPECT_EQ(w.ScreenMode, QStringLiteral("OldPP"));
+    EXPECT_EQ(w.grdEmployees->Caption(), QStringLiteral("Pay Period "));
+    QStringList shown;
+    for (int r = 0; r < w.ListRs.RowCount(); ++r)
+        shown << w.ListRs.Value(r, ListColName);
+    // Four distinct texts: three periods and the open rows' empty text, which stays a blank row.
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Cancel"), QStringLiteral("2/21/2026"), QStringLiteral("2/7/2026"),
+                                  QStringLiteral("1/10/2026"), QString()}));
+    EXPECT_EQ(w.ListRs.headerData(ListColName, Qt::Horizontal).toString(), QStringLiteral("Ending Dates"));
+}
+
+TEST_F(RptPanelTest, ARefusedLoginOpensNeitherThePanelNorTheReopenList)
+{
+    frmTimeClock& w = Start(QStringLiteral("UPDATE Passwords SET PasWrd = 'secret';"));
+    DialogScript script;
+    for (int i = 0; i < 2; ++i)
+        script.ExpectModal(QStringLiteral("Login"), [](QDialog& dlg) { static_cast<frmLogin&>(dlg).cmdCancel->click(); });
+    w.mnuAdminProcessPayPeriod->trigger();
+    w.mnuReOpenPP->trigger();
+    EXPECT_EQ(script.Pending(), 0);
+    EXPECT_EQ(w.ScreenMode, QStringLiteral("TimeClock"));
+    EXPECT_EQ(w.SSSplitter1->PaneControl(0), w.grdEmployees);
+    EXPECT_FALSE(w.RptPanel->isVisible());
+    EXPECT_TRUE(w.mnuReports->menuAction()->isEnabled());
+}
+
+}

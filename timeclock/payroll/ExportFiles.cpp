@@ -1,0 +1,216 @@
+#include "timeclock/payroll/ExportFiles.h"
+
+#include "platform/format/DateText.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+#include <QTemporaryFile>
+
+#include <array>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+
+struct PayrollItem {
+    const char* Name;
+    Currency ExportDay::*Hours;
+};
+
+// The order in which a day's time activities are written.
+const std::array<PayrollItem, 6> PayrollItems{{
+    {"Hourly Rate", &ExportDay::Regular},
+    {"Overtime Hourly Rate", &ExportDay::Overtime},
+    {"Dbl Overtime Hourly Rate", &ExportDay::DoubleTime},
+    {"Sick Hourly Rate", &ExportDay::Sick},
+    {"Vacation Hourly Rate", &ExportDay::Vacation},
+    {"Holiday Hourly Rate", &ExportDay::Holiday},
+}};
+
+// IIF knows no quoting: a TAB or line break inside a value would split the record.
+QString IifValue(QString value)
+{
+    value.remove(QLatin1Char('\t'));
+    value.remove(QLatin1Char('\r'));
+    value.remove(QLatin1Char('\n'));
+    return value;
+}
+
+// The characters Windows-1252 places at 0x80 to 0x9F; 0 where it has none.
+constexpr std::array<char32_t, 32> HighControls{
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178,
+};
+
+char Windows1252Byte(char32_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return static_cast<char>(c);
+    for (std::size_t i = 0; i < HighControls.size(); ++i) {
+        if (HighControls[i] != 0 && HighControls[i] == c)
+            return static_cast<char>(0x80 + i);
+    }
+    return '?';
+}
+
+}
+
+ExportKind ExportKindOf(const QString& ExportTo)
+{
+    if (ExportTo == CsvExportEntry)
+        return ExportKind::Csv;
+    if (ExportTo == IifExportEntry)
+        return ExportKind::Iif;
+    return ExportKind::None;
+}
+
+QString CsvField(const QString& value)
+{
+    if (!value.contains(QLatin1Char(',')) && !value.contains(QLatin1Char('"')) && !value.contains(QLatin1Char('\r'))
+        && !value.contains(QLatin1Char('\n')))
+        return value;
+    QString quoted = value;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString CsvLine(const ExportEmployee& employee, const ExportDay& day)
+{
+    const QStringList fields{
+        CsvField(employee.LastName.trimmed()), CsvField(employee.FirstName.trimmed()), CsvField(employee.MI.trimmed()),
+        CsvField(employee.SocSecNum.trimmed()), day.Regular.Fixed(2), day.Overtime.Fixed(2), CsvField(day.Wages.MoneyText()),
+    };
+    return fields.join(QStringLiteral(", ")) + CrLf;
+}
+
+QString IifHeading()
+{
+    return QStringLiteral("!TIMEACT\tDATE\tJOB\tEMP\tITEM\tPITEM\tDURATION\tPROJ\tNOTE\tBILLINGSTATUS") + CrLf;
+}
+
+QString IifLines(const ExportEmployee& employee, const ExportDay& day)
+{
+    QString out;
+    if (employee.QbName.isEmpty())
+        return out;
+    const QString date = datetext::Format(QDateTime(day.Day, QTime(0, 0)), QStringLiteral("mm/dd/yy"));
+    const QString emp = IifValue(employee.QbName);
+    for (const PayrollItem& item : PayrollItems) {
+        const Currency hours = day.*item.Hours;
+        if (hours <= Currency())
+            continue;
+        const QStringList fields{QStringLiteral("TIMEACT"), date, QString(), emp, QString(),
+                                 QString::fromLatin1(item.Name), hours.Fixed(2), QString(), QString(), QStringLiteral("0")};
+        out += fields.join(QLatin1Char('\t')) + CrLf;
+    }
+    return out;
+}
+
+QStringList PayrollItemsFor(int OvertimeMethod)
+{
+    QStringList items;
+    for (const PayrollItem& item : PayrollItems) {
+        const bool overtime = item.Hours == &ExportDay::Overtime;
+        const bool doubleTime = item.Hours == &ExportDay::DoubleTime;
+        if ((overtime && OvertimeMethod == 3) || (doubleTime && (OvertimeMethod == 0 || OvertimeMethod == 3)))
+            continue;
+        items << QString::fromLatin1(item.Name);
+    }
+    return items;
+}
+
+QString QuickBooksNoteText(int OvertimeMethod)
+{
+    QString text = QStringLiteral("To successfully import Tempolark data\t \r\nQuickBooks must contain the following\r\npayroll items:\r\n\r\n");
+    for (const QString& item : PayrollItemsFor(OvertimeMethod))
+        text += QLatin1Char('\t') + item + CrLf;
+    return text;
+}
+
+QByteArray ToWindows1252(const QString& text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (const char32_t c : text.toUcs4())
+        out += Windows1252Byte(c);
+    return out;
+}
+
+ExportFile::ExportFile() = default;
+
+ExportFile::~ExportFile()
+{
+    Discard();
+}
+
+bool ExportFile::Open(const QString& path)
+{
+    Discard();
+    path_ = path;
+    error_.clear();
+    const QFileInfo target(path);
+    if (path.isEmpty() || target.isDir()) {
+        error_ = QStringLiteral("no file name was given");
+        return false;
+    }
+    if (!target.dir().exists()) {
+        error_ = QStringLiteral("the folder %1 does not exist").arg(QDir::toNativeSeparators(target.absolutePath()));
+        return false;
+    }
+    file_ = std::make_unique<QTemporaryFile>(target.absoluteFilePath() + QStringLiteral(".XXXXXX"));
+    if (!file_->open()) {
+        error_ = file_->errorString();
+        file_.reset();
+        return false;
+    }
+    file_->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return true;
+}
+
+bool ExportFile::IsOpen() const
+{
+    return file_ != nullptr;
+}
+
+bool ExportFile::Write(const QString& text)
+{
+    if (!file_ || !error_.isEmpty())
+        return false;
+    const QByteArray bytes = ToWindows1252(text);
+    if (file_->write(bytes) != bytes.size()) {
+        error_ = file_->errorString();
+        return false;
+    }
+    return true;
+}
+
+bool ExportFile::Commit()
+{
+    if (!file_ || !error_.isEmpty())
+        return false;
+    if (!file_->flush()) {
+        error_ = file_->errorString();
+        return false;
+    }
+    const QString temporary = file_->fileName();
+    file_->close();
+    // A plain rename replaces an older file of that name in one step.
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(temporary.toStdWString()),
+                            std::filesystem::path(QFileInfo(path_).absoluteFilePath().toStdWString()), ec);
+    if (ec) {
+        error_ = QString::fromStdString(ec.message());
+        return false;
+    }
+    file_->setAutoRemove(false);
+    file_.reset();
+    return true;
+}
+
+void ExportFile::Discard()
+{
+    file_.reset();
+}

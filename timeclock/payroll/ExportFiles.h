@@ -1,0 +1,93 @@
+#pragma once
+
+#include "shared/Currency.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+
+#include <memory>
+
+class QTemporaryFile;
+
+// The payroll files a pay-period run writes: a CSV file of each employee's daily hours and wages,
+// or QuickBooks IIF time activities of daily hours by payroll item. Lines end in CR LF, the last
+// one too, and the bytes are Windows-1252 whatever the machine's locale, as the accounting
+// package reads them.
+
+enum class ExportKind { None, Csv, Iif };
+
+inline const QString CsvExportEntry = QStringLiteral("CSV File");
+inline const QString IifExportEntry = QStringLiteral("QuickBooks");
+
+// The kind the export list's entry names; an entry it does not know exports nothing.
+ExportKind ExportKindOf(const QString& ExportTo);
+
+// The employee fields the files carry, Null read as empty.
+struct ExportEmployee {
+    QString LastName;
+    QString FirstName;
+    QString MI;
+    QString SocSecNum;
+    QString QbName;
+};
+
+// One day's figures of one employee.
+struct ExportDay {
+    QDate Day;
+    Currency Regular;
+    Currency Overtime;
+    Currency DoubleTime;
+    Currency Sick;
+    Currency Vacation;
+    Currency Holiday;
+    Currency Wages;
+};
+
+// A CSV field as it stands, or between double quotes (its quotes doubled) when it holds a comma,
+// a quote or a line break, so a name or a money text with a comma stays one field.
+QString CsvField(const QString& value);
+// "Last, First, MI, SSN, 8.00, 0.00, $96.00" and CR LF; the names and SSN trimmed.
+QString CsvLine(const ExportEmployee& employee, const ExportDay& day);
+
+QString IifHeading();
+// The day's time activities, one line per payroll item with hours above 0, in the items' order;
+// empty when the employee has no QuickBooks name.
+QString IifLines(const ExportEmployee& employee, const ExportDay& day);
+
+// The payroll items QuickBooks must hold for the overtime method, in the order lines use them.
+QStringList PayrollItemsFor(int OvertimeMethod);
+inline const QString QuickBooksNoteTitle = QStringLiteral("Note:");
+QString QuickBooksNoteText(int OvertimeMethod);
+
+// Windows-1252 bytes of text; a character the code page lacks becomes '?'.
+QByteArray ToWindows1252(const QString& text);
+
+// The export file of one run. It is written under a temporary name beside the chosen one, readable
+// and writable by its owner only (it holds social security numbers), and takes the chosen name
+// only on Commit, so a run that fails never leaves a half file there.
+class ExportFile {
+public:
+    ExportFile();
+    ~ExportFile();
+    ExportFile(const ExportFile&) = delete;
+    ExportFile& operator=(const ExportFile&) = delete;
+
+    // False, with Error() saying why, when the file cannot be created beside path.
+    bool Open(const QString& path);
+    bool IsOpen() const;
+    // The chosen name, as the report's footer quotes it.
+    QString FileName() const { return path_; }
+    // False once any write failed; later writes are refused.
+    bool Write(const QString& text);
+    // Flushes and renames the file into place, replacing an older file of that name.
+    bool Commit();
+    // Removes the temporary file; the chosen name is untouched.
+    void Discard();
+    QString Error() const { return error_; }
+
+private:
+    std::unique_ptr<QTemporaryFile> file_;
+    QString path_;
+    QString error_;
+};
