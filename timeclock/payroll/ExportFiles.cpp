@@ -1,5 +1,6 @@
 #include "timeclock/payroll/ExportFiles.h"
 
+#include "platform/format/Cp1252.h"
 #include "platform/format/DateText.h"
 
 #include <QDir>
@@ -39,22 +40,6 @@ QString IifValue(QString value)
     return value;
 }
 
-// The characters Windows-1252 places at 0x80 to 0x9F; 0 where it has none.
-constexpr std::array<char32_t, 32> HighControls{
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178,
-};
-
-char Windows1252Byte(char32_t c)
-{
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return static_cast<char>(c);
-    for (std::size_t i = 0; i < HighControls.size(); ++i) {
-        if (HighControls[i] != 0 && HighControls[i] == c)
-            return static_cast<char>(0x80 + i);
-    }
-    return '?';
-}
 
 }
 
@@ -130,15 +115,6 @@ QString QuickBooksNoteText(int OvertimeMethod)
     return text;
 }
 
-QByteArray ToWindows1252(const QString& text)
-{
-    QByteArray out;
-    out.reserve(text.size());
-    for (const char32_t c : text.toUcs4())
-        out += Windows1252Byte(c);
-    return out;
-}
-
 ExportFile::ExportFile() = default;
 
 ExportFile::~ExportFile()
@@ -179,7 +155,7 @@ bool ExportFile::Write(const QString& text)
 {
     if (!file_ || !error_.isEmpty())
         return false;
-    const QByteArray bytes = ToWindows1252(text);
+    const QByteArray bytes = cp1252::Encode(text);
     if (file_->write(bytes) != bytes.size()) {
         error_ = file_->errorString();
         return false;

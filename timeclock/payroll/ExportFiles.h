@@ -60,8 +60,6 @@ QStringList PayrollItemsFor(int OvertimeMethod);
 inline const QString QuickBooksNoteTitle = QStringLiteral("Note:");
 QString QuickBooksNoteText(int OvertimeMethod);
 
-// Windows-1252 bytes of text; a character the code page lacks becomes '?'.
-QByteArray ToWindows1252(const QString& text);
 
 // The export file of one run. It is written under a temporary name beside the chosen one, readable
 // and writable by its owner only (it holds social security numbers), and takes the chosen name

@@ -1,5 +1,7 @@
 #include "timeclock/payroll/ExportFiles.h"
 
+#include "platform/format/Cp1252.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -28,8 +30,8 @@ INSTANTIATE_TEST_SUITE_P(Fields, CsvFieldTest,
 
 TEST(ExportFilesTest, Windows1252KeepsItsOwnCharactersAndMarksTheRest)
 {
-    EXPECT_EQ(ToWindows1252(QStringLiteral("Müller €5 – Ž")), QByteArray("M\xFCller \x80" "5 \x96 \x8E"));
-    EXPECT_EQ(ToWindows1252(QStringLiteral("Łukasz 😀")), QByteArray("?ukasz ?"));
+    EXPECT_EQ(cp1252::Encode(QStringLiteral("Müller €5 – Ž")), QByteArray("M\xFCller \x80" "5 \x96 \x8E"));
+    EXPECT_EQ(cp1252::Encode(QStringLiteral("Łukasz 😀")), QByteArray("?ukasz ?"));
 }
 
 TEST(ExportFilesTest, QuickBooksNoteListsTheItemsOfTheMethod)
