@@ -1,7 +1,10 @@
 // Compaction, backup and restore of a database of 200 employees with two years of punches, a
 // tenth of its rows deleted, each beside its floor in the same run: VACUUM INTO through the SQLite
-// C API for compaction, libzip adding the same file at the same compression level for backup, and
-// libzip extracting it for restore. "ratio" is the routine's time over the floor's.
+// C API and a flush of the new file to the disk for compaction, libzip adding the same file at the
+// same compression level for backup, and libzip extracting it plus the flush for restore (a file
+// that replaces the database must be on the disk first). "ratio" is the routine's time over the
+// floor's; "check_us" is the database check each routine makes, timed apart on the same file, and
+// "ratio_without_check" the routine's ratio without it.
 
 #include "BenchDay.h"
 #include "BenchPaired.h"
@@ -22,6 +25,9 @@
 
 #include <cstdio>
 #include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -93,6 +99,21 @@ const Data& Prepared()
     return data;
 }
 
+void Flush(const QString& file)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CLOEXEC);
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// The check every routine makes on the file it made or read, timed apart.
+void Check(const QString& file, benchmark::State& state)
+{
+    QString why;
+    if (!CheckDatabase(file, &why))
+        state.SkipWithError("the check failed");
+}
+
 void VacuumFloor(const QString& db, const QString& target)
 {
     sqlite3* h = nullptr;
@@ -100,6 +121,7 @@ void VacuumFloor(const QString& db, const QString& target)
     const QByteArray sql = "VACUUM INTO '" + QFile::encodeName(target) + "'";
     Exec(h, sql.constData());
     sqlite3_close(h);
+    Flush(target);
 }
 
 void AddFloor(const QString& file, const QString& archive)
@@ -125,6 +147,7 @@ void ExtractFloor(const QString& archive, const QString& target)
     std::fclose(out);
     zip_fclose(zf);
     zip_close(za);
+    Flush(target);
 }
 
 void BM_Compaction(benchmark::State& state)
@@ -134,7 +157,8 @@ void BM_Compaction(benchmark::State& state)
     Paired(
         state,
         [&] { return CompactDatabase(d.Work(), d.Path("tlDbNew.mdb"), d.Path("tlDbOld.mdb")).Compacted; },
-        [&] { VacuumFloor(d.Work(), d.Path("floor.mdb")); }, [&] { d.ResetWork(); });
+        [&] { VacuumFloor(d.Work(), d.Path("floor.mdb")); }, [&] { d.ResetWork(); },
+        [&] { Check(d.Work(), state); });
 }
 BENCHMARK(BM_Compaction)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -150,7 +174,8 @@ void BM_Backup(benchmark::State& state)
             return BackupDatabase(d.Work(), archive).Succeeded()
                 && TestBackup(archive, QStringLiteral("tl.mdb")).Succeeded();
         },
-        [&] { AddFloor(d.Work(), d.Path("floor.zip")); }, [&] { d.ResetWork(); });
+        [&] { AddFloor(d.Work(), d.Path("floor.zip")); }, [&] { d.ResetWork(); },
+        [&] { Check(d.Work(), state); });
 }
 BENCHMARK(BM_Backup)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -163,12 +188,13 @@ void BM_Restore(benchmark::State& state)
     Paired(
         state,
         [&] { return RestoreDatabase(d.Archive(), QStringLiteral("tl.mdb"), d.Work(), {}, {}, now).Restored; },
-        [&] { ExtractFloor(d.Archive(), d.Path("floor.mdb")); }, [&] { d.ResetWork(); });
+        [&] { ExtractFloor(d.Archive(), d.Path("floor.mdb")); }, [&] { d.ResetWork(); },
+        [&] { Check(d.Work(), state); });
 }
 BENCHMARK(BM_Restore)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The database check every routine above makes once (integrity_check and the version row), on
-// its own: most of what each routine costs beyond its floor.
+// its own: nearly all of what each routine costs beyond its floor.
 void BM_DatabaseCheck(benchmark::State& state)
 {
     const Data& d = Prepared();

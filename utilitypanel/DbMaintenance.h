@@ -30,8 +30,9 @@ bool SettleDatabase(const QString& path, QString* why);
 
 bool VacuumInto(const QString& db, const QString& target, QString* why);
 
-// A consistent copy of the database through SQLite's backup interface. `cancel` is asked between
-// steps; a cancelled copy returns false with an empty reason.
+// A consistent copy of the database through SQLite's backup interface, into a new scratch file
+// (written without a journal or a flush to the disk). `cancel` is asked between steps; a cancelled
+// copy returns false with an empty reason.
 bool SnapshotDatabase(const QString& db, const QString& target, const std::function<void(double)>& percent,
                       const std::function<bool()>& cancel, QString* why);
 
