@@ -137,11 +137,6 @@ bool CheckDatabase(const QString& path, QString* why)
     Db db = Open(path, SQLITE_OPEN_READONLY, why);
     if (!db)
         return false;
-    // The check visits every row of every index: read through a mapping of the whole file rather
-    // than a copy per page, which takes a quarter off its time. Only files this program just wrote
-    // and nobody else has open are checked, so nothing shrinks the file under the mapping.
-    const QByteArray mapping = "PRAGMA mmap_size = " + QByteArray::number(QFileInfo(path).size());
-    sqlite3_exec(db.get(), mapping.constData(), nullptr, nullptr, nullptr);
     Stmt check = Prepare(db.get(), QStringLiteral("PRAGMA integrity_check"), why);
     if (!check)
         return false;
