@@ -39,10 +39,15 @@ public:
 
     // A character typed into the grid or its open cell; false when it is to be discarded.
     bool grdTimeCard_KeyPress(int& KeyAscii);
-    // Starts a new row at the end of the card when the grid allows adding; false otherwise.
+    // Starts a new row at the end of the card when the grid allows adding; false otherwise. A new
+    // row already started is saved first; while it is empty or refused, the cell goes to it.
     bool AddNewRow();
     // Deletes the current row when the grid allows deleting, after the question its mode asks.
     bool DeleteCurrentRow();
+    // Before the card's editing state is left: a cell still being typed is accepted and every
+    // changed row is saved, as moving to another row would. False, with the person told why and
+    // the card left as it was, when a time or a row is refused; the way out must then stop.
+    bool SaveAcceptedEdits();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -67,6 +72,7 @@ private:
     void KeepDelegate();
     void CurrentChanged(const QModelIndex& current, const QModelIndex& previous);
     bool ViewKeyPress(QKeyEvent* key);
+    bool IsLastShownColumn(const QModelIndex& cell) const;
     // The character a key gives the grid's key handler; nullopt for keys that type nothing.
     static std::optional<int> KeyAsciiOf(const QKeyEvent& key);
 
@@ -75,4 +81,6 @@ private:
     QPointer<CardDelegate> delegate_;
     QPointer<QItemSelectionModel> followed_;
     QMetaObject::Connection currentChanged_;
+    bool savingEdits_ = false;
+    bool discarding_ = false;
 };

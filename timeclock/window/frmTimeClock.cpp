@@ -360,7 +360,7 @@ void frmTimeClock::changeEvent(QEvent* event)
 
 void frmTimeClock::closeEvent(QCloseEvent* event)
 {
-    if (!LeaveEmployeeAdminOnClose()) {
+    if (!SaveCardEdits() || !LeaveEmployeeAdminOnClose()) {
         event->ignore();
         return;
     }
