@@ -312,6 +312,14 @@ bool TimeCardEvents::AddNewRow()
     ado::DataControl& dc = w_.Adodc1;
     if (!w_.grdTimeCard->Switches().AllowAddNew || !dc.IsUpdatable() || !Proxies())
         return false;
+    // Down or Enter in a cell still open reaches the grid before the cell is accepted: what it
+    // holds belongs to the row that is about to be saved.
+    QTableView* view = w_.grdTimeCard->View();
+    if (QWidget* open = view->indexWidget(view->currentIndex())) {
+        QMetaObject::invokeMethod(view, "commitData", Q_ARG(QWidget*, open));
+        QMetaObject::invokeMethod(view, "closeEditor", Q_ARG(QWidget*, open),
+                                  Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+    }
     const int last = dc.rowCount() - 1;
     // One new row at a time: the one already started is saved before the next opens; one that
     // is still empty, or refused (the save told why), stays as it is and the cell goes to it.
@@ -322,7 +330,6 @@ bool TimeCardEvents::AddNewRow()
         editor_->OnAddNew();
     }
     FollowSelectionModel();
-    QTableView* view = w_.grdTimeCard->View();
     // A card row starts with its TimeIn; another table with its first column shown.
     const int row = dc.rowCount() - 1;
     const int timeIn = dc.ColumnIndex(QStringLiteral("TimeIn"));

@@ -572,7 +572,8 @@ TEST_F(EmployeeAdminWindowTest, EscWithAMalformedBoxKeepsTheViewAndTheText)
     EXPECT_EQ(Employee(QStringLiteral("SickHrsAvailable"), 1).toDouble(), 12.5);
 }
 
-// Types one employee into the table's new-row line, ending with Tab in the Wage cell.
+// Types one employee into the table's new-row line; the Wage cell is left open, as a person
+// leaves it who presses Down or Enter next.
 static void TypeNewEmployee(QTableView* view, ado::DataControl& dc, const QString& first, const QString& last, const QString& wage)
 {
     const int row = dc.rowCount() - 1;
@@ -585,8 +586,16 @@ static void TypeNewEmployee(QTableView* view, ado::DataControl& dc, const QStrin
         QWidget* editor = view->indexWidget(cell);
         ASSERT_NE(editor, nullptr);
         QTest::keyClicks(editor, text);
-        QTest::keyClick(editor, Qt::Key_Tab);
+        if (column != QLatin1String("Wage"))
+            QTest::keyClick(editor, Qt::Key_Tab);
     }
+}
+
+// A key pressed where the person types: into the open cell, else into the table.
+static void Press(QTableView* view, Qt::Key key)
+{
+    QWidget* open = view->indexWidget(view->currentIndex());
+    QTest::keyClick(open ? open : view, key);
 }
 
 TEST_F(EmployeeAdminWindowTest, ThreeEmployeesTypedOneAfterAnotherWithDownAreThreeRows)
@@ -601,7 +610,7 @@ TEST_F(EmployeeAdminWindowTest, ThreeEmployeesTypedOneAfterAnotherWithDownAreThr
     for (const auto& person : people) {
         TypeNewEmployee(View(w), w.Adodc1, QString::fromLatin1(person.First), QString::fromLatin1(person.Last),
                         QString::fromLatin1(person.Wage));
-        QTest::keyClick(View(w), Qt::Key_Down);
+        Press(View(w), Qt::Key_Down);
         QCoreApplication::processEvents();
         // The next new-row line is empty and current.
         const int last = w.Adodc1.rowCount() - 1;
@@ -623,6 +632,7 @@ TEST_F(EmployeeAdminWindowTest, EnterOnTheLastCellSavesTheNewRowAndOpensAnother)
     frmTimeClock& w = OpenView();
     DialogScript script;
     TypeNewEmployee(View(w), w.Adodc1, QStringLiteral("Zoe"), QStringLiteral("Zed"), QStringLiteral("9"));
+    QTest::keyClick(View(w)->indexWidget(View(w)->currentIndex()), Qt::Key_Tab);
     const int row = w.Adodc1.rowCount() - 1;
     int lastShown = w.Adodc1.columnCount() - 1;
     while (View(w)->isColumnHidden(lastShown))
@@ -632,7 +642,7 @@ TEST_F(EmployeeAdminWindowTest, EnterOnTheLastCellSavesTheNewRowAndOpensAnother)
     QTest::keyClick(View(w), Qt::Key_Return);
     QCoreApplication::processEvents();
 
-    EXPECT_EQ(Count(QStringLiteral("Employees WHERE FirstName = 'Zoe' AND LastName = 'Zed'")), 1);
+    EXPECT_EQ(Count(QStringLiteral("Employees WHERE FirstName = 'Zoe' AND LastName = 'Zed' AND Wage = 9")), 1);
     EXPECT_EQ(w.Adodc1.rowCount(), 4);
     EXPECT_FALSE(w.Adodc1.Key(3).isValid());
     EXPECT_EQ(View(w)->currentIndex().row(), 3);
@@ -683,7 +693,7 @@ TEST_F(EmployeeAdminWindowTest, ANewRowStartsWithABlankPasswordBoxAndStoresNoPas
     EXPECT_EQ(pan.txtPassword->text(), QString());
     EXPECT_TRUE(pan.txtPassword->isReadOnly());
     TypeNewEmployee(View(w), w.Adodc1, QStringLiteral("New"), QStringLiteral("Person"), QStringLiteral("10"));
-    QTest::keyClick(View(w), Qt::Key_Down);
+    Press(View(w), Qt::Key_Down);
     QCoreApplication::processEvents();
 
     EXPECT_TRUE(Query(QStringLiteral("SELECT EmpPwd FROM Employees WHERE LastName = 'Person'")).isNull());
