@@ -360,24 +360,28 @@ bool TimeCardEvents::SaveAcceptedEdits()
     const auto done = qScopeGuard([this] { savingEdits_ = false; });
     QTableView* view = w_.grdTimeCard->View();
     ado::DataControl& dc = w_.Adodc1;
-    const QModelIndex shown = view->currentIndex();
-    if (auto* edit = qobject_cast<QLineEdit*>(view->indexWidget(shown))) {
+    const QPersistentModelIndex shown = view->currentIndex();
+    if (QPointer<QLineEdit> edit = qobject_cast<QLineEdit*>(view->indexWidget(shown))) {
         const QModelIndex cell = SourceIndex(shown);
         if (edit->isModified() && cell.isValid()) {
             const QString column = ColumnName(cell.column());
-            if (!CompleteTypedTime(edit->text(), w_.Prog().Now().date())) {
+            const QString typed = edit->text();
+            bool refused = false;
+            if (!CompleteTypedTime(typed, w_.Prog().Now().date())) {
                 dialogs::MsgBox(UnreadableTimeText(column), dialogs::Exclamation, HoursRefusedTitle);
-                edit->setFocus();
-                return false;
+                refused = true;
+            } else {
+                // A refusal has told the person why.
+                refused = !editor_->CommitCell(cell.row(), column, typed);
             }
-            // A refusal has told the person why; the cell stays open with what was typed.
-            if (!editor_->CommitCell(cell.row(), column, edit->text())) {
-                edit->setFocus();
+            if (refused) {
+                KeepTyped(shown, typed);
                 return false;
             }
         }
-        QMetaObject::invokeMethod(view, "closeEditor", Q_ARG(QWidget*, edit),
-                                  Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+        if (edit)
+            QMetaObject::invokeMethod(view, "closeEditor", Q_ARG(QWidget*, edit.data()),
+                                      Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
     }
     for (int row = 0; row < dc.rowCount(); ++row) {
         if (dc.IsRowDirty(row) && !dc.SaveRow(row)) {
@@ -387,6 +391,28 @@ bool TimeCardEvents::SaveAcceptedEdits()
         }
     }
     return true;
+}
+
+void TimeCardEvents::KeepTyped(const QPersistentModelIndex& shown, const QString& typed)
+{
+    // A message box takes the focus from the open cell, which then closes without accepting what
+    // it holds; the cell is opened again with the text as typed.
+    QTableView* view = w_.grdTimeCard->View();
+    if (!shown.isValid())
+        return;
+    auto* edit = qobject_cast<QLineEdit*>(view->indexWidget(shown));
+    if (!edit) {
+        view->setCurrentIndex(shown);
+        view->edit(shown);
+        edit = qobject_cast<QLineEdit*>(view->indexWidget(shown));
+    }
+    if (!edit)
+        return;
+    if (edit->text() != typed) {
+        edit->selectAll();
+        edit->insert(typed);
+    }
+    edit->setFocus();
 }
 
 void TimeCardEvents::FollowSelectionModel()

@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 #include <QModelIndex>
+#include <QPersistentModelIndex>
 #include <QObject>
 #include <QPointer>
 
@@ -73,6 +74,8 @@ private:
     void CurrentChanged(const QModelIndex& current, const QModelIndex& previous);
     bool ViewKeyPress(QKeyEvent* key);
     bool IsLastShownColumn(const QModelIndex& cell) const;
+    // After a time was refused: the cell is open again and holds the text as typed.
+    void KeepTyped(const QPersistentModelIndex& shown, const QString& typed);
     // The character a key gives the grid's key handler; nullopt for keys that type nothing.
     static std::optional<int> KeyAsciiOf(const QKeyEvent& key);
 

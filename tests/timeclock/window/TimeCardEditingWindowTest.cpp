@@ -406,8 +406,10 @@ TEST_F(TimeCardEditingWindowTest, ACellThatHoldsNoTimeStopsTheLockAndSaysWhy)
     w.cmdTimeClock[1]->click();
 
     EXPECT_FALSE(w.TimeCardLocked);
-    EXPECT_EQ(View(w)->indexWidget(Cell(w, 3, QStringLiteral("TimeOut"))), editor);
-    EXPECT_EQ(editor->text(), QStringLiteral("99:99"));
+    // The cell is open with what was typed, whether or not the message box closed it meanwhile.
+    auto* open = qobject_cast<QLineEdit*>(View(w)->indexWidget(Cell(w, 3, QStringLiteral("TimeOut"))));
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->text(), QStringLiteral("99:99"));
     EXPECT_EQ(Query(QStringLiteral("Select TimeOut From TimeClock Where TrxId = 3")).toString(), QStringLiteral("2026-03-04 16:00:00"));
     EXPECT_EQ(script.Pending(), 0);
 }
