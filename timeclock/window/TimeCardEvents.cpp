@@ -27,6 +27,7 @@
 #include <QTableView>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 // Opens, fills and accepts the card's cells through the editing rules, and hands every key typed
@@ -106,8 +107,14 @@ public:
         }
         // Passing through a cell with Tab accepts nothing; only a typed change is completed and checked.
         const QModelIndex cell = events_.SourceIndex(index);
-        if (edit->isModified() && cell.isValid())
-            events_.Editor().CommitCell(cell.row(), events_.ColumnName(cell.column()), edit->text());
+        if (!edit->isModified() || !cell.isValid())
+            return;
+        // A cell the focus left is closed whether or not its text was accepted; a refused text is
+        // kept for the card's way out, which opens the cell with it again.
+        if (events_.Editor().CommitCell(cell.row(), events_.ColumnName(cell.column()), edit->text()))
+            events_.refused_ = {};
+        else
+            events_.refused_ = {QPersistentModelIndex(index), edit->text()};
     }
 
 protected:
@@ -360,6 +367,9 @@ bool TimeCardEvents::SaveAcceptedEdits()
     const auto done = qScopeGuard([this] { savingEdits_ = false; });
     QTableView* view = w_.grdTimeCard->View();
     ado::DataControl& dc = w_.Adodc1;
+    // A text refused as its cell closed (the focus went elsewhere) is brought back first.
+    if (const RefusedCell refused = std::exchange(refused_, {}); refused.At.isValid() && !view->indexWidget(refused.At))
+        KeepTyped(refused.At, refused.Typed);
     const QPersistentModelIndex shown = view->currentIndex();
     if (QPointer<QLineEdit> edit = qobject_cast<QLineEdit*>(view->indexWidget(shown))) {
         const QModelIndex cell = SourceIndex(shown);
@@ -437,6 +447,8 @@ void TimeCardEvents::CurrentChanged(const QModelIndex& current, const QModelInde
 {
     ado::DataControl& dc = w_.Adodc1;
     const int left = previous.row();
+    if (previous.isValid() && left != current.row())
+        refused_ = {};
     if (previous.isValid() && left != current.row() && left < dc.rowCount()) {
         // A row is saved when the cell pointer leaves it, whether or not a cell was still open. A
         // refused row keeps what was typed, and the cell pointer goes back to it once this move

@@ -5,6 +5,7 @@
 #include <QPersistentModelIndex>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -84,6 +85,12 @@ private:
     QPointer<CardDelegate> delegate_;
     QPointer<QItemSelectionModel> followed_;
     QMetaObject::Connection currentChanged_;
+    // The last typed time a closing cell did not accept, until the row is left.
+    struct RefusedCell {
+        QPersistentModelIndex At;
+        QString Typed;
+    };
+    RefusedCell refused_;
     bool savingEdits_ = false;
     bool discarding_ = false;
 };

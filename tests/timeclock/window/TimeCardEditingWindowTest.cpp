@@ -10,6 +10,8 @@
 #include "timeclock/window/TimeCardEvents.h"
 
 #include <QAction>
+#include <QAbstractItemDelegate>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -411,6 +413,32 @@ TEST_F(TimeCardEditingWindowTest, ACellThatHoldsNoTimeStopsTheLockAndSaysWhy)
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->text(), QStringLiteral("99:99"));
     EXPECT_EQ(Query(QStringLiteral("Select TimeOut From TimeClock Where TrxId = 3")).toString(), QStringLiteral("2026-03-04 16:00:00"));
+    EXPECT_EQ(script.Pending(), 0);
+}
+
+TEST_F(TimeCardEditingWindowTest, ATimeRefusedAsTheFocusLeftItsCellStopsTheLockAndComesBack)
+{
+    frmTimeClock& w = OpenUnlockedCard();
+    const QModelIndex timeOut = Cell(w, 3, QStringLiteral("TimeOut"));
+    QLineEdit* editor = OpenCell(w, timeOut);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("99:99"));
+    // The focus goes to another window: the cell hands over its text and closes, as its
+    // delegate makes it do then.
+    QMetaObject::invokeMethod(View(w), "commitData", Q_ARG(QWidget*, editor));
+    QMetaObject::invokeMethod(View(w), "closeEditor", Q_ARG(QWidget*, editor),
+                              Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(View(w)->indexWidget(timeOut), nullptr);
+    DialogScript script;
+    script.ExpectMsgBox(HoursRefusedTitle, dialogs::Ok).TextIs(UnreadableTimeText(QStringLiteral("TimeOut")));
+
+    w.cmdTimeClock[1]->click();
+
+    EXPECT_FALSE(w.TimeCardLocked);
+    auto* open = qobject_cast<QLineEdit*>(View(w)->indexWidget(timeOut));
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->text(), QStringLiteral("99:99"));
     EXPECT_EQ(script.Pending(), 0);
 }
 
