@@ -68,5 +68,7 @@ TEST(Currency, ArithmeticIsExact)
     EXPECT_EQ(Currency::HoursFromSeconds(30600).Raw(), 85000); // 8:30
     EXPECT_EQ(Currency::HoursFromSeconds(1).Raw(), 3);          // 0.000277.. -> 0.0003
     EXPECT_EQ(Currency::HoursFromSeconds(-1800).Raw(), -5000);
+    EXPECT_EQ(Currency::HoursFromSeconds(-2400).Raw(), -6667); // a 40-minute break: -0.6666.. -> -0.6667
+    EXPECT_EQ(Currency::HoursFromSeconds(-1).Raw(), -3);
     EXPECT_LT(Currency::FromWhole(-1), Currency());
 }

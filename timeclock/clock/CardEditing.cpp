@@ -103,6 +103,20 @@ QString EntryHintsText()
         + QStringLiteral("If only the Time is entered, the Date will be set to today's date.");
 }
 
+QString UnreadableTimeText(const QString& column)
+{
+    return QStringLiteral("The %1 typed is not a date and time, so the change can not be saved. Correct the %1, "
+                          "or press the ESC key to leave the time card without saving it.")
+        .arg(column);
+}
+
+QString RowRefusedText(const QString& why)
+{
+    return QStringLiteral("This row can not be saved: %1\r\n\r\nWhat you typed is kept. Correct the row and "
+                          "leave it again, or delete it with the Delete key.")
+        .arg(why);
+}
+
 LeaveKind LeaveKindOf(const QString& SessionType)
 {
     if (Is(SessionType, QLatin1StringView("VacationHrs")))
@@ -235,8 +249,11 @@ int CardEditor::KeyPress(int KeyAscii, int row, const QString& column)
         KeyAscii = key.KeyAscii;
     }
     if (KeyAscii == KeyEscape && !window_.TimeCardLocked()) {
+        if (Mode() == ModeAdminEmployees && admin_.StoreBeforeLeaving && !admin_.StoreBeforeLeaving())
+            return 0;
         dialogs::MsgBox(EntryHintsText(), dialogs::Information, EntryHintsTitle);
-        // Leaving drops whatever was not saved; only a saved row has changed a balance.
+        // Leaving the card drops whatever was not saved (only a saved row has changed a balance);
+        // the employee view has stored its boxes and rows above.
         window_.SetTcModeToTimeClock();
         window_.EnableEmployeeList();
         window_.EmployeeSelected();
@@ -323,7 +340,10 @@ void CardEditor::Error(const ado::Error& error)
         return;
     }
     dialogs::Beep();
-    window_.SetStatus(StuckText);
+    if (Mode() == ModeTimeClock)
+        window_.SetStatus(StuckText);
+    else
+        dialogs::MsgBox(RowRefusedText(error.Description), dialogs::Exclamation, RowRefusedTitle);
 }
 
 bool CardEditor::BeforeUpdate(int row, QVariantMap& values)

@@ -42,6 +42,11 @@ inline const QString AdminRowKeptTitle = QStringLiteral("Row Not Deleted");
 inline const QString AdminRowKeptText =
     QStringLiteral("The Admin row holds the administrator password and can not be deleted.");
 inline const QString HoursRefusedTitle = QStringLiteral("Time Not Accepted");
+inline const QString RowRefusedTitle = QStringLiteral("Row Not Saved");
+// Why a row of a table other than the time card was not saved; what was typed stays in the row.
+QString RowRefusedText(const QString& why);
+// Why the card can not be left while a time cell holds text that is no date and time.
+QString UnreadableTimeText(const QString& column);
 
 enum class LeaveKind { None, Vacation, Sick };
 // "VacationHrs" and "SickHours" draw on a balance; the words compare without regard to letter case.
@@ -106,6 +111,9 @@ struct EmployeeAdminHooks {
     std::function<void(int row)> AfterEmployeeInsert;
     // Asks, and removes the employee's time clock rows; false keeps the row.
     std::function<bool(int row)> BeforeEmployeeDelete;
+    // Esc is about to leave the view: stores what the view holds as its close button does; false
+    // keeps the administrator in the view.
+    std::function<bool()> StoreBeforeLeaving;
 };
 
 // The grid's event handling, by screen mode, over the window's data control. Display-free: it

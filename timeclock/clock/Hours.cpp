@@ -104,11 +104,12 @@ Split WeeklySplit(Currency weekHours, Currency openHours)
     return {openHours, Zero, Zero};
 }
 
-// Comparisons are strict: exactly 8 hours are all regular, exactly 12 give no double time.
+// Comparisons are strict: exactly 8 hours are all regular, exactly 12 give no double time. The
+// seventh worked day of a week has no regular hours: its first 8 are overtime, the rest double time.
 Split DailySplit(Currency hours, bool seventhWorkedDay)
 {
     if (seventhWorkedDay)
-        return {Zero, Zero, hours};
+        return hours > Eight ? Split{Zero, Eight, hours - Eight} : Split{Zero, hours, Zero};
     if (hours > Twelve)
         return {Eight, Four, hours - Twelve};
     if (hours > Eight)

@@ -2,6 +2,7 @@
 
 #include "platform/format/DateText.h"
 #include "timeclock/clock/HoursSource.h"
+#include "timeclock/clock/Punch.h"
 
 #include <cstdlib>
 
@@ -75,7 +76,7 @@ std::optional<QDateTime> CompleteTypedTime(const QString& typed, const QDate& to
 
 Currency SessionHours(const QDateTime& TimeIn, const QDateTime& TimeOut, const QString& SessionType)
 {
-    const Currency hours = Currency::HoursFromSeconds(SecondsBetween(TimeIn, TimeOut));
+    const Currency hours = PunchHoursOf(SecondsBetween(TimeIn, TimeOut));
     return SessionType.compare(QLatin1String("Lunch/Break"), Qt::CaseInsensitive) == 0 ? -hours : hours;
 }
 

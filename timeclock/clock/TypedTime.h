@@ -41,9 +41,10 @@ QString NormalizeTypedTime(const QString& typed);
 // date and time: the cell then keeps its previous value.
 std::optional<QDateTime> CompleteTypedTime(const QString& typed, const QDate& today);
 
-// The hours from TimeIn to TimeOut: whole seconds over 3600, four decimals; negative when TimeOut
-// lies before TimeIn. A "Lunch/Break" row counts against the worked hours, so its hours carry the
-// opposite sign, as the leave calendar stores them.
+// The hours from TimeIn to TimeOut in hundredths, rounded as a punch rounds them, so an edited row
+// stores what a punch of the same span would; negative when TimeOut lies before TimeIn. A
+// "Lunch/Break" row counts against the worked hours, so its hours carry the opposite sign, as the
+// leave calendar stores them.
 Currency SessionHours(const QDateTime& TimeIn, const QDateTime& TimeOut, const QString& SessionType);
 
 // The hours a row gets after one of its times was accepted.

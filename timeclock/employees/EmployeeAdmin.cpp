@@ -7,6 +7,7 @@
 #include "timeclock/clock/EmployeeList.h"
 
 #include <QRegularExpression>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -113,16 +114,34 @@ EmpAdminCheck CheckEmpAdminBoxes(const EmpAdminBoxes& boxes)
     return {v, -1, {}};
 }
 
-bool StoreEmpInfo(ado::Connection& VmAdoCn, const QString& EmployeeId, const EmpAdminValues& values, ado::Error* error)
+EmpAdminChanges ChangedBoxes(const EmpAdminBoxes& filled, const EmpAdminBoxes& now)
+{
+    const auto differs = [](const QString& a, const QString& b) { return a.trimmed() != b.trimmed(); };
+    return {differs(filled.Vacation, now.Vacation), differs(filled.Sick, now.Sick), differs(filled.HrsPerDay, now.HrsPerDay),
+            differs(filled.Password, now.Password)};
+}
+
+bool StoreEmpInfo(ado::Connection& VmAdoCn, const QString& EmployeeId, const EmpAdminValues& values, ado::Error* error,
+                  const EmpAdminChanges& which)
 {
     const auto id = EmployeeIdOf(EmployeeId);
-    if (!id)
+    if (!id || !which.Any())
         return true;
+    QStringList set;
+    QVariantList params;
+    const auto add = [&](bool changed, const char* column, const QVariant& value) {
+        if (!changed)
+            return;
+        set << QStringLiteral("%1 = ?").arg(QLatin1String(column));
+        params << value;
+    };
+    add(which.Vacation, "VacationHrsAvailable", values.VacationHrsAvailable.ToStored());
+    add(which.Sick, "SickHrsAvailable", values.SickHrsAvailable.ToStored());
+    add(which.Password, "EmpPwd", values.EmpPwd);
+    add(which.HrsPerDay, "HrsPerDay", values.HrsPerDay.ToStored());
+    params << *id;
     const bool ok = VmAdoCn.Execute(
-        QStringLiteral("UPDATE Employees SET VacationHrsAvailable = ?, SickHrsAvailable = ?, EmpPwd = ?, HrsPerDay = ? "
-                       "Where EmployeeId = ?"),
-        {values.VacationHrsAvailable.ToStored(), values.SickHrsAvailable.ToStored(), values.EmpPwd,
-         values.HrsPerDay.ToStored(), *id});
+        QStringLiteral("UPDATE Employees SET %1 Where EmployeeId = ?").arg(set.join(QStringLiteral(", "))), params);
     if (!ok)
         SetError(error, VmAdoCn.LastError());
     return ok;

@@ -75,10 +75,23 @@ bool IsEmpAdminBoxChar(QChar c);
 // A text (pasted, say) held to those characters.
 QString HeldToEmpAdminBoxChars(const QString& text);
 
-// Writes the four values to the employee's row with bound parameters. An id that names no row
-// changes nothing and is no failure; an id that is not a whole number writes nothing either.
+// Which boxes differ (blanks at either end aside) from what they were filled with; all of them
+// unless said otherwise.
+struct EmpAdminChanges {
+    bool Vacation = true;
+    bool Sick = true;
+    bool HrsPerDay = true;
+    bool Password = true;
+    bool Any() const { return Vacation || Sick || HrsPerDay || Password; }
+};
+EmpAdminChanges ChangedBoxes(const EmpAdminBoxes& filled, const EmpAdminBoxes& now);
+
+// Writes the values the changes name to the employee's row with bound parameters, and no other:
+// a balance another clock changed meanwhile is kept unless the administrator changed it too. An
+// id that names no row changes nothing and is no failure; an id that is not a whole number
+// writes nothing either.
 bool StoreEmpInfo(ado::Connection& VmAdoCn, const QString& EmployeeId, const EmpAdminValues& values,
-                  ado::Error* error = nullptr);
+                  ado::Error* error = nullptr, const EmpAdminChanges& which = {});
 
 // A stored balance or hours value as the boxes show it: the plain number ("40", "12.5"), empty
 // for Null.

@@ -29,11 +29,7 @@ std::optional<LeaveStatus> ReadLeaveStatus(ado::Connection& cn, qint64 EmployeeI
         status.Vacation = HoursOf(balances->Rows.first().value(0));
         status.Sick = HoursOf(balances->Rows.first().value(1));
     }
-    // Calendar entries start at 00:00:01 of their day; from midnight on, a day booked for today counts.
-    const auto booked = GuardedRead(cn,
-                                    QStringLiteral("Select TimeIn, Hours From TimeClock Where SessionType = 'VacationHrs' "
-                                                   "And TimeIn >= ? And EmployeeId = ? Order By TimeIn, TrxId"),
-                                    {ado::IsoDateTime(today), EmployeeId});
+    const auto booked = GuardedRead(cn, BookedVacationQuery, {ado::IsoDateTime(today), EmployeeId});
     if (!booked)
         return std::nullopt;
     for (const QVariantList& r : booked->Rows) {

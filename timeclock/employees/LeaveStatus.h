@@ -17,6 +17,14 @@ class Connection;
 
 inline const QString LeaveStatusTitle = QStringLiteral("Sick & Vacation Hour Status");
 
+// The vacation rows an employee has booked from today on, posted or open, by TimeIn: the rows
+// after today's midnight, so a calendar entry of today (at 00:00:01) is listed and a row stamped
+// exactly at midnight is not. The status box and the printed time card both list these. Binds
+// today's midnight in stored form, then the EmployeeId.
+inline const QString BookedVacationQuery =
+    QStringLiteral("Select TimeIn, Hours From TimeClock Where SessionType = 'VacationHrs' "
+                   "And TimeIn > ? And EmployeeId = ? Order By TimeIn, TrxId");
+
 struct BookedVacation {
     QDateTime TimeIn;
     Currency Hours;
@@ -25,7 +33,7 @@ struct BookedVacation {
 struct LeaveStatus {
     Currency Sick;
     Currency Vacation;
-    // The employee's vacation rows from the start of today on, posted or open, by TimeIn.
+    // The employee's vacation rows after today's midnight (BookedVacationQuery).
     std::vector<BookedVacation> Booked;
 };
 

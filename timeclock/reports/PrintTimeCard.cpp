@@ -5,6 +5,7 @@
 #include "platform/trap/AdoFailure.h"
 #include "timeclock/startup/DbHelpers.h"
 #include "timeclock/clock/HoursSource.h"
+#include "timeclock/employees/LeaveStatus.h"
 #include "timeclock/reports/PrintRoutines.h"
 
 #include <QRegularExpression>
@@ -142,11 +143,7 @@ bool PrintCard(TimeCardPrintout& out, ado::Connection& cn, qint64 EmployeeId, co
         || !out.Text(ColTimeIn, OneDecimal(balance.value(0)) + QStringLiteral(" Unscheduled Vacation Hours Available"), 4))
         return false;
 
-    // Bookings from today's midnight on, posted or not; a booking later today is listed.
-    const auto booked = GuardedRead(cn,
-                                    QStringLiteral("Select TimeIn, Hours From TimeClock Where SessionType = 'VacationHrs' "
-                                                   "And TimeIn > ? And EmployeeId = ? Order By TimeIn, TrxId"),
-                                    {StoredText(ToClockSeconds(now.date())), EmployeeId});
+    const auto booked = GuardedRead(cn, BookedVacationQuery, {StoredText(ToClockSeconds(now.date())), EmployeeId});
     if (!booked) {
         why = cn.LastError().Description;
         return false;

@@ -53,6 +53,8 @@ void frmTimeClock::ConnectCardEvents()
 void frmTimeClock::grdEmployees_ButtonClick(int row, int ColIndex)
 {
     trap::Guard guard(kModule, QStringLiteral("grdEmployees_ButtonClick"), {row, ColIndex});
+    if (!SaveCardEdits())
+        return;
     // The row is read before anything rebuilds the list it stands in.
     ListRow clicked;
     for (int c = 0; c < static_cast<int>(clicked.size()); ++c)
@@ -113,7 +115,7 @@ void frmTimeClock::grdEmployees_ButtonClick(int row, int ColIndex)
 void frmTimeClock::cmdTimeClock_Click(int Index)
 {
     trap::Guard guard(kModule, QStringLiteral("cmdTimeClock_Click"), {Index});
-    if (SuppressHover)
+    if (SuppressHover || !SaveCardEdits())
         return;
     const bool timeClock = ScreenMode == QLatin1String("TimeClock");
     if (!SelectedEmployee) {

@@ -110,6 +110,19 @@ void ReturnToShownEmployee(frmTimeClock& w, EmpAdminMoves& moves)
     moves.Returning = false;
 }
 
+// Puts the current cell on the first shown column of the table's empty new-row line.
+void GoToNewRowLine(frmTimeClock& w)
+{
+    QTableView* view = w.grdTimeCard->View();
+    const int last = w.Adodc1.rowCount() - 1;
+    if (last < 0 || w.Adodc1.Key(last).isValid() || view->model() != &w.Adodc1)
+        return;
+    int column = 0;
+    while (column < w.Adodc1.columnCount() - 1 && view->isColumnHidden(column))
+        ++column;
+    view->setCurrentIndex(w.Adodc1.index(last, column));
+}
+
 // True when the editor may show the row the current cell moved to; after a refusal the current
 // cell goes back to the employee whose boxes were refused, so what was typed stays.
 bool MayShowRow(frmTimeClock& w, EmpAdminMoves& moves)
@@ -193,19 +206,27 @@ void frmTimeClock::ConnectEmployeeAdmin()
             panEmpAdmin->ShowAddNewRow();
     };
     // The save that called this may be one step of a move of the current cell; the table is
-    // rebuilt once that move is over, so no step of it meets a table read anew.
-    hooks.AfterEmployeeInsert = [this, moves](int) {
+    // rebuilt once that move is over, so no step of it meets a table read anew. A move that
+    // stayed on the saved row or went to a new one (Down, Enter) goes on to the empty new-row
+    // line; a move to another employee goes back to that employee.
+    hooks.AfterEmployeeInsert = [this, moves](int inserted) {
         QMetaObject::invokeMethod(
             this,
-            [this, moves] {
+            [this, moves, inserted] {
                 if (ScreenMode != QLatin1String("AdminEmployees"))
                     return;
+                const int current = grdTimeCard->View()->currentIndex().row();
+                const bool toNewRow = current == inserted || (current >= 0 && !Adodc1.Key(current).isValid());
                 Adodc1.Submit();
                 SetupEmployeeAdminGrid();
-                ReturnToShownEmployee(*this, *moves);
+                if (toNewRow)
+                    GoToNewRowLine(*this);
+                else
+                    ReturnToShownEmployee(*this, *moves);
             },
             Qt::QueuedConnection);
     };
+    hooks.StoreBeforeLeaving = [this] { return StoreEmployeeView(*this); };
     hooks.BeforeEmployeeDelete = [this](int row) {
         trap::Guard guard(kModule, QStringLiteral("grdTimeCard_BeforeDelete"), {row});
         if (dialogs::MsgBox(EmployeeDeleteText(), dialogs::YesNoCancel | dialogs::DefaultButton1, EmployeeDeleteTitle)
@@ -255,6 +276,9 @@ void frmTimeClock::SetupEmployeeAdminGrid()
     Adodc1.SetRecordSource(EmployeeAdminSource);
     InitDcClientSide(Adodc1, *p_.VmAdoCn);
     trap::Attempt([&] { return Adodc1.Refresh(); }, [&] { return Adodc1.LastError(); });
+    // The table always ends in an empty line a new employee is typed into.
+    if (Adodc1.IsUpdatable())
+        Adodc1.insertRows(Adodc1.rowCount(), 1);
     grdTimeCard->SetDataSource(&Adodc1);
     WakeGridHandlers(*this);
     InitTdbGrid(*grdTimeCard, true);

@@ -13,6 +13,7 @@
 #include "timeclock/startup/Program.h"
 #include "timeclock/clock/TimeCardCells.h"
 #include "timeclock/payroll/ClosedPeriods.h"
+#include "timeclock/window/TimeCardEvents.h"
 
 #include <QAction>
 #include <QLabel>
@@ -81,6 +82,11 @@ QString frmTimeClock::EmptyTimeCardQuery()
 std::optional<qint64> frmTimeClock::SelectedEmployeeId() const
 {
     return SelectedEmployee ? EmployeeIdOf((*SelectedEmployee)[ListColEmployeeId]) : std::nullopt;
+}
+
+bool frmTimeClock::SaveCardEdits()
+{
+    return !grdTimeCardEvents || grdTimeCardEvents->SaveAcceptedEdits();
 }
 
 void frmTimeClock::SetupEmployeeGrid()

@@ -1,6 +1,7 @@
 #include "timeclock/window/TimeCardEvents.h"
 
 #include "platform/ado/Connection.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/StatusBar.h"
 #include "timeclock/clock/CardEditing.h"
@@ -20,10 +21,13 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QScopeGuard>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 // Opens, fills and accepts the card's cells through the editing rules, and hands every key typed
@@ -103,8 +107,14 @@ public:
         }
         // Passing through a cell with Tab accepts nothing; only a typed change is completed and checked.
         const QModelIndex cell = events_.SourceIndex(index);
-        if (edit->isModified() && cell.isValid())
-            events_.Editor().CommitCell(cell.row(), events_.ColumnName(cell.column()), edit->text());
+        if (!edit->isModified() || !cell.isValid())
+            return;
+        // A cell the focus left is closed whether or not its text was accepted; a refused text is
+        // kept for the card's way out, which opens the cell with it again.
+        if (events_.Editor().CommitCell(cell.row(), events_.ColumnName(cell.column()), edit->text()))
+            events_.refused_ = {};
+        else
+            events_.refused_ = {QPersistentModelIndex(index), edit->text()};
     }
 
 protected:
@@ -146,7 +156,12 @@ TimeCardEvents::TimeCardEvents(frmTimeClock& w)
     };
     // The look of a column holds for every row the grid shows, new ones included.
     window.ApplyHoursLook = [this] { w_.grdTimeCard->View()->viewport()->update(); };
-    window.SetTcModeToTimeClock = [this] { w_.SetTcModeToTimeClock(); };
+    // Esc leaves the card dropping what was not saved: nothing on the way may save it.
+    window.SetTcModeToTimeClock = [this] {
+        discarding_ = true;
+        const auto done = qScopeGuard([this] { discarding_ = false; });
+        w_.SetTcModeToTimeClock();
+    };
     window.EnableEmployeeList = [this] {
         if (!w_.grdEmployees->isEnabled())
             w_.grdEmployees->setEnabled(true);
@@ -165,6 +180,16 @@ TimeCardEvents::TimeCardEvents(frmTimeClock& w)
     view->viewport()->installEventFilter(this);
     view->horizontalHeader()->viewport()->installEventFilter(this);
     FollowSelectionModel();
+
+    // Focus leaving the card for another part of the window is a way out of its editing state;
+    // a dialog of the program's own (a message box, the login) is not.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        QWidget* grid = w_.grdTimeCard;
+        if (!old || !now || now->window() != &w_ || !grid->isAncestorOf(old) || grid->isAncestorOf(now))
+            return;
+        if (!SaveAcceptedEdits())
+            w_.grdTimeCard->View()->setFocus();
+    });
 
     if (w_.mnuReportsDspVacSckStatus)
         connect(w_.mnuReportsDspVacSckStatus, &QAction::triggered, this, [this] { DisplayEmpVacStatus(); });
@@ -294,15 +319,24 @@ bool TimeCardEvents::AddNewRow()
     ado::DataControl& dc = w_.Adodc1;
     if (!w_.grdTimeCard->Switches().AllowAddNew || !dc.IsUpdatable() || !Proxies())
         return false;
+    // Down or Enter in a cell still open reaches the grid before the cell is accepted: what it
+    // holds belongs to the row that is about to be saved.
+    QTableView* view = w_.grdTimeCard->View();
+    if (QWidget* open = view->indexWidget(view->currentIndex())) {
+        QMetaObject::invokeMethod(view, "commitData", Q_ARG(QWidget*, open));
+        QMetaObject::invokeMethod(view, "closeEditor", Q_ARG(QWidget*, open),
+                                  Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+    }
     const int last = dc.rowCount() - 1;
-    // One new row at a time: a second request goes to the one already started.
-    if (last < 0 || dc.Key(last).isValid()) {
+    // One new row at a time: the one already started is saved before the next opens; one that
+    // is still empty, or refused (the save told why), stays as it is and the cell goes to it.
+    const bool started = last >= 0 && !dc.Key(last).isValid();
+    if (!started || (dc.IsRowDirty(last) && dc.SaveRow(last))) {
         if (!dc.insertRows(last + 1, 1))
             return false;
         editor_->OnAddNew();
     }
     FollowSelectionModel();
-    QTableView* view = w_.grdTimeCard->View();
     // A card row starts with its TimeIn; another table with its first column shown.
     const int row = dc.rowCount() - 1;
     const int timeIn = dc.ColumnIndex(QStringLiteral("TimeIn"));
@@ -325,6 +359,72 @@ bool TimeCardEvents::DeleteCurrentRow()
     return w_.Adodc1.removeRows(row, 1);
 }
 
+bool TimeCardEvents::SaveAcceptedEdits()
+{
+    if (w_.ScreenMode != ModeTimeClock || savingEdits_ || discarding_ || !Proxies())
+        return true;
+    savingEdits_ = true;
+    const auto done = qScopeGuard([this] { savingEdits_ = false; });
+    QTableView* view = w_.grdTimeCard->View();
+    ado::DataControl& dc = w_.Adodc1;
+    // A text refused as its cell closed (the focus went elsewhere) is brought back first.
+    if (const RefusedCell refused = std::exchange(refused_, {}); refused.At.isValid() && !view->indexWidget(refused.At))
+        KeepTyped(refused.At, refused.Typed);
+    const QPersistentModelIndex shown = view->currentIndex();
+    if (QPointer<QLineEdit> edit = qobject_cast<QLineEdit*>(view->indexWidget(shown))) {
+        const QModelIndex cell = SourceIndex(shown);
+        if (edit->isModified() && cell.isValid()) {
+            const QString column = ColumnName(cell.column());
+            const QString typed = edit->text();
+            bool refused = false;
+            if (!CompleteTypedTime(typed, w_.Prog().Now().date())) {
+                dialogs::MsgBox(UnreadableTimeText(column), dialogs::Exclamation, HoursRefusedTitle);
+                refused = true;
+            } else {
+                // A refusal has told the person why.
+                refused = !editor_->CommitCell(cell.row(), column, typed);
+            }
+            if (refused) {
+                KeepTyped(shown, typed);
+                return false;
+            }
+        }
+        if (edit)
+            QMetaObject::invokeMethod(view, "closeEditor", Q_ARG(QWidget*, edit.data()),
+                                      Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+    }
+    for (int row = 0; row < dc.rowCount(); ++row) {
+        if (dc.IsRowDirty(row) && !dc.SaveRow(row)) {
+            // The refused row stays changed and current; the save told why.
+            view->setCurrentIndex(ShownIndex(dc.index(row, std::max(0, dc.ColumnIndex(QStringLiteral("TimeIn"))))));
+            return false;
+        }
+    }
+    return true;
+}
+
+void TimeCardEvents::KeepTyped(const QPersistentModelIndex& shown, const QString& typed)
+{
+    // A message box takes the focus from the open cell, which then closes without accepting what
+    // it holds; the cell is opened again with the text as typed.
+    QTableView* view = w_.grdTimeCard->View();
+    if (!shown.isValid())
+        return;
+    auto* edit = qobject_cast<QLineEdit*>(view->indexWidget(shown));
+    if (!edit) {
+        view->setCurrentIndex(shown);
+        view->edit(shown);
+        edit = qobject_cast<QLineEdit*>(view->indexWidget(shown));
+    }
+    if (!edit)
+        return;
+    if (edit->text() != typed) {
+        edit->selectAll();
+        edit->insert(typed);
+    }
+    edit->setFocus();
+}
+
 void TimeCardEvents::FollowSelectionModel()
 {
     QItemSelectionModel* selection = w_.grdTimeCard->View()->selectionModel();
@@ -332,6 +432,10 @@ void TimeCardEvents::FollowSelectionModel()
         return;
     QObject::disconnect(currentChanged_);
     followed_ = selection;
+    // The view submits the whole model whenever the current row changes; CurrentChanged saves the
+    // row that was left instead, so a refused row is reported once, not once for each.
+    if (QAbstractItemModel* model = w_.grdTimeCard->View()->model(); selection && model)
+        QObject::disconnect(selection, SIGNAL(currentRowChanged(QModelIndex, QModelIndex)), model, SLOT(submit()));
     if (selection)
         currentChanged_ = connect(selection, &QItemSelectionModel::currentChanged, this,
                                   [this](const QModelIndex& current, const QModelIndex& previous) {
@@ -343,12 +447,24 @@ void TimeCardEvents::CurrentChanged(const QModelIndex& current, const QModelInde
 {
     ado::DataControl& dc = w_.Adodc1;
     const int left = previous.row();
+    if (previous.isValid() && left != current.row())
+        refused_ = {};
     if (previous.isValid() && left != current.row() && left < dc.rowCount()) {
-        // A row is saved when the cell pointer leaves it, whether or not a cell was still open.
-        if (dc.IsRowDirty(left))
-            dc.SaveRow(left);
-        else if (!dc.Key(left).isValid() && left > current.row())
+        // A row is saved when the cell pointer leaves it, whether or not a cell was still open. A
+        // refused row keeps what was typed, and the cell pointer goes back to it once this move
+        // is over.
+        if (dc.IsRowDirty(left)) {
+            if (!dc.SaveRow(left))
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, refused = QPersistentModelIndex(previous)] {
+                        if (refused.isValid() && w_.Adodc1.IsRowDirty(refused.row()))
+                            w_.grdTimeCard->View()->setCurrentIndex(ShownIndex(refused));
+                    },
+                    Qt::QueuedConnection);
+        } else if (!dc.Key(left).isValid() && left > current.row() && w_.ScreenMode != ModeAdminEmployees) {
             dc.RevertRow(left);
+        }
     }
     editor_->BeforeRowColChange();
     editor_->RowColChange(current.row());
@@ -361,7 +477,11 @@ bool TimeCardEvents::ViewKeyPress(QKeyEvent* key)
         return DeleteCurrentRow();
     if (plain && key->key() == Qt::Key_Insert)
         return AddNewRow();
-    if (plain && key->key() == Qt::Key_Down && Current().row() == w_.Adodc1.rowCount() - 1)
+    const QModelIndex at = Current();
+    const bool lastRow = at.isValid() && at.row() == w_.Adodc1.rowCount() - 1;
+    if (plain && key->key() == Qt::Key_Down && lastRow)
+        return AddNewRow();
+    if (plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && lastRow && IsLastShownColumn(at))
         return AddNewRow();
     const auto typed = KeyAsciiOf(*key);
     if (!typed)
@@ -377,6 +497,17 @@ bool TimeCardEvents::ViewKeyPress(QKeyEvent* key)
         return true;
     }
     return false;
+}
+
+bool TimeCardEvents::IsLastShownColumn(const QModelIndex& cell) const
+{
+    const QTableView* view = w_.grdTimeCard->View();
+    const QModelIndex shown = ShownIndex(cell);
+    for (int column = shown.column() + 1; column < view->model()->columnCount(); ++column) {
+        if (!view->isColumnHidden(column))
+            return false;
+    }
+    return shown.isValid();
 }
 
 bool TimeCardEvents::eventFilter(QObject* watched, QEvent* event)

@@ -2,8 +2,10 @@
 
 #include <QMetaObject>
 #include <QModelIndex>
+#include <QPersistentModelIndex>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -39,10 +41,15 @@ public:
 
     // A character typed into the grid or its open cell; false when it is to be discarded.
     bool grdTimeCard_KeyPress(int& KeyAscii);
-    // Starts a new row at the end of the card when the grid allows adding; false otherwise.
+    // Starts a new row at the end of the card when the grid allows adding; false otherwise. A new
+    // row already started is saved first; while it is empty or refused, the cell goes to it.
     bool AddNewRow();
     // Deletes the current row when the grid allows deleting, after the question its mode asks.
     bool DeleteCurrentRow();
+    // Before the card's editing state is left: a cell still being typed is accepted and every
+    // changed row is saved, as moving to another row would. False, with the person told why and
+    // the card left as it was, when a time or a row is refused; the way out must then stop.
+    bool SaveAcceptedEdits();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -67,6 +74,9 @@ private:
     void KeepDelegate();
     void CurrentChanged(const QModelIndex& current, const QModelIndex& previous);
     bool ViewKeyPress(QKeyEvent* key);
+    bool IsLastShownColumn(const QModelIndex& cell) const;
+    // After a time was refused: the cell is open again and holds the text as typed.
+    void KeepTyped(const QPersistentModelIndex& shown, const QString& typed);
     // The character a key gives the grid's key handler; nullopt for keys that type nothing.
     static std::optional<int> KeyAsciiOf(const QKeyEvent& key);
 
@@ -75,4 +85,12 @@ private:
     QPointer<CardDelegate> delegate_;
     QPointer<QItemSelectionModel> followed_;
     QMetaObject::Connection currentChanged_;
+    // The last typed time a closing cell did not accept, until the row is left.
+    struct RefusedCell {
+        QPersistentModelIndex At;
+        QString Typed;
+    };
+    RefusedCell refused_;
+    bool savingEdits_ = false;
+    bool discarding_ = false;
 };

@@ -96,7 +96,10 @@ frmTimeClock::frmTimeClock(Program& p, QWidget* parent)
 
 frmTimeClock::~frmTimeClock()
 {
-    // The grids let go of their models before the models, members of this window, go away.
+    // The card's handlers go first: taking the grids down moves the focus, which is no way out of
+    // the card's editing state. The grids let go of their models before the models, members of
+    // this window, go away.
+    grdTimeCardEvents.reset();
     grdTimeCard->SetDataSource(nullptr);
     grdEmployees->SetDataSource(nullptr);
 }
@@ -360,7 +363,7 @@ void frmTimeClock::changeEvent(QEvent* event)
 
 void frmTimeClock::closeEvent(QCloseEvent* event)
 {
-    if (!LeaveEmployeeAdminOnClose()) {
+    if (!SaveCardEdits() || !LeaveEmployeeAdminOnClose()) {
         event->ignore();
         return;
     }

@@ -87,6 +87,9 @@ public:
 
     void SetupEmployeeGrid();
     void SetupTimeCardGrid();
+    // Saves the card's accepted edits before a way out of its editing state (see TimeCardEvents);
+    // false when the way out must stop.
+    bool SaveCardEdits();
     void TimeCardLock();
     void DisableTimeCard();
     // The query that binds the empty card: no employee has the key 0.
@@ -310,5 +313,6 @@ private:
 void InstallTimeClockWindow(Program& p);
 
 // Runs handler when the entry is chosen. A ticked entry's handler decides the tick itself, so Qt's
-// own toggling is undone before it runs.
+// own toggling is undone before it runs. With the main window as context, the card's accepted
+// edits are saved first, and a refused one keeps the handler from running.
 void ConnectMenuEntry(QAction* entry, QObject* context, std::function<void()> handler);

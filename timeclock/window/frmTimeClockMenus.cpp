@@ -49,9 +49,12 @@ QMenu* Menu(Parent* parent, const char* name, const char* caption)
 
 void ConnectMenuEntry(QAction* entry, QObject* context, std::function<void()> handler)
 {
-    QObject::connect(entry, &QAction::triggered, context, [entry, handler = std::move(handler)](bool checked) {
+    QObject::connect(entry, &QAction::triggered, context, [entry, context, handler = std::move(handler)](bool checked) {
         if (entry->isCheckable())
             entry->setChecked(!checked);
+        // Whatever the entry does, an edit accepted on the time card is saved first.
+        if (auto* w = qobject_cast<frmTimeClock*>(context); w && !w->SaveCardEdits())
+            return;
         handler();
     });
 }

@@ -68,7 +68,7 @@ panEmpAdmin::panEmpAdmin(Program& p, QWidget* parent)
     Body()->addStretch();
 
     PlaceAll(lblEmpAdmin, canvas, {
-        {2, "Employee", Twips(225, 495, 2250, 300)},
+        {2, "", Twips(225, 495, 2250, 300)},
         {3, "Vacation Hrs Available", Twips(135, 855, 1905, 225)},
         {4, "Sick Hours Available", Twips(135, 1650, 1740, 225)},
         {5, "Hours per Day", Twips(135, 2460, 1200, 225)},
@@ -78,9 +78,8 @@ panEmpAdmin::panEmpAdmin(Program& p, QWidget* parent)
 
     const QRect boxAt[] = {Twips(2085, 795, 585, 330), Twips(2085, 1590, 585, 330), Twips(2085, 2400, 585, 330),
                            Twips(1605, 3675, 540, 330)};
-    const char* boxText[] = {"000.0", "000.0", "8", "1.25"};
     for (int i = 0; i < 4; ++i) {
-        txtEmpAdmin[i] = new QLineEdit(QString::fromLatin1(boxText[i]), canvas);
+        txtEmpAdmin[i] = new QLineEdit(canvas);
         txtEmpAdmin[i]->setObjectName(QStringLiteral("txtEmpAdmin_%1").arg(i));
         txtEmpAdmin[i]->setGeometry(boxAt[i]);
         txtEmpAdmin[i]->installEventFilter(this);
@@ -120,7 +119,7 @@ panEmpAdmin::panEmpAdmin(Program& p, QWidget* parent)
     lblEmpAdmin[8] = new QLabel(QStringLiteral("Other Employees Vacations"), CalendarLedgen);
     lblEmpAdmin[8]->setGeometry(Twips(30, 547, 2415, 285, 0));
 
-    lblEmpsOnVacation = new QLabel(QStringLiteral("xxxxxxxxxxxxxxxxxxxxxxxx"), canvas);
+    lblEmpsOnVacation = new QLabel(canvas);
     lblEmpsOnVacation->setObjectName(QStringLiteral("lblEmpsOnVacation"));
     lblEmpsOnVacation->setGeometry(Twips(150, 5280, 2400, 315));
 
@@ -163,6 +162,8 @@ void panEmpAdmin::PrepareForOpen()
     cmdEmpAdmin[6]->setText(QStringLiteral("Lunch/Break"));
     txtEmpAdmin[BoxBreakHrs]->setText(
         registry::GetSetting(Program::Product(), QStringLiteral("frmTimeClock"), QStringLiteral("DfltBrkHrs"), QStringLiteral("1")));
+    // Whatever the view showed last time may have changed since: it starts with no employee.
+    ShowAddNewRow();
 }
 
 void panEmpAdmin::SetLegendColors(const QColor& ownBack, const QColor& ownFore, const QColor& otherBack,
@@ -186,16 +187,16 @@ QString panEmpAdmin::DisplayEmpInfo(const ado::DataControl& table, int row, cons
     lblEmpAdmin[2]->setText(
         EmpFullName(first, table.Value(row, QStringLiteral("MI")), table.Value(row, QStringLiteral("LastName"))));
     const QVariant id = table.Value(row, QStringLiteral("EmployeeId"));
-    AdminEmployeeId = id.isNull() ? QString() : id.toString();
+    const QString EmployeeId = id.isNull() ? QString() : id.toString();
 
     ado::Error error;
-    if (const auto info = ReadEmpInfo(*p_.VmAdoCn, AdminEmployeeId, &error)) {
-        txtEmpAdmin[BoxVacation]->setText(info->Vacation);
-        txtEmpAdmin[BoxSick]->setText(info->Sick);
-        txtEmpAdmin[BoxHrsPerDay]->setText(info->HrsPerDay);
-        txtPassword->setText(info->EmpPwd);
-    } else if (error.IsSet()) {
-        trap::Report(trap::FailureFrom<ado::Error>::Of(error));
+    if (const auto info = ReadEmpInfo(*p_.VmAdoCn, EmployeeId, &error)) {
+        FillBoxes(EmployeeId, {info->Vacation, info->Sick, info->HrsPerDay, info->EmpPwd});
+    } else {
+        // Boxes still showing someone else must never be stored for this employee.
+        FillBoxes(QString(), {});
+        if (error.IsSet())
+            trap::Report(trap::FailureFrom<ado::Error>::Of(error));
     }
     return EmployedForText(table.Value(row, QStringLiteral("DateHired")), now);
 }
@@ -203,9 +204,20 @@ QString panEmpAdmin::DisplayEmpInfo(const ado::DataControl& table, int row, cons
 void panEmpAdmin::ShowAddNewRow()
 {
     lblEmpAdmin[2]->setText(QString());
-    txtEmpAdmin[BoxVacation]->setText(QStringLiteral("0"));
-    txtEmpAdmin[BoxSick]->setText(QStringLiteral("0"));
-    AdminEmployeeId.clear();
+    FillBoxes(QString(), {});
+}
+
+void panEmpAdmin::FillBoxes(const QString& EmployeeId, const EmpAdminBoxes& boxes)
+{
+    AdminEmployeeId = EmployeeId;
+    txtEmpAdmin[BoxVacation]->setText(boxes.Vacation);
+    txtEmpAdmin[BoxSick]->setText(boxes.Sick);
+    txtEmpAdmin[BoxHrsPerDay]->setText(boxes.HrsPerDay);
+    txtPassword->setText(boxes.Password);
+    filled_ = Boxes();
+    // Without an employee there is nobody to store the boxes for: nothing can be typed into them.
+    for (QLineEdit* box : {txtEmpAdmin[BoxVacation], txtEmpAdmin[BoxSick], txtEmpAdmin[BoxHrsPerDay], txtPassword})
+        box->setReadOnly(EmployeeId.isEmpty());
 }
 
 EmpAdminBoxes panEmpAdmin::Boxes() const
@@ -219,7 +231,8 @@ bool panEmpAdmin::UpdateEmpInfo()
     trap::Guard guard(kModule, QStringLiteral("UpdateEmpInfo"));
     const EmpAdminBoxes boxes = Boxes();
     txtPassword->setText(boxes.Password.trimmed());
-    if (AdminEmployeeId.isEmpty())
+    const EmpAdminChanges changed = ChangedBoxes(filled_, boxes);
+    if (AdminEmployeeId.isEmpty() || !changed.Any())
         return true;
     const EmpAdminCheck check = CheckEmpAdminBoxes(boxes);
     if (!check.Values) {
@@ -230,8 +243,11 @@ bool panEmpAdmin::UpdateEmpInfo()
         return false;
     }
     ado::Error error;
-    return trap::Attempt([&] { return StoreEmpInfo(*p_.VmAdoCn, AdminEmployeeId, *check.Values, &error); },
-                         [&] { return error; });
+    if (!trap::Attempt([&] { return StoreEmpInfo(*p_.VmAdoCn, AdminEmployeeId, *check.Values, &error, changed); },
+                       [&] { return error; }))
+        return false;
+    filled_ = boxes;
+    return true;
 }
 
 void panEmpAdmin::cmdEmpAdmin_Click(int Index)

@@ -50,14 +50,15 @@ public:
     // Shows the employee of the table's row; the text for the status panel "Msg" comes back
     // ("Employed for: ..." or empty).
     QString DisplayEmpInfo(const ado::DataControl& table, int row, const QDateTime& now);
-    // The table's add-new row: no name, "0" in the balance boxes, and no employee held, so
-    // nothing is stored for the one shown before.
+    // The table's add-new row, and the view as it opens: no name, blank boxes that take no typing,
+    // and no employee held, so nothing is stored for the one shown before.
     void ShowAddNewRow();
 
     EmpAdminBoxes Boxes() const;
-    // Stores the boxes for AdminEmployeeId. False when a box holds something that cannot be
-    // stored (the person has been told, the boxes keep their text, the box has the focus) or
-    // the write failed; the caller then keeps the administrator on this employee.
+    // Stores the boxes the administrator changed for AdminEmployeeId, and nothing when none was
+    // changed. False when a box holds something that cannot be stored (the person has been told,
+    // the boxes keep their text, the box has the focus) or the write failed; the caller then keeps
+    // the administrator on this employee.
     bool UpdateEmpInfo();
 
     // The close button: stores the boxes, then hands over to the window. Nothing is left when a
@@ -78,8 +79,11 @@ private:
     int BoxIndex(QObject* watched) const;
     // Widens the calendar legend, and the panel's least width, to its captions as they are now.
     void FitLegend();
+    // Fills the boxes for an employee (none: empty id) and remembers them as filled.
+    void FillBoxes(const QString& EmployeeId, const EmpAdminBoxes& boxes);
 
     Program& p_;
+    EmpAdminBoxes filled_;
 };
 
 inline const QString EmpAdminRefusedTitle = QStringLiteral("Oops!");

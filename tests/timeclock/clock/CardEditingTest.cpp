@@ -231,6 +231,58 @@ TEST_F(CardEditingTest, RecomputedLunchBreakKeepsNegativeHours)
     EXPECT_EQ(StoredHours(4), Currency::FromWhole(-1));
 }
 
+TEST_F(CardEditingTest, SavingAChangedRowThatIsNoLeaveChangesNoBalance)
+{
+    ASSERT_TRUE(p.VmAdoCn->Execute(QStringLiteral("INSERT INTO TimeClock (TrxId, EmployeeId, SessionType, TimeIn, TimeOut, Hours, Posted) "
+                                                  "VALUES (5, 1, 'HolidayHours', '2026-12-12 00:00:00', '2026-12-12 08:00:00', 8, 0)")));
+    ASSERT_TRUE(dc.Refresh());
+    const struct {
+        qint64 TrxId;
+        const char* TimeOut;
+        Currency Stored;
+    } cases[] = {
+        {3, "12/14/2026 5:00 PM", Currency::FromWhole(9)},
+        {4, "12/14/2026 1:00 PM", Currency::FromWhole(-1)},
+        {5, "12/12/2026 6:00 AM", Currency::FromWhole(6)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.TrxId);
+        const int row = RowOf(c.TrxId);
+        ASSERT_TRUE(editor->CommitCell(row, QStringLiteral("TimeOut"), QString::fromLatin1(c.TimeOut)));
+        ASSERT_TRUE(dc.SaveRow(row));
+        EXPECT_EQ(StoredHours(c.TrxId), c.Stored);
+        EXPECT_EQ(Balance(QStringLiteral("VacationHrsAvailable")), Currency::FromWhole(40));
+        EXPECT_EQ(Balance(QStringLiteral("SickHrsAvailable")), Currency::FromWhole(10));
+    }
+}
+
+TEST_F(CardEditingTest, SavingARowAnotherClockDeletedGoesThroughQuietlyAndChangesNoBalance)
+{
+    DialogScript script;
+    const int row = RowOf(1);
+    ASSERT_TRUE(editor->CommitCell(row, QStringLiteral("TimeOut"), QStringLiteral("12/10/2026 6:00:01 AM")));
+    ASSERT_TRUE(p.VmAdoCn->Execute(QStringLiteral("Delete From TimeClock Where TrxId = 1")));
+
+    EXPECT_TRUE(dc.SaveRow(row));
+
+    EXPECT_EQ(Query(QStringLiteral("Select Count(*) From TimeClock Where TrxId = 1")).toLongLong(), 0);
+    EXPECT_EQ(Balance(QStringLiteral("VacationHrsAvailable")), Currency::FromWhole(40));
+    EXPECT_NE(status, StuckText);
+}
+
+TEST_F(CardEditingTest, DeletingARowAnotherClockDeletedGoesThroughQuietlyAndChangesNoBalance)
+{
+    DialogScript script;
+    script.ExpectMsgBox(DeleteRowTitle, dialogs::Yes);
+    ASSERT_TRUE(p.VmAdoCn->Execute(QStringLiteral("Delete From TimeClock Where TrxId = 2")));
+
+    EXPECT_TRUE(dc.removeRows(RowOf(2), 1));
+
+    EXPECT_EQ(RowOf(2), -1);
+    EXPECT_EQ(Balance(QStringLiteral("SickHrsAvailable")), Currency::FromWhole(10));
+    EXPECT_TRUE(status.isEmpty());
+}
+
 TEST_F(CardEditingTest, NewRowWithOnlyTimeInBecomesAnOpenWorkSessionOfTheSelectedEmployee)
 {
     ASSERT_TRUE(dc.insertRows(dc.rowCount(), 1));

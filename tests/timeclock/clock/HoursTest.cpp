@@ -213,6 +213,23 @@ protected:
     {
         return Run({"10", rows}, day, true, method, previous);
     }
+
+    // The day calls of Sunday 10 to Saturday 16 March 2024, added up.
+    HoursResult SumOfDays(const Rows& rows, int method)
+    {
+        HoursResult sum;
+        for (int d = 10; d <= 16; ++d) {
+            const QByteArray day = QStringLiteral("2024-03-%1 00:00:00").arg(d).toLatin1();
+            const HoursResult r = Day(rows, method, day.constData());
+            sum.Regular += r.Regular;
+            sum.Overtime += r.Overtime;
+            sum.DoubleTime += r.DoubleTime;
+            sum.Vacation += r.Vacation;
+            sum.TotalHours += r.TotalHours;
+            sum.TotalWages += r.TotalWages;
+        }
+        return sum;
+    }
 };
 
 using Backends = testing::Types<MemoryBackend, DatabaseBackend>;
@@ -245,21 +262,48 @@ TYPED_TEST(GetHoursWorkedTest, DailyMethodSplitsDaysAndWeeks)
         {"13-hour day", Worked("- 13 - - - - -"), "8.00/4.00/1.00"},
         {"daily overtime covers the weekly excess", Worked("- 10 10 10 10 10 -"), "40.00/10.00/0.00"},
         {"week over 40 regular hours", Worked("- 8 8 8 8 8 8"), "40.00/8.00/0.00"},
-        {"seventh consecutive day is double time", Worked("6 6 6 6 6 6 6"), "36.00/0.00/6.00"},
-        {"seventh day and weekly excess", Worked("9 9 9 9 9 9 9"), "40.00/14.00/9.00"},
-        {"seventh day is not split at 8 and 12", Worked("1 1 1 1 1 1 14"), "6.00/0.00/14.00"},
         {"a break lowers its day", Worked("- 13 - - - - -") + Breaks("- -1 - - - - -"), "8.00/4.00/0.00"},
-        {"a day with only a break is not a worked day", Breaks("-0.5 - - - - - -") + Worked("- 6 6 6 6 6 6"), "36.00/0.00/0.00"},
         {"a day with a posted row is not paid again", PostedWork("- 4 - - - - -") + Worked("- 6 8 - - - -"), "8.00/0.00/0.00"},
         {"posted days keep their share of the first 40", PostedWork("- 10 10 10 - - -") + Worked("- - - - 10 10 10"), "16.00/14.00/0.00"},
         {"posted daily overtime never makes regular negative", PostedWork("- 12 12 12 12 - -") + Worked("- - - - - 8 -"), "8.00/0.00/0.00"},
-        {"open seventh day after posted days", PostedWork("8 8 8 8 8 8 -") + Worked("- - - - - - 5"), "0.00/0.00/5.00"},
+        {"open seventh day after posted days", PostedWork("8 8 8 8 8 8 -") + Worked("- - - - - - 5"), "0.00/5.00/0.00"},
         {"hours in no day never make regular negative", One("HoursWorked", "2024-03-11 23:59:59", "50") + Worked("- - 8 - - - -"),
          "0.00/8.00/0.00"},
     };
     for (const HoursCase& c : cases) {
         SCOPED_TRACE(c.Name);
         EXPECT_EQ(Hrs(this->Period(c.TimeClock, OvertimeDaily)), c.Expected);
+    }
+}
+
+// The seventh worked day of a week has no regular hours: its first 8 are overtime, the rest double
+// time. Its hours still count toward the week's 40. The day call of the Saturday gives that day's
+// own split, and the day calls of the week add up to the period call.
+TYPED_TEST(GetHoursWorkedTest, SeventhWorkedDayPaysOvertimeThenDoubleTime)
+{
+    struct SeventhCase {
+        const char* Name;
+        Rows TimeClock;
+        const char* Period;
+        const char* Saturday;
+    };
+    const std::vector<SeventhCase> cases = {
+        {"six hours every day", Worked("6 6 6 6 6 6 6"), "36.00/6.00/0.00", "0.00/6.00/0.00"},
+        {"nine hours every day", Worked("9 9 9 9 9 9 9"), "40.00/22.00/1.00", "0.00/8.00/1.00"},
+        {"a 14-hour seventh day is not split at 12", Worked("1 1 1 1 1 1 14"), "6.00/8.00/6.00", "0.00/8.00/6.00"},
+        {"exactly eight hours on the seventh day", Worked("1 1 1 1 1 1 8"), "6.00/8.00/0.00", "0.00/8.00/0.00"},
+        {"a day with only a break is not a worked day", Breaks("-0.5 - - - - - -") + Worked("- 6 6 6 6 6 6"), "36.00/0.00/0.00",
+         "6.00/0.00/0.00"},
+    };
+    for (const SeventhCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const HoursResult period = this->Period(c.TimeClock, OvertimeDaily);
+        EXPECT_EQ(Hrs(period), c.Period);
+        EXPECT_EQ(Hrs(this->Day(c.TimeClock, OvertimeDaily, "2024-03-16 00:00:00")), c.Saturday);
+        const HoursResult sum = this->SumOfDays(c.TimeClock, OvertimeDaily);
+        EXPECT_EQ(sum.Regular, period.Regular);
+        EXPECT_EQ(sum.Overtime, period.Overtime);
+        EXPECT_EQ(sum.DoubleTime, period.DoubleTime);
     }
 }
 
@@ -327,9 +371,12 @@ TYPED_TEST(GetHoursWorkedTest, WageIsAppliedWithExactRounding)
     };
     const std::vector<WageCase> cases = {
         {"weekly overtime at time and a half", OvertimeWeekly, "12.50", Worked("- 9 9 9 9 9 -"), "500", "93.75", "0", "$593.75"},
-        {"daily method with double time", OvertimeDaily, "10", Worked("9 9 9 9 9 9 9"), "400", "210", "180", "$790.00"},
+        {"daily method with double time", OvertimeDaily, "10", Worked("9 9 9 9 9 9 9"), "400", "330", "20", "$750.00"},
         // 1.5 x 12.3455 = 18.51825: the half goes to the even digit, and no item is cut to cents.
         {"overtime wage rounds half to even", OvertimeWeekly, "12.3455", Worked("- 10 10 10 10 1 -"), "493.82", "18.5182", "0", "$512.34"},
+        // 12.3455 x 1.5 x 0.5 = 9.259125, rounded once; rounding 12.3455 x 0.5 first would pay 9.2592.
+        {"fractional overtime hours round once", OvertimeWeekly, "12.3455", Worked("- 10 10 10 10 0.5 -"), "493.82", "9.2591", "0",
+         "$503.08"},
         {"regular wage keeps four decimals", OvertimeNone, "10.01", Worked("- 7.3333 - - - - -"), "73.4063", "0", "0", "$73.41"},
     };
     for (const WageCase& c : cases) {
@@ -439,23 +486,13 @@ TYPED_TEST(GetHoursWorkedTest, DayCallsOfAWeekAddUpToThePeriodCall)
         int Method;
         const char* Expected;
     };
-    for (const MethodCase& c : {MethodCase{OvertimeWeekly, "40.00/19.00/0"}, MethodCase{OvertimeDaily, "40.00/12.00/7.00"},
+    for (const MethodCase& c : {MethodCase{OvertimeWeekly, "40.00/19.00/0"}, MethodCase{OvertimeDaily, "40.00/18.00/1.00"},
                                 MethodCase{OvertimeNone, "59.00/0/0"}}) {
         SCOPED_TRACE(c.Method);
         const HoursResult period = this->Period(rows, c.Method);
         EXPECT_EQ(Hrs(period), c.Expected);
 
-        HoursResult sum;
-        for (int d = 10; d <= 16; ++d) {
-            const QByteArray day = QStringLiteral("2024-03-%1 00:00:00").arg(d).toLatin1();
-            const HoursResult r = this->Day(rows, c.Method, day.constData());
-            sum.Regular += r.Regular;
-            sum.Overtime += r.Overtime;
-            sum.DoubleTime += r.DoubleTime;
-            sum.Vacation += r.Vacation;
-            sum.TotalHours += r.TotalHours;
-            sum.TotalWages += r.TotalWages;
-        }
+        const HoursResult sum = this->SumOfDays(rows, c.Method);
         EXPECT_EQ(sum.Regular, period.Regular);
         EXPECT_EQ(sum.Overtime, period.Overtime);
         EXPECT_EQ(sum.DoubleTime, period.DoubleTime);

@@ -141,14 +141,18 @@ TEST_P(SessionHoursTest, CountsWholeSecondsAsHours)
 INSTANTIATE_TEST_SUITE_P(
     Sessions, SessionHoursTest,
     testing::Values(HoursCase{At(2026, 12, 14, 8, 0), At(2026, 12, 14, 16, 0), "HoursWorked", Currency::FromWhole(8)},
-                    HoursCase{At(2026, 12, 14, 8, 0), At(2026, 12, 14, 16, 20), "VacationHrs", Currency::FromRaw(83333)},
+                    // Hundredths, as a punch of the same span stores them.
+                    HoursCase{At(2026, 12, 14, 8, 0), At(2026, 12, 14, 16, 20), "VacationHrs", Currency::FromRaw(83300)},
+                    HoursCase{At(2026, 12, 14, 8, 0), At(2026, 12, 14, 16, 40), "HoursWorked", Currency::FromRaw(86700)},
                     // TimeOut before TimeIn is not checked: the hours are negative.
                     HoursCase{At(2026, 12, 14, 16, 0), At(2026, 12, 14, 14, 30), "HoursWorked", Currency::FromRaw(-15000)},
                     // Across midnight.
                     HoursCase{At(2026, 12, 14, 22, 0), At(2026, 12, 15, 1, 0), "HoursWorked", Currency::FromWhole(3)},
                     // A break counts against the worked hours.
                     HoursCase{At(2026, 12, 14, 12, 0), At(2026, 12, 14, 12, 30), "Lunch/Break", Currency::FromRaw(-5000)},
-                    HoursCase{At(2026, 12, 14, 12, 0), At(2026, 12, 14, 12, 30), "lunch/break", Currency::FromRaw(-5000)}));
+                    HoursCase{At(2026, 12, 14, 12, 0), At(2026, 12, 14, 12, 30), "lunch/break", Currency::FromRaw(-5000)},
+                    // A 40-minute break is -0.6666..: its hundredths round away from zero.
+                    HoursCase{At(2026, 12, 14, 12, 0), At(2026, 12, 14, 12, 40), "Lunch/Break", Currency::FromRaw(-6700)}));
 
 TEST(SessionHours, CountTheRealTimeAcrossADaylightChange)
 {

@@ -126,6 +126,18 @@ TEST_F(EmployeeAdminTest, StoredValuesReadBackAsTheBoxesShowThem)
     EXPECT_EQ(Stored(QStringLiteral("SELECT EmpPwd FROM Employees WHERE EmployeeId = 1")).toString(), QStringLiteral("abc"));
 }
 
+TEST_F(EmployeeAdminTest, APasswordOfTheLongestLengthTheBoxTakesIsStoredWhole)
+{
+    const QString longest = QStringLiteral("Ten-chars!");
+    ASSERT_EQ(longest.size(), EmpPwdMaxLength);
+    const EmpAdminCheck check = CheckEmpAdminBoxes({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("8"), longest});
+    ASSERT_TRUE(check.Values) << check.Message.toStdString();
+    ASSERT_TRUE(StoreEmpInfo(cn, QStringLiteral("2"), *check.Values));
+    const auto info = ReadEmpInfo(cn, QStringLiteral("2"));
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->EmpPwd, longest);
+}
+
 TEST_F(EmployeeAdminTest, AnEmployeeWithoutValuesShowsEmptyBoxes)
 {
     const auto info = ReadEmpInfo(cn, QStringLiteral("2"));

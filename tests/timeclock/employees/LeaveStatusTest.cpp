@@ -56,6 +56,19 @@ TEST_F(LeaveStatusTest, NoBookedVacationGivesTheTwoBalanceLinesOnly)
     EXPECT_EQ(LeaveStatusText(*status), QStringLiteral("Available Sick Hours: .0\r\nAvailable Vacation Hours: .0\r\n"));
 }
 
+// The printed time card lists the same rows: those after today's midnight.
+TEST_F(LeaveStatusTest, ARowStampedAtTodaysMidnightIsNotListed)
+{
+    Open(QStringLiteral("INSERT INTO Employees (EmployeeId, LastName, Wage) VALUES (1, 'Doe', 20);"
+                        "INSERT INTO TimeClock (EmployeeId, SessionType, TimeIn, Hours) VALUES "
+                        "(1, 'VacationHrs', '2026-12-15 00:00:00', 2), (1, 'VacationHrs', '2026-12-15 00:00:01', 8);"));
+    const auto status = ReadLeaveStatus(cn, 1, Today);
+    ASSERT_TRUE(status);
+    ASSERT_EQ(status->Booked.size(), 1u);
+    EXPECT_EQ(status->Booked.front().TimeIn, QDateTime(Today, QTime(0, 0, 1)));
+    EXPECT_EQ(status->Booked.front().Hours, Currency::FromWhole(8));
+}
+
 TEST_F(LeaveStatusTest, AnUnknownEmployeeHasNoHours)
 {
     Open(QString());

@@ -6,6 +6,7 @@
 #include "platform/widgets/StatusBar.h"
 #include "platform/widgets/Twips.h"
 #include "timeclock/employees/EmployeeAdmin.h"
+#include "timeclock/clock/CardEditing.h"
 #include "timeclock/clock/EmployeeList.h"
 #include "timeclock/window/PwPanel.h"
 #include "timeclock/window/frmLogin.h"
@@ -22,6 +23,7 @@
 #include <QTest>
 
 #include <ostream>
+#include <utility>
 
 namespace {
 
@@ -125,7 +127,9 @@ TEST_F(EmployeeAdminWindowTest, TheMenuEntryPutsTheEmployeeTableBesideTheEditor)
     EXPECT_TRUE(w.panEmpAdmin->isVisible());
     EXPECT_FALSE(w.grdEmployees->isVisible());
     EXPECT_EQ(w.grdTimeCard->Caption(), QStringLiteral("Employees"));
-    EXPECT_EQ(w.Adodc1.rowCount(), 2);
+    // Two employees and the empty line a new one is typed into.
+    EXPECT_EQ(w.Adodc1.rowCount(), 3);
+    EXPECT_FALSE(w.Adodc1.Key(2).isValid());
     EXPECT_EQ(w.Adodc1.Value(0, QStringLiteral("LastName")).toString(), QStringLiteral("Adams"));
     for (int c = 0; c < w.Adodc1.columnCount(); ++c)
         EXPECT_EQ(w.grdTimeCard->IsColumnHidden(c), c == w.Adodc1.ColumnIndex(QStringLiteral("EmployeeId"))) << c;
@@ -185,9 +189,10 @@ TEST_F(EmployeeAdminWindowTest, AnEmployeeAddedInTheTableIsSavedAndShownWithItsN
     DialogScript script;
     QTest::keyClick(View(w), Qt::Key_Insert);
     ASSERT_EQ(w.Adodc1.rowCount(), 3);
+    EXPECT_EQ(View(w)->currentIndex().row(), 2);
     EXPECT_EQ(w.panEmpAdmin->lblEmpAdmin[2]->text(), QString());
-    EXPECT_EQ(w.panEmpAdmin->txtEmpAdmin[0]->text(), QStringLiteral("0"));
-    EXPECT_EQ(w.panEmpAdmin->txtEmpAdmin[1]->text(), QStringLiteral("0"));
+    EXPECT_EQ(w.panEmpAdmin->txtEmpAdmin[0]->text(), QString());
+    EXPECT_EQ(w.panEmpAdmin->txtEmpAdmin[1]->text(), QString());
     EXPECT_TRUE(w.panEmpAdmin->AdminEmployeeId.isEmpty());
 
     TypeInto(w, w.Adodc1.index(2, w.Adodc1.ColumnIndex(QStringLiteral("FirstName"))), QStringLiteral("Zoe"));
@@ -197,7 +202,7 @@ TEST_F(EmployeeAdminWindowTest, AnEmployeeAddedInTheTableIsSavedAndShownWithItsN
     QCoreApplication::processEvents();
 
     EXPECT_EQ(Count(QStringLiteral("Employees WHERE FirstName = 'Zoe' AND LastName = 'Zed' AND Wage = 9.5")), 1);
-    ASSERT_EQ(w.Adodc1.rowCount(), 3);
+    ASSERT_EQ(w.Adodc1.rowCount(), 4);
     const int zed = RowOf(w, Query(QStringLiteral("SELECT EmployeeId FROM Employees WHERE LastName = 'Zed'")).toLongLong());
     EXPECT_EQ(zed, 2); // ordered by last name, with the key the database gave it
     EXPECT_EQ(View(w)->currentIndex().row(), RowOf(w, 2));
@@ -234,11 +239,10 @@ TEST_F(EmployeeAdminWindowTest, BalancesAndHoursPerDayAreStoredAsTheEditorLeaves
     EXPECT_EQ(Employee(QStringLiteral("SickHrsAvailable"), 1).toDouble(), 2.5);
     EXPECT_EQ(Employee(QStringLiteral("HrsPerDay"), 1).toDouble(), 24.0);
 
-    // Al's boxes are empty: leaving him stores 0, 0 and 8.
+    // Al's boxes are empty and stay so: leaving him writes nothing.
     Go(w, Cell(w, 1, QStringLiteral("FirstName")));
-    EXPECT_EQ(Employee(QStringLiteral("VacationHrsAvailable"), 2).toDouble(), 0.0);
-    EXPECT_EQ(Employee(QStringLiteral("SickHrsAvailable"), 2).toDouble(), 0.0);
-    EXPECT_EQ(Employee(QStringLiteral("HrsPerDay"), 2).toDouble(), 8.0);
+    EXPECT_TRUE(Employee(QStringLiteral("VacationHrsAvailable"), 2).isNull());
+    EXPECT_TRUE(Employee(QStringLiteral("HrsPerDay"), 2).isNull());
 
     pan.txtEmpAdmin[2]->clear();
     QTest::keyClicks(pan.txtEmpAdmin[2], QStringLiteral("24.5"));
@@ -283,7 +287,7 @@ TEST_F(EmployeeAdminWindowTest, AMalformedBoxKeepsTheAdministratorOffTheAddNewRo
     script.ExpectMsgBox(QStringLiteral("Oops!"), dialogs::Ok).TextContains(QStringLiteral("Hours per Day"));
     QTest::keyClick(View(w), Qt::Key_Insert);
     EXPECT_EQ(View(w)->currentIndex().row(), RowOf(w, 1));
-    EXPECT_EQ(w.Adodc1.rowCount(), 2);
+    EXPECT_EQ(w.Adodc1.rowCount(), 3);
     EXPECT_EQ(w.panEmpAdmin->AdminEmployeeId, QStringLiteral("1"));
     EXPECT_EQ(w.panEmpAdmin->txtEmpAdmin[2]->text(), QStringLiteral("8.."));
 }
@@ -294,9 +298,10 @@ TEST_F(EmployeeAdminWindowTest, TheAddNewRowHoldsNoEmployeeSoLeavingItWritesNoth
     Go(w, Cell(w, 1, QStringLiteral("FirstName")));
     DialogScript script;
     QTest::keyClick(View(w), Qt::Key_Insert);
+    EXPECT_TRUE(w.panEmpAdmin->txtEmpAdmin[0]->isReadOnly());
     w.panEmpAdmin->txtEmpAdmin[0]->setText(QStringLiteral("99"));
     Go(w, Cell(w, 2, QStringLiteral("FirstName")));
-    EXPECT_EQ(w.Adodc1.rowCount(), 2);
+    EXPECT_EQ(w.Adodc1.rowCount(), 3);
     EXPECT_EQ(Employee(QStringLiteral("VacationHrsAvailable"), 1).toDouble(), 40.0);
     EXPECT_EQ(Count(QStringLiteral("Employees WHERE VacationHrsAvailable = 99")), 0);
 }
@@ -386,7 +391,7 @@ TEST_P(EmployeeDeleteWindowTest, DeletingAnEmployeeTakesTheirSessionsOnlyAfterYe
     EXPECT_EQ(Count(QStringLiteral("TimeClock WHERE EmployeeId = 1")), gone ? 0 : 2);
     EXPECT_EQ(Count(QStringLiteral("TimeClock WHERE EmployeeId = 2")), 1);
     EXPECT_EQ(RowOf(w, 1) >= 0, !gone);
-    EXPECT_EQ(w.Adodc1.rowCount(), gone ? 1 : 2);
+    EXPECT_EQ(w.Adodc1.rowCount(), gone ? 2 : 3); // with the new-row line
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, EmployeeDeleteWindowTest,
@@ -486,4 +491,211 @@ TEST_F(EmployeeAdminWindowTest, AWageKeepsItsFourDecimalsAndTakesNoLetters)
     TypeInto(w, Cell(w, 1, QStringLiteral("Wage")), QStringLiteral("15.1234x"));
     Go(w, Cell(w, 2, QStringLiteral("FirstName")));
     EXPECT_EQ(Employee(QStringLiteral("Wage"), 1).toDouble(), 15.1234);
+}
+
+// The editor starts empty every time the view opens, and writes back only what was changed: a
+// balance changed while the view was closed (a deleted vacation row gives hours back) is kept.
+TEST_F(EmployeeAdminWindowTest, ReopeningTheViewShowsNoEmployeeAndWritesNothingUnchanged)
+{
+    frmTimeClock& w = OpenView(NoAdminPassword + Staff + QStringLiteral("UPDATE Employees SET EmpPwd = 'pw' WHERE EmployeeId = 1;"));
+    panEmpAdmin& pan = *w.panEmpAdmin;
+    DialogScript script;
+    Go(w, Cell(w, 1, QStringLiteral("FirstName")));
+    ASSERT_EQ(pan.txtEmpAdmin[0]->text(), QStringLiteral("40"));
+    w.cmdEmpAdmin[0]->click();
+    ASSERT_EQ(w.ScreenMode, QStringLiteral("TimeClock"));
+    ASSERT_TRUE(p.VmAdoCn->Execute(QStringLiteral("UPDATE Employees SET VacationHrsAvailable = 48, SickHrsAvailable = 20 WHERE EmployeeId = 1")));
+
+    w.mnuAdminEmployee->trigger();
+
+    EXPECT_TRUE(pan.AdminEmployeeId.isEmpty());
+    for (int box = 0; box < 3; ++box)
+        EXPECT_EQ(pan.txtEmpAdmin[box]->text(), QString()) << box;
+    EXPECT_EQ(pan.txtPassword->text(), QString());
+    EXPECT_EQ(pan.lblEmpAdmin[2]->text(), QString());
+    EXPECT_EQ(pan.lblEmpsOnVacation->text(), QString());
+
+    // Showing Mary and moving on, or closing, with nothing changed writes nothing, even over a
+    // balance another clock changes meanwhile.
+    Go(w, Cell(w, 1, QStringLiteral("FirstName")));
+    EXPECT_EQ(pan.txtEmpAdmin[0]->text(), QStringLiteral("48"));
+    ASSERT_TRUE(p.VmAdoCn->Execute(QStringLiteral("UPDATE Employees SET SickHrsAvailable = 22 WHERE EmployeeId = 1")));
+    pan.txtEmpAdmin[0]->setText(QStringLiteral("50"));
+    Go(w, Cell(w, 2, QStringLiteral("FirstName")));
+    w.cmdEmpAdmin[0]->click();
+
+    EXPECT_EQ(Employee(QStringLiteral("VacationHrsAvailable"), 1).toDouble(), 50.0);
+    EXPECT_EQ(Employee(QStringLiteral("SickHrsAvailable"), 1).toDouble(), 22.0);
+    EXPECT_EQ(Employee(QStringLiteral("EmpPwd"), 1).toString(), QStringLiteral("pw"));
+    EXPECT_TRUE(Employee(QStringLiteral("VacationHrsAvailable"), 2).isNull());
+    EXPECT_TRUE(script.Asked().empty());
+}
+
+TEST_F(EmployeeAdminWindowTest, EscLeavingTheViewStoresTheBoxesAsTheCloseButtonDoes)
+{
+    frmTimeClock& w = Start(NoAdminPassword + Staff);
+    {
+        DialogScript quiet;
+        const int row = ListRowOf(w, 1);
+        w.grdEmployees->View()->setCurrentIndex(w.ListRs.index(row, ListColName));
+        w.grdEmployees_ButtonClick(row, ListColName);
+        w.cmdTimeClock[1]->click();
+        ASSERT_FALSE(w.TimeCardLocked);
+        w.mnuAdminEmployee->trigger();
+    }
+    ASSERT_EQ(w.ScreenMode, QStringLiteral("AdminEmployees"));
+    DialogScript script;
+    script.ExpectMsgBox(EntryHintsTitle, dialogs::Ok);
+    Go(w, Cell(w, 1, QStringLiteral("FirstName")));
+    w.panEmpAdmin->txtEmpAdmin[1]->setText(QStringLiteral("3.5"));
+
+    QTest::keyClick(View(w), Qt::Key_Escape);
+
+    EXPECT_EQ(w.ScreenMode, QStringLiteral("TimeClock"));
+    EXPECT_EQ(Employee(QStringLiteral("SickHrsAvailable"), 1).toDouble(), 3.5);
+    EXPECT_EQ(script.Pending(), 0);
+}
+
+TEST_F(EmployeeAdminWindowTest, EscWithAMalformedBoxKeepsTheViewAndTheText)
+{
+    frmTimeClock& w = OpenView();
+    w.TimeCardLocked = false;
+    Go(w, Cell(w, 1, QStringLiteral("FirstName")));
+    w.panEmpAdmin->txtEmpAdmin[1]->setText(QStringLiteral("3..5"));
+    DialogScript script;
+    script.ExpectMsgBox(QStringLiteral("Oops!"), dialogs::Ok);
+
+    QTest::keyClick(View(w), Qt::Key_Escape);
+
+    EXPECT_EQ(w.ScreenMode, QStringLiteral("AdminEmployees"));
+    EXPECT_EQ(w.panEmpAdmin->txtEmpAdmin[1]->text(), QStringLiteral("3..5"));
+    EXPECT_EQ(Employee(QStringLiteral("SickHrsAvailable"), 1).toDouble(), 12.5);
+}
+
+// Types one employee into the table's new-row line; the Wage cell is left open, as a person
+// leaves it who presses Down or Enter next.
+static void TypeNewEmployee(QTableView* view, ado::DataControl& dc, const QString& first, const QString& last, const QString& wage)
+{
+    const int row = dc.rowCount() - 1;
+    ASSERT_FALSE(dc.Key(row).isValid());
+    for (const auto& [column, text] : {std::pair{QStringLiteral("FirstName"), first}, std::pair{QStringLiteral("LastName"), last},
+                                       std::pair{QStringLiteral("Wage"), wage}}) {
+        const QModelIndex cell = dc.index(row, dc.ColumnIndex(column));
+        view->setCurrentIndex(cell);
+        view->edit(cell);
+        QWidget* editor = view->indexWidget(cell);
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, text);
+        if (column != QLatin1String("Wage"))
+            QTest::keyClick(editor, Qt::Key_Tab);
+    }
+}
+
+// A key pressed where the person types: into the open cell, else into the table.
+static void Press(QTableView* view, Qt::Key key)
+{
+    QWidget* open = view->indexWidget(view->currentIndex());
+    QTest::keyClick(open ? open : view, key);
+}
+
+TEST_F(EmployeeAdminWindowTest, ThreeEmployeesTypedOneAfterAnotherWithDownAreThreeRows)
+{
+    frmTimeClock& w = OpenView();
+    DialogScript script;
+    const struct {
+        const char* First;
+        const char* Last;
+        const char* Wage;
+    } people[] = {{"John", "Adams", "12"}, {"Ann", "Lee", "20"}, {"Bob", "Cho", "15.5"}};
+    for (const auto& person : people) {
+        TypeNewEmployee(View(w), w.Adodc1, QString::fromLatin1(person.First), QString::fromLatin1(person.Last),
+                        QString::fromLatin1(person.Wage));
+        Press(View(w), Qt::Key_Down);
+        QCoreApplication::processEvents();
+        // The next new-row line is empty and current.
+        const int last = w.Adodc1.rowCount() - 1;
+        EXPECT_FALSE(w.Adodc1.Key(last).isValid());
+        EXPECT_TRUE(w.Adodc1.Value(last, QStringLiteral("FirstName")).isNull());
+        EXPECT_EQ(View(w)->currentIndex().row(), last);
+    }
+
+    EXPECT_EQ(Count(QStringLiteral("Employees")), 5);
+    EXPECT_EQ(Count(QStringLiteral("Employees WHERE FirstName = 'John' AND LastName = 'Adams' AND Wage = 12")), 1);
+    EXPECT_EQ(Count(QStringLiteral("Employees WHERE FirstName = 'Ann' AND LastName = 'Lee' AND Wage = 20")), 1);
+    EXPECT_EQ(Count(QStringLiteral("Employees WHERE FirstName = 'Bob' AND LastName = 'Cho' AND Wage = 15.5")), 1);
+    EXPECT_EQ(w.Adodc1.rowCount(), 6);
+    EXPECT_TRUE(script.Asked().empty());
+}
+
+TEST_F(EmployeeAdminWindowTest, EnterOnTheLastCellSavesTheNewRowAndOpensAnother)
+{
+    frmTimeClock& w = OpenView();
+    DialogScript script;
+    TypeNewEmployee(View(w), w.Adodc1, QStringLiteral("Zoe"), QStringLiteral("Zed"), QStringLiteral("9"));
+    QTest::keyClick(View(w)->indexWidget(View(w)->currentIndex()), Qt::Key_Tab);
+    const int row = w.Adodc1.rowCount() - 1;
+    int lastShown = w.Adodc1.columnCount() - 1;
+    while (View(w)->isColumnHidden(lastShown))
+        --lastShown;
+    Go(w, w.Adodc1.index(row, lastShown));
+
+    QTest::keyClick(View(w), Qt::Key_Return);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(Count(QStringLiteral("Employees WHERE FirstName = 'Zoe' AND LastName = 'Zed' AND Wage = 9")), 1);
+    EXPECT_EQ(w.Adodc1.rowCount(), 4);
+    EXPECT_FALSE(w.Adodc1.Key(3).isValid());
+    EXPECT_EQ(View(w)->currentIndex().row(), 3);
+}
+
+TEST_F(EmployeeAdminWindowTest, ARefusedNewRowSaysWhyAndKeepsWhatWasTyped)
+{
+    frmTimeClock& w = OpenView(NoAdminPassword + Staff
+                               + QStringLiteral("CREATE TRIGGER NamedEmployees BEFORE INSERT ON Employees WHEN NEW.LastName IS NULL "
+                                                "BEGIN SELECT RAISE(ABORT, 'an employee needs a last name'); END;"));
+    DialogScript script;
+    const int row = w.Adodc1.rowCount() - 1;
+    const QModelIndex first = w.Adodc1.index(row, w.Adodc1.ColumnIndex(QStringLiteral("FirstName")));
+    TypeInto(w, first, QStringLiteral("Nameless"));
+    script.ExpectMsgBox(RowRefusedTitle, dialogs::Ok).TextContains(QStringLiteral("an employee needs a last name"));
+
+    QTest::keyClick(View(w), Qt::Key_Down);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(script.Pending(), 0);
+    EXPECT_EQ(Count(QStringLiteral("Employees")), 2);
+    EXPECT_EQ(w.Adodc1.rowCount(), 3);
+    EXPECT_EQ(w.Adodc1.Value(row, QStringLiteral("FirstName")).toString(), QStringLiteral("Nameless"));
+    EXPECT_EQ(View(w)->currentIndex().row(), row);
+
+    // Clicking another employee is refused the same way and comes back to the row.
+    script.ExpectMsgBox(RowRefusedTitle, dialogs::Ok);
+    Go(w, Cell(w, 1, QStringLiteral("FirstName")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(View(w)->currentIndex().row(), row);
+    EXPECT_EQ(w.Adodc1.Value(row, QStringLiteral("FirstName")).toString(), QStringLiteral("Nameless"));
+
+    TypeInto(w, w.Adodc1.index(row, w.Adodc1.ColumnIndex(QStringLiteral("LastName"))), QStringLiteral("Named"));
+    QTest::keyClick(View(w), Qt::Key_Down);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Count(QStringLiteral("Employees WHERE FirstName = 'Nameless' AND LastName = 'Named'")), 1);
+}
+
+TEST_F(EmployeeAdminWindowTest, ANewRowStartsWithABlankPasswordBoxAndStoresNoPassword)
+{
+    frmTimeClock& w = OpenView(NoAdminPassword + Staff + QStringLiteral("UPDATE Employees SET EmpPwd = 'secret' WHERE EmployeeId = 1;"));
+    panEmpAdmin& pan = *w.panEmpAdmin;
+    DialogScript script;
+    Go(w, Cell(w, 1, QStringLiteral("FirstName")));
+    ASSERT_EQ(pan.txtPassword->text(), QStringLiteral("secret"));
+
+    Go(w, w.Adodc1.index(w.Adodc1.rowCount() - 1, w.Adodc1.ColumnIndex(QStringLiteral("FirstName"))));
+    EXPECT_EQ(pan.txtPassword->text(), QString());
+    EXPECT_TRUE(pan.txtPassword->isReadOnly());
+    TypeNewEmployee(View(w), w.Adodc1, QStringLiteral("New"), QStringLiteral("Person"), QStringLiteral("10"));
+    Press(View(w), Qt::Key_Down);
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(Query(QStringLiteral("SELECT EmpPwd FROM Employees WHERE LastName = 'Person'")).isNull());
+    EXPECT_EQ(Employee(QStringLiteral("EmpPwd"), 1).toString(), QStringLiteral("secret"));
 }

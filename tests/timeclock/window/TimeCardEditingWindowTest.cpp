@@ -10,12 +10,16 @@
 #include "timeclock/window/TimeCardEvents.h"
 
 #include <QAction>
+#include <QAbstractItemDelegate>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 
+#include <functional>
 #include <ostream>
 
 namespace {
@@ -76,6 +80,15 @@ protected:
         View(w)->setCurrentIndex(cell);
         View(w)->edit(cell);
         return qobject_cast<QLineEdit*>(View(w)->indexWidget(cell));
+    }
+
+    // Types a time into a cell as a person does and accepts it with Tab.
+    static void TypeTime(frmTimeClock& w, const QModelIndex& cell, const QString& text)
+    {
+        QLineEdit* editor = OpenCell(w, cell);
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Tab);
     }
 
     QVariant Query(const QString& sql)
@@ -213,10 +226,7 @@ TEST_F(TimeCardEditingWindowTest, HoursCannotBeOpenedWhileTheTimesCan)
 TEST_F(TimeCardEditingWindowTest, EscShowsTheHintsAndLeavesALockedCardWithoutTheUnsavedChange)
 {
     frmTimeClock& w = OpenUnlockedCard();
-    QLineEdit* editor = OpenCell(w, Cell(w, 1, QStringLiteral("TimeOut")));
-    ASSERT_NE(editor, nullptr);
-    QTest::keyClicks(editor, QStringLiteral("3/2/2026 6:00:01 AM"));
-    QTest::keyClick(editor, Qt::Key_Tab);
+    TypeTime(w, Cell(w, 1, QStringLiteral("TimeOut")), QStringLiteral("3/2/2026 6:00:01 AM"));
     DialogScript script;
     script.ExpectMsgBox(EntryHintsTitle, dialogs::Ok).TextIs(EntryHintsText()).Style(dialogs::Information);
 
@@ -296,6 +306,140 @@ TEST_F(TimeCardEditingWindowTest, PasswordListingKeepsTheAdministratorRowAndAsks
     ASSERT_TRUE(p.VmAdoCn->Run(QStringLiteral("Select Type, UserName From Passwords"), {}, 0, &left));
     ASSERT_EQ(left.Rows.size(), 1);
     EXPECT_EQ(left.Rows.first().value(0).toString(), QStringLiteral("Admin"));
+}
+
+// Every way out of the unlocked card saves the edit the card accepted. Jane's work row of
+// Wednesday 4 March runs 08:00 to 16:00; its TimeOut is typed as 4:20 PM and accepted with Tab.
+struct WayOut {
+    const char* Name;
+    std::function<void(frmTimeClock&, DialogScript&, const QString& pdf)> Leave;
+};
+
+void PrintTo(const WayOut& way, std::ostream* os)
+{
+    *os << way.Name;
+}
+
+class CardWayOutTest : public TimeCardEditingWindowTest, public testing::WithParamInterface<WayOut> {};
+
+TEST_P(CardWayOutTest, AnAcceptedEditIsStoredInHundredthsBeforeTheCardIsLeft)
+{
+    frmTimeClock& w = OpenUnlockedCard();
+    TypeTime(w, Cell(w, 3, QStringLiteral("TimeOut")), QStringLiteral("3/4/2026 4:20 PM"));
+    ASSERT_EQ(CardCellText(QStringLiteral("Hours"), Cell(w, 3, QStringLiteral("Hours")).data()), QStringLiteral("8.33"));
+    ASSERT_EQ(Query(QStringLiteral("Select TimeOut From TimeClock Where TrxId = 3")).toString(), QStringLiteral("2026-03-04 16:00:00"));
+
+    DialogScript script;
+    GetParam().Leave(w, script, folder.FilePath(QStringLiteral("card.pdf")));
+
+    EXPECT_EQ(Query(QStringLiteral("Select TimeOut From TimeClock Where TrxId = 3")).toString(), QStringLiteral("2026-03-04 16:20:00"));
+    // Stored as a punch of the same span stores it, not 8.3333.
+    EXPECT_EQ(Stored(QStringLiteral("Select Hours From TimeClock Where TrxId = 3")), Currency::FromRaw(83300));
+    EXPECT_EQ(script.Pending(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, CardWayOutTest,
+    testing::Values(
+        WayOut{"lock", [](frmTimeClock& w, DialogScript&, const QString&) {
+                   w.cmdTimeClock[1]->click();
+                   EXPECT_TRUE(w.TimeCardLocked);
+               }},
+        WayOut{"punch", [](frmTimeClock& w, DialogScript&, const QString&) { w.cmdTimeClock[0]->click(); }},
+        WayOut{"print", [](frmTimeClock& w, DialogScript& script, const QString& pdf) {
+                   script.ExpectPrinter(QStringLiteral("Print"), pdf);
+                   w.cmdTimeClock[2]->click();
+               }},
+        WayOut{"another name", [](frmTimeClock& w, DialogScript&, const QString&) {
+                   w.show();
+                   QTableView* list = w.grdEmployees->View();
+                   int rick = -1;
+                   for (int row = 0; row < w.ListRs.RowCount(); ++row) {
+                       if (EmployeeIdOf(w.ListRs.Value(row, ListColEmployeeId)) == 2)
+                           rick = row;
+                   }
+                   const QRect cell = list->visualRect(list->model()->index(rick, ListColName));
+                   ASSERT_TRUE(cell.isValid());
+                   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+                   EXPECT_EQ(w.SelectedEmployeeId(), std::optional<qint64>(2));
+               }},
+        WayOut{"a menu that changes the view", [](frmTimeClock& w, DialogScript&, const QString&) {
+                   w.mnuAdminEmployee->trigger();
+                   EXPECT_EQ(w.ScreenMode, QStringLiteral("AdminEmployees"));
+               }},
+        WayOut{"closing the window", [](frmTimeClock& w, DialogScript&, const QString&) { EXPECT_TRUE(w.close()); }},
+        WayOut{"focus to the employee list", [](frmTimeClock& w, DialogScript&, const QString&) {
+                   w.show();
+                   w.activateWindow();
+                   ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+                   w.grdTimeCard->View()->setFocus();
+                   w.grdEmployees->View()->setFocus();
+               }}));
+
+TEST_F(TimeCardEditingWindowTest, TheOnlyRowOfACardIsSavedWhenTheCardIsLocked)
+{
+    frmTimeClock& w = Start(NoAdminPassword + CardFixture
+                            + QStringLiteral("INSERT INTO TimeClock (TrxId, EmployeeId, SessionType, TimeIn, TimeOut, Hours, Posted) "
+                                             "VALUES (7, 2, 'HoursWorked', '2026-03-05 08:00:00', '2026-03-05 16:00:00', 8, 0);"));
+    DialogScript quiet;
+    const int row = ListRowOf(w, 2);
+    w.grdEmployees->View()->setCurrentIndex(w.ListRs.index(row, ListColName));
+    w.grdEmployees_ButtonClick(row, ListColName);
+    w.cmdTimeClock[1]->click();
+    ASSERT_FALSE(w.TimeCardLocked);
+    ASSERT_EQ(w.Adodc1.rowCount(), 1);
+    TypeTime(w, Cell(w, 7, QStringLiteral("TimeOut")), QStringLiteral("3/5/2026 4:30 PM"));
+
+    w.cmdTimeClock[1]->click();
+
+    EXPECT_TRUE(w.TimeCardLocked);
+    EXPECT_EQ(Stored(QStringLiteral("Select Hours From TimeClock Where TrxId = 7")), Currency::FromRaw(85000));
+}
+
+TEST_F(TimeCardEditingWindowTest, ACellThatHoldsNoTimeStopsTheLockAndSaysWhy)
+{
+    frmTimeClock& w = OpenUnlockedCard();
+    QLineEdit* editor = OpenCell(w, Cell(w, 3, QStringLiteral("TimeOut")));
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("99:99"));
+    DialogScript script;
+    script.ExpectMsgBox(HoursRefusedTitle, dialogs::Ok).TextIs(UnreadableTimeText(QStringLiteral("TimeOut")));
+
+    w.cmdTimeClock[1]->click();
+
+    EXPECT_FALSE(w.TimeCardLocked);
+    // The cell is open with what was typed, whether or not the message box closed it meanwhile.
+    auto* open = qobject_cast<QLineEdit*>(View(w)->indexWidget(Cell(w, 3, QStringLiteral("TimeOut"))));
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->text(), QStringLiteral("99:99"));
+    EXPECT_EQ(Query(QStringLiteral("Select TimeOut From TimeClock Where TrxId = 3")).toString(), QStringLiteral("2026-03-04 16:00:00"));
+    EXPECT_EQ(script.Pending(), 0);
+}
+
+TEST_F(TimeCardEditingWindowTest, ATimeRefusedAsTheFocusLeftItsCellStopsTheLockAndComesBack)
+{
+    frmTimeClock& w = OpenUnlockedCard();
+    const QModelIndex timeOut = Cell(w, 3, QStringLiteral("TimeOut"));
+    QLineEdit* editor = OpenCell(w, timeOut);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("99:99"));
+    // The focus goes to another window: the cell hands over its text and closes, as its
+    // delegate makes it do then.
+    QMetaObject::invokeMethod(View(w), "commitData", Q_ARG(QWidget*, editor));
+    QMetaObject::invokeMethod(View(w), "closeEditor", Q_ARG(QWidget*, editor),
+                              Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(View(w)->indexWidget(timeOut), nullptr);
+    DialogScript script;
+    script.ExpectMsgBox(HoursRefusedTitle, dialogs::Ok).TextIs(UnreadableTimeText(QStringLiteral("TimeOut")));
+
+    w.cmdTimeClock[1]->click();
+
+    EXPECT_FALSE(w.TimeCardLocked);
+    auto* open = qobject_cast<QLineEdit*>(View(w)->indexWidget(timeOut));
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->text(), QStringLiteral("99:99"));
+    EXPECT_EQ(script.Pending(), 0);
 }
 
 }

@@ -73,7 +73,7 @@ TEST_F(panEmpAdminTest, ShowingAnEmployeeFillsNameLegendBoxesAndYears)
     EXPECT_EQ(msg, QStringLiteral("Employed for: 4.25 Yrs"));
 }
 
-TEST_F(panEmpAdminTest, ANewEmployeeShowsEmptyBoxesAndLeavingStoresZeroZeroEight)
+TEST_F(panEmpAdminTest, ANewEmployeeShowsEmptyBoxesAndOnlyAChangedBoxIsStored)
 {
     panEmpAdmin pan(p);
     pan.DisplayEmpInfo(table, Row(1), kNow);
@@ -84,10 +84,15 @@ TEST_F(panEmpAdminTest, ANewEmployeeShowsEmptyBoxesAndLeavingStoresZeroZeroEight
     EXPECT_EQ(pan.txtPassword->text(), QString());
     DialogScript script;
     ASSERT_TRUE(pan.UpdateEmpInfo());
-    EXPECT_EQ(Stored(QStringLiteral("VacationHrsAvailable"), 2).toDouble(), 0.0);
-    EXPECT_EQ(Stored(QStringLiteral("SickHrsAvailable"), 2).toDouble(), 0.0);
-    EXPECT_EQ(Stored(QStringLiteral("HrsPerDay"), 2).toDouble(), 8.0);
-    EXPECT_EQ(Stored(QStringLiteral("EmpPwd"), 2).toString(), QString());
+    for (const char* column : {"VacationHrsAvailable", "SickHrsAvailable", "HrsPerDay", "EmpPwd"})
+        EXPECT_TRUE(Stored(QString::fromLatin1(column), 2).isNull()) << column;
+
+    pan.txtEmpAdmin[1]->setText(QStringLiteral("4"));
+    ASSERT_TRUE(pan.UpdateEmpInfo());
+    EXPECT_EQ(Stored(QStringLiteral("SickHrsAvailable"), 2).toDouble(), 4.0);
+    EXPECT_TRUE(Stored(QStringLiteral("VacationHrsAvailable"), 2).isNull());
+    EXPECT_TRUE(Stored(QStringLiteral("HrsPerDay"), 2).isNull());
+    EXPECT_TRUE(Stored(QStringLiteral("EmpPwd"), 2).isNull());
 }
 
 TEST_F(panEmpAdminTest, SavingTrimsThePasswordAndKeepsItsApostrophe)
@@ -130,8 +135,11 @@ TEST_F(panEmpAdminTest, TheAddNewRowHoldsNoEmployeeSoNothingIsStored)
     pan.DisplayEmpInfo(table, Row(1), kNow);
     pan.ShowAddNewRow();
     EXPECT_EQ(pan.lblEmpAdmin[2]->text(), QString());
-    EXPECT_EQ(pan.txtEmpAdmin[0]->text(), QStringLiteral("0"));
-    EXPECT_EQ(pan.txtEmpAdmin[1]->text(), QStringLiteral("0"));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(pan.txtEmpAdmin[i]->text(), QString()) << i;
+        EXPECT_TRUE(pan.txtEmpAdmin[i]->isReadOnly()) << i;
+    }
+    EXPECT_EQ(pan.txtPassword->text(), QString());
     EXPECT_TRUE(pan.AdminEmployeeId.isEmpty());
     pan.txtEmpAdmin[1]->setText(QStringLiteral("oops"));
     DialogScript script;
