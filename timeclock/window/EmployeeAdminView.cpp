@@ -15,6 +15,7 @@
 #include "timeclock/startup/DbHelpers.h"
 #include "timeclock/employees/EmployeeAdmin.h"
 #include "timeclock/startup/Program.h"
+#include "timeclock/window/LeaveCalendar.h"
 #include "timeclock/window/PwPanel.h"
 #include "timeclock/window/TimeCardEvents.h"
 #include "timeclock/window/TimeCardPainter.h"
@@ -182,9 +183,13 @@ void frmTimeClock::ConnectEmployeeAdmin()
     // The panel has stored its boxes; the table's rows go too before the view is left.
     panEmpAdmin->Closed = [this] {
         AcceptOpenCell(*this);
-        if (Adodc1.Submit())
+        if (Adodc1.Submit()) {
+            LeaveCalendar->HideWithPanel();
             SetTcModeToTimeClock();
+        }
     };
+    LeaveCalendar = new ::LeaveCalendar(*this);
+    panEmpAdmin->CalendarButton = [this](int Index) { LeaveCalendar->cmdEmpAdmin_Click(Index); };
     PwPanel->ButtonExit = [this](QAbstractButton* b) { CmdBtnExit(*this, b); };
     PwPanel->Closed = [this] { SetTcModeToTimeClock(); };
 

@@ -150,7 +150,7 @@ void frmTimeClock::BuildControls()
     txCmd = new QLineEdit(this);
     txCmd->setObjectName(QStringLiteral("txCmd"));
     txCmd->hide();
-    Calendar = new QWidget(this);
+    Calendar = new widgets::YearCalendar(this);
     Calendar->setObjectName(QStringLiteral("Calendar"));
     Calendar->hide();
 

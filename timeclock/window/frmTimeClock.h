@@ -2,6 +2,7 @@
 
 #include "platform/ado/DataControl.h"
 #include "platform/widgets/StringTable.h"
+#include "platform/widgets/YearCalendar.h"
 #include "timeclock/clock/EmployeeList.h"
 #include "timeclock/window/Gates.h"
 #include "timeclock/clock/Hours.h"
@@ -30,6 +31,7 @@ class QRadioButton;
 struct PrintContext;
 class TimeCardPainter;
 class TimeCardEvents;
+class LeaveCalendar;
 class panEmpAdmin;
 class PwPanel;
 class RptPanel;
@@ -193,7 +195,7 @@ public:
     widgets::StatusBar* StatusBar1 = nullptr;
     QProgressBar* ProgressBar = nullptr;
     QLineEdit* txCmd = nullptr;
-    QWidget* Calendar = nullptr;
+    widgets::YearCalendar* Calendar = nullptr;
     ado::DataControl Adodc1;
     // grdTimeCard's event handlers; declared after Adodc1, so they go first and take their hooks off it.
     std::unique_ptr<TimeCardEvents> grdTimeCardEvents;
@@ -205,6 +207,8 @@ public:
 
     // The administration panels; each is shown in pane 0 by its view.
     ::panEmpAdmin* panEmpAdmin = nullptr;
+    // The employee editor's leave calendar: its buttons, Calendar in pane 4 and the bookings.
+    ::LeaveCalendar* LeaveCalendar = nullptr;
     QWidget* pnlOvtMethod = nullptr;
     ::RptPanel* RptPanel = nullptr;
     ::YtdRptPan* YtdRptPan = nullptr;

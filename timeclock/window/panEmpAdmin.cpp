@@ -156,10 +156,8 @@ void panEmpAdmin::PrepareForOpen()
 {
     cmdEmpAdmin[3]->hide();
     cmdEmpAdmin[4]->hide();
-    cmdEmpAdmin[1]->setText(QStringLiteral("Schedule Vacation Days"));
-    cmdEmpAdmin[2]->setText(QStringLiteral("Dispense Sick Days"));
-    cmdEmpAdmin[5]->setText(QStringLiteral("Schedule Holidays"));
-    cmdEmpAdmin[6]->setText(QStringLiteral("Lunch/Break"));
+    for (int i : {1, 2, 5, 6})
+        cmdEmpAdmin[i]->setText(RestCaption(i));
     txtEmpAdmin[BoxBreakHrs]->setText(
         registry::GetSetting(Program::Product(), QStringLiteral("frmTimeClock"), QStringLiteral("DfltBrkHrs"), QStringLiteral("1")));
     // Whatever the view showed last time may have changed since: it starts with no employee.
@@ -175,6 +173,15 @@ void panEmpAdmin::SetLegendColors(const QColor& ownBack, const QColor& ownFore, 
     }
     widgets::SetBackColor(lblEmpAdmin[8], otherBack);
     widgets::SetForeColor(lblEmpAdmin[8], otherFore);
+    FitLegend();
+}
+
+void panEmpAdmin::ShowOwnLegend(const QString& caption, const QColor& back, const QColor& fore)
+{
+    QLabel* own = lblEmpAdmin[6];
+    widgets::SetBackColor(own, back);
+    widgets::SetForeColor(own, fore);
+    own->setText(caption);
     FitLegend();
 }
 
@@ -250,8 +257,29 @@ bool panEmpAdmin::UpdateEmpInfo()
     return true;
 }
 
+QString panEmpAdmin::RestCaption(int Index)
+{
+    switch (Index) {
+    case 1: return QStringLiteral("Schedule Vacation Days");
+    case 2: return QStringLiteral("Dispense Sick Days");
+    case 5: return QStringLiteral("Schedule Holidays");
+    case 6: return QStringLiteral("Lunch/Break");
+    default: return {};
+    }
+}
+
+void panEmpAdmin::ShowStoredBalance(int box, Currency stored)
+{
+    if (box == BoxVacation || box == BoxSick)
+        txtEmpAdmin[box]->setText(BoxText(stored.ToStored()));
+}
+
 void panEmpAdmin::cmdEmpAdmin_Click(int Index)
 {
+    QLineEdit* breakHrs = txtEmpAdmin[BoxBreakHrs];
+    if (IsBlank(breakHrs->text()))
+        breakHrs->setText(QStringLiteral("0"));
+    registry::SaveSetting(Program::Product(), QStringLiteral("frmTimeClock"), QStringLiteral("DfltBrkHrs"), breakHrs->text());
     if (ButtonClick)
         ButtonClick(cmdEmpAdmin[Index]);
     if (Index == 0) {

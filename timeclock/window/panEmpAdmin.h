@@ -46,6 +46,8 @@ public:
     // The calendar's colours for this employee's vacation days (also the name label) and for
     // other employees' vacation days.
     void SetLegendColors(const QColor& ownBack, const QColor& ownFore, const QColor& otherBack, const QColor& otherFore);
+    // The open calendar's legend for this employee: the kind's caption in the kind's colours.
+    void ShowOwnLegend(const QString& caption, const QColor& back, const QColor& fore);
 
     // Shows the employee of the table's row; the text for the status panel "Msg" comes back
     // ("Employed for: ..." or empty).
@@ -61,9 +63,15 @@ public:
     // the administrator on this employee.
     bool UpdateEmpInfo();
 
-    // The close button: stores the boxes, then hands over to the window. Nothing is left when a
-    // box is refused.
+    // A balance box (BoxVacation or BoxSick) given the value just stored for the employee.
+    void ShowStoredBalance(int box, Currency stored);
+
+    // Every button first keeps a blank break box as "0" and saves it as the user's default
+    // break; the close button then stores the boxes and hands over to the window (nothing is
+    // left when a box is refused), the others go to the calendar.
     void cmdEmpAdmin_Click(int Index);
+    // The caption of a calendar button (1, 2, 5, 6) while its calendar is closed.
+    static QString RestCaption(int Index);
 
     // The window's click: its sound, then its look at rest, given to a pressed button.
     std::function<void(QAbstractButton*)> ButtonClick;
