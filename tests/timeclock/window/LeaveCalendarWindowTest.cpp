@@ -10,6 +10,8 @@
 #include "timeclock/window/panEmpAdmin.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QImage>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -246,6 +248,7 @@ TEST_F(LeaveCalendarWindowTest, ABlankBreakBoxBecomesZeroAndABreakOfZeroIsRefuse
     w.panEmpAdmin->txtEmpAdmin[3]->setText(QStringLiteral(" "));
     ClickButton(w, 6);
     EXPECT_EQ(Box(w, 3), QStringLiteral("0"));
+    EXPECT_EQ(Stored(QStringLiteral("frmTimeClock"), QStringLiteral("DfltBrkHrs")), std::optional<QString>(QStringLiteral("0")));
     script.ExpectMsgBox(LeaveRefusalTitle, dialogs::Ok).TextIs(LeaveRefusalText(LeaveOutcome::NoBreakHours));
     ClickDay(w, free);
     EXPECT_TRUE(Entries(BreakKind).isEmpty());
@@ -323,6 +326,33 @@ TEST_F(LeaveCalendarWindowTest, AnEmployeeDeletedMeanwhileIsNotBookedAndTheAdmin
     ClickDay(w, free);
     EXPECT_EQ(Query(QStringLiteral("SELECT COUNT(*) FROM TimeClock WHERE TimeIn LIKE '2026-03-12%'")).toInt(), 0);
     EXPECT_FALSE(Back(w, free).isValid());
+}
+
+// Draws the open vacation calendar: the booked days show in their colours on the window itself.
+// With TL_SCREENSHOT set to a file name the picture is written there, for the documentation.
+TEST_F(LeaveCalendarWindowTest, TheOpenCalendarShowsTheBookedDaysInTheirColours)
+{
+    Setting(QStringLiteral("frmTimeClock"), QStringLiteral("Width"), QStringLiteral("13500"));
+    Setting(QStringLiteral("frmTimeClock"), QStringLiteral("Height"), QStringLiteral("8400"));
+    frmTimeClock& w = OpenCalendar(1);
+    DialogScript script;
+    ClickDay(w, free);
+    QCoreApplication::processEvents();
+
+    const QImage shot = w.grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    auto pixelOf = [&](const QDate& day) {
+        const QPoint corner = w.Calendar->DayRect(day).topLeft() + QPoint(3, 3);
+        return QColor(shot.pixel(w.Calendar->viewport()->mapTo(&w, corner) * shot.devicePixelRatio()));
+    };
+    EXPECT_EQ(pixelOf(free), VacationBack);
+    EXPECT_EQ(pixelOf(alAway), OthersBack);
+    EXPECT_EQ(pixelOf(QDate(2026, 3, 11)), QColor(Qt::white));
+
+    const QString target = qEnvironmentVariable("TL_SCREENSHOT");
+    if (!target.isEmpty()) {
+        EXPECT_TRUE(shot.save(target, "PNG")) << target.toStdString();
+    }
 }
 
 } // namespace
