@@ -77,11 +77,6 @@ LeaveCalendar::LeaveCalendar(frmTimeClock& w)
     connect(w_.Calendar, &widgets::YearCalendar::MouseUp, this, [this] { Calendar_MouseUp(); });
 }
 
-bool LeaveCalendar::IsOpen() const
-{
-    return w_.SSSplitter1->PaneControl(4) == w_.Calendar && w_.Calendar->isVisible();
-}
-
 const SessionColorPair& LeaveCalendar::PairOf(const QString& kind) const
 {
     for (const SessionColorPair& pair : w_.SessionColors) {

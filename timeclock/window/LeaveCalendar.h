@@ -37,8 +37,6 @@ public:
     // The editor is closing: calendar and legend hidden, the table back in pane 4.
     void HideWithPanel();
 
-    bool IsOpen() const;
-
 private:
     void Open(int Index);
     void Close(int Index);
