@@ -8,6 +8,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <limits>
 
 namespace widgets {
 namespace {
@@ -163,7 +164,7 @@ YearCalendar::Grid YearCalendar::Layout() const
     const int gap = Gap(fm);
     const QSize room = viewport()->size();
     Grid best;
-    double bestScale = -1;
+    double bestScale = std::numeric_limits<double>::lowest();
     for (const int columns : {4, 3, 6, 2}) {
         const int rows = 12 / columns;
         const double w = double(room.width() - columns * gap) / (columns * 7);

@@ -140,6 +140,16 @@ TEST_F(YearCalendarTest, TheBackColourFollowsTheControlsColourProperty)
     EXPECT_EQ(QColor(shot.pixel(1, 1)), QColor(232, 227, 169));
 }
 
+TEST(YearCalendarSizeTest, ACalendarWithNoRoomKeepsItsDaysAtTheirReadableSize)
+{
+    YearCalendar cal;
+    cal.ShowMonths(1, 2026);
+    cal.resize(0, 0);
+    const QRect cell = cal.DayRect(QDate(2026, 5, 20));
+    EXPECT_GE(cell.width(), cal.CellSize().width());
+    EXPECT_GE(cell.height(), cal.CellSize().height());
+}
+
 // At any font, a day's number fits its cell and the cell shows the day's colour; a calendar
 // too small for its months scrolls instead of squeezing them.
 class YearCalendarFontTest : public ::testing::TestWithParam<int> {};
