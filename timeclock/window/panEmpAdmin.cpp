@@ -270,8 +270,12 @@ QString panEmpAdmin::RestCaption(int Index)
 
 void panEmpAdmin::ShowStoredBalance(int box, Currency stored)
 {
-    if (box == BoxVacation || box == BoxSick)
-        txtEmpAdmin[box]->setText(BoxText(stored.ToStored()));
+    if (box != BoxVacation && box != BoxSick)
+        return;
+    const QString text = BoxText(stored.ToStored());
+    txtEmpAdmin[box]->setText(text);
+    // The box shows what is stored: the editor's own save has nothing left to write for it.
+    (box == BoxVacation ? filled_.Vacation : filled_.Sick) = text;
 }
 
 void panEmpAdmin::cmdEmpAdmin_Click(int Index)

@@ -63,7 +63,8 @@ public:
     // the administrator on this employee.
     bool UpdateEmpInfo();
 
-    // A balance box (BoxVacation or BoxSick) given the value just stored for the employee.
+    // A balance box (BoxVacation or BoxSick) given the value just stored for the employee; the
+    // editor's later save leaves that balance alone.
     void ShowStoredBalance(int box, Currency stored);
 
     // Every button first keeps a blank break box as "0" and saves it as the user's default

@@ -155,11 +155,13 @@ TEST_F(LeaveCalendarWindowTest, BookingAVacationDayTakesTheHoursPerDayFromTheSto
     EXPECT_EQ(Back(w, free), VacationBack);
     EXPECT_EQ(w.Calendar->DayForeColor(3, 12), QColor(Qt::white));
 
+    // Another clock changes the balance meanwhile: closing the editor writes nothing more for it.
+    ASSERT_TRUE(p.VmAdoCn->Execute(QStringLiteral("UPDATE Employees SET VacationHrsAvailable = 10 WHERE EmployeeId = 1")));
     ClickButton(w, 0);
     EXPECT_EQ(w.ScreenMode, QStringLiteral("TimeClock"));
     EXPECT_EQ(w.SSSplitter1->PaneControl(4), w.grdTimeCard);
     EXPECT_FALSE(w.Calendar->isVisible());
-    EXPECT_EQ(Balance(QStringLiteral("VacationHrsAvailable")), 32);
+    EXPECT_EQ(Balance(QStringLiteral("VacationHrsAvailable")), 10);
 }
 
 TEST_F(LeaveCalendarWindowTest, WhatWasTypedIntoTheBalanceBoxIsWhatTheBookingStartsFrom)
