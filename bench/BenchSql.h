@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QFile>
+#include <QString>
+
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -36,4 +39,21 @@ inline void Exec(sqlite3* db, const char* sql)
 {
     if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
         Die(sql, db);
+}
+
+// A fresh copy of the base database at `path`, writable by its owner.
+inline void CopyBaseDatabase(const QString& path)
+{
+    if (!QFile::copy(QStringLiteral(TL_BASE_DB), path))
+        Die("cannot copy the base database " TL_BASE_DB);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// The raw handle a floor works through, beside the program's own connection to the same file.
+inline sqlite3* OpenRaw(const QString& path)
+{
+    sqlite3* raw = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        Die("cannot open the benchmark database", raw);
+    return raw;
 }

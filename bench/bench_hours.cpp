@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "BenchDay.h"
+#include "BenchSql.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -44,18 +45,10 @@ private:
     BenchData()
     {
         path_ = dir_.filePath(QStringLiteral("tl.mdb"));
-        if (!QFile::copy(QStringLiteral(TL_BASE_DB), path_))
-            Die("cannot copy the base database " TL_BASE_DB);
-        QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner);
+        CopyBaseDatabase(path_);
         Fill();
         if (!cn_.Open(path_))
             Die("cannot open the benchmark database");
-    }
-
-    [[noreturn]] static void Die(const char* why)
-    {
-        std::fprintf(stderr, "bench_hours: %s\n", why);
-        std::exit(1);
     }
 
     void Fill()

@@ -46,9 +46,7 @@ public:
     QString FreshDatabase()
     {
         const QString path = dir_.filePath(QStringLiteral("tl-%1.mdb").arg(++count_));
-        if (!QFile::copy(QStringLiteral(TL_BASE_DB), path))
-            Die("cannot copy the base database " TL_BASE_DB);
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        CopyBaseDatabase(path);
         return path;
     }
 

@@ -42,14 +42,11 @@ public:
         : employees_(employees)
     {
         path_ = dir_.filePath(QStringLiteral("tl.mdb"));
-        if (!QFile::copy(QStringLiteral(TL_BASE_DB), path_))
-            Die("cannot copy the base database " TL_BASE_DB);
-        QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner);
+        CopyBaseDatabase(path_);
         Fill();
         if (!cn_.Open(path_))
             Die("cannot open the benchmark database");
-        if (sqlite3_open_v2(path_.toUtf8().constData(), &raw_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-            Die("cannot open the benchmark database", raw_);
+        raw_ = OpenRaw(path_);
         sqlite3_busy_timeout(raw_, 60000);
         reopen_ = Prepare(raw_, "UPDATE TimeClock SET Posted = 0, PpEnds = '' WHERE PpEnds = ?");
     }

@@ -44,16 +44,13 @@ public:
     Database(int employees, bool history)
     {
         path_ = dir_.filePath(QStringLiteral("tl.mdb"));
-        if (!QFile::copy(QStringLiteral(TL_BASE_DB), path_))
-            Die("cannot copy the base database " TL_BASE_DB);
-        QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner);
+        CopyBaseDatabase(path_);
         Fill(employees, history);
         program_.Now = [this] { return now_; };
         if (!program_.VmAdoCn->Open(path_))
             Die("cannot open the benchmark database");
         // The floor runs on its own handle with the connection's settings.
-        if (sqlite3_open_v2(path_.toUtf8().constData(), &raw_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-            Die("cannot open the benchmark database", raw_);
+        raw_ = OpenRaw(path_);
         sqlite3_busy_timeout(raw_, 60000);
         Exec(raw_, "PRAGMA journal_mode=DELETE");
     }

@@ -46,14 +46,11 @@ public:
     Database(int employees, bool year)
     {
         path_ = Folder().filePath(QStringLiteral("tl-%1-%2.mdb").arg(employees).arg(year ? 1 : 0));
-        if (!QFile::copy(QStringLiteral(TL_BASE_DB), path_))
-            Die("cannot copy the base database " TL_BASE_DB);
-        QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner);
+        CopyBaseDatabase(path_);
         Fill(employees, year);
         if (!cn_.Open(path_))
             Die("cannot open the benchmark database");
-        if (sqlite3_open_v2(path_.toUtf8().constData(), &raw_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-            Die("cannot open the benchmark database", raw_);
+        raw_ = OpenRaw(path_);
     }
     ~Database() { sqlite3_close_v2(raw_); }
 

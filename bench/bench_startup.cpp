@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "BenchDay.h"
+#include "BenchSql.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -19,18 +20,6 @@
 // that starts again; "MB" is the size of the file read.
 namespace {
 
-[[noreturn]] void Die(const char* why, sqlite3* db = nullptr)
-{
-    std::fprintf(stderr, "bench_startup: %s%s%s\n", why, db ? ": " : "", db ? sqlite3_errmsg(db) : "");
-    std::exit(1);
-}
-
-void Exec(sqlite3* db, const char* sql)
-{
-    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-        Die(sql, db);
-}
-
 constexpr int Employees = 200;
 const QDate Today(2024, 12, 31);
 
@@ -39,9 +28,7 @@ public:
     Database()
     {
         path_ = dir_.filePath(QStringLiteral("tl.mdb"));
-        if (!QFile::copy(QStringLiteral(TL_BASE_DB), path_))
-            Die("cannot copy the base database " TL_BASE_DB);
-        QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner);
+        CopyBaseDatabase(path_);
         sqlite3* db = nullptr;
         if (sqlite3_open(path_.toUtf8().constData(), &db) != SQLITE_OK)
             Die("cannot open the benchmark database", db);
@@ -74,8 +61,7 @@ public:
 
         if (!cn_.Open(path_))
             Die("cannot open the benchmark database");
-        if (sqlite3_open_v2(path_.toUtf8().constData(), &raw_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-            Die("cannot open the benchmark database", raw_);
+        raw_ = OpenRaw(path_);
     }
     ~Database() { sqlite3_close_v2(raw_); }
 

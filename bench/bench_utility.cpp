@@ -42,8 +42,7 @@ public:
         source_ = dir_.filePath(QStringLiteral("source.mdb"));
         work_ = dir_.filePath(QStringLiteral("tl.mdb"));
         archive_ = dir_.filePath(QStringLiteral("tl.zip"));
-        QFile::copy(QStringLiteral(TL_BASE_DB), source_);
-        QFile::setPermissions(source_, QFile::ReadOwner | QFile::WriteOwner);
+        CopyBaseDatabase(source_);
         sqlite3* db = nullptr;
         if (sqlite3_open(QFile::encodeName(source_).constData(), &db) != SQLITE_OK)
             Die("cannot open the benchmark database", db);
