@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 // A running time clock: the start-up has opened a database of a temporary program folder and
 // shown the main window (offscreen). Ending the program and opening addresses are recorded.
 class MainWindowTest : public ::testing::Test {
@@ -73,6 +75,17 @@ protected:
     int endings = 0;
     QList<QUrl> opened;
 };
+
+// An answer to a delete question, and whether the row is gone after it.
+struct DeleteAnswer {
+    int answer;
+    bool deleted;
+};
+
+inline void PrintTo(const DeleteAnswer& a, std::ostream* os)
+{
+    *os << (a.answer == dialogs::Yes ? "Yes" : a.answer == dialogs::No ? "No" : "Cancel");
+}
 
 // SQL that takes away the administrator password, so the administrator gate lets everyone in.
 inline const QString NoAdminPassword = QStringLiteral("UPDATE Passwords SET PasWrd = '';");

@@ -364,16 +364,6 @@ TEST_F(EmployeeAdminWindowTest, ClosingTheWindowWithAMalformedBoxKeepsItOpen)
     EXPECT_EQ(w.panEmpAdmin->txtEmpAdmin[0]->text(), QStringLiteral("1..2"));
 }
 
-struct DeleteAnswer {
-    int answer;
-    bool deleted;
-};
-
-void PrintTo(const DeleteAnswer& a, std::ostream* os)
-{
-    *os << (a.answer == dialogs::Yes ? "Yes" : a.answer == dialogs::No ? "No" : "Cancel");
-}
-
 class EmployeeDeleteWindowTest : public EmployeeAdminWindowTest, public testing::WithParamInterface<DeleteAnswer> {};
 
 TEST_P(EmployeeDeleteWindowTest, DeletingAnEmployeeTakesTheirSessionsOnlyAfterYes)

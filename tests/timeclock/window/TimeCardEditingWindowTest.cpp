@@ -125,16 +125,6 @@ TEST_F(TimeCardEditingWindowTest, VacationRowCutFromEightToSixHoursGivesTwoBackO
     EXPECT_EQ(Msg(w), VacationUpdatedText);
 }
 
-struct DeleteAnswer {
-    int answer;
-    bool deleted;
-};
-
-void PrintTo(const DeleteAnswer& a, std::ostream* os)
-{
-    *os << (a.answer == dialogs::Yes ? "Yes" : a.answer == dialogs::No ? "No" : "Cancel");
-}
-
 class TimeCardDeleteWindowTest : public TimeCardEditingWindowTest, public testing::WithParamInterface<DeleteAnswer> {};
 
 TEST_P(TimeCardDeleteWindowTest, DeletingAFourHourSickRowGivesItsHoursBackOnlyAfterYes)
