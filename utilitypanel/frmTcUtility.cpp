@@ -161,6 +161,13 @@ void frmTcUtility::DoNextTip()
 void frmTcUtility::SetComment(const QString& text)
 {
     lbComment_->setText(text);
+    // A long comment (a folder's path with the support line) takes the lines it needs: its first
+    // and last lines would otherwise be cut off.
+    const int needed = lbComment_->heightForWidth(lbComment_->width());
+    if (needed > lbComment_->height()) {
+        setFixedHeight(height() + needed - lbComment_->height());
+        lbComment_->resize(lbComment_->width(), needed);
+    }
 }
 
 QString frmTcUtility::Comment() const

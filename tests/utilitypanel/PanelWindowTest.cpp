@@ -51,6 +51,20 @@ TEST_F(PanelWindowTest, ACommentClickShowsTheDatabaseLocation)
     EXPECT_EQ(panel.Comment(), QStringLiteral("Database location: ") + p.DbFilePath);
 }
 
+TEST_F(PanelWindowTest, ALongCommentShowsAllItsLinesInsideTheWindow)
+{
+    frmTcUtility panel(p);
+    const int before = panel.height();
+    const QString path = QStringLiteral("/srv/a/rather/long/shared/folder/of/the/business/InstallFolder/");
+    panel.SetComment(QStringLiteral("Looking for newer version of Tempolark in ") + path
+                     + QStringLiteral(". Please make sure that computer is turned on and that I have permission to access "
+                                      "that folder. If you need help, call Tempolark support at 1-800-555-0142"));
+    QLabel* comment = panel.lbComment();
+    EXPECT_GE(comment->height(), comment->heightForWidth(comment->width()));
+    EXPECT_LE(comment->geometry().bottom(), panel.height());
+    EXPECT_GT(panel.height(), before);
+}
+
 TEST_F(PanelWindowTest, StartButtonKeysAreExactAndAnUnknownKeyChangesNothing)
 {
     frmTcUtility panel(p);
