@@ -54,8 +54,8 @@ struct CompactResult {
     QString Why;
 };
 
-// Compacts into `newPath` beside the database, checks the copy against the original and swaps it
-// in, the original staying as `oldPath`. Leftovers of earlier runs under both names are removed first.
+// Compacts into `newPath` beside the database, checks the copy against the database it came from and
+// swaps it in, the previous file staying as `oldPath`. Leftovers of earlier runs under both names are removed first.
 CompactResult CompactDatabase(const QString& db, const QString& newPath, const QString& oldPath,
                               const std::function<bool()>& beforeSwap = {}, const RenameFile& rename = PlainRename);
 

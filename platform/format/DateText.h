@@ -10,7 +10,8 @@
 // Date and time texts in the program's one fixed (United States) form, whatever the machine's locale.
 namespace datetext {
 
-// The day a time-only value carries, as the original date type has it.
+// The day a time-only value carries (day zero of the program's date values); a date on it shows as
+// its time alone.
 inline const QDate& ZeroDate()
 {
     static const QDate zero(1899, 12, 30);
@@ -24,7 +25,7 @@ QString ShortDate(const QDate& value);
 // "3:04:05 PM"
 QString LongTime(const QTime& value);
 
-// Formats with the tokens of the original format function: yyyy yy mmmm mmm mm m dddd ddd dd d
+// Formats with the program's own format tokens: yyyy yy mmmm mmm mm m dddd ddd dd d
 // hh h nn n ss s, AMPM AM/PM am/pm A/P; "mm" after an hour token means minutes. Named formats
 // "General Date", "Short Date", "Long Date", "Long Time", "Medium Time" ("03:04 PM"), "Short Time" are understood.
 QString Format(const QDateTime& value, const QString& pattern);

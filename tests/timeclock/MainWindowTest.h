@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/ado/Connection.h"
 #include "platform/registry/Registry.h"
 #include "platform/sound/SoundPlayer.h"
 #include "platform/trap/Trap.h"
+#include "platform/widgets/StatusBar.h"
 #include "support/DialogScript.h"
 #include "support/TempProgramFolder.h"
 #include "timeclock/startup/Startup.h"
@@ -10,8 +12,10 @@
 #include "timeclock/window/frmTimeClock.h"
 
 #include <QDateTime>
+#include <QLabel>
 #include <QList>
 #include <QUrl>
+#include <QVariant>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +61,17 @@ protected:
         };
         return w;
     }
+
+    // The first value of a query's first row; Null when it gives no row.
+    QVariant Query(const QString& sql)
+    {
+        ado::ResultRows rows;
+        EXPECT_TRUE(p.VmAdoCn->Run(sql, {}, 0, &rows)) << sql.toStdString();
+        return rows.Rows.isEmpty() ? QVariant() : rows.Rows.first().value(0);
+    }
+
+    // The text of the status bar's "Msg" panel.
+    static QString Msg(frmTimeClock& w) { return w.StatusBar1->Panel(QStringLiteral("Msg"))->text(); }
 
     sound::RecordingSoundPlayer& Player() { return static_cast<sound::RecordingSoundPlayer&>(*p.Player); }
 

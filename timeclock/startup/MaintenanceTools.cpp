@@ -35,7 +35,7 @@ QString FirstValue(const ado::ResultRows& rows)
     return rows.Rows.first().first().toString();
 }
 
-// A text column's declared length, as the engine of the original schema reported it; SQLite keeps
+// A text column's declared length, as the schema listing shows it beside the type; SQLite keeps
 // the number only as part of the declared type and does not enforce it.
 QString MaxLengthOf(const QString& declaredType)
 {

@@ -86,19 +86,12 @@ protected:
         QTest::keyClick(editor, Qt::Key_Tab);
     }
 
-    QVariant Query(const QString& sql)
-    {
-        ado::ResultRows rows;
-        EXPECT_TRUE(p.VmAdoCn->Run(sql, {}, 0, &rows));
-        return rows.Rows.isEmpty() ? QVariant() : rows.Rows.first().value(0);
-    }
     QVariant Employee(const QString& column, qint64 EmployeeId)
     {
         return Query(QStringLiteral("SELECT %1 FROM Employees WHERE EmployeeId = %2").arg(column).arg(EmployeeId));
     }
     int Count(const QString& where) { return Query(QStringLiteral("SELECT COUNT(*) FROM ") + where).toInt(); }
 
-    static QString Msg(frmTimeClock& w) { return w.StatusBar1->Panel(QStringLiteral("Msg"))->text(); }
 
     // Plays the person at the login dialog: types the password and presses OK.
     static std::function<void(QDialog&)> Type(const QString& password)

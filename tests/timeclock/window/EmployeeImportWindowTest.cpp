@@ -25,13 +25,7 @@ protected:
         f.write(bytes);
         return path;
     }
-    QString Msg(frmTimeClock& w) { return w.StatusBar1->Panel(QStringLiteral("Msg"))->text(); }
-    int Count(const QString& sql)
-    {
-        ado::ResultRows rows;
-        EXPECT_TRUE(p.VmAdoCn->Run(sql, {}, 0, &rows));
-        return rows.Rows.value(0).value(0).toInt();
-    }
+    int Count(const QString& sql) { return Query(sql).toInt(); }
 };
 
 const QByteArray GoodList = "!HDR\tPROD\tVER\tREL\tIIFVER\r\n"

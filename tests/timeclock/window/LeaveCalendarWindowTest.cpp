@@ -76,12 +76,6 @@ protected:
     static QColor Back(frmTimeClock& w, const QDate& day) { return w.Calendar->DayBackColor(day.month(), day.day()); }
     static QString Box(frmTimeClock& w, int index) { return w.panEmpAdmin->txtEmpAdmin[index]->text(); }
 
-    QVariant Query(const QString& sql)
-    {
-        ado::ResultRows rows;
-        EXPECT_TRUE(p.VmAdoCn->Run(sql, {}, 0, &rows));
-        return rows.Rows.isEmpty() ? QVariant() : rows.Rows.first().value(0);
-    }
     double Balance(const QString& column, qint64 id = 1)
     {
         return Query(QStringLiteral("SELECT %1 FROM Employees WHERE EmployeeId = %2").arg(column).arg(id)).toDouble();

@@ -51,7 +51,6 @@ protected:
         return ids;
     }
 
-    QString Msg(frmTimeClock& w) { return w.StatusBar1->Panel(QStringLiteral("Msg"))->text(); }
 };
 
 TEST_F(RptPanelTest, OpeningPutsThePanelInPlaceOfTheListWithTodayAndTheStoredChoice)

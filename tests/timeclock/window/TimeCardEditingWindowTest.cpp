@@ -91,18 +91,11 @@ protected:
         QTest::keyClick(editor, Qt::Key_Tab);
     }
 
-    QVariant Query(const QString& sql)
-    {
-        ado::ResultRows rows;
-        EXPECT_TRUE(p.VmAdoCn->Run(sql, {}, 0, &rows));
-        return rows.Rows.isEmpty() ? QVariant() : rows.Rows.first().value(0);
-    }
 
     Currency Stored(const QString& sql) { return Currency::FromStored(Query(sql)).value_or(Currency::FromWhole(-999)); }
     Currency Vacation() { return Stored(QStringLiteral("Select VacationHrsAvailable From Employees Where EmployeeId = 1")); }
     Currency Sick() { return Stored(QStringLiteral("Select SickHrsAvailable From Employees Where EmployeeId = 1")); }
 
-    static QString Msg(frmTimeClock& w) { return w.StatusBar1->Panel(QStringLiteral("Msg"))->text(); }
 };
 
 TEST_F(TimeCardEditingWindowTest, VacationRowCutFromEightToSixHoursGivesTwoBackOnceSaved)

@@ -99,7 +99,6 @@ protected:
         w.cmdTimeClock[0]->click();
     }
 
-    static QString Msg(frmTimeClock& w) { return w.StatusBar1->Panel(QStringLiteral("Msg"))->text(); }
 
     static bool ButtonsEnabled(frmTimeClock& w)
     {
