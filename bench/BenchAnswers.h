@@ -15,7 +15,7 @@ public:
     int MsgBox(const QString&, int style, const QString&) override { return dialogs::CloseAnswer(style); }
     std::optional<QString> InputBox(const QString&, const QString&, const QString&) override { return std::nullopt; }
     std::optional<QString> OpenFileName(const QString&, const QString&, const QString&) override { return std::nullopt; }
-    std::optional<QString> SaveFileName(const QString&, const QString&, const QString&) override
+    std::optional<QString> SaveFileName(const QString&, const QString&, const QString&, dialogs::ExistingFile) override
     {
         return saveAs_.isEmpty() ? std::nullopt : std::optional<QString>(saveAs_);
     }

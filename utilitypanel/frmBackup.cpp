@@ -60,7 +60,7 @@ void frmBackup::Browse()
 {
     trap::Guard g(Module, QStringLiteral("Browse"));
     const auto chosen = dialogs::SaveFileName(QStringLiteral("Backup"), txtZipArchive_->text().trimmed(),
-                                              QStringLiteral("Zip archives (*.zip)"));
+                                              QStringLiteral("Zip archives (*.zip)"), dialogs::ExistingFile::AskToReplace);
     if (chosen && !chosen->isEmpty())
         txtZipArchive_->setText(WithZipExtension(*chosen));
 }

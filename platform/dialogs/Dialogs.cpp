@@ -121,9 +121,12 @@ public:
         return NonEmpty(QFileDialog::getOpenFileName(Parent(), title, dir, filter));
     }
 
-    std::optional<QString> SaveFileName(const QString& title, const QString& defaultPath, const QString& filter) override
+    std::optional<QString> SaveFileName(const QString& title, const QString& defaultPath, const QString& filter,
+                                        ExistingFile existing) override
     {
-        return NonEmpty(QFileDialog::getSaveFileName(Parent(), title, defaultPath, filter));
+        const QFileDialog::Options options =
+            existing == ExistingFile::Pick ? QFileDialog::DontConfirmOverwrite : QFileDialog::Options();
+        return NonEmpty(QFileDialog::getSaveFileName(Parent(), title, defaultPath, filter, nullptr, options));
     }
 
     std::optional<QString> BrowseFolder(const QString& title, const QString& startDir) override
@@ -227,9 +230,10 @@ std::optional<QString> OpenFileName(const QString& title, const QString& dir, co
     return CurrentBackend().OpenFileName(title, dir, filter);
 }
 
-std::optional<QString> SaveFileName(const QString& title, const QString& defaultPath, const QString& filter)
+std::optional<QString> SaveFileName(const QString& title, const QString& defaultPath, const QString& filter,
+                                    ExistingFile existing)
 {
-    return CurrentBackend().SaveFileName(title, defaultPath, filter);
+    return CurrentBackend().SaveFileName(title, defaultPath, filter, existing);
 }
 
 std::optional<QString> BrowseFolder(const QString& title, const QString& startDir)

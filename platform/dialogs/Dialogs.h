@@ -45,13 +45,19 @@ inline int DefaultButtonOf(int style) { return style & 0x300; }
 // else its No, else its only button.
 int CloseAnswer(int style);
 
+// What a save-form dialog does when the person picks a file that is there: ask whether to replace
+// it (the file is written anew), or take it as it is (the dialog picks a file to read or to name a
+// folder by, and nothing is replaced).
+enum class ExistingFile { AskToReplace, Pick };
+
 class Backend {
 public:
     virtual ~Backend() = default;
     virtual int MsgBox(const QString& text, int style, const QString& title) = 0;
     virtual std::optional<QString> InputBox(const QString& prompt, const QString& title, const QString& defaultText) = 0;
     virtual std::optional<QString> OpenFileName(const QString& title, const QString& dir, const QString& filter) = 0;
-    virtual std::optional<QString> SaveFileName(const QString& title, const QString& defaultPath, const QString& filter) = 0;
+    virtual std::optional<QString> SaveFileName(const QString& title, const QString& defaultPath, const QString& filter,
+                                                ExistingFile existing) = 0;
     virtual std::optional<QString> BrowseFolder(const QString& title, const QString& startDir) = 0;
     virtual bool PrinterDialog(QPrinter& printer, const QString& title) = 0;
     virtual std::optional<QFont> FontDialog(const QString& title, const QFont& initial) = 0;
@@ -70,7 +76,8 @@ int MsgBox(const QString& text, int style = OkOnly, const QString& title = {});
 std::optional<QString> InputBox(const QString& prompt, const QString& title = {}, const QString& defaultText = {});
 // Filters are Qt's form: "CSV files (*.csv);;All files (*)".
 std::optional<QString> OpenFileName(const QString& title, const QString& dir, const QString& filter);
-std::optional<QString> SaveFileName(const QString& title, const QString& defaultPath, const QString& filter);
+std::optional<QString> SaveFileName(const QString& title, const QString& defaultPath, const QString& filter,
+                                    ExistingFile existing);
 std::optional<QString> BrowseFolder(const QString& title, const QString& startDir);
 // True when the person chose a printer (its settings are in `printer`), false on cancel.
 bool PrinterDialog(QPrinter& printer, const QString& title);

@@ -80,7 +80,7 @@ TEST(DialogScriptTest, UnexpectedDialogsOfEachKindGetTheClosingAnswer)
     QDialog dlg;
     EXPECT_NONFATAL_FAILURE(EXPECT_FALSE(InputBox(QStringLiteral("p"), QStringLiteral("t"))), "input box");
     EXPECT_NONFATAL_FAILURE(EXPECT_FALSE(OpenFileName(QStringLiteral("t"), {}, {})), "open-file");
-    EXPECT_NONFATAL_FAILURE(EXPECT_FALSE(SaveFileName(QStringLiteral("t"), {}, {})), "save-file");
+    EXPECT_NONFATAL_FAILURE(EXPECT_FALSE(SaveFileName(QStringLiteral("t"), {}, {}, ExistingFile::AskToReplace)), "save-file");
     EXPECT_NONFATAL_FAILURE(EXPECT_FALSE(BrowseFolder(QStringLiteral("t"), {})), "folder");
     EXPECT_NONFATAL_FAILURE(EXPECT_FALSE(PrinterDialog(printer, QStringLiteral("t"))), "printer");
     EXPECT_NONFATAL_FAILURE(EXPECT_FALSE(FontDialog(QStringLiteral("t"), QFont())), "font");
@@ -134,7 +134,7 @@ TEST(DialogScriptTest, AnswersInputFileFolderFontAndChoice)
     script.ExpectInput(QStringLiteral("Query"), std::nullopt);
     script.ExpectInput(QStringLiteral("Query"), QStringLiteral("Select 1"));
     script.ExpectOpenFile(QStringLiteral("Import"), QStringLiteral("/tmp/list.iif"));
-    script.ExpectSaveFile(QStringLiteral("Export"), QStringLiteral("/tmp/tlExport.csv"));
+    script.ExpectSaveFile(QStringLiteral("Export"), QStringLiteral("/tmp/tlExport.csv")).Existing(ExistingFile::AskToReplace);
     script.ExpectFolder(QStringLiteral("Install folder"), QStringLiteral("/srv/tl"));
     script.ExpectFont(QStringLiteral("Grid font"), courier);
     script.ExpectChoose(QStringLiteral("Error"), 2);
@@ -142,7 +142,7 @@ TEST(DialogScriptTest, AnswersInputFileFolderFontAndChoice)
     EXPECT_EQ(InputBox(QStringLiteral("SQL?"), QStringLiteral("Query")), std::nullopt);
     EXPECT_EQ(InputBox(QStringLiteral("SQL?"), QStringLiteral("Query")), QStringLiteral("Select 1"));
     EXPECT_EQ(OpenFileName(QStringLiteral("Import"), {}, {}), QStringLiteral("/tmp/list.iif"));
-    EXPECT_EQ(SaveFileName(QStringLiteral("Export"), {}, {}), QStringLiteral("/tmp/tlExport.csv"));
+    EXPECT_EQ(SaveFileName(QStringLiteral("Export"), {}, {}, ExistingFile::AskToReplace), QStringLiteral("/tmp/tlExport.csv"));
     EXPECT_EQ(BrowseFolder(QStringLiteral("Install folder"), {}), QStringLiteral("/srv/tl"));
     EXPECT_EQ(FontDialog(QStringLiteral("Grid font"), QFont()), courier);
     EXPECT_EQ(Choose(QStringLiteral("Error"), QStringLiteral("x"),

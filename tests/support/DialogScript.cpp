@@ -15,6 +15,7 @@ struct DialogScript::Expectation {
     QStringList textContains;
     std::optional<QString> textIs;
     std::optional<int> style;
+    std::optional<dialogs::ExistingFile> existing;
     std::optional<Interaction> happened;
 };
 
@@ -66,6 +67,12 @@ DialogScript::Expect& DialogScript::Expect::TextIs(const QString& text)
 DialogScript::Expect& DialogScript::Expect::Style(int style)
 {
     e_->style = style;
+    return *this;
+}
+
+DialogScript::Expect& DialogScript::Expect::Existing(dialogs::ExistingFile existing)
+{
+    e_->existing = existing;
     return *this;
 }
 
@@ -184,6 +191,10 @@ std::shared_ptr<DialogScript::Expectation> DialogScript::Take(const Interaction&
         ADD_FAILURE() << Describe(asked) << " should have read \"" << e->textIs->toStdString() << "\"";
     if (e->style && asked.style != *e->style)
         ADD_FAILURE() << Describe(asked) << " should have had style " << *e->style;
+    if (e->existing && asked.existing != *e->existing)
+        ADD_FAILURE() << Describe(asked)
+                      << (*e->existing == dialogs::ExistingFile::Pick ? " should take a file that is there without asking"
+                                                                      : " should ask before replacing a file that is there");
     return e;
 }
 
@@ -205,9 +216,10 @@ std::optional<QString> DialogScript::OpenFileName(const QString& title, const QS
     return e ? e->textAnswer : std::nullopt;
 }
 
-std::optional<QString> DialogScript::SaveFileName(const QString& title, const QString& defaultPath, const QString&)
+std::optional<QString> DialogScript::SaveFileName(const QString& title, const QString& defaultPath, const QString&,
+                                                  dialogs::ExistingFile existing)
 {
-    const auto e = Take({Kind::SaveFile, title, defaultPath, 0, {}});
+    const auto e = Take({Kind::SaveFile, title, defaultPath, 0, {}, existing});
     return e ? e->textAnswer : std::nullopt;
 }
 

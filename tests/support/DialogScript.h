@@ -26,6 +26,8 @@ public:
         QString text;
         int style = 0;
         QStringList buttons;
+        // A save-form dialog's choice for a file that is there.
+        dialogs::ExistingFile existing = dialogs::ExistingFile::AskToReplace;
     };
 
     struct Expectation;
@@ -37,6 +39,8 @@ public:
         Expect& TextContains(const QString& part);
         Expect& TextIs(const QString& text);
         Expect& Style(int style);
+        // A save-form dialog asks, or does not ask, whether to replace a file that is there.
+        Expect& Existing(dialogs::ExistingFile existing);
         bool Happened() const;
         // The text the dialog showed; empty until it happened.
         QString Text() const;
@@ -68,7 +72,8 @@ public:
     int MsgBox(const QString& text, int style, const QString& title) override;
     std::optional<QString> InputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
     std::optional<QString> OpenFileName(const QString& title, const QString& dir, const QString& filter) override;
-    std::optional<QString> SaveFileName(const QString& title, const QString& defaultPath, const QString& filter) override;
+    std::optional<QString> SaveFileName(const QString& title, const QString& defaultPath, const QString& filter,
+                                        dialogs::ExistingFile existing) override;
     std::optional<QString> BrowseFolder(const QString& title, const QString& startDir) override;
     bool PrinterDialog(QPrinter& printer, const QString& title) override;
     std::optional<QFont> FontDialog(const QString& title, const QFont& initial) override;

@@ -358,7 +358,7 @@ TEST_P(BackupBrowse, TheChosenNameEndsInZip)
     frmBackup w(p);
     w.txtZipArchive()->setText(QStringLiteral("/before.zip"));
     DialogScript script;
-    script.ExpectSaveFile(QStringLiteral("Backup"), GetParam().chosen);
+    script.ExpectSaveFile(QStringLiteral("Backup"), GetParam().chosen).Existing(dialogs::ExistingFile::AskToReplace);
     w.cmdBkUp_Click(0);
     EXPECT_EQ(w.txtZipArchive()->text(), QString::fromLatin1(GetParam().expected));
     EXPECT_EQ(w.cmdBkUp(2)->text(), QStringLiteral("Done"));

@@ -253,7 +253,7 @@ PayPeriodOutcome RptProcessTimeCards(PrintContext& ctx, ado::Connection& VmAdoCn
         const QString suggested = kind == ExportKind::Csv ? QStringLiteral("tlExport.csv") : QStringLiteral("tlExport.IIF");
         const QString filter = kind == ExportKind::Csv ? QStringLiteral("CSV files (*.csv);;All files (*)")
                                                        : QStringLiteral("IIF files (*.IIF *.iif);;All files (*)");
-        const QString chosen = dialogs::SaveFileName(ExportDialogTitle, suggested, filter).value_or(QString()).trimmed();
+        const QString chosen = dialogs::SaveFileName(ExportDialogTitle, suggested, filter, dialogs::ExistingFile::AskToReplace).value_or(QString()).trimmed();
         if (chosen.isEmpty())
             return end(PayPeriodEnd::ExportCancelled);
         // Checked before anything is printed, so a bad place costs no paper.

@@ -107,7 +107,8 @@ void frmTimeClock::mnuFileInstallFolder_Click()
         return;
     const auto chosen = dialogs::SaveFileName(QStringLiteral("Select 'Tempolark.exe' in the desired Tempolark/InstallFolder"),
                                               p_.InstallFolderPath,
-                                              QStringLiteral("tempolark.exe (tempolark.exe Tempolark.exe Tempolark)"));
+                                              QStringLiteral("tempolark.exe (tempolark.exe Tempolark.exe Tempolark)"),
+                                              dialogs::ExistingFile::Pick);
     const QString folder = ChosenInstallFolder(chosen.value_or(QString()));
     if (folder.isEmpty())
         return;

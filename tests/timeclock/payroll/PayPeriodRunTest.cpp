@@ -53,7 +53,7 @@ protected:
         request.ExportTo = entry;
         if (entry == IifExportEntry)
             script.ExpectMsgBox(QuickBooksNoteTitle, dialogs::Ok);
-        script.ExpectSaveFile(ExportDialogTitle, file);
+        script.ExpectSaveFile(ExportDialogTitle, file).Existing(dialogs::ExistingFile::AskToReplace);
         return Run(ProofOrPost, ProofOrPost + QStringLiteral(".pdf"));
     }
 

@@ -107,7 +107,7 @@ TEST_F(MainWindowTest, ChosenInstallFolderIsStoredForTheNextStartOnly)
     const QString running = p.InstallFolderPath;
     QDir(folder.Path()).mkpath(QStringLiteral("share/Tempolark"));
     DialogScript script;
-    script.ExpectSaveFile(kFolderTitle, folder.FilePath(QStringLiteral("share/Tempolark/Tempolark.exe")));
+    script.ExpectSaveFile(kFolderTitle, folder.FilePath(QStringLiteral("share/Tempolark/Tempolark.exe"))).Existing(dialogs::ExistingFile::Pick);
     w.mnuFileInstallFolder->trigger();
 
     const QString chosen = folder.Path() + QStringLiteral("share/Tempolark/");
