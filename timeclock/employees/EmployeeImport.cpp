@@ -64,16 +64,70 @@ private:
     QHash<QString, int> positions_;
 };
 
+// How much of a file reads as UTF-8: its characters of more than one byte, and where the first
+// byte lies that fits no UTF-8 sequence.
+struct Utf8Scan {
+    int Characters = 0;
+    qsizetype FirstBad = -1;
+};
+
+Utf8Scan ScanUtf8(const QByteArray& bytes)
+{
+    Utf8Scan scan;
+    const auto at = [&](qsizetype i) { return static_cast<unsigned char>(bytes.at(i)); };
+    for (qsizetype i = 0; i < bytes.size();) {
+        const unsigned char lead = at(i);
+        int length = 0;
+        if (lead < 0x80)
+            length = 1;
+        else if (lead >= 0xC2 && lead <= 0xDF)
+            length = 2;
+        else if (lead >= 0xE0 && lead <= 0xEF)
+            length = 3;
+        else if (lead >= 0xF0 && lead <= 0xF4)
+            length = 4;
+        bool whole = length > 0 && i + length <= bytes.size();
+        for (int k = 1; whole && k < length; ++k)
+            whole = (at(i + k) & 0xC0) == 0x80;
+        if (!whole) {
+            if (scan.FirstBad < 0)
+                scan.FirstBad = i;
+            ++i;
+            continue;
+        }
+        if (length > 1)
+            ++scan.Characters;
+        i += length;
+    }
+    return scan;
+}
+
+// The 1-based line of a byte, lines ending as ParseEmployeeList ends them.
+int LineOf(const QByteArray& bytes, qsizetype offset)
+{
+    const char lineEnd = bytes.contains('\n') ? '\n' : '\r';
+    return static_cast<int>(bytes.left(offset).count(lineEnd)) + 1;
+}
+
 } // namespace
 
-QString DecodeImportText(const QByteArray& bytes)
+QString DecodeImportText(const QByteArray& bytes, int* damagedLine)
 {
+    if (damagedLine)
+        *damagedLine = 0;
+    if (bytes.startsWith("\xFF\xFE"))
+        return QStringDecoder(QStringDecoder::Utf16LE).decode(bytes.mid(2));
+    if (bytes.startsWith("\xFE\xFF"))
+        return QStringDecoder(QStringDecoder::Utf16BE).decode(bytes.mid(2));
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return QString::fromUtf8(bytes.mid(3));
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8.decode(bytes);
     if (!utf8.hasError())
         return text;
+    const Utf8Scan scan = ScanUtf8(bytes);
+    if (damagedLine && scan.Characters > 0)
+        *damagedLine = LineOf(bytes, scan.FirstBad);
     return cp1252::Decode(bytes);
 }
 
@@ -94,8 +148,17 @@ ImportFile ParseEmployeeList(const QByteArray& bytes, const EmployeeColumnLength
     Columns emp;
     QString release;
 
-    const QString text = DecodeImportText(bytes);
-    const QList<QStringView> lines = QStringView(text).split(QLatin1Char('\n'));
+    int damagedLine = 0;
+    QString text = DecodeImportText(bytes, &damagedLine);
+    if (damagedLine > 0) {
+        file.DamagedUtf8 = true;
+        file.DamagedLine = damagedLine;
+        return file;
+    }
+    // A file with no LF at all ends its lines with CR alone; in any other a CR before the LF
+    // belongs to the line end and one inside a value is a control character it loses.
+    const QChar lineEnd = text.contains(QLatin1Char('\n')) ? QLatin1Char('\n') : QLatin1Char('\r');
+    const QList<QStringView> lines = QStringView(text).split(lineEnd);
     for (int n = 0; n < lines.size(); ++n) {
         QStringView line = lines.at(n);
         if (line.endsWith(QLatin1Char('\r')))
@@ -149,7 +212,11 @@ ImportFile ParseEmployeeList(const QByteArray& bytes, const EmployeeColumnLength
                 ++file.SkippedWithoutSsn;
                 continue;
             }
-            e.SocSecNum = Fit(ssn, lengths.SocSecNum, e.Shortened);
+            if (lengths.SocSecNum > 0 && ssn.size() > lengths.SocSecNum) {
+                ++file.SkippedSsnTooLong;
+                continue;
+            }
+            e.SocSecNum = ssn;
             e.Phone = Fit(value("PHONE1"), lengths.Phone, e.Shortened);
             e.FirstName = Fit(value("FIRSTNAME"), lengths.FirstName, e.Shortened);
             e.MI = Fit(value("MIDINIT").left(1), lengths.MI, e.Shortened);

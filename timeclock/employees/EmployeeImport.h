@@ -28,6 +28,12 @@ struct ImportedEmployee {
 struct ImportFile {
     std::vector<ImportedEmployee> Employees;
     int SkippedWithoutSsn = 0;
+    // The number is the employee's key: cut to its column it would name another employee.
+    int SkippedSsnTooLong = 0;
+    // The file is UTF-8 text but for some bytes; read as Windows-1252 its names would be stored
+    // garbled ("RenÃ©e"), so nothing of it may be stored. DamagedLine is the first such byte's line.
+    bool DamagedUtf8 = false;
+    int DamagedLine = 0;
     // The file's header names a product, version or release the import does not know, or an
     // employee line comes before any accepted release; nothing of the file may be stored then.
     bool Refused = false;
@@ -44,11 +50,14 @@ struct EmployeeColumnLengths {
     int LastName = 50;
 };
 
-// The file's bytes as text: UTF-8 when it starts with the byte-order mark or is valid UTF-8,
-// Windows-1252 (what the accounting package writes) otherwise.
-QString DecodeImportText(const QByteArray& bytes);
+// The file's bytes as text: UTF-16 or UTF-8 when it starts with their byte-order mark, UTF-8 when
+// it is valid UTF-8, Windows-1252 (what the accounting package writes) otherwise. `damagedLine`
+// gets the 1-based line of the first bad byte of a file that holds UTF-8 characters beside bytes
+// that are not UTF-8 (0 when the file is not such a file).
+QString DecodeImportText(const QByteArray& bytes, int* damagedLine = nullptr);
 
-// Reads the header and employee lines. Values lose every control character (a TAB or line break
+// Reads the header and employee lines; lines end with CR LF or LF, or with CR alone in a file
+// without LF. Values lose every control character (a TAB or line break
 // inside a value would forge records in the payroll exports).
 ImportFile ParseEmployeeList(const QByteArray& bytes, const EmployeeColumnLengths& lengths = {});
 

@@ -60,7 +60,8 @@ void frmTimeClock::mnuFileImpQbLists_Click()
         != dialogs::Yes)
         return;
     const auto chosen = dialogs::SaveFileName(QStringLiteral("Find and select 'QBLists.IIF', then click on Save"),
-                                              QStringLiteral("*.IIF"), QStringLiteral("IIF files (*.IIF *.iif);;All files (*)"));
+                                              QStringLiteral("*.IIF"), QStringLiteral("IIF files (*.IIF *.iif);;All files (*)"),
+                                              dialogs::ExistingFile::Pick);
     const QString path = chosen.value_or(QString()).trimmed();
     if (path.isEmpty())
         return;
@@ -82,6 +83,16 @@ void frmTimeClock::mnuFileImpQbLists_Click()
     file.close();
 
     const ImportFile parsed = ParseEmployeeList(bytes, ReadEmployeeColumnLengths(*p_.VmAdoCn));
+    if (parsed.DamagedUtf8) {
+        dialogs::MsgBox(QStringLiteral("The file ") + path + QStringLiteral(" holds UTF-8 text, but line ")
+                            + QString::number(parsed.DamagedLine)
+                            + QStringLiteral(" has a character that is not UTF-8, so its names cannot be read as they "
+                                             "were written.")
+                            + kCrLf + QStringLiteral("No employees were imported."),
+                        dialogs::OkOnly | dialogs::Exclamation, QStringLiteral("Import Employees From QuickBooks"));
+        SetStatusMsg(QStringLiteral("Unable to import employees from this file!"));
+        return;
+    }
     if (parsed.Refused) {
         dialogs::MsgBox(RefusalText(), dialogs::OkOnly | dialogs::Critical, QStringLiteral("Unsupported Version of QuickBooks"));
         SetTcModeToTimeClock();
@@ -89,6 +100,19 @@ void frmTimeClock::mnuFileImpQbLists_Click()
         return;
     }
 
+    QString skipped;
+    if (parsed.SkippedWithoutSsn > 0)
+        skipped += QStringLiteral("Lines skipped without a Social Security Number: ") + QString::number(parsed.SkippedWithoutSsn) + kCrLf;
+    if (parsed.SkippedSsnTooLong > 0)
+        skipped += QStringLiteral("Lines skipped with a Social Security Number longer than its field: ")
+                   + QString::number(parsed.SkippedSsnTooLong) + kCrLf;
+    if (parsed.Employees.empty()) {
+        dialogs::MsgBox(QStringLiteral("No employee line was found in the file ") + path + QStringLiteral(".") + kCrLf + skipped
+                            + QStringLiteral("No employees were imported."),
+                        dialogs::OkOnly | dialogs::Exclamation, QStringLiteral("Import Employees From QuickBooks"));
+        SetStatusMsg(QStringLiteral("No employees were found in this file!"));
+        return;
+    }
     // The window keeps painting while the employees are stored, but takes no input: anything a click
     // could start would run inside the import's transaction.
     SetMainMenusEnabled(false);
@@ -112,10 +136,8 @@ void frmTimeClock::mnuFileImpQbLists_Click()
     int shortened = 0;
     for (const ImportedEmployee& e : parsed.Employees)
         shortened += e.Shortened ? 1 : 0;
-    if (parsed.SkippedWithoutSsn > 0 || shortened > 0) {
-        QString text = QStringLiteral("Employees Processed: ") + QString::number(outcome.Processed) + kCrLf;
-        if (parsed.SkippedWithoutSsn > 0)
-            text += QStringLiteral("Lines skipped without a Social Security Number: ") + QString::number(parsed.SkippedWithoutSsn) + kCrLf;
+    if (!skipped.isEmpty() || shortened > 0) {
+        QString text = QStringLiteral("Employees Processed: ") + QString::number(outcome.Processed) + kCrLf + skipped;
         if (shortened > 0)
             text += QStringLiteral("Lines with a value cut to the length of its field: ") + QString::number(shortened) + kCrLf;
         dialogs::MsgBox(text, dialogs::OkOnly | dialogs::Information, QStringLiteral("Finished Importing Employee List"));

@@ -171,6 +171,58 @@ TEST(EmployeeImportParse, ReadsWindows1252AndUtf8WithOrWithoutByteOrderMark)
     }
 }
 
+TEST(EmployeeImportParse, ReadsUtf16WithItsByteOrderMarkAndLinesEndedByCarriageReturnAlone)
+{
+    const QString name = QStringLiteral("Ren\u00e9e");
+    const QString text = QStringList{HdrHead, Pro15R9, EmpHead, Emp(name, "111-22-3333", "", name, "", "Lee")}.join(QStringLiteral("\r\n"));
+    QByteArray le("\xFF\xFE");
+    QByteArray be("\xFE\xFF");
+    for (const QChar ch : text) {
+        const char lo = static_cast<char>(ch.unicode() & 0xFF);
+        const char hi = static_cast<char>(ch.unicode() >> 8);
+        le.append(lo).append(hi);
+        be.append(hi).append(lo);
+    }
+    QString crOnly = text;
+    crOnly.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
+    for (const QByteArray& bytes : {le, be, crOnly.toUtf8(), cp1252::Encode(crOnly)}) {
+        const ImportFile file = ParseEmployeeList(bytes);
+        EXPECT_FALSE(file.Refused);
+        ASSERT_EQ(file.Employees.size(), 1u);
+        EXPECT_EQ(file.Employees.front().FirstName, name);
+        EXPECT_EQ(file.Employees.front().LastName, QStringLiteral("Lee"));
+    }
+}
+
+TEST(EmployeeImportParse, Utf8WithADamagedByteIsNotReadAsWindows1252)
+{
+    const QByteArray head = Iif({HdrHead, Pro15R9, EmpHead});
+    const QByteArray line = "EMP\tRen\xC3\xA9" "e\t7\t933\t\t1 Main St\t111-22-3333\t\tRen\xC3\xA9" "e\t\tLee\x92\r\n";
+    const ImportFile damaged = ParseEmployeeList(head + line);
+    EXPECT_TRUE(damaged.DamagedUtf8);
+    EXPECT_EQ(damaged.DamagedLine, 4);
+    EXPECT_TRUE(damaged.Employees.empty());
+    // A Windows-1252 file whose accented letters make no UTF-8 sequence is read as it is.
+    const ImportFile plain = ParseEmployeeList(head + "EMP\tRen\xE9" "e\t7\t933\t\t1 Main St\t111-22-3333\t\tRen\xE9" "e\t\tLee\x92\r\n");
+    EXPECT_FALSE(plain.DamagedUtf8);
+    ASSERT_EQ(plain.Employees.size(), 1u);
+    EXPECT_EQ(plain.Employees.front().LastName, QStringLiteral("Lee\u2019"));
+}
+
+TEST(EmployeeImportParse, NumberLongerThanItsColumnSkipsTheLineInsteadOfCuttingIt)
+{
+    const ImportFile file = ParseEmployeeList(Iif({
+        HdrHead, Pro15R9, EmpHead,
+        Emp("A", "123-45-67890", "", "A", "", "A"),
+        Emp("B", "SSN 987-65-4321", "", "B", "", "B"),
+        Emp("C", "SSN 987-65-1111", "", "C", "", "C"),
+        Emp("D", "987-65-1111", "", "D", "", "D"),
+    }));
+    EXPECT_EQ(file.SkippedSsnTooLong, 3);
+    ASSERT_EQ(file.Employees.size(), 1u);
+    EXPECT_EQ(file.Employees.front().SocSecNum, QStringLiteral("987-65-1111"));
+}
+
 TEST(Cp1252, EncodesWhatItHasAndQuestionMarksTheRest)
 {
     EXPECT_EQ(cp1252::Encode(QStringLiteral("caf\u00e9 \u20ac\u2019 \u4e2d\U0001F600")), QByteArray("caf\xe9 \x80\x92 ??"));

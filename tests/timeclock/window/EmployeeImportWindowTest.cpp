@@ -42,7 +42,7 @@ TEST_F(EmployeeImportWindowTest, ImportStoresTheListAndTellsWhatWasSkipped)
     {
         DialogScript script;
         script.ExpectMsgBox(IntroTitle, dialogs::Yes).TextContains(QStringLiteral("Social Security Numbers can not be"));
-        script.ExpectSaveFile(FileTitle, QStringLiteral("  ") + path + QStringLiteral(" "));
+        script.ExpectSaveFile(FileTitle, QStringLiteral("  ") + path + QStringLiteral(" ")).Existing(dialogs::ExistingFile::Pick);
         script.ExpectMsgBox(QStringLiteral("Finished Importing Employee List"), dialogs::Ok)
             .TextContains(QStringLiteral("Employees Processed: 2"))
             .TextContains(QStringLiteral("without a Social Security Number: 1"));
@@ -64,7 +64,7 @@ TEST_F(EmployeeImportWindowTest, UnknownVersionIsRefusedAndNothingIsStored)
     {
         DialogScript script;
         script.ExpectMsgBox(IntroTitle, dialogs::Yes);
-        script.ExpectSaveFile(FileTitle, path);
+        script.ExpectSaveFile(FileTitle, path).Existing(dialogs::ExistingFile::Pick);
         script.ExpectMsgBox(QStringLiteral("Unsupported Version of QuickBooks"), dialogs::Ok)
             .Style(dialogs::OkOnly | dialogs::Critical)
             .TextContains(QStringLiteral("Tempolark is currently unable to import employees from this Version\r\nof QuickBooks.\r\n\r\n"));
@@ -97,6 +97,58 @@ TEST_F(EmployeeImportWindowTest, NoOrCancelledFileChoiceChangesNothing)
         w.mnuFileImpQbLists->trigger();
     }
     EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Employees")), before);
+}
+
+struct EmptyImportCase {
+    const char* label;
+    QByteArray bytes;
+    const char* says;
+};
+
+TEST_F(EmployeeImportWindowTest, FileThatYieldsNoEmployeeSaysSoAndStoresNothing)
+{
+    QByteArray damaged = GoodList;
+    damaged.replace("Ann\tLee", "Ren\xC3\xA9" "e\tLee\xFF");
+    QByteArray headerOnly = GoodList.left(GoodList.indexOf("EMP\tAnn"));
+    const EmptyImportCase cases[] = {
+        {"damaged UTF-8", damaged, "line 4 has a character that is not UTF-8"},
+        {"no employee line", headerOnly, "No employee line was found"},
+        {"only lines without a number", headerOnly + "EMP\tNo Number\t\tNo\tNumber\r\n", "without a Social Security Number: 1"},
+    };
+    frmTimeClock& w = Start(NoAdminPassword);
+    const int before = Count(QStringLiteral("SELECT count(*) FROM Employees"));
+    for (const EmptyImportCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString path = WriteIif(c.bytes);
+        {
+            DialogScript script;
+            script.ExpectMsgBox(IntroTitle, dialogs::Yes);
+            script.ExpectSaveFile(FileTitle, path).Existing(dialogs::ExistingFile::Pick);
+            script.ExpectMsgBox(QStringLiteral("Import Employees From QuickBooks"), dialogs::Ok)
+                .TextContains(QString::fromLatin1(c.says))
+                .TextContains(QStringLiteral("No employees were imported."));
+            w.mnuFileImpQbLists->trigger();
+        }
+        EXPECT_NE(Msg(w), QStringLiteral("Finished Importing Employee List"));
+        EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Employees")), before);
+    }
+}
+
+TEST_F(EmployeeImportWindowTest, NumberTooLongForItsFieldSkipsTheLineAndSaysWhy)
+{
+    frmTimeClock& w = Start(NoAdminPassword);
+    QByteArray list = GoodList;
+    list.replace("222-22-2222", "222-22-22229");
+    {
+        DialogScript script;
+        script.ExpectMsgBox(IntroTitle, dialogs::Yes);
+        script.ExpectSaveFile(FileTitle, WriteIif(list)).Existing(dialogs::ExistingFile::Pick);
+        script.ExpectMsgBox(QStringLiteral("Finished Importing Employee List"), dialogs::Ok)
+            .TextContains(QStringLiteral("Employees Processed: 1"))
+            .TextContains(QStringLiteral("with a Social Security Number longer than its field: 1"));
+        w.mnuFileImpQbLists->trigger();
+    }
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Employees WHERE SocSecNum LIKE '222%'")), 0);
 }
 
 TEST_F(EmployeeImportWindowTest, ImportIsBehindTheAdministratorGate)
