@@ -7,9 +7,17 @@
 
 namespace {
 
+// Leave is hours on a day, not a stretch of time: its times are the day's clock text plus the
+// hours, whatever the zone's clocks do that day (a day whose midnight is skipped, or an hour
+// repeated or lost). They are reckoned on a clock without jumps, whose text is the stored text.
+QDateTime WallClock(const QDate& day, const QTime& time)
+{
+    return QDateTime(day, time, Qt::UTC);
+}
+
 QDateTime Midnight(const QDate& day)
 {
-    return QDateTime(day, QTime(0, 0));
+    return WallClock(day, QTime(0, 0));
 }
 
 // Midnight plus the hours, to the nearest whole second.
@@ -113,7 +121,7 @@ LeaveChange ChangeLeave(ado::Connection& cn, const QString& EmployeeId, const QS
 
 LeaveEntry LeaveEntryFor(const QString& kind, const QDate& day, Currency hrsPerDay, Currency breakHrs)
 {
-    const QDateTime firstSecond(day, QTime(0, 0, 1));
+    const QDateTime firstSecond = WallClock(day, QTime(0, 0, 1));
     if (kind == BreakKind)
         return {MidnightPlus(day, breakHrs), firstSecond, -breakHrs};
     return {firstSecond, MidnightPlus(day, hrsPerDay), hrsPerDay};
@@ -215,8 +223,12 @@ std::optional<QList<QDate>> LeaveDays(ado::Connection& cn, const QString& kind, 
     }
     QList<QDate> days;
     for (const QVariantList& r : rows.Rows) {
-        if (const auto at = ado::ParseStoredDate(r.value(0)))
+        // The day is read from the text itself: on a day whose first hour the clocks skip, the
+        // entry's first second is no local time.
+        if (const auto at = ado::ParseStoredDate(r.value(0)); at && at->isValid())
             days << at->date();
+        else if (const QDate d = QDate::fromString(r.value(0).toString().left(10), QStringLiteral("yyyy-MM-dd")); d.isValid())
+            days << d;
     }
     return days;
 }

@@ -24,7 +24,8 @@ inline const QString BreakKind = QStringLiteral("Lunch/Break");
 
 // The row a booking writes. Leave days run from the day's first second to midnight plus the
 // hours; a lunch or break runs backwards, from midnight plus its hours to the day's first second,
-// with negative hours, so it takes its time off the day's worked hours.
+// with negative hours, so it takes its time off the day's worked hours. The times are clock text
+// (held as UTC, whose text is the stored text): a day's hours never move with its zone's clocks.
 struct LeaveEntry {
     QDateTime TimeIn;
     QDateTime TimeOut;

@@ -1,6 +1,9 @@
 #include "ClockDbTest.h"
 
+#include "support/LocalTimeZone.h"
 #include "timeclock/employees/LeaveBooking.h"
+
+#include <ostream>
 
 namespace {
 
@@ -69,6 +72,57 @@ INSTANTIATE_TEST_SUITE_P(
         // Midnight plus the hours is rounded to a whole second: 0.0001 hours is 0.36 seconds.
         EntryCase{VacationKind, 0.0001, 1, "2026-03-10 00:00:01|2026-03-10 00:00:00|0.00|VacationHrs", 39.9999, 12.5},
         EntryCase{SickKind, 0.0125, 1, "2026-03-10 00:00:01|2026-03-10 00:00:45|0.01|SickHours", 40, 12.4875}));
+
+struct ZoneDayCase {
+    const char* label;
+    const char* zone;
+    QDate day;
+};
+
+std::ostream& operator<<(std::ostream& os, const ZoneDayCase& c) { return os << c.label; }
+
+class LeaveZoneTest : public LeaveBookingTest, public ::testing::WithParamInterface<ZoneDayCase> {};
+
+// Leave is hours on a day whatever the clocks do: the day's clock text plus the hours, found and
+// removed again by its day, with its balance back where it was.
+TEST_P(LeaveZoneTest, LeaveOnAClockChangeDayIsTheDaysClockTextPlusItsHours)
+{
+    const ZoneDayCase& c = GetParam();
+    LocalTimeZone zone(c.zone);
+    const QString d = c.day.toString(QStringLiteral("yyyy-MM-dd"));
+    const QString next = c.day.addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
+    ASSERT_EQ(Book(VacationKind, c.day, 8).Outcome, LeaveOutcome::Done);
+    ASSERT_EQ(Book(SickKind, c.day, 24).Outcome, LeaveOutcome::Done);
+    ASSERT_EQ(Book(HolidayKind, c.day, 7.3333).Outcome, LeaveOutcome::Done);
+    ASSERT_EQ(Book(BreakKind, c.day, 8, 1.5).Outcome, LeaveOutcome::Done);
+    EXPECT_EQ(Card(mary), QStringList({d + QStringLiteral(" 00:00:01|") + d + QStringLiteral(" 08:00:00|8.00|VacationHrs"),
+                                       d + QStringLiteral(" 00:00:01|") + next + QStringLiteral(" 00:00:00|24.00|SickHours"),
+                                       d + QStringLiteral(" 00:00:01|") + d + QStringLiteral(" 07:20:00|7.33|HolidayHours"),
+                                       d + QStringLiteral(" 01:30:00|") + d + QStringLiteral(" 00:00:01|-1.50|Lunch/Break")}));
+    for (const QString& kind : {VacationKind, SickKind, HolidayKind, BreakKind})
+        EXPECT_EQ(LeaveDays(*p.VmAdoCn, kind, mary, c.day.addDays(-1), c.day.addDays(2)), QList<QDate>{c.day}) << kind.toStdString();
+    EXPECT_EQ(VacationCountOn(*p.VmAdoCn, c.day), 1);
+
+    for (const QString& kind : {VacationKind, SickKind, HolidayKind, BreakKind})
+        EXPECT_EQ(RemoveLeave(*p.VmAdoCn, Id(mary), kind, c.day).Outcome, LeaveOutcome::Done);
+    EXPECT_TRUE(Card(mary).isEmpty());
+    EXPECT_DOUBLE_EQ(Balance(QStringLiteral("VacationHrsAvailable"), mary), 40);
+    EXPECT_DOUBLE_EQ(Balance(QStringLiteral("SickHrsAvailable"), mary), 12.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zones, LeaveZoneTest,
+    ::testing::Values(ZoneDayCase{"SantiagoMidnightSkipped", "America/Santiago", QDate(2022, 9, 11)},
+                      ZoneDayCase{"SantiagoMidnightRepeated", "America/Santiago", QDate(2022, 4, 2)},
+                      ZoneDayCase{"HavanaMidnightSkipped", "America/Havana", QDate(2022, 3, 13)},
+                      ZoneDayCase{"HavanaHourRepeated", "America/Havana", QDate(2022, 11, 6)},
+                      ZoneDayCase{"SaoPaulo2018MidnightSkipped", "America/Sao_Paulo", QDate(2018, 11, 4)},
+                      ZoneDayCase{"SaoPaulo2018MidnightRepeated", "America/Sao_Paulo", QDate(2018, 2, 17)},
+                      ZoneDayCase{"BerlinSpring", "Europe/Berlin", QDate(2021, 3, 28)},
+                      ZoneDayCase{"BerlinAutumn", "Europe/Berlin", QDate(2021, 10, 31)},
+                      ZoneDayCase{"NewYorkSpring", "America/New_York", QDate(2021, 3, 14)},
+                      ZoneDayCase{"NewYorkAutumn", "America/New_York", QDate(2021, 11, 7)}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(LeaveBookingTest, ARemovalDeletesEveryEntryOfTheDayAndGivesBackAllTheirHours)
 {
