@@ -109,6 +109,7 @@ void LeaveCalendar::Open(int Index)
     }
     w_.cmdEmpAdmin[3]->setVisible(true);
     w_.cmdEmpAdmin[4]->setVisible(true);
+    w_.panEmpAdmin->EnableCalendarButtons();
     const QDate today = w_.Prog().Now().date();
     w_.Calendar->ShowMonths(today.month(), today.year());
     ShowCalendar();
@@ -123,6 +124,7 @@ void LeaveCalendar::Close(int Index)
     w_.cmdEmpAdmin[Index]->setText(panEmpAdmin::RestCaption(Index));
     w_.cmdEmpAdmin[3]->setVisible(false);
     w_.cmdEmpAdmin[4]->setVisible(false);
+    w_.panEmpAdmin->EnableCalendarButtons();
 }
 
 void LeaveCalendar::HideWithPanel()

@@ -225,6 +225,17 @@ void panEmpAdmin::FillBoxes(const QString& EmployeeId, const EmpAdminBoxes& boxe
     // Without an employee there is nobody to store the boxes for: nothing can be typed into them.
     for (QLineEdit* box : {txtEmpAdmin[BoxVacation], txtEmpAdmin[BoxSick], txtEmpAdmin[BoxHrsPerDay], txtPassword})
         box->setReadOnly(EmployeeId.isEmpty());
+    EnableCalendarButtons();
+}
+
+void panEmpAdmin::EnableCalendarButtons()
+{
+    // A calendar books leave for the employee shown, so with nobody shown none opens; one already
+    // open can still be closed.
+    for (const int i : {1, 2, 5, 6}) {
+        if (cmdEmpAdmin[i])
+            cmdEmpAdmin[i]->setEnabled(!AdminEmployeeId.isEmpty() || cmdEmpAdmin[i]->text() != RestCaption(i));
+    }
 }
 
 EmpAdminBoxes panEmpAdmin::Boxes() const

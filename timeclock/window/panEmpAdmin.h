@@ -55,6 +55,8 @@ public:
     // The table's add-new row, and the view as it opens: no name, blank boxes that take no typing,
     // and no employee held, so nothing is stored for the one shown before.
     void ShowAddNewRow();
+    // The calendar buttons open only while an employee is shown; an open calendar always closes.
+    void EnableCalendarButtons();
 
     EmpAdminBoxes Boxes() const;
     // Stores the boxes the administrator changed for AdminEmployeeId, and nothing when none was

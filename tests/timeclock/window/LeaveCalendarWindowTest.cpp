@@ -313,6 +313,31 @@ TEST_F(LeaveCalendarWindowTest, WithNoEmployeeShownAClickBooksNothingAndSaysWhy)
     EXPECT_FALSE(Back(w, free).isValid());
 }
 
+TEST_F(LeaveCalendarWindowTest, TheCalendarButtonsWaitForAnEmployeeButAnOpenCalendarCanStillBeClosed)
+{
+    frmTimeClock& w = OpenOnMary();
+    w.panEmpAdmin->ShowAddNewRow();
+    for (const int button : {1, 2, 5, 6}) {
+        EXPECT_FALSE(w.cmdEmpAdmin[button]->isEnabled()) << button;
+        ClickButton(w, button);
+        EXPECT_FALSE(w.Calendar->isVisible()) << button;
+    }
+    ShowEmployee(w, 2);
+    for (const int button : {1, 2, 5, 6})
+        EXPECT_TRUE(w.cmdEmpAdmin[button]->isEnabled()) << button;
+    {
+        DialogScript quiet;
+        ClickButton(w, 2);
+    }
+    ASSERT_TRUE(w.Calendar->isVisible());
+    w.panEmpAdmin->ShowAddNewRow();
+    EXPECT_TRUE(w.cmdEmpAdmin[2]->isEnabled());
+    EXPECT_FALSE(w.cmdEmpAdmin[1]->isEnabled());
+    ClickButton(w, 2);
+    EXPECT_FALSE(w.Calendar->isVisible());
+    EXPECT_FALSE(w.cmdEmpAdmin[2]->isEnabled());
+}
+
 TEST_F(LeaveCalendarWindowTest, AnEmployeeDeletedMeanwhileIsNotBookedAndTheAdministratorIsTold)
 {
     frmTimeClock& w = OpenCalendar(1);
