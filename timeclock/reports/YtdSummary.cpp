@@ -77,6 +77,23 @@ QVariantList YearBounds(int year)
     return {y + QStringLiteral("-01-01 00:00:00"), y + QStringLiteral("-12-31 23:59:59")};
 }
 
+// The year's rows by TrxId, hours as whole ten-thousandths, so a month of many rows adds up
+// exactly; the failure has gone to the guard in force.
+std::optional<std::vector<YtdRowRead>> ReadYearRows(ado::Connection& VmAdoCn, int year)
+{
+    const auto rows = GuardedRead(VmAdoCn,
+                                  QStringLiteral("Select TrxId, EmployeeId, CAST(round(Hours * 10000) AS INTEGER), TimeOut "
+                                                 "From TimeClock Where TimeOut >= ? And TimeOut <= ? Order By TrxId"),
+                                  YearBounds(year));
+    if (!rows)
+        return std::nullopt;
+    std::vector<YtdRowRead> out;
+    out.reserve(static_cast<std::size_t>(rows->Rows.size()));
+    for (const QVariantList& r : rows->Rows)
+        out.push_back({r[0].toLongLong(), r[1], r[2], r[3].toString()});
+    return out;
+}
+
 }
 
 bool LeapYear(int Yr)
@@ -99,23 +116,19 @@ std::optional<YtdSummary> ReadYtdSummary(ado::Connection& VmAdoCn, int year, Ytd
         GuardedRead(VmAdoCn, QStringLiteral("Select EmployeeId, FirstName, MI, LastName From Employees Order By LastName, FirstName, MI"));
     if (!employees)
         return std::nullopt;
-    // Hours are summed as whole ten-thousandths, so a month of many rows adds up exactly.
-    const auto sums = GuardedRead(VmAdoCn,
-                                  QStringLiteral("Select EmployeeId, CAST(substr(TimeOut, 6, 2) AS INTEGER) AS Mon, "
-                                                 "SUM(CAST(round(Hours * 10000) AS INTEGER)) AS Hrs, COUNT(*) AS N "
-                                                 "From TimeClock Where TimeOut >= ? And TimeOut <= ? Group By EmployeeId, Mon"),
-                                  YearBounds(year));
-    if (!sums)
+    const auto rows = ReadYearRows(VmAdoCn, year);
+    if (!rows)
         return std::nullopt;
 
     YtdSummary summary;
+    summary.RowsRead = std::move(*rows);
+    summary.Rows = static_cast<qint64>(summary.RowsRead.size());
     QHash<qint64, YtdColumns> raw;
-    for (const QVariantList& r : sums->Rows) {
-        summary.Rows += r[3].toLongLong();
-        const int month = r[1].toInt();
-        if (month < 1 || month > 12)
+    for (const YtdRowRead& r : summary.RowsRead) {
+        const int month = QStringView(r.TimeOut).mid(5, 2).toInt();
+        if (month < 1 || month > 12 || r.EmployeeId.isNull())
             continue;
-        raw[r[0].toLongLong()][static_cast<std::size_t>(ColumnOfMonth(type, month) - 1)] += r[2].toLongLong();
+        raw[r.EmployeeId.toLongLong()][static_cast<std::size_t>(ColumnOfMonth(type, month) - 1)] += r.Hours.toLongLong();
     }
     const std::vector<int> columns = PeriodColumns(type);
     summary.Lines.reserve(static_cast<std::size_t>(employees->Rows.size()));
@@ -170,9 +183,9 @@ PrintOutcome PrintYtdSummary(PrintContext& ctx, const YtdSummary& summary, YtdRe
     return PrintReportRows(ctx, page, static_cast<int>(summary.Lines.size()), progress, line, totals);
 }
 
-YtdPurgeOutcome PurgeYtdYear(ado::Connection& VmAdoCn, int year, qint64 expectedRows, ado::Error* error)
+YtdPurgeOutcome PurgeYtdYear(ado::Connection& VmAdoCn, int year, const YtdSummary& summary, ado::Error* error)
 {
-    trap::Guard guard(Module, QStringLiteral("PurgeYtdYear"), {year, expectedRows}, trap::OnError::Silent);
+    trap::Guard guard(Module, QStringLiteral("PurgeYtdYear"), {year, summary.Rows}, trap::OnError::Silent);
     const auto failed = [&] {
         if (error)
             *error = VmAdoCn.LastError();
@@ -182,11 +195,20 @@ YtdPurgeOutcome PurgeYtdYear(ado::Connection& VmAdoCn, int year, qint64 expected
     };
     if (!VmAdoCn.BeginTransImmediate())
         return failed();
+    // Read again under the write lock, the year's rows stay as they are until the delete: when
+    // another clock added, changed or removed one since the report read them, the person agreed
+    // to other rows.
+    const auto now = ReadYearRows(VmAdoCn, year);
+    if (!now)
+        return failed();
+    if (*now != summary.RowsRead) {
+        VmAdoCn.RollbackTrans();
+        return YtdPurgeOutcome::Changed;
+    }
     int deleted = 0;
     if (!VmAdoCn.Execute(QStringLiteral("Delete From TimeClock Where TimeOut >= ? And TimeOut <= ?"), YearBounds(year), &deleted))
         return failed();
-    // Another clock changed the year since the report counted it: the person agreed to other rows.
-    if (deleted != expectedRows) {
+    if (deleted != static_cast<qint64>(summary.RowsRead.size())) {
         VmAdoCn.RollbackTrans();
         return YtdPurgeOutcome::Changed;
     }

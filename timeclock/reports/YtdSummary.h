@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QVariant>
 
 #include <array>
 #include <optional>
@@ -38,12 +39,23 @@ struct YtdSummaryLine {
 
 // One calendar year of time clock rows, every session type, posted or not, each counted in the
 // period in which its TimeOut falls; a row still open counts nowhere.
+// One row the figures were made of, as it was read: what a purge must find unchanged.
+struct YtdRowRead {
+    qint64 TrxId = 0;
+    QVariant EmployeeId;
+    QVariant Hours; // in ten-thousandths; Null stays Null
+    QString TimeOut;
+    bool operator==(const YtdRowRead&) const = default;
+};
+
 struct YtdSummary {
     // Every employee by name, also those a negative wage hides from the clock.
     std::vector<YtdSummaryLine> Lines;
     YtdColumns Totals{};
     // How many rows of the year the figures were made of: the rows a purge of the year deletes.
     qint64 Rows = 0;
+    // Those rows by TrxId.
+    std::vector<YtdRowRead> RowsRead;
 };
 
 // Reads the year in one pass over its rows. Each period's sum is rounded to whole hours (halves
@@ -59,10 +71,11 @@ PrintOutcome PrintYtdSummary(PrintContext& ctx, const YtdSummary& summary, YtdRe
 
 enum class YtdPurgeOutcome {
     Deleted,
-    Changed, // the year's rows are no longer the ones counted: nothing deleted
+    Changed, // the year's rows are no longer the ones the summary read: nothing deleted
     Failed,  // the database refused: nothing deleted; error says why
 };
 
 // Deletes the closed rows whose TimeOut falls in the year, in one transaction, only when they are
-// still the `expectedRows` rows the summary counted.
-YtdPurgeOutcome PurgeYtdYear(ado::Connection& VmAdoCn, int year, qint64 expectedRows, ado::Error* error = nullptr);
+// still exactly the rows the summary read, each with its employee, hours and TimeOut as read: a
+// row another clock added, changed or deleted since rolls the purge back.
+YtdPurgeOutcome PurgeYtdYear(ado::Connection& VmAdoCn, int year, const YtdSummary& summary, ado::Error* error = nullptr);

@@ -117,15 +117,16 @@ QString YtdRptPan::RptYtdSummary(YtdReportType RptType, int year)
                                                      Progress ? Progress() : ReportProgress{});
         // Only a report that has ended whole may be followed by the purge.
         if (purge && (printed == PrintOutcome::Printed || printed == PrintOutcome::Empty))
-            status = Purge(year, summary->Rows);
+            status = Purge(year, *summary);
     }
     setEnabled(true);
     running_ = false;
     return status;
 }
 
-QString YtdRptPan::Purge(int year, qint64 rows)
+QString YtdRptPan::Purge(int year, const YtdSummary& summary)
 {
+    const qint64 rows = summary.Rows;
     if (rows == 0) {
         cbxDeleteWhenDone->setChecked(false);
         return QStringLiteral("There were no time clock entries of %1 to delete.").arg(year);
@@ -138,7 +139,7 @@ QString YtdRptPan::Purge(int year, qint64 rows)
         return QStringLiteral("Nothing of %1 was deleted.").arg(year);
 
     ado::Error error;
-    switch (PurgeYtdYear(*p_.VmAdoCn, year, rows, &error)) {
+    switch (PurgeYtdYear(*p_.VmAdoCn, year, summary, &error)) {
     case YtdPurgeOutcome::Deleted:
         cbxDeleteWhenDone->setChecked(false);
         return QStringLiteral("%1 of %2 deleted.").arg(Entries(rows)).arg(year);

@@ -54,7 +54,7 @@ public:
     std::function<void(const QString&)> StatusMsg;
 
 private:
-    QString Purge(int year, qint64 rows);
+    QString Purge(int year, const YtdSummary& summary);
     void Close();
 
     Program& p_;

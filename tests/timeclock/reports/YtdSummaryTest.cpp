@@ -171,7 +171,7 @@ TEST_F(YtdSummaryTest, PurgeDeletesExactlyTheYearsClosedRows)
     FixtureYear();
     const auto s = ReadYtdSummary(*p.VmAdoCn, 2024, YtdReportType::MonthByMonth);
     ASSERT_TRUE(s);
-    EXPECT_EQ(PurgeYtdYear(*p.VmAdoCn, 2024, s->Rows), YtdPurgeOutcome::Deleted);
+    EXPECT_EQ(PurgeYtdYear(*p.VmAdoCn, 2024, *s), YtdPurgeOutcome::Deleted);
     EXPECT_EQ(Rows(QStringLiteral("SELECT TimeIn, TimeOut FROM TimeClock ORDER BY TrxId")),
               (QStringList{QStringLiteral("2024-05-02 08:00:00|<null>"), QStringLiteral("2024-12-31 22:00:00|2025-01-01 01:00:00")}));
 }
@@ -182,9 +182,44 @@ TEST_F(YtdSummaryTest, PurgeOfRowsChangedSinceTheCountDeletesNothing)
     const auto s = ReadYtdSummary(*p.VmAdoCn, 2024, YtdReportType::MonthByMonth);
     ASSERT_TRUE(s);
     Row(bob, QStringLiteral("2024-09-02 08:00:00"), QStringLiteral("2024-09-02 09:00:00"), 1);
-    EXPECT_EQ(PurgeYtdYear(*p.VmAdoCn, 2024, s->Rows), YtdPurgeOutcome::Changed);
+    EXPECT_EQ(PurgeYtdYear(*p.VmAdoCn, 2024, *s), YtdPurgeOutcome::Changed);
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM TimeClock")), QStringList{QStringLiteral("14")});
     EXPECT_FALSE(p.VmAdoCn->InTransaction());
+}
+
+// Another clock changes the year between the report and the Yes, keeping the number of rows: the
+// purge finds out and deletes nothing.
+TEST_F(YtdSummaryTest, PurgeAfterAnotherClockChangedTheYearKeepingItsRowCountDeletesNothing)
+{
+    const char* const changes[] = {
+        "UPDATE TimeClock SET Hours = 9 WHERE TimeIn = '2024-03-05 08:00:00'",
+        "UPDATE TimeClock SET EmployeeId = %2 WHERE EmployeeId = %1 AND TimeIn = '2024-03-05 08:00:00'",
+        "UPDATE TimeClock SET TimeOut = '2024-03-05 10:00:00' WHERE TimeIn = '2024-03-05 08:00:00'",
+        "DELETE FROM TimeClock WHERE TimeIn = '2024-03-05 08:00:00'; "
+        "INSERT INTO TimeClock (EmployeeId, SessionType, TimeIn, TimeOut, Hours, Posted) "
+        "VALUES (%1, 'HoursWorked', '2024-03-05 08:00:00', '2024-03-05 09:00:00', 1, 0)",
+        "UPDATE TimeClock SET TimeOut = NULL WHERE TimeIn = '2024-03-05 08:00:00'; "
+        "UPDATE TimeClock SET TimeOut = '2024-05-02 09:00:00', Hours = 1 WHERE TimeIn = '2024-05-02 08:00:00'",
+    };
+    for (const char* change : changes) {
+        SCOPED_TRACE(change);
+        Sql(QStringLiteral("DELETE FROM TimeClock"));
+        FixtureYear();
+        const auto s = ReadYtdSummary(*p.VmAdoCn, 2024, YtdReportType::MonthByMonth);
+        ASSERT_TRUE(s);
+        const QStringList before = Rows(QStringLiteral("SELECT COUNT(*) FROM TimeClock"));
+        {
+            ado::Connection otherClock;
+            ASSERT_TRUE(otherClock.Open(path));
+            for (const QString& sql : QString::fromLatin1(change).arg(ann).arg(cole).split(QStringLiteral("; ")))
+                ASSERT_TRUE(otherClock.Execute(sql)) << otherClock.LastError().Description.toStdString();
+        }
+        ASSERT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM TimeClock WHERE TimeOut >= '2024-01-01' AND TimeOut <= '2024-12-31 23:59:59'")),
+                  QStringList{QString::number(s->Rows)});
+        EXPECT_EQ(PurgeYtdYear(*p.VmAdoCn, 2024, *s), YtdPurgeOutcome::Changed);
+        EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM TimeClock")), before);
+        EXPECT_FALSE(p.VmAdoCn->InTransaction());
+    }
 }
 
 TEST(LeapYearTest, FourHundredsAndFoursButNotHundreds)
