@@ -103,12 +103,26 @@ std::optional<Currency> Currency::FromStored(const QVariant& value)
     switch (value.typeId()) {
     case QMetaType::Int:
     case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return FromWhole(value.toLongLong());
+    case QMetaType::UInt: {
+        const qlonglong whole = value.toLongLong();
+        if (whole > MaxWhole || whole < -MaxWhole)
+            return std::nullopt;
+        return FromWhole(whole);
+    }
+    case QMetaType::ULongLong: {
+        const qulonglong whole = value.toULongLong();
+        if (whole > static_cast<qulonglong>(MaxWhole))
+            return std::nullopt;
+        return FromWhole(static_cast<std::int64_t>(whole));
+    }
     case QMetaType::Double:
-    case QMetaType::Float:
-        return FromDouble(value.toDouble());
+    case QMetaType::Float: {
+        const double number = value.toDouble();
+        // The limit keeps the ten-thousandths clear of 64 bits after rounding.
+        if (!std::isfinite(number) || std::fabs(number) >= static_cast<double>(MaxWhole))
+            return std::nullopt;
+        return FromDouble(number);
+    }
     case QMetaType::Bool:
         return FromWhole(value.toBool() ? -1 : 0);
     default:

@@ -12,15 +12,19 @@
 class Currency {
 public:
     static constexpr std::int64_t Scale = 10000;
+    // The largest whole number a Currency holds (about 922 trillion), either way from zero.
+    static constexpr std::int64_t MaxWhole = INT64_MAX / Scale;
 
     constexpr Currency() = default;
     static constexpr Currency FromRaw(std::int64_t tenThousandths) { return Currency(tenThousandths); }
     static constexpr Currency FromWhole(std::int64_t units) { return Currency(units * Scale); }
     // Rounds half away from zero to four decimals.
     static Currency FromDouble(double value);
-    // Accepts "12", "-3.5", "1,234.5678", "$12.00", "(4.25)" and rounds to four decimals; nullopt otherwise.
+    // Accepts "12", "-3.5", "1,234.5678", "$12.00", "(4.25)" and rounds to four decimals; nullopt
+    // otherwise, and for a number beyond what a Currency holds.
     static std::optional<Currency> FromText(const QString& text);
-    // A stored value: integer, real or numeric text; Null and non-numbers give nullopt.
+    // A stored value: integer, real or numeric text; Null, non-numbers and numbers beyond what a
+    // Currency holds give nullopt (a failed read, never a wrapped number).
     static std::optional<Currency> FromStored(const QVariant& value);
     // Whole seconds as hours, rounded to four decimals.
     static Currency HoursFromSeconds(std::int64_t seconds);

@@ -35,6 +35,7 @@ QString PlainText(int number)
     case 3380: return QStringLiteral("The table already has a field of that name.");
     case 3426: return QStringLiteral("This action was cancelled by an associated object.");
     case 3464: return QStringLiteral("Data type mismatch in criteria expression.");
+    case 6: return QStringLiteral("Overflow.");
     case 3704: return QStringLiteral("Operation is not allowed when the object is closed.");
     default: return QStringLiteral("The database engine reported an error.");
     }
@@ -54,6 +55,8 @@ int NumberForGenericError(const QString& message)
         return 3075;
     if (message.startsWith(QLatin1String("Data type mismatch")))
         return 3464;
+    if (message.startsWith(QLatin1String("Overflow")))
+        return 6;
     return 3000;
 }
 

@@ -11,6 +11,7 @@ namespace ado {
 //
 // | Number | when                                                                   |
 // |--------|------------------------------------------------------------------------|
+// | 6      | a number beyond what format() or DatePart() can convert (Overflow)     |
 // | 3000   | any other failure of the database engine                               |
 // | 3001   | a bad argument: wrong count of parameters, unsupported command type    |
 // | 3021   | a field read while the recordset stands on no row (BOF or EOF)         |

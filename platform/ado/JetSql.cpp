@@ -91,9 +91,16 @@ bool IsNumeric(const QVariant& v)
     return v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double;
 }
 
-// The engine keeps dates as days since its zero date, the fraction being the time of day.
-QDateTime FromDayNumber(double days)
+// The engine keeps dates as days since its zero date, the fraction being the time of day; its
+// dates run from the year 100 to the year 9999. A number outside gives nullopt, never a date
+// wrapped into range.
+constexpr double kFirstDayNumber = -657434.0;  // 1/1/100
+constexpr double kEndDayNumber = 2958466.0;    // the day after 12/31/9999
+
+std::optional<QDateTime> FromDayNumber(double days)
 {
+    if (!std::isfinite(days) || days < kFirstDayNumber || days >= kEndDayNumber)
+        return std::nullopt;
     const double whole = std::floor(days);
     const qint64 seconds = std::llround((days - whole) * 86400.0);
     return QDateTime(datetext::ZeroDate().addDays(static_cast<qint64>(whole)), QTime(0, 0)).addSecs(seconds);
@@ -116,8 +123,12 @@ QString GeneralNumber(const QVariant& v)
     return QString::number(v.toDouble(), 'G', 15);
 }
 
+// The message of a number a function cannot convert; the error number 6 is keyed on its start.
+const char* const kOverflow = "Overflow: the number is beyond what can be converted";
+
 // Custom number patterns: literal text around one run of 0 # , . ("$#,##0.00", "0.00%", "#.##").
-QString FormatNumber(double value, const QString& pattern)
+// nullopt when the number's digits do not fit in 64 bits.
+std::optional<QString> FormatNumber(double value, const QString& pattern)
 {
     static const QRegularExpression parts(QStringLiteral(R"(^([^0#,.]*)([0#,]*)(?:\.([0#]*))?(.*)$)"));
     const auto m = parts.match(pattern);
@@ -131,6 +142,8 @@ QString FormatNumber(double value, const QString& pattern)
     const int decimals = static_cast<int>(fraction.size());
     const double scale = std::pow(10.0, decimals);
     const double scaled = std::fabs(value) * scale;
+    if (!std::isfinite(scaled) || scaled >= 9.2e18)
+        return std::nullopt;
     // Halves round away from zero, also when the binary value sits a hair below the half.
     double rounded = std::floor(scaled);
     if (scaled - rounded >= 0.5 - 1e-9)
@@ -204,7 +217,18 @@ void JetFormat(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     if (pattern.contains(QLatin1Char('0')) || pattern.contains(QLatin1Char('#'))) {
         bool ok = IsNumeric(value);
         const double number = ok ? value.toDouble() : value.toString().trimmed().toDouble(&ok);
-        SetText(ctx, ok ? FormatNumber(number, pattern) : value.toString());
+        if (!ok) {
+            SetText(ctx, value.toString());
+            return;
+        }
+        if (const auto text = FormatNumber(number, pattern))
+            SetText(ctx, *text);
+        else
+            sqlite3_result_error(ctx, kOverflow, -1);
+        return;
+    }
+    if (IsNumeric(value) && !FromDayNumber(value.toDouble())) {
+        sqlite3_result_error(ctx, kOverflow, -1);
         return;
     }
     const auto date = DateOf(value);
@@ -216,6 +240,10 @@ void JetDatePart(sqlite3_context* ctx, int, sqlite3_value** argv)
     const QVariant value = ValueOf(argv[1]);
     if (value.isNull()) {
         sqlite3_result_null(ctx);
+        return;
+    }
+    if (IsNumeric(value) && !FromDayNumber(value.toDouble())) {
+        sqlite3_result_error(ctx, kOverflow, -1);
         return;
     }
     const auto date = DateOf(value);

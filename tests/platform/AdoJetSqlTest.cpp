@@ -133,3 +133,23 @@ TEST(AdoJetSql, DatePartTakesEachInterval)
     EXPECT_EQ(Evaluate(cn, QStringLiteral("DatePart('m', #12/7/2026 3:04:05 PM#)")).toLongLong(), 12);
     EXPECT_TRUE(Evaluate(cn, QStringLiteral("DatePart('m', NULL)")).isNull());
 }
+
+// A number beyond what the functions convert fails the statement; it is never turned into a
+// wrapped figure or a date of another year.
+TEST(AdoJetSql, FormatAndDatePartRefuseNumbersTheyCannotConvert)
+{
+    TempProgramFolder folder;
+    ado::Connection cn;
+    ASSERT_TRUE(cn.Open(folder.CopyBaseDatabase()));
+    for (const char* expression : {"format(1e19, '0.00')", "format(-1e300, '#,##0.00')", "format(1e17, '0.00')",
+                                   "format(9e307 * 10, '0.00')", "format(1e12, 'Short Date')", "format(-700000, 'yyyy')",
+                                   "DatePart('yyyy', 1e12)", "DatePart('m', -1e300)", "DatePart('d', 2958466)"}) {
+        ado::Recordset rs;
+        EXPECT_FALSE(rs.Open(QStringLiteral("SELECT ") + QString::fromLatin1(expression), cn)) << expression;
+        EXPECT_EQ(rs.LastError().Number, 6) << expression << ": " << rs.LastError().Description.toStdString();
+    }
+    EXPECT_EQ(Evaluate(cn, QStringLiteral("format(1e14, '0.00')")).toString(), QStringLiteral("100000000000000.00"));
+    EXPECT_EQ(Evaluate(cn, QStringLiteral("DatePart('yyyy', 2958465)")).toLongLong(), 9999);
+    EXPECT_EQ(Evaluate(cn, QStringLiteral("DatePart('yyyy', -657434)")).toLongLong(), 100);
+    EXPECT_EQ(Evaluate(cn, QStringLiteral("format(46000, 'm/d/yyyy')")).toString(), QStringLiteral("12/9/2025"));
+}

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 TEST(Currency, TextsAreFixedAndLocaleFree)
 {
     struct Case {
@@ -51,6 +54,23 @@ TEST(Currency, ReadsTypedAndStoredValues)
     EXPECT_EQ(Currency::FromStored(QVariant(QStringLiteral("2.5")))->Raw(), 25000);
     EXPECT_FALSE(Currency::FromStored(QVariant()).has_value());
     EXPECT_FALSE(Currency::FromStored(QVariant(QMetaType(QMetaType::QString))).has_value());
+}
+
+// A value beyond 64 bits of ten-thousandths is a failed read, never a number wrapped past zero.
+TEST(Currency, RefusesValuesItCannotHold)
+{
+    const QVariant refused[] = {
+        QVariant(qint64(1000000000000000)), QVariant(qint64(-1000000000000000)), QVariant(qint64(INT64_MAX)),
+        QVariant(quint64(UINT64_MAX)),      QVariant(1e15),                      QVariant(-1e300),
+        QVariant(std::numeric_limits<double>::infinity()), QVariant(std::numeric_limits<double>::quiet_NaN()),
+        QVariant(QStringLiteral("1000000000000000")), QVariant(QStringLiteral("922337203685477.9999")),
+    };
+    for (const QVariant& v : refused)
+        EXPECT_FALSE(Currency::FromStored(v).has_value()) << v.toString().toStdString();
+    EXPECT_EQ(Currency::FromStored(QVariant(qint64(Currency::MaxWhole)))->Raw(), Currency::MaxWhole * Currency::Scale);
+    EXPECT_EQ(Currency::FromStored(QVariant(qint64(-Currency::MaxWhole)))->Raw(), -Currency::MaxWhole * Currency::Scale);
+    EXPECT_EQ(Currency::FromText(QStringLiteral("922337203685469.99995")), Currency::FromRaw(9223372036854700000));
+    EXPECT_EQ(Currency::FromStored(QVariant(123456789012.5))->Raw(), 1234567890125000);
 }
 
 TEST(Currency, ArithmeticIsExact)
