@@ -3,8 +3,10 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/Transaction.h"
+#include "platform/ado/JetSql.h"
 #include "platform/format/DateText.h"
 #include "timeclock/clock/EmployeeList.h"
+#include "timeclock/clock/TypedTime.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -170,6 +172,81 @@ QString WageCellText(const QVariant& Wage)
     if (!wage)
         return Wage.toString();
     return *wage < Currency() ? QStringLiteral("-$") + (-*wage).Fixed(2) : QStringLiteral("$") + wage->Fixed(2);
+}
+
+EmployeeCellKind EmployeeCellKindOf(const QString& column)
+{
+    if (column.compare(QLatin1String("Wage"), Qt::CaseInsensitive) == 0)
+        return EmployeeCellKind::Money;
+    if (column.compare(QLatin1String("Birthdate"), Qt::CaseInsensitive) == 0
+        || column.compare(QLatin1String("DateHired"), Qt::CaseInsensitive) == 0)
+        return EmployeeCellKind::Date;
+    return EmployeeCellKind::Text;
+}
+
+std::optional<QVariant> EmployeeCellValue(const QString& column, const QString& typed)
+{
+    const EmployeeCellKind kind = EmployeeCellKindOf(column);
+    if (kind == EmployeeCellKind::Text)
+        return QVariant(typed);
+    const QString t = typed.trimmed();
+    if (t.isEmpty())
+        return QVariant();
+    if (kind == EmployeeCellKind::Money) {
+        static const QRegularExpression money(QStringLiteral(R"(^-?\$?\d{1,9}(\.\d{0,4})?$|^-?\$?\.\d{1,4}$)"));
+        if (!money.match(t).hasMatch())
+            return std::nullopt;
+        const auto value = Currency::FromText(t);
+        return value ? std::optional<QVariant>(value->ToStored()) : std::nullopt;
+    }
+    const auto date = datetext::Parse(NormalizeTypedTime(t));
+    // A time alone lies on the zero date: it names no day.
+    if (!date || date->date() == datetext::ZeroDate())
+        return std::nullopt;
+    return QVariant(ado::IsoDateTime(date->date()));
+}
+
+QString EmployeeCellText(const QString& column, const QVariant& stored)
+{
+    switch (EmployeeCellKindOf(column)) {
+    case EmployeeCellKind::Money:
+        return WageCellText(stored);
+    case EmployeeCellKind::Date: {
+        if (stored.isNull() || stored.toString().trimmed().isEmpty())
+            return {};
+        const auto date = datetext::FromVariant(stored);
+        return date ? datetext::ShortDate(date->date()) : stored.toString();
+    }
+    case EmployeeCellKind::Text:
+        break;
+    }
+    return Text(stored);
+}
+
+QString EmployeeCellEditText(const QString& column, const QVariant& stored)
+{
+    if (EmployeeCellKindOf(column) == EmployeeCellKind::Money) {
+        const auto value = Currency::FromStored(stored);
+        if (!value)
+            return {};
+        QString text = value->Fixed(4);
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+        return text;
+    }
+    return EmployeeCellText(column, stored);
+}
+
+QString EmployeeCellRefusalText(const QString& column, const QString& typed)
+{
+    if (EmployeeCellKindOf(column) == EmployeeCellKind::Money)
+        return QStringLiteral("The %1 must be an amount such as 12.50, of at most nine digits before the point; \"%2\" is "
+                              "not. The cell keeps what it held.")
+            .arg(column, typed);
+    return QStringLiteral("The %1 must be a date such as 3/7/1980; \"%2\" is not. The cell keeps what it held.")
+        .arg(column, typed);
 }
 
 std::optional<EmpInfo> ReadEmpInfo(ado::Connection& VmAdoCn, const QString& EmployeeId, ado::Error* error)

@@ -100,6 +100,27 @@ QString BoxText(const QVariant& stored);
 // A wage as the employee table shows it: "$12.50", "-$1.00"; empty for Null.
 QString WageCellText(const QVariant& Wage);
 
+// What a column of the employee table holds: money (Wage), a day (Birthdate, DateHired) or text.
+enum class EmployeeCellKind { Text, Money, Date };
+EmployeeCellKind EmployeeCellKindOf(const QString& column);
+
+// What a text typed into an employee table cell is stored as: money rounded to four decimals as
+// a real, whatever the cell held before; a day in the one form the program stores dates in
+// ("1980-03-07 00:00:00"), read as the time card reads a typed date; any other column's text as
+// typed. An empty money or date cell stores Null. nullopt when the text is no money or no date:
+// the cell keeps what it held.
+std::optional<QVariant> EmployeeCellValue(const QString& column, const QString& typed);
+
+// The text an employee table cell shows ("$12.50", "3/7/1980": a stored day in either form, the
+// stored one or the typed one of older rows); other columns' values as they are.
+QString EmployeeCellText(const QString& column, const QVariant& stored);
+// The text an employee table cell's editor opens with: money as a plain number ("12.5"), a day as
+// the table shows it.
+QString EmployeeCellEditText(const QString& column, const QVariant& stored);
+// Why a typed money or date cell was refused, in the person's words.
+QString EmployeeCellRefusalText(const QString& column, const QString& typed);
+inline const QString EmployeeCellRefusedTitle = QStringLiteral("Oops!");
+
 // The employee's editor values as the boxes show them.
 struct EmpInfo {
     QString Vacation;

@@ -5,6 +5,8 @@
 #include "timeclock/reports/PrintRoutines.h"
 #include "timeclock/startup/DbHelpers.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString Module = QStringLiteral("frmTimeClock");
@@ -22,13 +24,19 @@ struct ListLayout {
 
 const ListLayout& LayoutOf(EmployeeListKind kind)
 {
-    // Within a birth month the list goes by day, then name, so it reads the same every time; a
-    // missing birth date sorts ahead of January.
     static const ListLayout phone{"RptPhoneList", "Order By LastName, FirstName, MI", "Employee Phone List", "Phone Number"};
-    static const ListLayout birthday{"RptBirthdayList",
-                                     "Order By strftime('%m', BirthDate), strftime('%d', BirthDate), LastName, FirstName, MI",
-                                     "Employee Birthday List", "BirthDate"};
+    static const ListLayout birthday{"RptBirthdayList", "Order By LastName, FirstName, MI", "Employee Birthday List", "BirthDate"};
     return kind == EmployeeListKind::Phone ? phone : birthday;
+}
+
+// The birth month and day as the program reads a date (stored, or typed by older versions); a
+// missing or unreadable date sorts ahead of January.
+int BirthdayKey(const QVariant& birthDate)
+{
+    if (birthDate.isNull())
+        return 0;
+    const auto date = datetext::FromVariant(birthDate);
+    return date ? date->date().month() * 100 + date->date().day() : 0;
 }
 
 QString SecondValue(EmployeeListKind kind, const QVariant& phone, const QVariant& birthDate)
@@ -48,12 +56,16 @@ PrintOutcome RptEmployeeList(PrintContext& ctx, ado::Connection& VmAdoCn, Employ
 {
     const ListLayout& layout = LayoutOf(kind);
     trap::Guard guard(Module, QString::fromLatin1(layout.Routine));
-    const auto rs = GuardedRead(VmAdoCn, QStringLiteral("Select EmployeeId, FirstName, MI, LastName, Phone, BirthDate From Employees ")
+    auto rs = GuardedRead(VmAdoCn, QStringLiteral("Select EmployeeId, FirstName, MI, LastName, Phone, BirthDate From Employees ")
                                              + QString::fromLatin1(layout.OrderBy));
     if (!rs)
         return PrintOutcome::Failed;
     if (rs->Rows.isEmpty())
         return PrintOutcome::Empty;
+    // Within a birthday the rows keep their name order, so the list reads the same every time.
+    if (kind == EmployeeListKind::Birthday)
+        std::stable_sort(rs->Rows.begin(), rs->Rows.end(),
+                         [](const QVariantList& a, const QVariantList& b) { return BirthdayKey(a[5]) < BirthdayKey(b[5]); });
 
     ReportPage page(ctx, QString::fromLatin1(layout.Title), now,
                     {{0, QStringLiteral("Employee")}, {SecondColumn, QString::fromLatin1(layout.SecondHeading)}});

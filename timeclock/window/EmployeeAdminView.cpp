@@ -36,8 +36,8 @@ namespace {
 
 const QString kModule = QStringLiteral("frmTimeClock");
 
-// Draws the Wage column of the employee table as "$0.00" and leaves every other cell to the
-// card's painter; it only draws.
+// Draws the Wage column of the employee table as "$0.00" and its dates as "3/7/1980", whichever
+// form a row holds, and leaves every other cell to the card's painter; it only draws.
 class EmployeeTablePainter : public QStyledItemDelegate {
 public:
     EmployeeTablePainter(QAbstractItemDelegate* inner, QObject* parent)
@@ -48,7 +48,7 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        if (IsWage(index) || !inner_)
+        if (IsMoneyOrDate(index) || !inner_)
             QStyledItemDelegate::paint(painter, option, index);
         else
             inner_->paint(painter, option, index);
@@ -56,24 +56,23 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        return IsWage(index) || !inner_ ? QStyledItemDelegate::sizeHint(option, index) : inner_->sizeHint(option, index);
+        return IsMoneyOrDate(index) || !inner_ ? QStyledItemDelegate::sizeHint(option, index) : inner_->sizeHint(option, index);
     }
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        if (IsWage(index))
-            option->text = WageCellText(index.data(Qt::EditRole));
+        if (IsMoneyOrDate(index))
+            option->text = EmployeeCellText(ColumnOf(index), index.data(Qt::EditRole));
     }
 
 private:
-    static bool IsWage(const QModelIndex& index)
+    static QString ColumnOf(const QModelIndex& index)
     {
-        return index.model()
-            && index.model()->headerData(index.column(), Qt::Horizontal).toString().compare(QLatin1String("Wage"), Qt::CaseInsensitive)
-            == 0;
+        return index.model() ? index.model()->headerData(index.column(), Qt::Horizontal).toString() : QString();
     }
+    static bool IsMoneyOrDate(const QModelIndex& index) { return EmployeeCellKindOf(ColumnOf(index)) != EmployeeCellKind::Text; }
 
     QPointer<QAbstractItemDelegate> inner_;
 };

@@ -6,6 +6,7 @@
 #include "platform/widgets/StatusBar.h"
 #include "timeclock/clock/CardEditing.h"
 #include "timeclock/clock/EmployeeList.h"
+#include "timeclock/employees/EmployeeAdmin.h"
 #include "timeclock/employees/LeaveStatus.h"
 #include "timeclock/startup/Program.h"
 #include "timeclock/clock/TimeCardCells.h"
@@ -70,15 +71,18 @@ public:
         if (events_.Editor().BeforeColEdit(cell.row(), events_.ColumnName(cell.column())))
             return nullptr;
         if (!InTimeClock()) {
-            // Money is stored to four decimals: a spin box would round it to cents on every edit.
-            if (index.data(Qt::EditRole).typeId() == QMetaType::Double) {
-                auto* number = new QLineEdit(parent);
-                number->setFrame(false);
-                number->setValidator(new QRegularExpressionValidator(
-                    QRegularExpression(QStringLiteral(R"(-?\d{0,9}(\.\d{0,4})?)")), number));
-                return number;
-            }
-            return QStyledItemDelegate::createEditor(parent, option, index);
+            // A money or date cell takes what its column holds, whatever the value stored in it
+            // now (a whole number, an empty new row, an older row's text); money is kept to four
+            // decimals, which a spin box would round to cents on every edit.
+            const EmployeeCellKind kind = EmployeeCellKindOf(events_.ColumnName(cell.column()));
+            if (kind == EmployeeCellKind::Text)
+                return QStyledItemDelegate::createEditor(parent, option, index);
+            auto* edit = new QLineEdit(parent);
+            edit->setFrame(false);
+            if (kind == EmployeeCellKind::Money)
+                edit->setValidator(new QRegularExpressionValidator(
+                    QRegularExpression(QStringLiteral(R"(-?\$?\d{0,9}(\.\d{0,4})?)")), edit));
+            return edit;
         }
         auto* edit = new QLineEdit(parent);
         edit->setFrame(false);
@@ -88,11 +92,16 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
         auto* edit = qobject_cast<QLineEdit*>(editor);
+        const QModelIndex cell = events_.SourceIndex(index);
+        if (edit && !InTimeClock() && IsMoneyOrDate(cell)) {
+            edit->setText(EmployeeCellEditText(events_.ColumnName(cell.column()), cell.data(Qt::EditRole)));
+            edit->selectAll();
+            return;
+        }
         if (!edit || !InTimeClock()) {
             QStyledItemDelegate::setEditorData(editor, index);
             return;
         }
-        const QModelIndex cell = events_.SourceIndex(index);
         edit->setText(CardCellText(events_.ColumnName(cell.column()), cell.data(Qt::EditRole)));
         edit->selectAll();
     }
@@ -100,13 +109,26 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
         auto* edit = qobject_cast<QLineEdit*>(editor);
+        const QModelIndex cell = events_.SourceIndex(index);
+        if (edit && !InTimeClock() && IsMoneyOrDate(cell)) {
+            // Passing through the cell leaves an older row's value as it was stored.
+            if (edit->isModified()) {
+                const QString column = events_.ColumnName(cell.column());
+                if (const auto value = EmployeeCellValue(column, edit->text()))
+                    model->setData(index, *value);
+                else
+                    dialogs::MsgBox(EmployeeCellRefusalText(column, edit->text()), dialogs::Exclamation,
+                                    EmployeeCellRefusedTitle);
+            }
+            events_.Editor().AfterColUpdate();
+            return;
+        }
         if (!edit || !InTimeClock()) {
             QStyledItemDelegate::setModelData(editor, model, index);
             events_.Editor().AfterColUpdate();
             return;
         }
         // Passing through a cell with Tab accepts nothing; only a typed change is completed and checked.
-        const QModelIndex cell = events_.SourceIndex(index);
         if (!edit->isModified() || !cell.isValid())
             return;
         // A cell the focus left is closed whether or not its text was accepted; a refused text is
@@ -138,6 +160,10 @@ protected:
 
 private:
     bool InTimeClock() const { return events_.w_.ScreenMode == ModeTimeClock; }
+    bool IsMoneyOrDate(const QModelIndex& cell) const
+    {
+        return cell.isValid() && EmployeeCellKindOf(events_.ColumnName(cell.column())) != EmployeeCellKind::Text;
+    }
 
     TimeCardEvents& events_;
     QPointer<QAbstractItemDelegate> painter_;

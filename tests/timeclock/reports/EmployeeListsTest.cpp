@@ -78,6 +78,22 @@ TEST_F(EmployeeListsTest, BirthdayListGoesByMonthThenDayThenName)
     EXPECT_EQ(LineWith(text, QStringLiteral("Eames")), QStringLiteral("Eames, Eve"));
 }
 
+// Rows written by older versions hold the date as it was typed: the list reads both forms.
+TEST_F(EmployeeListsTest, BirthdayListReadsTypedAndStoredDatesAlike)
+{
+    Add(QStringLiteral("Abel"), QStringLiteral("Al"), QVariant(), QVariant(), QStringLiteral("12/25/1975"));
+    Add(QStringLiteral("Bond"), QStringLiteral("Bo"), QVariant(), QVariant(), QStringLiteral("1980-03-07 00:00:00"));
+    Add(QStringLiteral("Cruz"), QStringLiteral("Cy"), QVariant(), QVariant(), QStringLiteral("3/7/1979"));
+    Add(QStringLiteral("Diaz"), QStringLiteral("Di"), QVariant(), QVariant(), QStringLiteral("10/2/1990"));
+    Add(QStringLiteral("Egan"), QStringLiteral("Ed"), QVariant(), QVariant(), QStringLiteral("1/31/2001"));
+    ASSERT_EQ(Print(EmployeeListKind::Birthday), PrintOutcome::Printed);
+    EXPECT_EQ(PrintedNames(), (QStringList{QStringLiteral("Egan, Ed"), QStringLiteral("Bond, Bo"), QStringLiteral("Cruz, Cy"),
+                                           QStringLiteral("Diaz, Di"), QStringLiteral("Abel, Al")}));
+    const QString text = PdfText(pdf);
+    EXPECT_EQ(LineWith(text, QStringLiteral("Cruz")), QStringLiteral("Cruz, Cy 3/7/1979"));
+    EXPECT_EQ(LineWith(text, QStringLiteral("Bond")), QStringLiteral("Bond, Bo 3/7/1980"));
+}
+
 TEST_F(EmployeeListsTest, ColumnsFooterAndRuleStandInTheirPlaces)
 {
     AddStaff();

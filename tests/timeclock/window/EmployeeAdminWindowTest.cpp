@@ -682,3 +682,45 @@ TEST_F(EmployeeAdminWindowTest, ANewRowStartsWithABlankPasswordBoxAndStoresNoPas
     EXPECT_TRUE(Query(QStringLiteral("SELECT EmpPwd FROM Employees WHERE LastName = 'Person'")).isNull());
     EXPECT_EQ(Employee(QStringLiteral("EmpPwd"), 1).toString(), QStringLiteral("secret"));
 }
+
+// A wage cell takes only money whether the stored wage is a whole number, a real or nothing yet.
+TEST_F(EmployeeAdminWindowTest, EveryWageCellTakesOnlyMoneyWhateverItHeld)
+{
+    frmTimeClock& w = OpenView(NoAdminPassword + Staff + QStringLiteral("UPDATE Employees SET Wage = 10 WHERE EmployeeId = 2;"));
+    ASSERT_EQ(Query(QStringLiteral("SELECT typeof(Wage) FROM Employees WHERE EmployeeId = 2")).toString(), QStringLiteral("integer"));
+    DialogScript script;
+    TypeInto(w, Cell(w, 2, QStringLiteral("Wage")), QStringLiteral("12.123456x"));
+    Go(w, Cell(w, 1, QStringLiteral("FirstName")));
+    EXPECT_EQ(Query(QStringLiteral("SELECT typeof(Wage) || ' ' || Wage FROM Employees WHERE EmployeeId = 2")).toString(),
+              QStringLiteral("real 12.1234"));
+
+    TypeNewEmployee(View(w), w.Adodc1, QStringLiteral("Zoe"), QStringLiteral("Zed"), QStringLiteral("1000000000000000x"));
+    Press(View(w), Qt::Key_Down);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Query(QStringLiteral("SELECT typeof(Wage) || ' ' || Wage FROM Employees WHERE FirstName = 'Zoe'")).toString(),
+              QStringLiteral("integer 100000000"));
+    EXPECT_TRUE(script.Asked().empty());
+}
+
+// Dates typed into the table are stored in the program's one form, and the table shows them as
+// typed; an older row's typed date shows the same way.
+TEST_F(EmployeeAdminWindowTest, DatesTypedIntoTheTableAreStoredInTheProgramsForm)
+{
+    frmTimeClock& w = OpenView(NoAdminPassword + Staff + QStringLiteral("UPDATE Employees SET BirthDate = '12/25/1975' WHERE EmployeeId = 2;"));
+    DialogScript script;
+    TypeInto(w, Cell(w, 1, QStringLiteral("Birthdate")), QStringLiteral("3/7/1980"));
+    TypeInto(w, Cell(w, 1, QStringLiteral("DateHired")), QStringLiteral("12-1-2019"));
+    Go(w, Cell(w, 2, QStringLiteral("FirstName")));
+    EXPECT_EQ(Employee(QStringLiteral("Birthdate"), 1).toString(), QStringLiteral("1980-03-07 00:00:00"));
+    EXPECT_EQ(Employee(QStringLiteral("DateHired"), 1).toString(), QStringLiteral("2019-12-01 00:00:00"));
+    EXPECT_EQ(EmployeeCellText(QStringLiteral("Birthdate"), w.Adodc1.Value(RowOf(w, 1), QStringLiteral("Birthdate"))),
+              QStringLiteral("3/7/1980"));
+    EXPECT_EQ(EmployeeCellText(QStringLiteral("Birthdate"), w.Adodc1.Value(RowOf(w, 2), QStringLiteral("Birthdate"))),
+              QStringLiteral("12/25/1975"));
+
+    // What is no date is said so, and the cell keeps what it held.
+    script.ExpectMsgBox(EmployeeCellRefusedTitle, dialogs::Ok).TextContains(QStringLiteral("\"2/30/1980\" is not"));
+    TypeInto(w, Cell(w, 1, QStringLiteral("Birthdate")), QStringLiteral("2/30/1980"));
+    Go(w, Cell(w, 2, QStringLiteral("FirstName")));
+    EXPECT_EQ(Employee(QStringLiteral("Birthdate"), 1).toString(), QStringLiteral("1980-03-07 00:00:00"));
+}
