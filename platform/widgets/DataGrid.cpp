@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
+#include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -106,8 +108,8 @@ void DataGrid::SetDataSource(QAbstractItemModel* model)
             // A reset loses the view's per-column state, so it is put back from ours.
             connect(source_, &QAbstractItemModel::modelReset, this, &DataGrid::ApplyColumns);
             connect(source_, &QAbstractItemModel::columnsInserted, this, &DataGrid::ApplyColumns);
-            connect(source_, &QAbstractItemModel::rowsInserted, this, &DataGrid::FitColumns);
-            connect(source_, &QAbstractItemModel::dataChanged, this, &DataGrid::FitColumns);
+            connect(source_, &QAbstractItemModel::rowsInserted, this, &DataGrid::ScheduleFit);
+            connect(source_, &QAbstractItemModel::dataChanged, this, &DataGrid::ScheduleFit);
             connect(source_, &QObject::destroyed, this, [this] {
                 source_ = nullptr;
                 view_->setModel(nullptr);
@@ -180,7 +182,7 @@ void DataGrid::SetHeadFont(const QFont& font)
 {
     headFont_ = font;
     view_->horizontalHeader()->setFont(font);
-    FitColumns();
+    ScheduleFit();
 }
 
 void DataGrid::SetOddRowFont(const QFont& font)
@@ -224,7 +226,7 @@ void DataGrid::ApplyRowLook()
     pal.setColor(QPalette::Text, fore_);
     view_->setPalette(pal);
     view_->setAlternatingRowColors(switches_.AlternatingRowStyle);
-    FitColumns();
+    ScheduleFit();
 }
 
 void DataGrid::SetRowHeight(double twips)
@@ -253,7 +255,7 @@ void DataGrid::SetColumnHidden(int column, bool hidden)
     else
         hidden_.remove(column);
     view_->setColumnHidden(column, hidden);
-    FitColumns();
+    ScheduleFit();
 }
 
 void DataGrid::SetButtonColumn(int column, bool on)
@@ -276,25 +278,39 @@ void DataGrid::ApplyColumns()
     const int columns = view_->model() ? view_->model()->columnCount() : 0;
     for (int c = 0; c < columns; ++c)
         view_->setColumnHidden(c, hidden_.contains(c));
-    FitColumns();
+    ScheduleFit();
+}
+
+void DataGrid::ScheduleFit()
+{
+    fitWaiting_ = true;
+    if (fitPosted_)
+        return;
+    fitPosted_ = true;
+    QMetaObject::invokeMethod(this, &DataGrid::RunWaitingFit, Qt::QueuedConnection);
+}
+
+void DataGrid::RunWaitingFit()
+{
+    fitPosted_ = false;
+    if (fitWaiting_)
+        FitColumns();
 }
 
 void DataGrid::FitColumns()
 {
+    fitWaiting_ = false;
+    ++fits_;
     const QAbstractItemModel* model = view_->model();
     needed_.clear();
     if (!model)
         return;
     QHeaderView* head = view_->horizontalHeader();
-    // The cell editor draws its text inside a frame and margins the cell itself does not have.
-    const int editorRoom = QFontMetrics(view_->font()).averageCharWidth() + 8;
     int last = -1;
     for (int c = 0; c < model->columnCount(); ++c) {
         if (view_->isColumnHidden(c))
             continue;
-        const int heading = head->isHidden() ? 0 : head->sectionSizeHint(c);
-        const int cells = model->rowCount() > 0 ? static_cast<const QAbstractItemView*>(view_)->sizeHintForColumn(c) + editorRoom : 0;
-        needed_.insert(c, std::max({heading, cells, head->minimumSectionSize()}));
+        needed_.insert(c, ColumnNeed(c, model->rowCount() > 0 ? static_cast<const QAbstractItemView*>(view_)->sizeHintForColumn(c) : -1));
         last = c;
     }
     int used = 0;
@@ -310,10 +326,48 @@ void DataGrid::FitColumns()
     }
 }
 
+int DataGrid::ColumnNeed(int column, int cells) const
+{
+    const QHeaderView* head = view_->horizontalHeader();
+    int heading = 0;
+    if (!head->isHidden()) {
+        // A hidden section has no size hint of its own: its heading is measured as the header draws it.
+        if (head->isSectionHidden(column)) {
+            QStyleOptionHeader option;
+            option.initFrom(head);
+            option.section = column;
+            option.text = view_->model() ? view_->model()->headerData(column, Qt::Horizontal).toString() : QString();
+            option.fontMetrics = QFontMetrics(head->font());
+            heading = head->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), head).width();
+        } else {
+            heading = head->sectionSizeHint(column);
+        }
+    }
+    // The cell editor draws its text inside a frame and margins the cell itself does not have.
+    const int editorRoom = QFontMetrics(view_->font()).averageCharWidth() + 8;
+    return std::max({heading, cells >= 0 ? cells + editorRoom : 0, head->minimumSectionSize()});
+}
+
+int DataGrid::WidthToShow(const QHash<int, QString>& widestCells) const
+{
+    const QStyle* style = view_->style();
+    const QFontMetrics body(view_->font());
+    // What the item view adds to a cell's text: the focus frame's margins on both sides and the
+    // grid line.
+    const int cellMargins = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view_) + 1) + 1;
+    int width = 0;
+    for (auto it = widestCells.cbegin(); it != widestCells.cend(); ++it)
+        width += ColumnNeed(it.key(), body.horizontalAdvance(it.value()) + cellMargins);
+    if (!view_->verticalHeader()->isHidden())
+        width += view_->verticalHeader()->sizeHint().width();
+    width += style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view_->verticalScrollBar());
+    return width + 2 * view_->frameWidth() + 2 * frameWidth();
+}
+
 bool DataGrid::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == view_->viewport() && event->type() == QEvent::Resize)
-        FitColumns();
+        ScheduleFit();
     return QFrame::eventFilter(watched, event);
 }
 

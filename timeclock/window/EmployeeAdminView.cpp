@@ -290,10 +290,10 @@ void frmTimeClock::SetupEmployeeAdminGrid()
     const int key = Adodc1.ColumnIndex(QStringLiteral("EmployeeId"));
     for (int c = 0; c < Adodc1.columnCount(); ++c)
         grdTimeCard->SetColumnHidden(c, c == key);
-    grdTimeCard->View()->resizeColumnsToContents();
     grdTimeCard->SetOddRowBackColor(Colors.ColorPaleYellow);
     grdTimeCard->SetEvenRowBackColor(Colors.ColorWhite);
     grdTimeCard->setVisible(true);
+    grdTimeCard->FitColumns();
 }
 
 void frmTimeClock::DisplayEmpInfo()

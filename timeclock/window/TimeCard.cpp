@@ -6,16 +6,20 @@
 #include "platform/trap/AdoFailure.h"
 #include "platform/trap/Trap.h"
 #include "platform/widgets/DataGrid.h"
+#include "platform/widgets/ScreenFit.h"
 #include "platform/widgets/StatusBar.h"
 #include "timeclock/window/Bitmaps.h"
 #include "timeclock/startup/DbHelpers.h"
 #include "timeclock/clock/EmployeeSelection.h"
 #include "timeclock/startup/Program.h"
+#include "timeclock/clock/StatusLine.h"
 #include "timeclock/clock/TimeCardCells.h"
 #include "timeclock/payroll/ClosedPeriods.h"
 #include "timeclock/window/TimeCardEvents.h"
 
 #include <QAction>
+#include <QFontMetrics>
+#include <QHash>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -55,6 +59,7 @@ void ShowListRows(frmTimeClock& w, const QColor& fore)
     grid.SetSwitches(s);
     grid.SetForeColor(fore);
     w.SetEmployeeBtnSize();
+    grid.FitColumns();
 }
 
 // The columns of a selected employee's card; the empty card shows all but SessionType.
@@ -72,7 +77,58 @@ void ShowColumns(widgets::DataGrid& grid, const ado::DataControl& dc, const QStr
     }
 }
 
+// The widest text a card shows in one of its columns, in the grid's body font.
+QString WidestCardText(const QString& field, const QFontMetrics& body)
+{
+    if (field == QLatin1String("SessionType")) {
+        QString widest;
+        for (const char* kind : {"HoursWorked", "Lunch/Break", "VacationHrs", "SickHours", "HolidayHours"}) {
+            const QString text = QString::fromLatin1(kind);
+            if (body.horizontalAdvance(text) > body.horizontalAdvance(widest))
+                widest = text;
+        }
+        return widest;
+    }
+    if (field == QLatin1String("Hours"))
+        return CardCellText(field, -88.88);
+    return CardCellText(field, QDateTime(QDate(2026, 12, 28), QTime(12, 58, 58)));
+}
+
 } // namespace
+
+void frmTimeClock::WidenToShowCard()
+{
+    trap::Guard guard(kModule, QStringLiteral("WidenToShowCard"), {}, trap::OnError::Silent);
+    QHash<int, QString> widest;
+    const QFontMetrics body(grdTimeCard->View()->font());
+    for (const QString& field : kCardColumns) {
+        const int c = Adodc1.ColumnIndex(field);
+        if (c >= 0)
+            widest.insert(c, WidestCardText(field, body));
+    }
+    const int cardGrow = grdTimeCard->WidthToShow(widest) - grdTimeCard->width();
+
+    // A week line of hours in the hundreds, under the overtime method in force.
+    HoursResult week;
+    for (QString* figure : {&week.HrsThisWk, &week.RgHrs, &week.OtHrs, &week.DblOtHrs, &week.VacHrs, &week.SickHrs, &week.HolidayHrs})
+        *figure = QStringLiteral("188.88");
+    int statusGrow = 0;
+    if (QLabel* msg = StatusBar1->Panel(QStringLiteral("Msg"))) {
+        QLabel probe;
+        probe.setFont(msg->font());
+        probe.setFrameStyle(msg->frameStyle());
+        probe.setMargin(msg->margin());
+        probe.setIndent(msg->indent());
+        probe.setContentsMargins(msg->contentsMargins());
+        probe.setText(StatusLineFor(p_.OvertimeMethod, week).Text);
+        statusGrow = probe.sizeHint().width() - msg->width();
+    }
+    const int grow = std::max(cardGrow, statusGrow);
+    if (grow <= 0)
+        return;
+    resize(width() + grow, height());
+    widgets::KeepOnScreen(*this);
+}
 
 QString frmTimeClock::EmptyTimeCardQuery()
 {
@@ -154,6 +210,7 @@ void frmTimeClock::SetupTimeCardGrid()
     widgets::GridSwitches s = grdTimeCard->Switches();
     s.CellTips = 0;
     grdTimeCard->SetSwitches(s);
+    grdTimeCard->FitColumns();
     ScreenMode = QStringLiteral("TimeClock");
 }
 
@@ -186,6 +243,7 @@ void frmTimeClock::EmployeeSelected()
     grdTimeCard->SetEvenRowBackColor(Colors.ColorPaleYellow);
     grdTimeCard->SetOddRowBackColor(Colors.ColorWhite);
     ShowColumns(*grdTimeCard, Adodc1, kCardColumns);
+    grdTimeCard->FitColumns();
     grdTimeCard->View()->viewport()->update();
     for (QPushButton* b : cmdTimeClock)
         b->setEnabled(true);
@@ -209,6 +267,7 @@ void frmTimeClock::TimeCardUnLock()
     trap::Attempt([&] { return Adodc1.Refresh(); }, [&] { return Adodc1.LastError(); });
     InitTdbGrid(*grdTimeCard, true);
     ShowColumns(*grdTimeCard, Adodc1, kCardColumns);
+    grdTimeCard->FitColumns();
     TimeCardLocked = false;
     grdTimeCard->View()->viewport()->update();
     cmdTimeClock[1]->setIcon(ClockBitmap(OpenLockBitmap));
