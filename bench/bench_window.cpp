@@ -110,8 +110,8 @@ void Settle()
     QCoreApplication::processEvents();
 }
 
-// The way back to the clock view (after a report, a panel, "All Employees"): the list refilled,
-// beside the list's build alone.
+// The list refilled in the open window, as every way back to the clock view does (after a report,
+// a panel, "All Employees"), beside the list's build alone.
 void BM_ListRefill(benchmark::State& state)
 {
     RunningClock& clock = Clock(static_cast<int>(state.range(0)));
@@ -119,7 +119,7 @@ void BM_ListRefill(benchmark::State& state)
     Paired(
         state,
         [&] {
-            w.SetTcModeToTimeClock();
+            w.SetupEmployeeGrid();
             Settle();
             // The employees and the row that switches to the punched-in list.
             return w.ListRs.RowCount() > state.range(0);

@@ -46,6 +46,20 @@ public:
         painter->restore();
     }
 
+    // The size of the push button drawn for the text: cheaper to measure than an item's text
+    // layout, and what the cell must hold.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionButton button;
+        button.text = index.data(Qt::DisplayRole).toString();
+        button.fontMetrics = option.fontMetrics;
+        const QWidget* w = option.widget;
+        QStyle* style = w ? w->style() : QApplication::style();
+        const QSize text(option.fontMetrics.horizontalAdvance(button.text), option.fontMetrics.height());
+        // The button stands one pixel inside the cell on every side.
+        return style->sizeFromContents(QStyle::CT_PushButton, &button, text, w) + QSize(2, 2);
+    }
+
     bool editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override
     {
@@ -306,11 +320,20 @@ void DataGrid::FitColumns()
     if (!model)
         return;
     QHeaderView* head = view_->horizontalHeader();
+    // Qt measures the rows in view first, then those around them, up to this many.
+    head->setResizeContentsPrecision(widest_.isEmpty() ? 1000 : 100);
     int last = -1;
     for (int c = 0; c < model->columnCount(); ++c) {
         if (view_->isColumnHidden(c))
             continue;
-        needed_.insert(c, ColumnNeed(c, model->rowCount() > 0 ? static_cast<const QAbstractItemView*>(view_)->sizeHintForColumn(c) : -1));
+        int cells = -1;
+        if (model->rowCount() > 0) {
+            cells = static_cast<const QAbstractItemView*>(view_)->sizeHintForColumn(c);
+            const auto widest = widest_.constFind(model->headerData(c, Qt::Horizontal).toString());
+            if (widest != widest_.cend())
+                cells = std::max(cells, CellWidth(*widest));
+        }
+        needed_.insert(c, ColumnNeed(c, cells));
         last = c;
     }
     int used = 0;
@@ -348,19 +371,31 @@ int DataGrid::ColumnNeed(int column, int cells) const
     return std::max({heading, cells >= 0 ? cells + editorRoom : 0, head->minimumSectionSize()});
 }
 
-int DataGrid::WidthToShow(const QHash<int, QString>& widestCells) const
+int DataGrid::CellWidth(const QString& text) const
 {
-    const QStyle* style = view_->style();
-    const QFontMetrics body(view_->font());
-    // What the item view adds to a cell's text: the focus frame's margins on both sides and the
-    // grid line.
-    const int cellMargins = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view_) + 1) + 1;
+    // The focus frame's margins on both sides of the text, and the grid line.
+    const int margins = 2 * (view_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view_) + 1) + 1;
+    return QFontMetrics(view_->font()).horizontalAdvance(text) + margins;
+}
+
+void DataGrid::SetWidestTexts(const QHash<QString, QString>& widestByHeading)
+{
+    widest_ = widestByHeading;
+    ScheduleFit();
+}
+
+int DataGrid::WidthToShow(const QHash<QString, QString>& widestByHeading) const
+{
+    const QAbstractItemModel* model = view_->model() ? view_->model() : source_;
     int width = 0;
-    for (auto it = widestCells.cbegin(); it != widestCells.cend(); ++it)
-        width += ColumnNeed(it.key(), body.horizontalAdvance(it.value()) + cellMargins);
+    for (int c = 0; model && c < model->columnCount(); ++c) {
+        const auto widest = widestByHeading.constFind(model->headerData(c, Qt::Horizontal).toString());
+        if (widest != widestByHeading.cend())
+            width += ColumnNeed(c, CellWidth(*widest));
+    }
     if (!view_->verticalHeader()->isHidden())
         width += view_->verticalHeader()->sizeHint().width();
-    width += style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view_->verticalScrollBar());
+    width += view_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view_->verticalScrollBar());
     return width + 2 * view_->frameWidth() + 2 * frameWidth();
 }
 

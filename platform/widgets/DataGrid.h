@@ -92,10 +92,15 @@ public:
     // measures the rows once, not n times. A view that has just filled the grid calls it to have the
     // widths at once; that also stands for the fit that was waiting.
     void FitColumns();
-    // The width the grid needs to show the given columns side by side without scrolling sideways,
-    // each fitted to its heading and to the text given for it (the widest it will hold), with the
-    // row markers, a vertical scroll bar and the frames. Hidden columns count as shown.
-    int WidthToShow(const QHash<int, QString>& widestCells) const;
+    // For columns whose texts have known forms (times, figures, a few names): the widest text each
+    // holds, by the column's heading. The fit measures these texts and the rows around the view
+    // only, so a card of thousands of rows is fitted in the time of a screenful. Empty (the
+    // default): the fit measures up to a thousand rows of every column.
+    void SetWidestTexts(const QHash<QString, QString>& widestByHeading);
+    // The width the grid needs to show the columns named in `widestByHeading` side by side without
+    // scrolling sideways, each fitted to its heading and its widest text, with the row markers, a
+    // vertical scroll bar and the frames. Hidden columns count as shown.
+    int WidthToShow(const QHash<QString, QString>& widestByHeading) const;
     // How many times the columns have been fitted since the grid was made.
     int FitCount() const { return fits_; }
 
@@ -113,6 +118,8 @@ private:
     // The width one column needs for its heading and a cell of `cells` pixels of text, as the fit
     // makes it.
     int ColumnNeed(int column, int cells) const;
+    // The width of a cell showing `text` in the body font, as the item view draws it.
+    int CellWidth(const QString& text) const;
     void RunWaitingFit();
 
     QLabel* caption_ = nullptr;
@@ -131,6 +138,7 @@ private:
     QSet<int> buttons_;
     // The width each shown column needs, as the last fitting measured it.
     QHash<int, int> needed_;
+    QHash<QString, QString> widest_;
     bool fitWaiting_ = false;
     bool fitPosted_ = false;
     int fits_ = 0;

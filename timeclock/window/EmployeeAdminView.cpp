@@ -293,6 +293,8 @@ void frmTimeClock::SetupEmployeeAdminGrid()
     grdTimeCard->SetOddRowBackColor(Colors.ColorPaleYellow);
     grdTimeCard->SetEvenRowBackColor(Colors.ColorWhite);
     grdTimeCard->setVisible(true);
+    // The employees' texts have no known widest form: every row is measured.
+    grdTimeCard->SetWidestTexts({});
     grdTimeCard->FitColumns();
 }
 

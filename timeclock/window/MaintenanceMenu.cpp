@@ -42,6 +42,7 @@ void ShowTimeCardGrid(frmTimeClock& w)
     grid.SetEvenRowBackColor(w.Colors.ColorPaleYellow);
     w.InitTdbGrid(grid, true);
     grid.show();
+    grid.SetWidestTexts({});
     grid.FitColumns();
 }
 
@@ -166,5 +167,6 @@ void SetupPassWordGrid(frmTimeClock& w)
     grid.SetDataSource(w.Adodc1.Model());
     ShowEveryColumn(grid, w.Adodc1);
     w.InitTdbGrid(grid, true);
+    grid.SetWidestTexts({});
     grid.FitColumns();
 }

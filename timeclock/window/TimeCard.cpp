@@ -31,13 +31,13 @@ const QString kModule = QStringLiteral("frmTimeClock");
 
 void FillListRs(widgets::StringTable& ListRs, const std::optional<ListRows>& rows)
 {
-    ListRs.ReDim(rows ? static_cast<int>(rows->size()) : 0, 4);
+    QList<QStringList> cells;
     if (rows) {
-        for (std::size_t r = 0; r < rows->size(); ++r) {
-            for (std::size_t c = 0; c < (*rows)[r].size(); ++c)
-                ListRs.SetValue(static_cast<int>(r), static_cast<int>(c), (*rows)[r][c]);
-        }
+        cells.reserve(static_cast<qsizetype>(rows->size()));
+        for (const auto& row : *rows)
+            cells.append(QStringList(row.begin(), row.end()));
     }
+    ListRs.Assign(cells, 4);
     ListRs.SetColumnTitle(ListColEmployeeId, QStringLiteral("EmployeeId"));
     ListRs.SetColumnTitle(ListColName, QStringLiteral("Employees"));
     ListRs.SetColumnTitle(ListColPassword, QStringLiteral("Password"));
@@ -77,21 +77,27 @@ void ShowColumns(widgets::DataGrid& grid, const ado::DataControl& dc, const QStr
     }
 }
 
-// The widest text a card shows in one of its columns, in the grid's body font.
-QString WidestCardText(const QString& field, const QFontMetrics& body)
+// The widest text a card shows in each of its columns, in the grid's body font.
+QHash<QString, QString> WidestCardTexts(const QFontMetrics& body)
 {
-    if (field == QLatin1String("SessionType")) {
-        QString widest;
-        for (const char* kind : {"HoursWorked", "Lunch/Break", "VacationHrs", "SickHours", "HolidayHours"}) {
-            const QString text = QString::fromLatin1(kind);
-            if (body.horizontalAdvance(text) > body.horizontalAdvance(widest))
-                widest = text;
-        }
-        return widest;
+    QString kind;
+    for (const char* name : {"HoursWorked", "Lunch/Break", "VacationHrs", "SickHours", "HolidayHours"}) {
+        const QString text = QString::fromLatin1(name);
+        if (body.horizontalAdvance(text) > body.horizontalAdvance(kind))
+            kind = text;
     }
-    if (field == QLatin1String("Hours"))
-        return CardCellText(field, -88.88);
-    return CardCellText(field, QDateTime(QDate(2026, 12, 28), QTime(12, 58, 58)));
+    const QString time = CardCellText(QStringLiteral("TimeIn"), QDateTime(QDate(2026, 12, 28), QTime(12, 58, 58)));
+    return {{QStringLiteral("TimeIn"), time},
+            {QStringLiteral("TimeOut"), time},
+            {QStringLiteral("Hours"), CardCellText(QStringLiteral("Hours"), -88.88)},
+            {QStringLiteral("SessionType"), kind}};
+}
+
+// Fits the card's columns to its widest texts and the rows in view, once the card is filled.
+void FitCard(widgets::DataGrid& grid)
+{
+    grid.SetWidestTexts(WidestCardTexts(QFontMetrics(grid.View()->font())));
+    grid.FitColumns();
 }
 
 } // namespace
@@ -99,13 +105,7 @@ QString WidestCardText(const QString& field, const QFontMetrics& body)
 void frmTimeClock::WidenToShowCard()
 {
     trap::Guard guard(kModule, QStringLiteral("WidenToShowCard"), {}, trap::OnError::Silent);
-    QHash<int, QString> widest;
-    const QFontMetrics body(grdTimeCard->View()->font());
-    for (const QString& field : kCardColumns) {
-        const int c = Adodc1.ColumnIndex(field);
-        if (c >= 0)
-            widest.insert(c, WidestCardText(field, body));
-    }
+    const QHash<QString, QString> widest = WidestCardTexts(QFontMetrics(grdTimeCard->View()->font()));
     const int cardGrow = grdTimeCard->WidthToShow(widest) - grdTimeCard->width();
 
     // A week line of hours in the hundreds, under the overtime method in force.
@@ -210,7 +210,7 @@ void frmTimeClock::SetupTimeCardGrid()
     widgets::GridSwitches s = grdTimeCard->Switches();
     s.CellTips = 0;
     grdTimeCard->SetSwitches(s);
-    grdTimeCard->FitColumns();
+    FitCard(*grdTimeCard);
     ScreenMode = QStringLiteral("TimeClock");
 }
 
@@ -243,7 +243,7 @@ void frmTimeClock::EmployeeSelected()
     grdTimeCard->SetEvenRowBackColor(Colors.ColorPaleYellow);
     grdTimeCard->SetOddRowBackColor(Colors.ColorWhite);
     ShowColumns(*grdTimeCard, Adodc1, kCardColumns);
-    grdTimeCard->FitColumns();
+    FitCard(*grdTimeCard);
     grdTimeCard->View()->viewport()->update();
     for (QPushButton* b : cmdTimeClock)
         b->setEnabled(true);
@@ -267,7 +267,7 @@ void frmTimeClock::TimeCardUnLock()
     trap::Attempt([&] { return Adodc1.Refresh(); }, [&] { return Adodc1.LastError(); });
     InitTdbGrid(*grdTimeCard, true);
     ShowColumns(*grdTimeCard, Adodc1, kCardColumns);
-    grdTimeCard->FitColumns();
+    FitCard(*grdTimeCard);
     TimeCardLocked = false;
     grdTimeCard->View()->viewport()->update();
     cmdTimeClock[1]->setIcon(ClockBitmap(OpenLockBitmap));
