@@ -16,7 +16,7 @@ struct WindowPlacement {
     int Left = DefaultLeft;
     int Height = DefaultHeight;
     int Width = DefaultWidth;
-    // False when no readable width was stored: the window has never been sized by the person.
+    // False when no width was stored at all: the window has never been sized by the person.
     bool WidthStored = false;
 };
 
