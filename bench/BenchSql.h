@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 
 // Raw SQLite helpers of the benchmarks' data generation and floors: any failure ends the run.
 
@@ -39,6 +40,17 @@ inline void Exec(sqlite3* db, const char* sql)
 {
     if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
         Die(sql, db);
+}
+
+// Ends a fill made in one transaction: its statements finalized, the rows committed, the
+// planner's statistics gathered, the handle closed.
+inline void CommitFill(sqlite3* db, std::initializer_list<sqlite3_stmt*> statements)
+{
+    for (sqlite3_stmt* st : statements)
+        sqlite3_finalize(st);
+    Exec(db, "COMMIT");
+    Exec(db, "ANALYZE");
+    sqlite3_close(db);
 }
 
 // A fresh copy of the base database at `path`, writable by its owner.

@@ -110,11 +110,7 @@ private:
                 Step(db, punch);
             }
         }
-        sqlite3_finalize(employee);
-        sqlite3_finalize(punch);
-        Exec(db, "COMMIT");
-        Exec(db, "ANALYZE");
-        sqlite3_close(db);
+        CommitFill(db, {employee, punch});
     }
 
     QTemporaryDir dir_;

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
+#include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -42,6 +44,20 @@ public:
         QStyle* style = w ? w->style() : QApplication::style();
         style->drawControl(QStyle::CE_PushButton, &button, painter, w);
         painter->restore();
+    }
+
+    // The size of the push button drawn for the text: cheaper to measure than an item's text
+    // layout, and what the cell must hold.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionButton button;
+        button.text = index.data(Qt::DisplayRole).toString();
+        button.fontMetrics = option.fontMetrics;
+        const QWidget* w = option.widget;
+        QStyle* style = w ? w->style() : QApplication::style();
+        const QSize text(option.fontMetrics.horizontalAdvance(button.text), option.fontMetrics.height());
+        // The button stands one pixel inside the cell on every side.
+        return style->sizeFromContents(QStyle::CT_PushButton, &button, text, w) + QSize(2, 2);
     }
 
     bool editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option,
@@ -106,8 +122,8 @@ void DataGrid::SetDataSource(QAbstractItemModel* model)
             // A reset loses the view's per-column state, so it is put back from ours.
             connect(source_, &QAbstractItemModel::modelReset, this, &DataGrid::ApplyColumns);
             connect(source_, &QAbstractItemModel::columnsInserted, this, &DataGrid::ApplyColumns);
-            connect(source_, &QAbstractItemModel::rowsInserted, this, &DataGrid::FitColumns);
-            connect(source_, &QAbstractItemModel::dataChanged, this, &DataGrid::FitColumns);
+            connect(source_, &QAbstractItemModel::rowsInserted, this, &DataGrid::ScheduleFit);
+            connect(source_, &QAbstractItemModel::dataChanged, this, &DataGrid::ScheduleFit);
             connect(source_, &QObject::destroyed, this, [this] {
                 source_ = nullptr;
                 view_->setModel(nullptr);
@@ -180,7 +196,7 @@ void DataGrid::SetHeadFont(const QFont& font)
 {
     headFont_ = font;
     view_->horizontalHeader()->setFont(font);
-    FitColumns();
+    ScheduleFit();
 }
 
 void DataGrid::SetOddRowFont(const QFont& font)
@@ -224,7 +240,7 @@ void DataGrid::ApplyRowLook()
     pal.setColor(QPalette::Text, fore_);
     view_->setPalette(pal);
     view_->setAlternatingRowColors(switches_.AlternatingRowStyle);
-    FitColumns();
+    ScheduleFit();
 }
 
 void DataGrid::SetRowHeight(double twips)
@@ -253,7 +269,7 @@ void DataGrid::SetColumnHidden(int column, bool hidden)
     else
         hidden_.remove(column);
     view_->setColumnHidden(column, hidden);
-    FitColumns();
+    ScheduleFit();
 }
 
 void DataGrid::SetButtonColumn(int column, bool on)
@@ -276,25 +292,48 @@ void DataGrid::ApplyColumns()
     const int columns = view_->model() ? view_->model()->columnCount() : 0;
     for (int c = 0; c < columns; ++c)
         view_->setColumnHidden(c, hidden_.contains(c));
-    FitColumns();
+    ScheduleFit();
+}
+
+void DataGrid::ScheduleFit()
+{
+    fitWaiting_ = true;
+    if (fitPosted_)
+        return;
+    fitPosted_ = true;
+    QMetaObject::invokeMethod(this, &DataGrid::RunWaitingFit, Qt::QueuedConnection);
+}
+
+void DataGrid::RunWaitingFit()
+{
+    fitPosted_ = false;
+    if (fitWaiting_)
+        FitColumns();
 }
 
 void DataGrid::FitColumns()
 {
+    fitWaiting_ = false;
+    ++fits_;
     const QAbstractItemModel* model = view_->model();
     needed_.clear();
     if (!model)
         return;
     QHeaderView* head = view_->horizontalHeader();
-    // The cell editor draws its text inside a frame and margins the cell itself does not have.
-    const int editorRoom = QFontMetrics(view_->font()).averageCharWidth() + 8;
+    // Qt measures the rows in view first, then those around them, up to this many.
+    head->setResizeContentsPrecision(widest_.isEmpty() ? 1000 : 100);
     int last = -1;
     for (int c = 0; c < model->columnCount(); ++c) {
         if (view_->isColumnHidden(c))
             continue;
-        const int heading = head->isHidden() ? 0 : head->sectionSizeHint(c);
-        const int cells = model->rowCount() > 0 ? static_cast<const QAbstractItemView*>(view_)->sizeHintForColumn(c) + editorRoom : 0;
-        needed_.insert(c, std::max({heading, cells, head->minimumSectionSize()}));
+        int cells = -1;
+        if (model->rowCount() > 0) {
+            cells = static_cast<const QAbstractItemView*>(view_)->sizeHintForColumn(c);
+            const auto widest = widest_.constFind(model->headerData(c, Qt::Horizontal).toString());
+            if (widest != widest_.cend())
+                cells = std::max(cells, CellWidth(*widest));
+        }
+        needed_.insert(c, ColumnNeed(c, cells));
         last = c;
     }
     int used = 0;
@@ -310,10 +349,60 @@ void DataGrid::FitColumns()
     }
 }
 
+int DataGrid::ColumnNeed(int column, int cells) const
+{
+    const QHeaderView* head = view_->horizontalHeader();
+    int heading = 0;
+    if (!head->isHidden()) {
+        // A hidden section has no size hint of its own: its heading is measured as the header draws it.
+        if (head->isSectionHidden(column)) {
+            QStyleOptionHeader option;
+            option.initFrom(head);
+            option.section = column;
+            option.text = view_->model() ? view_->model()->headerData(column, Qt::Horizontal).toString() : QString();
+            option.fontMetrics = QFontMetrics(head->font());
+            heading = head->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), head).width();
+        } else {
+            heading = head->sectionSizeHint(column);
+        }
+    }
+    // The cell editor draws its text inside a frame and margins the cell itself does not have.
+    const int editorRoom = QFontMetrics(view_->font()).averageCharWidth() + 8;
+    return std::max({heading, cells >= 0 ? cells + editorRoom : 0, head->minimumSectionSize()});
+}
+
+int DataGrid::CellWidth(const QString& text) const
+{
+    // The focus frame's margins on both sides of the text, and the grid line.
+    const int margins = 2 * (view_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view_) + 1) + 1;
+    return QFontMetrics(view_->font()).horizontalAdvance(text) + margins;
+}
+
+void DataGrid::SetWidestTexts(const QHash<QString, QString>& widestByHeading)
+{
+    widest_ = widestByHeading;
+    ScheduleFit();
+}
+
+int DataGrid::WidthToShow(const QHash<QString, QString>& widestByHeading) const
+{
+    const QAbstractItemModel* model = view_->model() ? view_->model() : source_;
+    int width = 0;
+    for (int c = 0; model && c < model->columnCount(); ++c) {
+        const auto widest = widestByHeading.constFind(model->headerData(c, Qt::Horizontal).toString());
+        if (widest != widestByHeading.cend())
+            width += ColumnNeed(c, CellWidth(*widest));
+    }
+    if (!view_->verticalHeader()->isHidden())
+        width += view_->verticalHeader()->sizeHint().width();
+    width += view_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view_->verticalScrollBar());
+    return width + 2 * view_->frameWidth() + 2 * frameWidth();
+}
+
 bool DataGrid::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == view_->viewport() && event->type() == QEvent::Resize)
-        FitColumns();
+        ScheduleFit();
     return QFrame::eventFilter(watched, event);
 }
 

@@ -87,8 +87,22 @@ public:
 
     // Makes every shown column as wide as its heading and its widest cell, with room for the cell
     // editor's frame; with ExtendRightColumn the last shown column also takes the width left over.
-    // Runs by itself whenever the rows, the fonts or the grid's width change.
+    // Runs by itself once the rows, the fonts, the shown columns or the grid's width have changed:
+    // all the changes of one pass of the event loop are fitted once, so filling n rows cell by cell
+    // measures the rows once, not n times. A view that has just filled the grid calls it to have the
+    // widths at once; that also stands for the fit that was waiting.
     void FitColumns();
+    // For columns whose texts have known forms (times, figures, a few names): the widest text each
+    // holds, by the column's heading. The fit measures these texts and the rows around the view
+    // only, so a card of thousands of rows is fitted in the time of a screenful. Empty (the
+    // default): the fit measures up to a thousand rows of every column.
+    void SetWidestTexts(const QHash<QString, QString>& widestByHeading);
+    // The width the grid needs to show the columns named in `widestByHeading` side by side without
+    // scrolling sideways, each fitted to its heading and its widest text, with the row markers, a
+    // vertical scroll bar and the frames. Hidden columns count as shown.
+    int WidthToShow(const QHash<QString, QString>& widestByHeading) const;
+    // How many times the columns have been fitted since the grid was made.
+    int FitCount() const { return fits_; }
 
 signals:
     void ButtonClick(int row, int column);
@@ -99,6 +113,14 @@ protected:
 private:
     void ApplyColumns();
     void ApplyRowLook();
+    // Asks for a fit at the next pass of the event loop, unless one is waiting already.
+    void ScheduleFit();
+    // The width one column needs for its heading and a cell of `cells` pixels of text, as the fit
+    // makes it.
+    int ColumnNeed(int column, int cells) const;
+    // The width of a cell showing `text` in the body font, as the item view draws it.
+    int CellWidth(const QString& text) const;
+    void RunWaitingFit();
 
     QLabel* caption_ = nullptr;
     QTableView* view_ = nullptr;
@@ -116,6 +138,10 @@ private:
     QSet<int> buttons_;
     // The width each shown column needs, as the last fitting measured it.
     QHash<int, int> needed_;
+    QHash<QString, QString> widest_;
+    bool fitWaiting_ = false;
+    bool fitPosted_ = false;
+    int fits_ = 0;
 };
 
 } // namespace widgets

@@ -81,8 +81,13 @@ private:
             return;
         // The inside is placed, not the frame: the frame's size is known now, and a frame position
         // handed to the window system while it still settles the frame can land anywhere.
-        const QPoint frameAt = window_.frameGeometry().topLeft();
-        if (frameAt == target_) {
+        const QRect frame = window_.frameGeometry();
+        // The guessed frame had no side borders: the real one may reach past the screen's edge,
+        // and is then moved and narrowed to lie on it.
+        const QRect available = AvailableArea(window_);
+        const QRect wanted = available.isEmpty() ? QRect(target_, frame.size()) : KeepWithin(QRect(target_, frame.size()), available);
+        target_ = wanted.topLeft();
+        if (frame == wanted) {
             if (++settled_ >= 3)
                 deleteLater();
             return;
@@ -92,7 +97,9 @@ private:
             deleteLater();
             return;
         }
-        window_.setGeometry(QRect(target_ + (window_.geometry().topLeft() - frameAt), window_.size()));
+        const QMargins real(window_.geometry().left() - frame.left(), window_.geometry().top() - frame.top(),
+                            frame.right() - window_.geometry().right(), frame.bottom() - window_.geometry().bottom());
+        window_.setGeometry(wanted.marginsRemoved(real));
     }
 
     QWidget& window_;

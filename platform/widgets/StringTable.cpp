@@ -16,6 +16,17 @@ void StringTable::ReDim(int rows, int columns)
     endResetModel();
 }
 
+void StringTable::Assign(const QList<QStringList>& rows, int columns)
+{
+    beginResetModel();
+    columns_ = std::max(columns, 0);
+    cells_ = rows;
+    for (QStringList& row : cells_)
+        row.resize(columns_);
+    titles_.resize(columns_);
+    endResetModel();
+}
+
 void StringTable::Clear()
 {
     ReDim(0, columns_);

@@ -14,6 +14,9 @@ public:
     explicit StringTable(QObject* parent = nullptr);
 
     void ReDim(int rows, int columns);
+    // The table made `columns` wide and filled with `rows` in one change, as a grid showing it
+    // sees one new table rather than a change per cell; a row is cut or padded to the width.
+    void Assign(const QList<QStringList>& rows, int columns);
     void Clear();
     int RowCount() const { return static_cast<int>(cells_.size()); }
     int ColumnCount() const { return columns_; }

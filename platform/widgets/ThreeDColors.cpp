@@ -32,7 +32,11 @@ QString SelectorOf(const QWidget* w)
 void Restyle(QWidget* w)
 {
     const QString selector = SelectorOf(w);
-    w->setStyleSheet(ThreeDStyleSheet(selector, BackColor(w), ForeColor(w), selector == QLatin1String("QPushButton")));
+    const QString sheet = ThreeDStyleSheet(selector, BackColor(w), ForeColor(w), selector == QLatin1String("QPushButton"));
+    // Every click in the list puts the colours at rest back; a sheet set again is parsed and the
+    // control polished again for nothing.
+    if (w->styleSheet() != sheet)
+        w->setStyleSheet(sheet);
 }
 
 bool SetColor(QObject* control, const char* property, const QColor& color)

@@ -138,6 +138,39 @@ TEST(WidgetsDataGridTest, ClearedDisplayShowsNoRowsUntilRebound)
     EXPECT_EQ(grid.View()->model(), &t);
 }
 
+TEST(WidgetsDataGridTest, RowsFilledCellByCellAreFittedOnceAndToTheWidestCell)
+{
+    widgets::StringTable t;
+    t.ReDim(0, 2);
+    widgets::DataGrid grid;
+    grid.SetDataSource(&t);
+    grid.resize(300, 200);
+    grid.show();
+    QCoreApplication::processEvents();
+    const int before = grid.FitCount();
+
+    // Cell by cell into the bound table, as a list is built; the widest text comes last.
+    constexpr int Rows = 400;
+    t.ReDim(Rows, 2);
+    for (int row = 0; row < Rows; ++row) {
+        t.SetValue(row, 0, QString::number(row));
+        t.SetValue(row, 1, row == Rows - 1 ? QStringLiteral("Wolfeschlegelsteinhausen-Bergerdorff, Bartholomew")
+                                           : QStringLiteral("Doe, Jane"));
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.FitCount() - before, 1);
+    const QFontMetrics body(grid.View()->font());
+    EXPECT_GE(grid.View()->columnWidth(1), body.horizontalAdvance(t.Value(Rows - 1, 1)));
+
+    // A view that asks for the widths at once gets them, and nothing is fitted again after it.
+    t.SetValue(0, 0, QStringLiteral("a much longer key than any number"));
+    grid.FitColumns();
+    EXPECT_GE(grid.View()->columnWidth(0), body.horizontalAdvance(t.Value(0, 0)));
+    const int afterAsked = grid.FitCount();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.FitCount(), afterAsked);
+}
+
 TEST(WidgetsDataGridTest, SwitchesDecideEditingAndRecordSelectors)
 {
     widgets::DataGrid grid;

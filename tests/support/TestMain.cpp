@@ -7,7 +7,9 @@
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // An offscreen platform given with options (a screen of a chosen size) is kept.
+    if (!qgetenv("QT_QPA_PLATFORM").startsWith("offscreen:"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     // Settings written by a test must never reach the user's real stores.
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);

@@ -91,6 +91,16 @@ protected:
     QList<QUrl> opened;
 };
 
+// The row of the employee list that holds the employee; -1 when none does.
+inline int ListRowOf(frmTimeClock& w, qint64 EmployeeId)
+{
+    for (int row = 0; row < w.ListRs.RowCount(); ++row) {
+        if (EmployeeIdOf(w.ListRs.Value(row, ListColEmployeeId)) == EmployeeId)
+            return row;
+    }
+    return -1;
+}
+
 // An answer to a delete question, and whether the row is gone after it.
 struct DeleteAnswer {
     int answer;

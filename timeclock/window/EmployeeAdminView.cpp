@@ -289,10 +289,12 @@ void frmTimeClock::SetupEmployeeAdminGrid()
     const int key = Adodc1.ColumnIndex(QStringLiteral("EmployeeId"));
     for (int c = 0; c < Adodc1.columnCount(); ++c)
         grdTimeCard->SetColumnHidden(c, c == key);
-    grdTimeCard->View()->resizeColumnsToContents();
     grdTimeCard->SetOddRowBackColor(Colors.ColorPaleYellow);
     grdTimeCard->SetEvenRowBackColor(Colors.ColorWhite);
     grdTimeCard->setVisible(true);
+    // The employees' texts have no known widest form: every row is measured.
+    grdTimeCard->SetWidestTexts({});
+    grdTimeCard->FitColumns();
 }
 
 void frmTimeClock::DisplayEmpInfo()

@@ -218,6 +218,7 @@ void frmTimeClock::mnuSelGrdTitleFont_Click()
     grdTimeCard->SetHeadFont(GridCaptionFont);
     SetupEmployeeGrid();
     SetupTimeCardGrid();
+    WidenToShowCard();
 }
 
 void frmTimeClock::mnuSelGridBodyFont_Click()
@@ -232,4 +233,5 @@ void frmTimeClock::mnuSelGridBodyFont_Click()
     lblRowHeight->setFont(GridBodyFont);
     SetupEmployeeGrid();
     SetupTimeCardGrid();
+    WidenToShowCard();
 }

@@ -42,7 +42,8 @@ void ShowTimeCardGrid(frmTimeClock& w)
     grid.SetEvenRowBackColor(w.Colors.ColorPaleYellow);
     w.InitTdbGrid(grid, true);
     grid.show();
-    grid.View()->resizeColumnsToContents();
+    grid.SetWidestTexts({});
+    grid.FitColumns();
 }
 
 } // namespace
@@ -166,5 +167,6 @@ void SetupPassWordGrid(frmTimeClock& w)
     grid.SetDataSource(w.Adodc1.Model());
     ShowEveryColumn(grid, w.Adodc1);
     w.InitTdbGrid(grid, true);
-    grid.View()->resizeColumnsToContents();
+    grid.SetWidestTexts({});
+    grid.FitColumns();
 }

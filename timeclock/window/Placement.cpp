@@ -38,6 +38,7 @@ WindowPlacement ReadWindowPlacement()
     w.Left = read("Left", WindowPlacement::DefaultLeft, 200, 0);
     w.Height = read("Height", WindowPlacement::DefaultHeight, 7320, WindowPlacement::DefaultHeight);
     w.Width = read("Width", WindowPlacement::DefaultWidth, 9750, WindowPlacement::DefaultWidth);
+    w.WidthStored = !GetCurrentUserSetting(Program::Product(), kSection, QStringLiteral("Width"), QString()).trimmed().isEmpty();
     return w;
 }
 

@@ -16,6 +16,8 @@ struct WindowPlacement {
     int Left = DefaultLeft;
     int Height = DefaultHeight;
     int Width = DefaultWidth;
+    // False when no width was stored at all: the window has never been sized by the person.
+    bool WidthStored = false;
 };
 
 // The stored placement, made usable: a value that is missing or not a number takes its default;

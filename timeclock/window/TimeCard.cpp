@@ -6,16 +6,20 @@
 #include "platform/trap/AdoFailure.h"
 #include "platform/trap/Trap.h"
 #include "platform/widgets/DataGrid.h"
+#include "platform/widgets/ScreenFit.h"
 #include "platform/widgets/StatusBar.h"
 #include "timeclock/window/Bitmaps.h"
 #include "timeclock/startup/DbHelpers.h"
 #include "timeclock/clock/EmployeeSelection.h"
 #include "timeclock/startup/Program.h"
+#include "timeclock/clock/StatusLine.h"
 #include "timeclock/clock/TimeCardCells.h"
 #include "timeclock/payroll/ClosedPeriods.h"
 #include "timeclock/window/TimeCardEvents.h"
 
 #include <QAction>
+#include <QFontMetrics>
+#include <QHash>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -27,13 +31,13 @@ const QString kModule = QStringLiteral("frmTimeClock");
 
 void FillListRs(widgets::StringTable& ListRs, const std::optional<ListRows>& rows)
 {
-    ListRs.ReDim(rows ? static_cast<int>(rows->size()) : 0, 4);
+    QList<QStringList> cells;
     if (rows) {
-        for (std::size_t r = 0; r < rows->size(); ++r) {
-            for (std::size_t c = 0; c < (*rows)[r].size(); ++c)
-                ListRs.SetValue(static_cast<int>(r), static_cast<int>(c), (*rows)[r][c]);
-        }
+        cells.reserve(static_cast<qsizetype>(rows->size()));
+        for (const auto& row : *rows)
+            cells.append(QStringList(row.begin(), row.end()));
     }
+    ListRs.Assign(cells, 4);
     ListRs.SetColumnTitle(ListColEmployeeId, QStringLiteral("EmployeeId"));
     ListRs.SetColumnTitle(ListColName, QStringLiteral("Employees"));
     ListRs.SetColumnTitle(ListColPassword, QStringLiteral("Password"));
@@ -55,6 +59,7 @@ void ShowListRows(frmTimeClock& w, const QColor& fore)
     grid.SetSwitches(s);
     grid.SetForeColor(fore);
     w.SetEmployeeBtnSize();
+    grid.FitColumns();
 }
 
 // The columns of a selected employee's card; the empty card shows all but SessionType.
@@ -72,7 +77,58 @@ void ShowColumns(widgets::DataGrid& grid, const ado::DataControl& dc, const QStr
     }
 }
 
+// The widest text a card shows in each of its columns, in the grid's body font.
+QHash<QString, QString> WidestCardTexts(const QFontMetrics& body)
+{
+    QString kind;
+    for (const char* name : {"HoursWorked", "Lunch/Break", "VacationHrs", "SickHours", "HolidayHours"}) {
+        const QString text = QString::fromLatin1(name);
+        if (body.horizontalAdvance(text) > body.horizontalAdvance(kind))
+            kind = text;
+    }
+    const QString time = CardCellText(QStringLiteral("TimeIn"), QDateTime(QDate(2026, 12, 28), QTime(12, 58, 58)));
+    return {{QStringLiteral("TimeIn"), time},
+            {QStringLiteral("TimeOut"), time},
+            {QStringLiteral("Hours"), CardCellText(QStringLiteral("Hours"), -88.88)},
+            {QStringLiteral("SessionType"), kind}};
+}
+
+// Fits the card's columns to its widest texts and the rows in view, once the card is filled.
+void FitCard(widgets::DataGrid& grid)
+{
+    grid.SetWidestTexts(WidestCardTexts(QFontMetrics(grid.View()->font())));
+    grid.FitColumns();
+}
+
 } // namespace
+
+void frmTimeClock::WidenToShowCard()
+{
+    trap::Guard guard(kModule, QStringLiteral("WidenToShowCard"), {}, trap::OnError::Silent);
+    const QHash<QString, QString> widest = WidestCardTexts(QFontMetrics(grdTimeCard->View()->font()));
+    const int cardGrow = grdTimeCard->WidthToShow(widest) - grdTimeCard->width();
+
+    // A week line of hours in the hundreds, under the overtime method in force.
+    HoursResult week;
+    for (QString* figure : {&week.HrsThisWk, &week.RgHrs, &week.OtHrs, &week.DblOtHrs, &week.VacHrs, &week.SickHrs, &week.HolidayHrs})
+        *figure = QStringLiteral("188.88");
+    int statusGrow = 0;
+    if (QLabel* msg = StatusBar1->Panel(QStringLiteral("Msg"))) {
+        QLabel probe;
+        probe.setFont(msg->font());
+        probe.setFrameStyle(msg->frameStyle());
+        probe.setMargin(msg->margin());
+        probe.setIndent(msg->indent());
+        probe.setContentsMargins(msg->contentsMargins());
+        probe.setText(StatusLineFor(p_.OvertimeMethod, week).Text);
+        statusGrow = probe.sizeHint().width() - msg->width();
+    }
+    const int grow = std::max(cardGrow, statusGrow);
+    if (grow <= 0)
+        return;
+    resize(width() + grow, height());
+    widgets::KeepOnScreen(*this);
+}
 
 QString frmTimeClock::EmptyTimeCardQuery()
 {
@@ -154,6 +210,7 @@ void frmTimeClock::SetupTimeCardGrid()
     widgets::GridSwitches s = grdTimeCard->Switches();
     s.CellTips = 0;
     grdTimeCard->SetSwitches(s);
+    FitCard(*grdTimeCard);
     ScreenMode = QStringLiteral("TimeClock");
 }
 
@@ -186,6 +243,7 @@ void frmTimeClock::EmployeeSelected()
     grdTimeCard->SetEvenRowBackColor(Colors.ColorPaleYellow);
     grdTimeCard->SetOddRowBackColor(Colors.ColorWhite);
     ShowColumns(*grdTimeCard, Adodc1, kCardColumns);
+    FitCard(*grdTimeCard);
     grdTimeCard->View()->viewport()->update();
     for (QPushButton* b : cmdTimeClock)
         b->setEnabled(true);
@@ -209,6 +267,7 @@ void frmTimeClock::TimeCardUnLock()
     trap::Attempt([&] { return Adodc1.Refresh(); }, [&] { return Adodc1.LastError(); });
     InitTdbGrid(*grdTimeCard, true);
     ShowColumns(*grdTimeCard, Adodc1, kCardColumns);
+    FitCard(*grdTimeCard);
     TimeCardLocked = false;
     grdTimeCard->View()->viewport()->update();
     cmdTimeClock[1]->setIcon(ClockBitmap(OpenLockBitmap));

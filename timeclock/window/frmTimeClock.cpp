@@ -300,6 +300,9 @@ void frmTimeClock::RestorePlacement()
         frame = widgets::KeepWithin(frame, on->availableGeometry());
     resize(frame.size().shrunkBy(m));
     widgets::PlaceFrameAt(*this, frame.topLeft());
+    // The design's size cuts the card and the week line; a size the person chose stays.
+    if (!w.WidthStored)
+        WidenToShowCard();
 }
 
 void frmTimeClock::SavePlacement()

@@ -163,6 +163,10 @@ public:
     // window never grows past its screen's free area.
     double WidthTwips() const;
     void SetWidthTwips(double twips);
+    // Widens the window, as far as its screen allows, until a selected employee's card shows
+    // every column and the status bar the whole week line, in the grid fonts in force; never
+    // narrows it. Runs on a first start (no stored size) and after a grid font is chosen.
+    void WidenToShowCard();
 
     void mnuSoundOn_Click();
     void mnuAdjRowHeightSmall_Click();

@@ -102,15 +102,6 @@ protected:
             login.cmdOk->click();
         };
     }
-
-    static int ListRowOf(frmTimeClock& w, qint64 EmployeeId)
-    {
-        for (int row = 0; row < w.ListRs.RowCount(); ++row) {
-            if (EmployeeIdOf(w.ListRs.Value(row, ListColEmployeeId)) == EmployeeId)
-                return row;
-        }
-        return -1;
-    }
 };
 
 TEST_F(EmployeeAdminWindowTest, TheMenuEntryPutsTheEmployeeTableBesideTheEditor)

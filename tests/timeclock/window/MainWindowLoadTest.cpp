@@ -239,9 +239,13 @@ class MainWindowBadPlacementTest : public MainWindowTest, public ::testing::With
 TEST_P(MainWindowBadPlacementTest, UnusableValueIsReplaced)
 {
     const BadPlacement c = GetParam();
-    Setting(QStringLiteral("frmTimeClock"), QString::fromLatin1(c.key), QString::fromLatin1(c.stored));
-    frmTimeClock& w = Start();
     const QString key = QString::fromLatin1(c.key);
+    // A window without a stored width opens as wide as the card needs, and moves where that does
+    // not fit where it stands: the edges are looked at in a window of a stored size.
+    if (key == QLatin1String("Top") || key == QLatin1String("Left"))
+        Setting(QStringLiteral("frmTimeClock"), QStringLiteral("Width"), QStringLiteral("9450"));
+    Setting(QStringLiteral("frmTimeClock"), key, QString::fromLatin1(c.stored));
+    frmTimeClock& w = Start();
     const int px = widgets::ToPixels(c.expectedTwips, &w);
     if (key == QLatin1String("Top"))
         EXPECT_EQ(w.y(), px);

@@ -54,15 +54,6 @@ protected:
         return w;
     }
 
-    static int ListRowOf(frmTimeClock& w, qint64 EmployeeId)
-    {
-        for (int row = 0; row < w.ListRs.RowCount(); ++row) {
-            if (EmployeeIdOf(w.ListRs.Value(row, ListColEmployeeId)) == EmployeeId)
-                return row;
-        }
-        return -1;
-    }
-
     static QTableView* View(frmTimeClock& w) { return w.grdTimeCard->View(); }
 
     static QModelIndex Cell(frmTimeClock& w, qint64 TrxId, const QString& column)
