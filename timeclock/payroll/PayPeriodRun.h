@@ -1,10 +1,10 @@
 #pragma once
 
+#include "timeclock/clock/HoursSource.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
-
-#include "timeclock/clock/HoursSource.h"
 
 #include <functional>
 #include <optional>
