@@ -135,18 +135,16 @@ Database& Data(int employees)
 // computation, which reads the rows posting closes, and, for Post, the posting.
 bool DatabaseWork(Database& db, bool post)
 {
-    const QDateTime end(PeriodEnd, QTime(23, 59, 59));
+    const QDateTime end = DayEnd(PeriodEnd);
+    std::vector<PostableRow> finished;
     for (qint64 id = 1; id <= db.Employees(); ++id) {
-        std::vector<qint64> finished;
         DatabaseHoursSource source(db.Cn());
         source.FinishedOpenRows = &finished;
         const HoursResult r = GetHoursWorked(source, id, end, false, OvertimeWeekly);
         if (!r.Ok)
             return false;
-        if (post && !PostEmployee(db.Cn(), id, finished, PeriodEnd))
-            return false;
     }
-    return true;
+    return !post || PostPeriod(db.Cn(), finished, PeriodEnd);
 }
 
 // The floor: the same reads and writes as raw SQLite statements, prepared once.
@@ -159,10 +157,18 @@ void Floor(Database& db, bool post)
                                       "WHERE EmployeeId = ? AND TimeIn >= ? AND TimeIn <= ? ORDER BY TimeIn");
     sqlite3_stmt* begin = Prepare(raw, "BEGIN IMMEDIATE");
     sqlite3_stmt* commit = Prepare(raw, "COMMIT");
-    sqlite3_stmt* mark = Prepare(raw, "UPDATE TimeClock SET Posted = -1, PpEnds = ? WHERE TrxId = ?");
+    sqlite3_stmt* mark = Prepare(raw, "UPDATE TimeClock SET Posted = -1, PpEnds = ? WHERE TrxId = ? AND EmployeeId = ? "
+                                      "AND Posted = 0 AND TimeOut IS NOT NULL AND TimeIn IS ? AND TimeOut IS ? AND Hours IS ?");
     const QByteArray end = PeriodEnd.toString(Qt::ISODate).toLatin1() + " 23:59:59";
     const QByteArray start = PeriodStart.toString(Qt::ISODate).toLatin1() + " 00:00:00";
-    std::vector<qint64> ids;
+    struct Read {
+        qint64 TrxId;
+        qint64 EmployeeId;
+        QByteArray TimeIn;
+        QByteArray TimeOut;
+        double Hours;
+    };
+    std::vector<Read> read;
     for (qint64 id = 1; id <= db.Employees(); ++id) {
         sqlite3_bind_int64(wage, 1, id);
         sqlite3_step(wage);
@@ -176,21 +182,25 @@ void Floor(Database& db, bool post)
         sqlite3_bind_int64(rows, 1, id);
         sqlite3_bind_text(rows, 2, start.constData(), -1, SQLITE_STATIC);
         sqlite3_bind_text(rows, 3, end.constData(), -1, SQLITE_STATIC);
-        ids.clear();
         while (sqlite3_step(rows) == SQLITE_ROW) {
             for (int c = 1; c < 6; ++c)
                 benchmark::DoNotOptimize(sqlite3_column_text(rows, c));
             if (sqlite3_column_int(rows, 4) == 0 && sqlite3_column_type(rows, 2) != SQLITE_NULL)
-                ids.push_back(sqlite3_column_int64(rows, 0));
+                read.push_back({sqlite3_column_int64(rows, 0), id, reinterpret_cast<const char*>(sqlite3_column_text(rows, 1)),
+                                reinterpret_cast<const char*>(sqlite3_column_text(rows, 2)), sqlite3_column_double(rows, 3)});
         }
         sqlite3_reset(rows);
-        if (!post)
-            continue;
+    }
+    if (post) {
         sqlite3_step(begin);
         sqlite3_reset(begin);
-        for (const qint64 trx : ids) {
+        for (const Read& r : read) {
             sqlite3_bind_text(mark, 1, PpEnds, -1, SQLITE_STATIC);
-            sqlite3_bind_int64(mark, 2, trx);
+            sqlite3_bind_int64(mark, 2, r.TrxId);
+            sqlite3_bind_int64(mark, 3, r.EmployeeId);
+            sqlite3_bind_text(mark, 4, r.TimeIn.constData(), -1, SQLITE_STATIC);
+            sqlite3_bind_text(mark, 5, r.TimeOut.constData(), -1, SQLITE_STATIC);
+            sqlite3_bind_double(mark, 6, r.Hours);
             if (sqlite3_step(mark) != SQLITE_DONE)
                 Die("the floor's update failed", raw);
             sqlite3_reset(mark);
@@ -221,21 +231,28 @@ void PayPeriod(benchmark::State& state, bool post)
                              CsvExportEntry, OvertimeWeekly};
     PayPeriodRequest reportOnly = request;
     reportOnly.Export = false;
+    PayPeriodRequest proof = request;
+    proof.ProofOrPost = QStringLiteral("Proof");
     const PayPeriodHooks hooks;
 
-    double routine = 0, noExport = 0, database = 0, floor = 0;
+    double routine = 0, noExport = 0, database = 0, floor = 0, proofRoutine = 0;
     qint64 n = 0;
     for (auto _ : state) {
         const auto r0 = Clock::now();
         const PayPeriodOutcome outcome = RptProcessTimeCards(ctx, db.Cn(), request, hooks);
         const auto r1 = Clock::now();
         state.PauseTiming();
-        if (outcome.End != PayPeriodEnd::Finished || outcome.NotComputed + outcome.NotClosed > 0) {
+        if (outcome.End != PayPeriodEnd::Finished || outcome.NotComputed > 0 || outcome.PostingFailed) {
             state.SkipWithError("the run failed");
             state.ResumeTiming();
             break;
         }
         db.Reopen();
+        // Post beside a Proof of the same period: closing the period costs little on top of it.
+        const auto p0 = Clock::now();
+        if (post)
+            RptProcessTimeCards(ctx, db.Cn(), proof, hooks);
+        const auto p1 = Clock::now();
         const auto e0 = Clock::now();
         RptProcessTimeCards(ctx, db.Cn(), reportOnly, hooks);
         const auto e1 = Clock::now();
@@ -257,6 +274,7 @@ void PayPeriod(benchmark::State& state, bool post)
         noExport += Micros(e0, e1);
         database += Micros(d0, d1);
         floor += Micros(f0, f1);
+        proofRoutine += Micros(p0, p1);
         ++n;
     }
     dialogs::SetBackend(previous);
@@ -269,6 +287,8 @@ void PayPeriod(benchmark::State& state, bool post)
     state.counters["ratio"] = database / floor;
     state.counters["export_share"] = (routine - noExport) / routine;
     state.counters["report_share"] = (noExport - database) / routine;
+    if (post)
+        state.counters["post_vs_proof"] = routine / proofRoutine;
 }
 
 void BM_Proof(benchmark::State& state)

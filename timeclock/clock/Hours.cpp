@@ -11,10 +11,6 @@ const Currency Eight = Currency::FromWhole(8);
 const Currency Twelve = Currency::FromWhole(12);
 const Currency Forty = Currency::FromWhole(40);
 
-// A day runs from 00:00:00 up to 23:59:59 exclusive: a row stamped 23:59:59 counts in its week
-// but in no day, while a row at midnight (a date typed without a time) belongs to its day.
-constexpr ClockSeconds DayLastSecond = SecondsPerDay - 1;
-
 struct DayTotals {
     Currency Hours;       // work rows, posted and open
     Currency OpenHours;
@@ -24,7 +20,7 @@ struct DayTotals {
 
 struct WeekTotals {
     ClockSeconds Start = 0;
-    Currency Hours;       // every work row of the week, those at 23:59:59 included
+    Currency Hours;       // every work row of the week
     Currency OpenHours;
     std::array<DayTotals, 7> Days;
 };
@@ -48,14 +44,15 @@ QDate SundayOnOrBefore(const QDate& day)
     return day.addDays(-(day.dayOfWeek() % 7));
 }
 
-// Sums the rows with spanStart <= TimeIn < end by Sunday-to-Sunday week (spanStart is a Sunday)
-// and by day. Weeks without rows add nothing under any method and are left out, so the work
-// grows with the rows, not with the length of the span. The rows must be ordered by TimeIn.
-std::vector<WeekTotals> TotalsByWeek(const std::vector<HoursRow>& rows, ClockSeconds spanStart, ClockSeconds end)
+// Sums the rows with spanStart <= TimeIn <= last by Sunday-to-Sunday week (spanStart is a Sunday)
+// and by day, each row in the day DayBoundsOf gives it, so every row of the span is in a day.
+// Weeks without rows add nothing under any method and are left out, so the work grows with the
+// rows, not with the length of the span. The rows must be ordered by TimeIn.
+std::vector<WeekTotals> TotalsByWeek(const std::vector<HoursRow>& rows, ClockSeconds spanStart, ClockSeconds last)
 {
     std::vector<WeekTotals> weeks;
     for (const HoursRow& row : rows) {
-        if (row.TimeIn < spanStart || row.TimeIn >= end)
+        if (row.TimeIn < spanStart || row.TimeIn > last)
             continue;
         const ClockSeconds weekStart = spanStart + (row.TimeIn - spanStart) / SecondsPerWeek * SecondsPerWeek;
         if (weeks.empty() || weeks.back().Start != weekStart) {
@@ -63,18 +60,13 @@ std::vector<WeekTotals> TotalsByWeek(const std::vector<HoursRow>& rows, ClockSec
             weeks.back().Start = weekStart;
         }
         WeekTotals& week = weeks.back();
-        const ClockSeconds inWeek = row.TimeIn - weekStart;
-        const bool inDay = inWeek % SecondsPerDay != DayLastSecond;
-        DayTotals& day = week.Days[static_cast<size_t>(inWeek / SecondsPerDay)];
-        if (inDay)
-            ++day.Rows;
+        DayTotals& day = week.Days[static_cast<size_t>((row.TimeIn - weekStart) / SecondsPerDay)];
+        ++day.Rows;
         if (row.Kind != SessionKind::Work)
             continue;
         week.Hours += row.Hours;
         if (row.Open)
             week.OpenHours += row.Hours;
-        if (!inDay)
-            continue;
         day.Hours += row.Hours;
         if (row.Open)
             day.OpenHours += row.Hours;
@@ -223,7 +215,7 @@ HoursResult GetHoursWorked(HoursSource& source, qint64 EmployeeId, const QDateTi
     r.EmpWage = *wage;
 
     const QDate endDay = PpEdt.date();
-    const ClockSeconds end = ToClockSeconds(endDay, QTime(23, 59, 59));
+    const ClockSeconds end = DayBoundsOf(endDay).Last;
     QDate firstDay = endDay;
     if (!TodayOnly) {
         const auto earliest = source.ReadEarliestOpen(EmployeeId, ToClockSeconds(PpEdt));
@@ -231,7 +223,7 @@ HoursResult GetHoursWorked(HoursSource& source, qint64 EmployeeId, const QDateTi
             return failed();
         firstDay = earliest->Found ? FromClockSeconds(earliest->TimeIn).date() : endDay.addDays(-7);
     }
-    const ClockSeconds firstDayStart = ToClockSeconds(firstDay);
+    const ClockSeconds firstDayStart = DayBoundsOf(firstDay).First;
     const QDate spanSunday = SundayOnOrBefore(firstDay);
     const ClockSeconds spanStart = ToClockSeconds(spanSunday);
 
@@ -299,8 +291,7 @@ HoursResult GetHoursWorked(HoursSource& source, qint64 EmployeeId, const QDateTi
     if (OvertimeMethod == OvertimeDaily)
         r.DblOtHrs = r.DoubleTime.Fixed(2);
 
-    // Leave is paid at the plain wage and never takes part in overtime; unlike work rows, a leave
-    // row stamped 23:59:59 on the end day still counts.
+    // Leave is paid at the plain wage and never takes part in overtime.
     r.Vacation = LeaveHours(*rows, SessionKind::Vacation, firstDayStart, end);
     r.Sick = LeaveHours(*rows, SessionKind::Sick, firstDayStart, end);
     r.Holiday = LeaveHours(*rows, SessionKind::Holiday, firstDayStart, end);

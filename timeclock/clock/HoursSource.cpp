@@ -90,6 +90,17 @@ ClockSeconds DayStartOf(ClockSeconds value)
     return day * SecondsPerDay;
 }
 
+DayBounds DayBoundsOf(const QDate& day)
+{
+    const ClockSeconds first = ToClockSeconds(day);
+    return DayBounds{first, first + SecondsPerDay - 1};
+}
+
+QDateTime DayEnd(const QDate& day)
+{
+    return FromClockSeconds(DayBoundsOf(day).Last);
+}
+
 QDateTime FromClockSeconds(ClockSeconds value)
 {
     const ClockSeconds dayStart = DayStartOf(value);
@@ -176,7 +187,7 @@ std::optional<std::vector<HoursRow>> DatabaseHoursSource::ReadRows(qint64 Employ
                                 " CASE WHEN SessionType IN ('HoursWorked', 'Lunch/Break') THEN 0"
                                 " WHEN SessionType = 'VacationHrs' THEN 1 WHEN SessionType = 'SickHours' THEN 2"
                                 " WHEN SessionType = 'HolidayHours' THEN 3 ELSE 4 END,"
-                                " TrxId, TimeOut IS NOT NULL"
+                                " TrxId, TimeOut"
                                 " FROM TimeClock WHERE EmployeeId = ? AND TimeIn >= ? AND TimeIn <= ? ORDER BY TimeIn"),
                  {EmployeeId, StoredText(from), StoredText(to)}, cn_.CommandTimeout(), &rs))
         return std::nullopt;
@@ -197,8 +208,8 @@ std::optional<std::vector<HoursRow>> DatabaseHoursSource::ReadRows(qint64 Employ
         }
         row.Open = r.value(2).toLongLong() != 0;
         row.Kind = static_cast<SessionKind>(r.value(3).toInt());
-        if (FinishedOpenRows && row.Open && r.value(5).toLongLong() != 0)
-            FinishedOpenRows->push_back(r.value(4).toLongLong());
+        if (FinishedOpenRows && row.Open && !r.value(5).isNull())
+            FinishedOpenRows->push_back(PostableRow{r.value(4).toLongLong(), EmployeeId, r.value(0), r.value(5), r.value(1)});
         rows.push_back(row);
     }
     return rows;

@@ -28,6 +28,18 @@ ClockSeconds ToClockSeconds(const QDateTime& value);
 QDateTime FromClockSeconds(ClockSeconds value);
 // 00:00:00 of the day value falls on.
 ClockSeconds DayStartOf(ClockSeconds value);
+// The one rule for what belongs to a day, used by the figures, the pay-period detail, the export
+// days and the posting alike: every second of its date, 00:00:00 up to and including 23:59:59.
+// Times are stored to the second, so Last is the day's last moment and nothing falls between two
+// days; a session that starts at 23:59:59 is paid with its day and closed with it.
+struct DayBounds {
+    ClockSeconds First = 0;
+    ClockSeconds Last = 0;
+};
+DayBounds DayBoundsOf(const QDate& day);
+// The day's last moment as a date and time, as period ends are given.
+QDateTime DayEnd(const QDate& day);
+
 // "2024-03-13 10:00:00", the stored form.
 QString StoredText(ClockSeconds value);
 // A stored date: ISO text, with or without its time, or a date value; nullopt for Null or garbage.
@@ -54,6 +66,16 @@ struct HoursRow {
     Currency Hours;   // an empty Hours counts as 0
     SessionKind Kind = SessionKind::Other;
     bool Open = true; // Posted = 0
+};
+
+// An open, finished row as the figures read it: what a posting of those figures may close, and
+// only while the row still holds these values.
+struct PostableRow {
+    qint64 TrxId = 0;
+    qint64 EmployeeId = 0;
+    QVariant TimeIn;
+    QVariant TimeOut;
+    QVariant Hours;
 };
 
 struct EarliestOpenRow {
@@ -84,9 +106,9 @@ public:
     std::optional<EarliestOpenRow> ReadEarliestOpen(qint64 EmployeeId, ClockSeconds upTo) override;
     std::optional<std::vector<HoursRow>> ReadRows(qint64 EmployeeId, ClockSeconds from, ClockSeconds to) override;
 
-    // When set, ReadRows adds the TrxId of every open row with a TimeOut it reads: the rows a
-    // posting of the figures may close, and no row written after they were computed.
-    std::vector<qint64>* FinishedOpenRows = nullptr;
+    // When set, ReadRows adds every open row with a TimeOut it reads, as it read it: the rows a
+    // posting of the figures may close, and no row written or changed after they were computed.
+    std::vector<PostableRow>* FinishedOpenRows = nullptr;
 
 private:
     ado::Connection& cn_;

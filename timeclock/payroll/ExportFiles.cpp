@@ -9,8 +9,11 @@
 #include <QTemporaryFile>
 
 #include <array>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
+
+#include <unistd.h>
 
 namespace {
 
@@ -40,6 +43,11 @@ QString IifValue(QString value)
     return value;
 }
 
+// "No space left on device", "Permission denied": what the system says, never a bare failure.
+QString SystemReason(int error)
+{
+    return QString::fromStdString(std::generic_category().message(error));
+}
 
 }
 
@@ -84,7 +92,8 @@ QString IifLines(const ExportEmployee& employee, const ExportDay& day)
     const QString date = datetext::Format(QDateTime(day.Day, QTime(0, 0)), QStringLiteral("mm/dd/yy"));
     const QString emp = IifValue(employee.QbName);
     for (const PayrollItem& item : PayrollItems) {
-        const Currency hours = day.*item.Hours;
+        // Judged by the hours as written: a few seconds of work make no line of "0.00".
+        const Currency hours = (day.*item.Hours).Rounded(2);
         if (hours <= Currency())
             continue;
         const QStringList fields{QStringLiteral("TIMEACT"), date, QString(), emp, QString(),
@@ -156,9 +165,21 @@ bool ExportFile::Write(const QString& text)
     if (!file_ || !error_.isEmpty())
         return false;
     const QByteArray bytes = cp1252::Encode(text);
-    if (file_->write(bytes) != bytes.size()) {
-        error_ = file_->errorString();
-        return false;
+    // Straight to the file, not through a buffer: a full disk or a cut write is known at the line
+    // it struck, by the reason the system gives, and a write the system takes only in part goes on
+    // from where it stopped.
+    const char* next = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(file_->handle(), next, static_cast<std::size_t>(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            error_ = written < 0 ? SystemReason(errno) : QStringLiteral("the file takes no more");
+            return false;
+        }
+        next += written;
+        left -= written;
     }
     return true;
 }
@@ -167,8 +188,9 @@ bool ExportFile::Commit()
 {
     if (!file_ || !error_.isEmpty())
         return false;
-    if (!file_->flush()) {
-        error_ = file_->errorString();
+    // Some file systems report a full disk only when the data goes out to it.
+    if (::fsync(file_->handle()) != 0) {
+        error_ = SystemReason(errno);
         return false;
     }
     const QString temporary = file_->fileName();

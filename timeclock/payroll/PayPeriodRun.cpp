@@ -37,7 +37,7 @@ struct EmployeeWork {
     Currency TotalHours;
     std::vector<PayPeriodDetailRow> Detail;
     QString ExportText;
-    std::vector<qint64> Finished; // the rows the figures counted that posting closes
+    std::vector<PostableRow> Finished; // the rows the figures counted that posting closes
 };
 
 ExportDay DayOf(const QDate& day, const HoursResult& r)
@@ -163,16 +163,25 @@ QString Employees(int n)
     return n == 1 ? QStringLiteral("1 employee") : QStringLiteral("%1 employees").arg(n);
 }
 
-QString ClosingText(const PayPeriodOutcome& o, bool post)
+QString Sessions(int n)
+{
+    return n == 1 ? QStringLiteral("1 session") : QStringLiteral("%1 sessions").arg(n);
+}
+
+QString ClosingText(const PayPeriodOutcome& o, bool post, const QString& postingError)
 {
     QString text;
     if (!post)
         text = QStringLiteral("Don't forget to close the PayPeriod (print the Final Report) when done proofing");
-    else if (o.NotClosed == 0)
+    else if (o.PostingFailed)
+        text = QStringLiteral("The PayPeriod has not been closed, no session was posted (%1): print the Final Report again")
+                   .arg(postingError);
+    else if (o.RowsChanged == 0)
         text = QStringLiteral("The PayPeriod has been closed");
     else
-        text = QStringLiteral("The PayPeriod has been closed except for %1 whose sessions could not be posted: print the Final Report again")
-                   .arg(Employees(o.NotClosed));
+        text = QStringLiteral("The PayPeriod has been closed except for %1 changed by another clock after they were counted: "
+                              "they stay open for the next Final Report")
+                   .arg(Sessions(o.RowsChanged));
     if (o.NotComputed > 0)
         text += QStringLiteral("; the hours of %1 could not be read and were left out (not exported%2)")
                     .arg(Employees(o.NotComputed), post ? QStringLiteral(", not closed") : QString());
@@ -200,28 +209,32 @@ std::optional<QDate> PayPeriodEndingDay(const QString& text)
 
 QString PpEndsText(const QDate& lastDay)
 {
-    return ado::IsoDateTime(QDateTime(lastDay, QTime(23, 59, 59)));
+    return ado::IsoDateTime(DayEnd(lastDay));
 }
 
-std::optional<int> PostEmployee(ado::Connection& VmAdoCn, qint64 EmployeeId, const std::vector<qint64>& TrxIds,
-                                const QDate& lastDay)
+std::optional<PeriodPosting> PostPeriod(ado::Connection& VmAdoCn, const std::vector<PostableRow>& rows, const QDate& lastDay)
 {
+    // One transaction for the whole period: an interrupted close leaves nothing half closed, and
+    // a Final Report run again pays everybody as the first one did. Rows are closed by primary
+    // key, so even a large period holds punches back only briefly.
     ado::Transaction trans(VmAdoCn, true);
     if (!trans.IsActive())
         return std::nullopt;
     const QString ends = PpEndsText(lastDay);
-    int closed = 0;
-    for (const qint64 id : TrxIds) {
-        int rows = 0;
+    PeriodPosting posting;
+    for (const PostableRow& row : rows) {
+        int closed = 0;
         if (!VmAdoCn.Execute(QStringLiteral("Update TimeClock Set Posted = -1, PpEnds = ? Where TrxId = ? And EmployeeId = ? "
-                                            "And Posted = 0 And TimeOut Is Not Null"),
-                             {ends, id, EmployeeId}, &rows))
+                                            "And Posted = 0 And TimeOut Is Not Null "
+                                            "And TimeIn Is ? And TimeOut Is ? And Hours Is ?"),
+                             {ends, row.TrxId, row.EmployeeId, row.TimeIn, row.TimeOut, row.Hours}, &closed))
             return std::nullopt;
-        closed += rows;
+        posting.Closed += closed;
     }
     if (!trans.Commit())
         return std::nullopt;
-    return closed;
+    posting.Changed = static_cast<int>(rows.size()) - posting.Closed;
+    return posting;
 }
 
 PayPeriodOutcome RptProcessTimeCards(PrintContext& ctx, ado::Connection& VmAdoCn, const PayPeriodRequest& request,
@@ -270,7 +283,7 @@ PayPeriodOutcome RptProcessTimeCards(PrintContext& ctx, ado::Connection& VmAdoCn
     const auto lastDay = PayPeriodEndingDay(request.PpEndingText);
     if (!lastDay)
         return end(PayPeriodEnd::BadDate);
-    const QDateTime periodEnd(*lastDay, QTime(23, 59, 59));
+    const QDateTime periodEnd = DayEnd(*lastDay);
 
     const auto employees = ReadEmployees(VmAdoCn);
     if (!employees)
@@ -298,11 +311,7 @@ PayPeriodOutcome RptProcessTimeCards(PrintContext& ctx, ado::Connection& VmAdoCn
         hooks.ProgressBegin(count);
     const auto progressEnd = [&] { Call(hooks.ProgressEnd); };
 
-    struct Pending {
-        qint64 EmployeeId;
-        std::vector<qint64> Rows;
-    };
-    std::vector<Pending> postings;
+    std::vector<PostableRow> postings;
     bool printed = report.Begin();
     for (int i = 0; printed && i < count; ++i) {
         const Employee& e = (*employees)[static_cast<std::size_t>(i)];
@@ -320,7 +329,7 @@ PayPeriodOutcome RptProcessTimeCards(PrintContext& ctx, ado::Connection& VmAdoCn
             if (kind != ExportKind::None)
                 file.Write(w.ExportText);
             if (post)
-                postings.push_back({e.EmployeeId, std::move(w.Finished)});
+                postings.insert(postings.end(), w.Finished.begin(), w.Finished.end());
         }
         if (hooks.ProgressStep)
             hooks.ProgressStep(i + 1);
@@ -344,13 +353,16 @@ PayPeriodOutcome RptProcessTimeCards(PrintContext& ctx, ado::Connection& VmAdoCn
         return end(PayPeriodEnd::ExportFailed, QStringLiteral("The export file could not be written")
                                                    + (post ? QStringLiteral("; the PayPeriod has not been closed") : QString()));
     }
-    for (const Pending& p : postings) {
-        const auto closed = PostEmployee(VmAdoCn, p.EmployeeId, p.Rows, *lastDay);
-        if (closed)
-            outcome.RowsClosed += *closed;
-        else
-            ++outcome.NotClosed;
+    QString postingError;
+    if (post) {
+        if (const auto posting = PostPeriod(VmAdoCn, postings, *lastDay)) {
+            outcome.RowsClosed = posting->Closed;
+            outcome.RowsChanged = posting->Changed;
+        } else {
+            outcome.PostingFailed = true;
+            postingError = VmAdoCn.LastError().Description;
+        }
     }
     progressEnd();
-    return end(PayPeriodEnd::Finished, ClosingText(outcome, post));
+    return end(PayPeriodEnd::Finished, ClosingText(outcome, post, postingError));
 }

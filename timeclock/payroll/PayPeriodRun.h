@@ -1,5 +1,7 @@
 #pragma once
 
+#include "timeclock/clock/HoursSource.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -25,11 +27,16 @@ std::optional<QDate> PayPeriodEndingDay(const QString& text);
 // The text PpEnds holds for a period that ends on lastDay: "2024-01-15 23:59:59".
 QString PpEndsText(const QDate& lastDay);
 
-// Closes one employee's sessions of the period: exactly the rows TrxIds names that are still open
-// and finished, in one transaction. The number of rows closed; nullopt when it failed (nothing
-// of the employee is then closed).
-std::optional<int> PostEmployee(ado::Connection& VmAdoCn, qint64 EmployeeId, const std::vector<qint64>& TrxIds,
-                                const QDate& lastDay);
+struct PeriodPosting {
+    int Closed = 0;
+    // Rows another clock changed, closed or reopened after the figures were made: left open.
+    int Changed = 0;
+};
+
+// Closes the period's sessions of every employee in one transaction: each row of rows that is
+// still open and finished and still holds the TimeIn, TimeOut and Hours the figures were made
+// from. nullopt when it failed: then nothing at all is closed.
+std::optional<PeriodPosting> PostPeriod(ado::Connection& VmAdoCn, const std::vector<PostableRow>& rows, const QDate& lastDay);
 
 struct PayPeriodRequest {
     QString ProofOrPost;   // "Proof" or "Post"
@@ -69,8 +76,9 @@ struct PayPeriodOutcome {
     PayPeriodEnd End = PayPeriodEnd::Finished;
     int Employees = 0;    // employees listed in the report
     int NotComputed = 0;  // whose hours could not be read: no figures, no export, not closed
-    int NotClosed = 0;    // whose posting failed
+    bool PostingFailed = false; // the closing failed: no row of the period was closed
     int RowsClosed = 0;
+    int RowsChanged = 0;  // changed by another clock after the figures: left open
     QString ExportFileName;
     // The closing text for the status panel.
     QString StatusText;

@@ -22,6 +22,8 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include <optional>
+
 namespace {
 
 const QString kModule = QStringLiteral("frmTimeClock");
@@ -106,9 +108,12 @@ void frmTimeClock::RptProcessTimeCards(const QString& ProofOrPost)
     hooks.StopPreview = [this] { mnuPrintToScreen->setChecked(false); };
     hooks.Now = p_.Now;
 
-    // The window stays live while the run works; its buttons do not, so no run starts inside it.
+    // The window stays live while the run works; its buttons do not, so no run starts inside it,
+    // and no menu entry changes or replaces the database the run reads and closes.
     RptPanel->SetRunning(true);
+    std::optional<MenusHeldForReport> held(std::in_place, *this);
     const PayPeriodOutcome outcome = ::RptProcessTimeCards(*Printing, *p_.VmAdoCn, request, hooks);
+    held.reset();
     RptPanel->SetRunning(false);
     if (outcome.End == PayPeriodEnd::ExportCancelled)
         cbxExport->setChecked(false);

@@ -267,8 +267,8 @@ TYPED_TEST(GetHoursWorkedTest, DailyMethodSplitsDaysAndWeeks)
         {"posted days keep their share of the first 40", PostedWork("- 10 10 10 - - -") + Worked("- - - - 10 10 10"), "16.00/14.00/0.00"},
         {"posted daily overtime never makes regular negative", PostedWork("- 12 12 12 12 - -") + Worked("- - - - - 8 -"), "8.00/0.00/0.00"},
         {"open seventh day after posted days", PostedWork("8 8 8 8 8 8 -") + Worked("- - - - - - 5"), "0.00/5.00/0.00"},
-        {"hours in no day never make regular negative", One("HoursWorked", "2024-03-11 23:59:59", "50") + Worked("- - 8 - - - -"),
-         "0.00/8.00/0.00"},
+        {"a row at a day's last second is in that day", One("HoursWorked", "2024-03-11 23:59:59", "50") + Worked("- - 8 - - - -"),
+         "16.00/4.00/38.00"},
     };
     for (const HoursCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -511,14 +511,30 @@ TYPED_TEST(GetHoursWorkedTest, RowAtMidnightBelongsToItsDay)
     EXPECT_EQ(Hrs(this->Day(rows, OvertimeNone, "2024-03-11 00:00:00")), "10.00/0/0");
 }
 
-TYPED_TEST(GetHoursWorkedTest, WorkRowAtTheLastSecondOfTheEndDayCountsNowhere)
+// Every second of a date is in its day, 23:59:59 too, mid-period and on the end day alike: the
+// period call pays what the day calls of the export pay, and nothing the rows hold is left out.
+TYPED_TEST(GetHoursWorkedTest, WorkRowAtADaysLastSecondCountsInThatDay)
 {
-    const Rows rows = Worked("- 8 - - - - -") + One("HoursWorked", "2024-03-16 23:59:59", "10");
-    const HoursResult weekly = this->Period(rows, OvertimeWeekly);
-    EXPECT_EQ(Hrs(weekly), "8.00/0.00/0");
-    EXPECT_EQ(Text(weekly.HrsThisWk), "8.00");
-    EXPECT_EQ(Hrs(this->Period(rows, OvertimeDaily)), "8.00/0.00/0.00");
-    EXPECT_EQ(Hrs(this->Day(rows, OvertimeDaily, "2024-03-16 00:00:00")), "0.00/0.00/0.00");
+    const Rows rows = Worked("- 8 - - - - -") + One("HoursWorked", "2024-03-12 23:59:59", "10")
+        + One("HoursWorked", "2024-03-16 23:59:59", "10");
+    struct MethodCase {
+        int Method;
+        const char* Period;
+        const char* Tuesday;
+    };
+    for (const MethodCase& c : {MethodCase{OvertimeWeekly, "28.00/0.00/0", "10.00/0.00/0"},
+                                MethodCase{OvertimeDaily, "24.00/4.00/0.00", "8.00/2.00/0.00"},
+                                MethodCase{OvertimeNone, "28.00/0/0", "10.00/0/0"}}) {
+        SCOPED_TRACE(c.Method);
+        const HoursResult period = this->Period(rows, c.Method);
+        EXPECT_EQ(Hrs(period), c.Period);
+        EXPECT_EQ(Text(period.HrsThisWk), "28.00");
+        EXPECT_EQ(Hrs(this->Day(rows, c.Method, "2024-03-12 00:00:00")), c.Tuesday);
+        const HoursResult sum = this->SumOfDays(rows, c.Method);
+        EXPECT_EQ(sum.Regular, period.Regular);
+        EXPECT_EQ(sum.Overtime, period.Overtime);
+        EXPECT_EQ(sum.TotalWages, period.TotalWages);
+    }
 }
 
 TYPED_TEST(GetHoursWorkedTest, SessionTypesIgnoreLetterCase)

@@ -1,9 +1,13 @@
 #include "timeclock/payroll/ExportFiles.h"
 
 #include "platform/format/Cp1252.h"
+#include "support/FileSizeLimit.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
 
 #include <gtest/gtest.h>
 
@@ -32,6 +36,8 @@ TEST(ExportFilesTest, Windows1252KeepsItsOwnCharactersAndMarksTheRest)
 {
     EXPECT_EQ(cp1252::Encode(QStringLiteral("Müller €5 – Ž")), QByteArray("M\xFCller \x80" "5 \x96 \x8E"));
     EXPECT_EQ(cp1252::Encode(QStringLiteral("Łukasz 😀")), QByteArray("?ukasz ?"));
+    // A no-break space is a character of the code page, as names pasted from elsewhere carry it.
+    EXPECT_EQ(cp1252::Encode(QStringLiteral("Ann\u00a0Lee \u00ff")), QByteArray("Ann\xA0Lee \xFF"));
 }
 
 TEST(ExportFilesTest, QuickBooksNoteListsTheItemsOfTheMethod)
@@ -52,6 +58,11 @@ TEST(ExportFilesTest, IifLinesNeedAQuickBooksNameAndHours)
     EXPECT_EQ(IifLines(ExportEmployee{{}, {}, {}, {}, QStringLiteral(" Ann\r\n ")}, day),
               QStringLiteral("TIMEACT\t01/09/24\t\t Ann \t\tHourly Rate\t8.00\t\t\t0\r\n"
                              "TIMEACT\t01/09/24\t\t Ann \t\tOvertime Hourly Rate\t0.50\t\t\t0\r\n"));
+    // Fourteen seconds of work are 0.0039 hours: written as "0.00", so no line.
+    ExportDay seconds{QDate(2024, 1, 9), Currency::FromRaw(39), Currency::FromRaw(49), Currency(), Currency(), Currency(),
+                      Currency::FromRaw(50), Currency()};
+    EXPECT_EQ(IifLines(ExportEmployee{{}, {}, {}, {}, QStringLiteral("Ann")}, seconds),
+              QStringLiteral("TIMEACT\t01/09/24\t\tAnn\t\tHoliday Hourly Rate\t0.01\t\t\t0\r\n"));
     day.Regular = -Currency::FromWhole(1);
     EXPECT_TRUE(IifLines(ExportEmployee{{}, {}, {}, {}, QStringLiteral("Ann")}, day).contains(QStringLiteral("Overtime")));
     EXPECT_FALSE(IifLines(ExportEmployee{{}, {}, {}, {}, QStringLiteral("Ann")}, day).contains(QStringLiteral("\tHourly Rate")));
@@ -85,6 +96,31 @@ TEST(ExportFilesTest, FileTakesItsNameOnlyWhenCommitted)
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("new\r\n"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+}
+
+// The system takes part of a write, then refuses the rest (a file-size limit stands in for a full
+// disk): the writer goes on from where the system stopped, learns why it cannot, names that
+// reason, and the cut file never takes the chosen name.
+TEST(ExportFilesTest, WriteCutShortNamesTheSystemsReasonAndNeverTakesTheName)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tlExport.csv"));
+    ExportFile file;
+    ASSERT_TRUE(file.Open(path));
+    ASSERT_TRUE(file.Write(QString(100, QLatin1Char('a'))));
+    bool written = true;
+    {
+        FileSizeLimit limit;
+        ASSERT_TRUE(limit.Cap(150));
+        written = file.Write(QString(100, QLatin1Char('b')));
+    }
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(file.Error(), QStringLiteral("File too large"));
+    EXPECT_FALSE(file.Commit());
+    EXPECT_FALSE(QFileInfo::exists(path));
+    file.Discard();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
 }
 
 }

@@ -2,6 +2,7 @@
 #include "PrintRoutinesTest.h"
 
 #include "support/DialogScript.h"
+#include "support/FileSizeLimit.h"
 #include "timeclock/clock/EmployeeList.h"
 #include "timeclock/payroll/ExportFiles.h"
 #include "timeclock/payroll/PayPeriodRun.h"
@@ -55,6 +56,18 @@ protected:
             script.ExpectMsgBox(QuickBooksNoteTitle, dialogs::Ok);
         script.ExpectSaveFile(ExportDialogTitle, file).Existing(dialogs::ExistingFile::AskToReplace);
         return Run(ProofOrPost, ProofOrPost + QStringLiteral(".pdf"));
+    }
+
+    // A final run with the CSV export whose file cannot be written, and its message, which says why.
+    PayPeriodOutcome ExportFailing(const QString& target, const QString& why)
+    {
+        request.Export = true;
+        request.ExportTo = CsvExportEntry;
+        request.ProofOrPost = QStringLiteral("Post");
+        script.ExpectSaveFile(ExportDialogTitle, target);
+        script.ExpectPrinter(QStringLiteral("Print"), folder.FilePath(QStringLiteral("report.pdf")));
+        script.ExpectMsgBox(ExportFailedTitle, dialogs::Ok).TextContains(QStringLiteral("could not be written")).TextContains(why);
+        return RptProcessTimeCards(ctx, *p.VmAdoCn, request, hooks);
     }
 
     static QByteArray Bytes(const QString& path)
@@ -321,13 +334,7 @@ TEST_F(PayPeriodRunTest, ExportThatCannotTakeItsNameIsReportedAndNothingIsClosed
     const QString target = folder.FilePath(QStringLiteral("taken.csv"));
     // Something else takes the chosen name while the run works.
     hooks.ProgressStep = [&](int) { QDir().mkpath(target); };
-    request.Export = true;
-    request.ExportTo = CsvExportEntry;
-    request.ProofOrPost = QStringLiteral("Post");
-    script.ExpectSaveFile(ExportDialogTitle, target);
-    script.ExpectPrinter(QStringLiteral("Print"), folder.FilePath(QStringLiteral("report.pdf")));
-    script.ExpectMsgBox(ExportFailedTitle, dialogs::Ok).TextContains(QStringLiteral("could not be written"));
-    const PayPeriodOutcome r = RptProcessTimeCards(ctx, *p.VmAdoCn, request, hooks);
+    const PayPeriodOutcome r = ExportFailing(target, target);
     EXPECT_EQ(r.End, PayPeriodEnd::ExportFailed);
     EXPECT_EQ(r.StatusText, QStringLiteral("The export file could not be written; the PayPeriod has not been closed"));
     EXPECT_EQ(Posting(), before);
@@ -371,6 +378,162 @@ TEST_F(PayPeriodRunTest, ReopeningPutsBackThatPeriodForEveryEmployeeAndNothingEl
     EXPECT_EQ(Rows(QStringLiteral("SELECT Posted, PpEnds FROM TimeClock WHERE TrxId = ?"), {older}),
               QStringList{QStringLiteral("-1|2024-01-06 23:59:59")});
     EXPECT_TRUE(open.isEmpty());
+}
+
+// A session is paid in the day it starts, its last second included, under every method: the
+// summary, the export day and the closing take the same rows, mid-period and at the period's end.
+class LastSecondTest : public PayPeriodRunTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LastSecondTest, SessionStartingAtADaysLastSecondIsPaidExportedAndClosed)
+{
+    request.OvertimeMethod = GetParam();
+    const qint64 midPeriod = Session(bob, "2024-01-10 23:59:59", "2024-01-11 07:59:59", 8);
+    const qint64 periodEnd = Session(bob, "2024-01-13 23:59:59", "2024-01-14 07:59:59", 8);
+    const QString csv = folder.FilePath(QStringLiteral("out.csv"));
+    const PayPeriodOutcome r = Export(QStringLiteral("Post"), CsvExportEntry, csv);
+    ASSERT_EQ(r.End, PayPeriodEnd::Finished) << r.StatusText.toStdString();
+    EXPECT_TRUE(PdfText(folder.FilePath(QStringLiteral("Post.pdf"))).contains(QStringLiteral("$160.00")));
+    EXPECT_TRUE(Bytes(csv).endsWith("Baker, Bob, J, , 8.00, 0.00, $80.00\r\n"
+                                    "Baker, Bob, J, , 0.00, 0.00, $0.00\r\n"
+                                    "Baker, Bob, J, , 0.00, 0.00, $0.00\r\n"
+                                    "Baker, Bob, J, , 8.00, 0.00, $80.00\r\n"))
+        << Bytes(csv).toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT TrxId, Posted FROM TimeClock WHERE EmployeeId = ? ORDER BY TrxId"), {bob}),
+              (QStringList{QStringLiteral("%1|-1").arg(midPeriod), QStringLiteral("%1|-1").arg(periodEnd)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryComputedMethod, LastSecondTest, ::testing::Values(0, 1, 3));
+
+TEST_F(PayPeriodRunTest, DetailShowsTheSessionThatOpensTheSpanAtSundayMidnight)
+{
+    Session(bob, "2024-01-07 00:00:00", "2024-01-07 04:00:00", 4);
+    Session(bob, "2024-01-09 08:00:00", "2024-01-09 10:00:00", 2);
+    request.IncludeDetail = true;
+    ASSERT_EQ(Run(QStringLiteral("Proof")).End, PayPeriodEnd::Finished);
+    const QString text = PdfText(folder.FilePath(QStringLiteral("report.pdf")));
+    EXPECT_TRUE(text.contains(QStringLiteral("1/7/2024 4:00:00 AM"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("$60.00"))) << text.toStdString();
+}
+
+// Another clock changes a session after the run counted it and before the period is closed: the
+// session is left as the other clock left it and the closing text counts it.
+TEST_F(PayPeriodRunTest, SessionChangedByAnotherClockAfterItWasCountedStaysAsThatClockLeftIt)
+{
+    struct Change {
+        const char* Name;
+        const char* Sql;
+        const char* After;
+    };
+    const std::vector<Change> changes = {
+        {"hours corrected", "UPDATE TimeClock SET Hours = 10 WHERE TrxId = ?", "0|10|"},
+        {"punch-in moved", "UPDATE TimeClock SET TimeIn = '2024-01-09 07:00:00' WHERE TrxId = ?", "0|9|"},
+        {"punch-out taken back", "UPDATE TimeClock SET TimeOut = NULL WHERE TrxId = ?", "0|9|"},
+        {"closed for another period", "UPDATE TimeClock SET Posted = -1, PpEnds = '2024-01-06 23:59:59' WHERE TrxId = ?",
+         "-1|9|2024-01-06 23:59:59"},
+    };
+    // Ann's 9 hours on Tuesday.
+    const qint64 changed = 2;
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.Name);
+        Sql(QStringLiteral("UPDATE TimeClock SET Posted = 0, PpEnds = ''"));
+        Sql(QStringLiteral("UPDATE TimeClock SET TimeIn = '2024-01-09 08:00:00', TimeOut = '2024-01-09 17:00:00', Hours = 9 "
+                           "WHERE TrxId = ?"),
+            {changed});
+        ado::Connection other;
+        ASSERT_TRUE(other.Open(path));
+        // Ann's figures are made; Bob's are next.
+        hooks.ProgressStep = [&](int value) {
+            if (value == 1) {
+                ASSERT_TRUE(other.Execute(QString::fromLatin1(c.Sql), {changed}));
+            }
+        };
+        const PayPeriodOutcome r = Run(QStringLiteral("Post"), QStringLiteral("changed.pdf"));
+        ASSERT_EQ(r.End, PayPeriodEnd::Finished);
+        EXPECT_EQ(r.RowsChanged, 1);
+        EXPECT_EQ(r.RowsClosed, 2);
+        EXPECT_EQ(r.StatusText, QStringLiteral("The PayPeriod has been closed except for 1 session changed by another clock after "
+                                               "they were counted: they stay open for the next Final Report"));
+        EXPECT_EQ(Rows(QStringLiteral("SELECT Posted, Hours, PpEnds FROM TimeClock WHERE TrxId = ?"), {changed}),
+                  QStringList{QString::fromLatin1(c.After)});
+        EXPECT_EQ(Rows(QStringLiteral("SELECT TrxId FROM TimeClock WHERE PpEnds = '2024-01-13 23:59:59' ORDER BY TrxId")),
+                  (QStringList{QStringLiteral("1"), QStringLiteral("3")}));
+    }
+}
+
+// A close that fails anywhere closes nothing, so a Final Report run again pays every employee as
+// the first one did and writes the same export file.
+TEST_F(PayPeriodRunTest, CloseThatFailsPartWayClosesNothingAndTheNextFinalReportIsWhole)
+{
+    Session(bob, "2024-01-11 08:00:00", "2024-01-11 12:00:00", 4);
+    const QStringList before = Posting();
+    Sql(QStringLiteral("CREATE TRIGGER Refused BEFORE UPDATE OF Posted ON TimeClock WHEN old.EmployeeId = %1 "
+                       "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END")
+            .arg(bob));
+    const QString csv = folder.FilePath(QStringLiteral("tlExport.csv"));
+    const PayPeriodOutcome failed = Export(QStringLiteral("Post"), CsvExportEntry, csv);
+    ASSERT_EQ(failed.End, PayPeriodEnd::Finished);
+    EXPECT_TRUE(failed.PostingFailed);
+    EXPECT_TRUE(failed.StatusText.startsWith(QStringLiteral("The PayPeriod has not been closed, no session was posted (")))
+        << failed.StatusText.toStdString();
+    EXPECT_TRUE(failed.StatusText.endsWith(QStringLiteral("(disk I/O error)): print the Final Report again")))
+        << failed.StatusText.toStdString();
+    EXPECT_EQ(Posting(), before);
+    const QByteArray first = Bytes(csv);
+    EXPECT_TRUE(first.contains("Baker, Bob, J, , 4.00, 0.00, $40.00"));
+
+    Sql(QStringLiteral("DROP TRIGGER Refused"));
+    const PayPeriodOutcome again = Export(QStringLiteral("Post"), CsvExportEntry, csv);
+    ASSERT_EQ(again.End, PayPeriodEnd::Finished);
+    EXPECT_EQ(again.StatusText, QStringLiteral("The PayPeriod has been closed"));
+    EXPECT_EQ(Bytes(csv), first);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM TimeClock WHERE Posted = 0")), QStringList{QStringLiteral("0")});
+}
+
+// Another program reads the database while the period closes, so the commit cannot take its lock.
+TEST_F(PayPeriodRunTest, CommitThatFailsIsReportedAndClosesNothing)
+{
+    const QStringList before = Posting();
+    p.VmAdoCn->SetConnectionTimeout(1);
+    ado::Connection reader;
+    ASSERT_TRUE(reader.Open(path));
+    hooks.ProgressStep = [&](int value) {
+        if (value == 2) {
+            ASSERT_TRUE(reader.BeginTrans());
+            ASSERT_TRUE(reader.Execute(QStringLiteral("SELECT count(*) FROM TimeClock")));
+        }
+    };
+    const PayPeriodOutcome r = Run(QStringLiteral("Post"));
+    reader.RollbackTrans();
+    ASSERT_EQ(r.End, PayPeriodEnd::Finished);
+    EXPECT_TRUE(r.PostingFailed);
+    EXPECT_TRUE(r.StatusText.startsWith(QStringLiteral("The PayPeriod has not been closed, no session was posted (")))
+        << r.StatusText.toStdString();
+    EXPECT_EQ(Posting(), before);
+}
+
+// The file system takes only part of a write (here a file-size limit stands in for a full disk):
+// the cut file never takes the chosen name and the period stays open.
+TEST_F(PayPeriodRunTest, ExportCutShortIsReportedWithItsReasonAndNothingIsClosed)
+{
+    for (int i = 0; i < 40; ++i)
+        Session(bob, "2024-01-11 08:00:00", "2024-01-11 08:30:00", 0.5);
+    const QStringList before = Posting();
+    const QString target = folder.FilePath(QStringLiteral("cut.csv"));
+    FileSizeLimit limit;
+    // Ann's lines are written; Bob's are cut at 300 bytes, and the limit is lifted before
+    // anything else is written.
+    hooks.ProgressStep = [&](int value) {
+        if (value == 1)
+            limit.Cap(300);
+        else
+            limit.Lift();
+    };
+    const PayPeriodOutcome r = ExportFailing(target, QStringLiteral("File too large"));
+    limit.Lift();
+    EXPECT_EQ(r.End, PayPeriodEnd::ExportFailed) << r.StatusText.toStdString();
+    EXPECT_EQ(Posting(), before);
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_EQ(QDir(folder.Path()).entryList({QStringLiteral("cut.csv*")}, QDir::Files), QStringList());
 }
 
 }

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -143,6 +144,55 @@ TEST_F(RptPanelTest, FinalRunHoldsTheButtonsShowsProgressAndClosesThePeriod)
                                      QStringLiteral("5")}));
     EXPECT_TRUE(w.RptPanel->isVisible());
     EXPECT_TRUE(PdfText(folder.FilePath(QStringLiteral("final.pdf"))).contains(QStringLiteral("Final Report for Pay Period Ending 3/7/2026")));
+}
+
+// The window stays live while the run works, so nothing may reopen the connection the run reads
+// and closes, or write: the File, Administration and Reports entries and About are held, the
+// manual is not, and every entry comes back as it was.
+TEST_F(RptPanelTest, RunHoldsEveryEntryThatChangesTheDatabaseOrWrites)
+{
+    frmTimeClock& w = OpenPanel();
+    w.txtPpEnding->setText(QStringLiteral("3/7/2026"));
+    const std::vector<QAction*> held = {w.mnuFileSelectServer, w.mnuFileInstallFolder, w.mnuResetDb,   w.mnuFileImpQbLists,
+                                        w.mnuFileQueryDb,      w.mnuFileExit,          w.mnuReOpenPP,  w.mnuAdminEmployee,
+                                        w.mnuAdminOvtCal,      w.mnuSelGrdTitleFont,   w.mnuRptBodyFont, w.mnuHelpAbout};
+    const auto enabledEntries = [&w] {
+        QStringList names;
+        for (QMenu* menu : w.menuBar()->findChildren<QMenu*>()) {
+            for (QAction* a : menu->actions()) {
+                if (a->isEnabled() && !a->isSeparator())
+                    names << a->objectName();
+            }
+        }
+        return names;
+    };
+    const QStringList before = enabledEntries();
+    bool seen = false;
+    QStringList notHeld;
+    bool manualOpen = true;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &w, [&] {
+        if (w.cmdRpts[0]->isEnabled())
+            return;
+        seen = true;
+        for (QAction* a : held) {
+            if (a->isEnabled())
+                notHeld << a->objectName();
+        }
+        manualOpen = manualOpen && w.mnuHelpContents->isEnabled();
+    });
+    watch.start(0);
+    DialogScript script;
+    script.ExpectMsgBox(ClosePeriodTitle, dialogs::Yes);
+    script.ExpectPrinter(QStringLiteral("Print"), folder.FilePath(QStringLiteral("final.pdf")));
+    w.cmdRpts[2]->click();
+    watch.stop();
+    ASSERT_TRUE(seen);
+    notHeld.removeDuplicates();
+    EXPECT_EQ(notHeld, QStringList());
+    EXPECT_TRUE(manualOpen);
+    EXPECT_EQ(enabledEntries(), before);
+    EXPECT_TRUE(w.mnuFileSelectServer->isEnabled());
 }
 
 TEST_F(RptPanelTest, ProofStoresTheChoiceAndCancelledSaveUnticksTheExport)
