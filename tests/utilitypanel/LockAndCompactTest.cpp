@@ -157,6 +157,49 @@ TEST_F(CompactTest, ASwapThatLosesTheDatabaseNamePutsItBack)
     EXPECT_EQ(Read(p.DbFilePath), before);
 }
 
+// The clock's own messages send users to compaction to repair a database; that is when a clock
+// has crashed mid-write.
+TEST_F(CompactTest, ADatabaseLeftMidWriteByACrashedClockIsSettledThenCompacted)
+{
+    const QString rows = Contents(p.DbFilePath);
+    CrashMidWrite(p.DbFilePath);
+    frmTcUtility panel(p);
+    DialogScript script;
+    script.ExpectMsgBox(QStringLiteral("Compact the Database?"), dialogs::Yes);
+    script.ExpectMsgBox(QStringLiteral("Finished"), dialogs::Ok).TextContains(QStringLiteral("tl.mdb has been compacted"));
+    QTest::mouseClick(panel.cmdStarter(1), Qt::LeftButton);
+    EXPECT_EQ(Contents(p.DbFilePath), rows);
+    EXPECT_FALSE(QFile::exists(p.DbFilePath + QStringLiteral("-journal")));
+}
+
+TEST_F(CompactTest, ADatabaseReachedThroughALinkIsCompactedWhereItLivesAndTheLinkStays)
+{
+    const QString data = folder.Path() + QStringLiteral("data/");
+    QDir().mkpath(data);
+    ASSERT_TRUE(QFile::rename(p.DbFilePath, data + QStringLiteral("tl.mdb")));
+    ASSERT_TRUE(QFile::link(data + QStringLiteral("tl.mdb"), p.DbFilePath));
+    const QString rows = Contents(p.DbFilePath);
+    const qint64 oldSize = QFileInfo(data + QStringLiteral("tl.mdb")).size();
+    frmTcUtility panel(p);
+    DialogScript script;
+    script.ExpectMsgBox(QStringLiteral("Compact the Database?"), dialogs::Yes);
+    script.ExpectMsgBox(QStringLiteral("Finished"), dialogs::Ok).TextContains(QStringLiteral("tl.mdb has been compacted"));
+    QTest::mouseClick(panel.cmdStarter(1), Qt::LeftButton);
+    EXPECT_TRUE(QFileInfo(p.DbFilePath).isSymLink());
+    EXPECT_EQ(Contents(data + QStringLiteral("tl.mdb")), rows);
+    EXPECT_LT(QFileInfo(data + QStringLiteral("tl.mdb")).size(), oldSize);
+    EXPECT_EQ(QFileInfo(data + QStringLiteral("tlDbOld.mdb")).size(), oldSize);
+    EXPECT_FALSE(QFileInfo::exists(OldPath()));
+}
+
+TEST_F(CompactTest, AFolderWithoutRoomIsNamedInTheRefusal)
+{
+    QString why;
+    EXPECT_FALSE(HasRoom(folder.Path(), qint64(1) << 60, &why));
+    EXPECT_TRUE(why.contains(QDir::toNativeSeparators(folder.Path()))) << why.toStdString();
+    EXPECT_TRUE(HasRoom(folder.Path(), 1, &why));
+}
+
 TEST_F(CompactTest, AnUnreadableDatabaseIsReportedAndLeftAlone)
 {
     Write(p.DbFilePath, QByteArray(8192, 'x'));
