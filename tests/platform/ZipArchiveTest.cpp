@@ -43,3 +43,14 @@ TEST_F(ZipExtractTest, AWholeEntryIsWrittenOut)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ZipExtractTest, TheTestFailsWhenTheEntryToKeepIsMissing)
+{
+    WriteRawZip(archive, {{QStringLiteral("other.mdb"), QByteArray(100, 'z'), std::nullopt}});
+    EXPECT_TRUE(zipfile::Test(archive).Succeeded());
+    EXPECT_FALSE(zipfile::Test(archive, QStringLiteral("tl.mdb"), target).Succeeded());
+}
+
+} // namespace
