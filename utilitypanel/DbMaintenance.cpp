@@ -127,7 +127,7 @@ bool OkTo(UtilityProgram& p, const QString& Operation)
     // Without a database path there is no file to guard; each window says so itself.
     if (p.DbFilePath.isEmpty())
         return true;
-    if (p.DbLock.IsHeld() || p.DbLock.Acquire(p.DbFilePath, DbLockFile::Mode::Exclusive))
+    if (p.DbLock.IsHeld() || p.DbLock.Acquire(p.DbFilePath))
         return true;
     // No lock file can be made (a folder that cannot be written): no clock can hold one either.
     if (p.DbLock.LastProblem() == DbLockFile::Problem::CannotMake)
@@ -145,7 +145,7 @@ bool LockStillHeld(UtilityProgram& p, const QString& Operation)
     if (p.DbLock.StillGuards())
         return true;
     p.DbLock.Release();
-    if (p.DbLock.Acquire(p.DbFilePath, DbLockFile::Mode::Exclusive))
+    if (p.DbLock.Acquire(p.DbFilePath))
         return true;
     return OkTo(p, Operation);
 }

@@ -83,6 +83,33 @@ TEST_F(LockTest, ALockFileReplacedBehindThePanelIsTakenAgainBeforeTheFileChanges
     EXPECT_TRUE(p.DbLock.StillGuards());
 }
 
+// A clock may reach a linked database by the link or by the file's own path; either way its lock
+// keeps the panel out, and the panel's locks keep either clock out.
+TEST_F(LockTest, ThroughALinkTheLockBesideTheFileItselfCountsToo)
+{
+    const QString data = folder.Path() + QStringLiteral("data/");
+    QDir().mkpath(data);
+    const QString real = data + QStringLiteral("tl.mdb");
+    ASSERT_TRUE(QFile::rename(p.DbFilePath, real));
+    ASSERT_TRUE(QFile::link(real, p.DbFilePath));
+    {
+        DbLockFile clock;
+        ASSERT_TRUE(clock.Acquire(real, DbLockFile::Mode::Shared));
+        DialogScript script;
+        script.ExpectMsgBox(QStringLiteral("Tempolark cannot be Compacted at this time!"), dialogs::Ok);
+        EXPECT_FALSE(OkTo(p, QStringLiteral("Compacted")));
+        EXPECT_FALSE(p.DbLock.IsHeld());
+    }
+    DialogScript script;
+    ASSERT_TRUE(OkTo(p, QStringLiteral("Compacted")));
+    DbLockFile byLink;
+    DbLockFile byFile;
+    EXPECT_FALSE(byLink.Acquire(p.DbFilePath, DbLockFile::Mode::Shared));
+    EXPECT_FALSE(byFile.Acquire(real, DbLockFile::Mode::Shared));
+    p.DbLock.Release();
+    EXPECT_TRUE(byFile.Acquire(real, DbLockFile::Mode::Shared));
+}
+
 class CompactTest : public PanelTest {
 protected:
     CompactTest()
