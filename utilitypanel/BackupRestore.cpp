@@ -27,12 +27,12 @@ QString Native(const QString& path)
 
 QString ArchivePathProblem(const QString& archive, const QString& db, const QStringList& neverWrite)
 {
-    const QString guarded = GuardedFileAt(archive.trimmed(), DatabaseFiles(db) + neverWrite);
+    const QString guarded = GuardedFileAt(archive, DatabaseFiles(db) + neverWrite);
     if (guarded.isEmpty())
         return {};
-    return QStringLiteral("%1 is %2, which a backup never writes over. Nothing was written; choose another name for "
-                          "the archive.")
-        .arg(Native(archive.trimmed()), Native(guarded));
+    return QStringLiteral("The archive %1 would replace %2, which a backup never writes over. Nothing was written; "
+                          "choose another name for the archive.")
+        .arg(Native(archive), Native(guarded));
 }
 
 zipfile::Result BackupDatabase(const QString& db, const QString& archive, const zipfile::Hooks& hooks,
