@@ -1,7 +1,10 @@
 #include "PanelTest.h"
 
+#include "support/DialogScript.h"
 #include "utilitypanel/BackupRestore.h"
+#include "utilitypanel/Launcher.h"
 #include "utilitypanel/ScratchFiles.h"
+#include "utilitypanel/frmTcUtility.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -94,6 +97,24 @@ TEST_F(ScratchFilesTest, TheNextBackupRemovesWhatAKilledBackupLeft)
     EXPECT_TRUE(tested.Succeeded()) << tested.Text.toStdString();
     EXPECT_EQ(Entries(temp), QStringList());
     EXPECT_EQ(Entries(backups), QStringList{QStringLiteral("tl.zip")});
+}
+
+// A restore killed halfway leaves a whole database beside the live one; the panel's next start
+// removes it.
+TEST_F(ScratchFilesTest, ThePanelsStartRemovesWhatAKilledRestoreLeftBesideTheDatabase)
+{
+    const QString install = folder.Path() + QStringLiteral("net/");
+    QDir().mkpath(install);
+    Write(install + QStringLiteral("help.html"), "page");
+    Write(folder.FilePath(QStringLiteral("InstFldr.txt")), (install + QStringLiteral("\r\n")).toLocal8Bit());
+    const QString leftover = folder.FilePath(QStringLiteral("tlDbRestore.mdb") + Tag(ended, Machine()));
+    Write(leftover, Read(p.DbFilePath));
+    const QByteArray live = Read(p.DbFilePath);
+    frmTcUtility panel(p);
+    DialogScript script;
+    EXPECT_TRUE(Main(p, panel));
+    EXPECT_FALSE(QFileInfo::exists(leftover));
+    EXPECT_EQ(Read(p.DbFilePath), live);
 }
 
 } // namespace
