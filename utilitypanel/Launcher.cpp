@@ -162,9 +162,11 @@ bool Main(UtilityProgram& p, frmTcUtility& panel)
     panel.show();
     QCoreApplication::processEvents();
 
-    // Scratch copies of backups that were killed take room until somebody removes them.
-    RemoveScratchLeftovers(QDir::tempPath());
     p.DbFilePath = FindDbFilePath(p.ThisDir);
+    // Scratch copies of runs that were killed take room until somebody removes them.
+    RemoveScratchLeftovers(QDir::tempPath());
+    if (!p.DbFilePath.isEmpty())
+        RemoveScratchLeftovers(QFileInfo(ResolvedDatabase(p.DbFilePath)).absolutePath());
     p.InstallFolderPath = FindInstallFolder(p.ThisDir);
 
     panel.SetComment(QStringLiteral("Looking for newer version of Tempolark in ") + p.InstallFolderPath
