@@ -97,6 +97,7 @@ TEST_F(StartupTest, ZipInTheLocationFileCountsAsMissing)
 // The utility panel reads the same location file by the same rule, so both programs work on one file.
 TEST_F(StartupTest, ARelativeLocationIsInTheProgramFolderWhateverFolderTheClockStartedIn)
 {
+    folder.CopyBaseDatabase();
     QDir(folder.Path()).mkdir(QStringLiteral("data"));
     const QString db = folder.CopyBaseDatabase(QStringLiteral("data/tl.mdb"));
     WriteFile(folder.FilePath(QStringLiteral("DbPath.txt")), "data/tl.mdb\r\n");
