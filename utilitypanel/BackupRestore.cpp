@@ -1,45 +1,86 @@
 #include "utilitypanel/BackupRestore.h"
 
+#include "shared/FileIdentity.h"
 #include "utilitypanel/DbMaintenance.h"
+#include "utilitypanel/ScratchFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int DamagedDatabase = -1;
 constexpr int NoWorkFolder = -2;
+constexpr int RefusedArchive = -3;
+constexpr int NoRoom = -4;
 
-QString JournalOf(const QString& db)
+QString Native(const QString& path)
 {
-    return db + QStringLiteral("-journal");
+    return QDir::toNativeSeparators(path);
 }
 
 } // namespace
 
-zipfile::Result BackupDatabase(const QString& db, const QString& archive, const zipfile::Hooks& hooks)
+QString ArchivePathProblem(const QString& archive, const QString& db, const QStringList& neverWrite)
 {
-    QTemporaryDir work;
-    if (!work.isValid())
-        return zipfile::Result{NoWorkFolder, work.errorString()};
-    const QString snapshot = work.filePath(QFileInfo(db).fileName());
+    const QString guarded = GuardedFileAt(archive, DatabaseFiles(db) + neverWrite);
+    if (guarded.isEmpty())
+        return {};
+    return QStringLiteral("The archive %1 would replace %2, which a backup never writes over. Nothing was written; "
+                          "choose another name for the archive.")
+        .arg(Native(archive), Native(guarded));
+}
+
+zipfile::Result BackupDatabase(const QString& db, const QString& archive, const zipfile::Hooks& hooks,
+                               const QStringList& neverWrite)
+{
+    if (const QString refused = ArchivePathProblem(archive, db, neverWrite); !refused.isEmpty())
+        return zipfile::Result{RefusedArchive, refused};
     QString why;
+    if (!SettleDatabase(db, &why))
+        return zipfile::Result{DamagedDatabase, why};
+    RemoveScratchLeftovers(QDir::tempPath());
+    QTemporaryDir work(ScratchFolderTemplate());
+    if (!work.isValid())
+        return zipfile::Result{NoWorkFolder, QStringLiteral("%1: %2").arg(Native(QDir::tempPath()), work.errorString())};
+    if (!HasRoom(work.path(), QFileInfo(db).size(), &why))
+        return zipfile::Result{NoRoom, why};
+    const QString snapshot = work.filePath(QFileInfo(db).fileName());
     const auto cancel = [&hooks] { return hooks.ProcessMessages && hooks.ProcessMessages(); };
     if (!SnapshotDatabase(db, snapshot, {}, cancel, &why)) {
         if (why.isEmpty())
             return zipfile::Result{zipfile::CancelledCode(), zipfile::ErrorText(zipfile::CancelledCode())};
-        return zipfile::Result{DamagedDatabase, why};
+        return zipfile::Result{DamagedDatabase, QStringLiteral("The copy of the database cannot be made in the folder %1: %2")
+                                                    .arg(Native(work.path()), why)};
     }
-    return zipfile::Compress(archive, snapshot, QFileInfo(db).fileName(), BackupCompressionLevel, hooks);
+
+    // Built under a tagged name beside the archive and renamed into place only when whole, so a
+    // killed run leaves nothing the next run does not recognise as its own.
+    const QString folder = QFileInfo(archive).absolutePath();
+    RemoveScratchLeftovers(folder);
+    const QString building = ScratchPath(folder, QFileInfo(archive).fileName());
+    zipfile::Result r = zipfile::Compress(building, snapshot, QFileInfo(db).fileName(), BackupCompressionLevel, hooks);
+    if (r.Succeeded() && !PlainRename(building, archive))
+        r = zipfile::Result{zipfile::WriteErrorCode(),
+                            QStringLiteral("%1 cannot be renamed to %2").arg(Native(building), Native(archive))};
+    if (!r.Succeeded()) {
+        QFile::remove(building);
+        if (r.Code != zipfile::CancelledCode())
+            r.Text = QStringLiteral("%1: %2").arg(Native(folder), r.Text);
+    }
+    return r;
 }
 
 zipfile::Result TestBackup(const QString& archive, const QString& dbEntry)
 {
-    QTemporaryDir work;
+    RemoveScratchLeftovers(QDir::tempPath());
+    QTemporaryDir work(ScratchFolderTemplate());
     if (!work.isValid())
-        return zipfile::Result{NoWorkFolder, work.errorString()};
+        return zipfile::Result{NoWorkFolder, QStringLiteral("%1: %2").arg(Native(QDir::tempPath()), work.errorString())};
     const QString copy = work.filePath(QStringLiteral("check.mdb"));
     zipfile::Result r = zipfile::Test(archive, dbEntry, copy);
     if (!r.Succeeded())
@@ -50,18 +91,31 @@ zipfile::Result TestBackup(const QString& archive, const QString& dbEntry)
     return r;
 }
 
-RestoreOutcome RestoreDatabase(const QString& archive, const QString& entry, const QString& db, const zipfile::Hooks& hooks,
+RestoreOutcome RestoreDatabase(const QString& archive, const QString& entry, const QString& dbPath, const zipfile::Hooks& hooks,
                                const std::function<bool()>& beforeReplace, const QDateTime& now)
 {
     RestoreOutcome out;
+    // A database reached through a link is restored into the file the link names, beside it.
+    const QString db = ResolvedDatabase(dbPath);
     const QFileInfo info(db);
-    const QString restored = info.dir().filePath(QStringLiteral("tlDbRestore.mdb"));
-    QFile::remove(restored);
+    RemoveScratchLeftovers(info.absolutePath());
+    const QString restored = ScratchPath(info.absolutePath(), QStringLiteral("tlDbRestore.mdb"));
     const auto fail = [&](const QString& why) {
         QFile::remove(restored);
         out.Why = why;
         return out;
     };
+
+    std::vector<zipfile::Entry> entries;
+    const zipfile::Result listed = zipfile::List(archive, &entries);
+    if (!listed.Succeeded())
+        return fail(listed.Text);
+    const auto named = std::count_if(entries.begin(), entries.end(), [&](const zipfile::Entry& e) { return e.Name == entry; });
+    if (named > 1)
+        return fail(QStringLiteral("The archive holds %1 entries named %2, where a backup holds one: which of them is the "
+                                   "database cannot be told.")
+                        .arg(named)
+                        .arg(entry));
 
     const zipfile::Result extracted = zipfile::Extract(archive, entry, restored, hooks);
     if (!extracted.Succeeded()) {
@@ -76,13 +130,13 @@ RestoreOutcome RestoreDatabase(const QString& archive, const QString& entry, con
 
     if (!info.exists()) {
         if (!PlainRename(restored, db))
-            return fail(QStringLiteral("%1 cannot be written.").arg(QDir::toNativeSeparators(db)));
+            return fail(QStringLiteral("%1 cannot be written.").arg(Native(db)));
         out.Restored = true;
         return out;
     }
-    // A journal the database cannot roll back would be played into the restored file instead.
-    if (!SettleDatabase(db, &why) && QFileInfo::exists(JournalOf(db)))
-        return fail(QStringLiteral("The current database has an unfinished change that cannot be settled: ") + why);
+    // A journal left beside the database would otherwise be played into the restored file.
+    if (!SettleDatabase(db, &why))
+        return fail(why);
     const QString stem = info.completeBaseName() + QLatin1Char('-') + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString kept = info.dir().filePath(stem + QLatin1Char('.') + info.suffix());
     for (int n = 2; QFileInfo::exists(kept); ++n)

@@ -4,15 +4,22 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
 // One compression level for every backup, so archives of the same database compare.
 inline constexpr int BackupCompressionLevel = 6;
 
+// Why `archive` may not be written: it is the database, one of the files that belong to it, or one
+// of `neverWrite` (the files the programs run from), however the path is spelled. Empty when it may.
+QString ArchivePathProblem(const QString& archive, const QString& db, const QStringList& neverWrite = {});
+
 // A consistent snapshot of the database written into a new archive as one entry named after the
-// database file. A failed or cancelled run leaves any earlier archive of that name as it was.
-zipfile::Result BackupDatabase(const QString& db, const QString& archive, const zipfile::Hooks& hooks = {});
+// database file. A failed or cancelled run leaves any earlier archive of that name as it was; an
+// archive path refused by ArchivePathProblem is refused before anything is written.
+zipfile::Result BackupDatabase(const QString& db, const QString& archive, const zipfile::Hooks& hooks = {},
+                               const QStringList& neverWrite = {});
 
 // Every entry's CRC, then the database entry opened and checked as a database.
 zipfile::Result TestBackup(const QString& archive, const QString& dbEntry);
@@ -25,7 +32,8 @@ struct RestoreOutcome {
     QString KeptAs;
 };
 
-// Extracts `entry` beside the database under a temporary name, checks it, keeps the current
+// Refuses an archive holding `entry` more than once. Extracts `entry` beside the database under a
+// temporary name, checks it as the clock checks a database, keeps the current
 // database under a dated name and only then renames the restored file into place. `beforeReplace`
 // is asked last, just before the database file changes; false stops the run with nothing changed.
 RestoreOutcome RestoreDatabase(const QString& archive, const QString& entry, const QString& db, const zipfile::Hooks& hooks,

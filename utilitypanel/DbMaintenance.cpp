@@ -2,11 +2,14 @@
 
 #include "platform/dialogs/Dialogs.h"
 #include "platform/lockfile/DbLockFile.h"
+#include "shared/ProgramTables.h"
+#include "utilitypanel/ScratchFiles.h"
 #include "utilitypanel/UtilityProgram.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 
 #include <sqlite3.h>
 
@@ -66,6 +69,21 @@ QString Quoted(const QString& name)
     return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
 
+QString JournalOf(const QString& db)
+{
+    return db + QStringLiteral("-journal");
+}
+
+QString Native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QString FolderOf(const QString& path)
+{
+    return QFileInfo(path).absolutePath();
+}
+
 QString ErrnoText()
 {
     return QString::fromLocal8Bit(std::strerror(errno));
@@ -92,7 +110,7 @@ bool KeepCopy(const QString& db, const QString& keepAs, QString* why)
     if (::link(QFile::encodeName(db).constData(), QFile::encodeName(keepAs).constData()) == 0)
         return true;
     // A file system without second names gets a whole copy, made under a temporary name first.
-    const QString part = keepAs + QStringLiteral(".part");
+    const QString part = ScratchPath(FolderOf(keepAs), QFileInfo(keepAs).fileName());
     QFile::remove(part);
     if (!QFile::copy(db, part) || !SyncPath(part, false) || !PlainRename(part, keepAs)) {
         QFile::remove(part);
@@ -109,7 +127,7 @@ bool OkTo(UtilityProgram& p, const QString& Operation)
     // Without a database path there is no file to guard; each window says so itself.
     if (p.DbFilePath.isEmpty())
         return true;
-    if (p.DbLock.IsHeld() || p.DbLock.Acquire(p.DbFilePath, DbLockFile::Mode::Exclusive))
+    if (p.DbLock.IsHeld() || p.DbLock.Acquire(p.DbFilePath))
         return true;
     // No lock file can be made (a folder that cannot be written): no clock can hold one either.
     if (p.DbLock.LastProblem() == DbLockFile::Problem::CannotMake)
@@ -127,9 +145,27 @@ bool LockStillHeld(UtilityProgram& p, const QString& Operation)
     if (p.DbLock.StillGuards())
         return true;
     p.DbLock.Release();
-    if (p.DbLock.Acquire(p.DbFilePath, DbLockFile::Mode::Exclusive))
+    if (p.DbLock.Acquire(p.DbFilePath))
         return true;
     return OkTo(p, Operation);
+}
+
+QString ResolvedDatabase(const QString& db)
+{
+    const QString target = QFileInfo(db).canonicalFilePath();
+    return target.isEmpty() ? db : target;
+}
+
+QStringList DatabaseFiles(const QString& db)
+{
+    if (db.isEmpty())
+        return {};
+    QStringList files;
+    for (const QString& path : {db, ResolvedDatabase(db)}) {
+        files << path << JournalOf(path) << path + QStringLiteral("-wal") << DbLockFile::PathFor(path);
+    }
+    files.removeDuplicates();
+    return files;
 }
 
 bool CheckDatabase(const QString& path, QString* why)
@@ -147,6 +183,23 @@ bool CheckDatabase(const QString& path, QString* why)
     const QString verdict = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0)));
     if (verdict != QLatin1String("ok")) {
         *why = QStringLiteral("integrity check: ") + verdict;
+        return false;
+    }
+    check.reset();
+    QStringList missing;
+    for (const QString& table : ProgramTables()) {
+        Stmt found = Prepare(db.get(),
+                             QStringLiteral("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?1 COLLATE NOCASE"), why);
+        if (!found)
+            return false;
+        const QByteArray name = table.toUtf8();
+        sqlite3_bind_text(found.get(), 1, name.constData(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(found.get()) != SQLITE_ROW)
+            missing << table;
+    }
+    if (!missing.isEmpty()) {
+        *why = QStringLiteral("the file lacks the table(s) ") + missing.join(QStringLiteral(", "))
+            + QStringLiteral(": it is not a whole Tempolark database");
         return false;
     }
     Stmt version = Prepare(db.get(), QStringLiteral("SELECT VersionNmbr FROM DbVersion"), why);
@@ -186,16 +239,34 @@ std::optional<std::map<QString, qint64>> TableRowCounts(const QString& path, QSt
     return counts;
 }
 
-bool SettleDatabase(const QString& path, QString* why)
+bool SettleDatabase(const QString& dbPath, QString* why)
 {
-    Db db = Open(path, SQLITE_OPEN_READWRITE, why);
-    if (!db)
-        return false;
-    if (sqlite3_exec(db.get(), "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        *why = LastError(db.get());
-        return false;
-    }
-    return true;
+    // SQLite keeps the journal beside the file a link leads to.
+    const QString path = ResolvedDatabase(dbPath);
+    if (!QFileInfo::exists(JournalOf(path)))
+        return true;
+    QString reason;
+    Db db = Open(path, SQLITE_OPEN_READWRITE, &reason);
+    if (db && sqlite3_exec(db.get(), "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) == SQLITE_OK)
+        return true;
+    if (db)
+        reason = LastError(db.get());
+    *why = QStringLiteral("The database has an unfinished change (%1) that cannot be played back: %2")
+               .arg(Native(JournalOf(path)), reason);
+    return false;
+}
+
+bool HasRoom(const QString& folder, qint64 needed, QString* why)
+{
+    const QStorageInfo storage(folder);
+    // A folder whose free space cannot be told is left to the write itself to report.
+    if (!storage.isValid() || storage.bytesAvailable() < 0 || storage.bytesAvailable() >= needed)
+        return true;
+    *why = QStringLiteral("There is not room enough in the folder %1: %2 bytes are needed there and %3 are free.")
+               .arg(Native(folder))
+               .arg(needed)
+               .arg(storage.bytesAvailable());
+    return false;
 }
 
 bool VacuumInto(const QString& db, const QString& target, QString* why)
@@ -284,19 +355,24 @@ bool SwapIn(const QString& db, const QString& replacement, const QString& keepAs
     return true;
 }
 
-CompactResult CompactDatabase(const QString& db, const QString& newPath, const QString& oldPath,
+CompactResult CompactDatabase(const QString& dbPath, const QString& newPath, const QString& oldPath,
                               const std::function<bool()>& beforeSwap, const RenameFile& rename)
 {
     CompactResult r;
+    const QString db = ResolvedDatabase(dbPath);
+    RemoveScratchLeftovers(FolderOf(db));
     for (const QString& leftover : {newPath, oldPath}) {
         if (QFileInfo::exists(leftover))
             QFile::remove(leftover);
     }
     r.OldSize = QFileInfo(db).size();
+    if (!SettleDatabase(db, &r.Why) || !HasRoom(FolderOf(newPath), r.OldSize, &r.Why))
+        return r;
     const auto counts = TableRowCounts(db, &r.Why);
     if (!counts)
         return r;
     if (!VacuumInto(db, newPath, &r.Why)) {
+        r.Why = QStringLiteral("The compacted copy cannot be written in the folder %1: %2").arg(Native(FolderOf(newPath)), r.Why);
         QFile::remove(newPath);
         return r;
     }

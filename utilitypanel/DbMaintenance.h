@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <map>
@@ -19,14 +20,28 @@ bool OkTo(UtilityProgram& p, const QString& Operation);
 // taking it again when it was lost; false after the refusal box.
 bool LockStillHeld(UtilityProgram& p, const QString& Operation);
 
-// "ok" from integrity_check and a DbVersion row; otherwise false with the reason.
+// The file the database path leads to: a link is followed to the file it names, so work files are
+// made beside that file and a swap replaces it, never the link.
+QString ResolvedDatabase(const QString& db);
+
+// The live database and the files that belong to it (its journals and its lock file), beside the
+// path as given and beside the file it leads to; nothing may ever be written over them.
+QStringList DatabaseFiles(const QString& db);
+
+// As the clock checks a database before it works on it: "ok" from integrity_check, every one of the
+// program's tables, and a DbVersion row; otherwise false with the reason.
 bool CheckDatabase(const QString& path, QString* why);
 // Row count of every table; nullopt (with the reason) when the file cannot be read.
 std::optional<std::map<QString, qint64>> TableRowCounts(const QString& path, QString* why);
 
-// Lets SQLite settle the file first (a hot journal left by a crashed clock is rolled back into the
-// file it belongs to, before that file is moved aside).
+// A journal left by a clock that crashed mid-write is played back into the database (under the
+// lock, before anything reads, copies or moves the file): a reader that may not write could not
+// use the file, and a file moved aside would leave the journal to be played into its successor.
+// False, with the reason, when a journal is there and cannot be played back.
 bool SettleDatabase(const QString& path, QString* why);
+
+// False, with a message naming the folder, when `folder` has less than `needed` bytes free.
+bool HasRoom(const QString& folder, qint64 needed, QString* why);
 
 bool VacuumInto(const QString& db, const QString& target, QString* why);
 

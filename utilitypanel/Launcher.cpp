@@ -1,13 +1,15 @@
 #include "utilitypanel/Launcher.h"
 
 #include "platform/dialogs/Dialogs.h"
-#include "platform/lockfile/DbLockFile.h"
 #include "platform/registry/Registry.h"
 #include "platform/trap/Trap.h"
 #include "shared/DoesFileExist.h"
+#include "shared/FileIdentity.h"
 #include "shared/Paths.h"
 #include "shared/ProgramFiles.h"
 #include "shared/modRegistryFunctions.h"
+#include "utilitypanel/DbMaintenance.h"
+#include "utilitypanel/ScratchFiles.h"
 #include "utilitypanel/UtilityProgram.h"
 #include "utilitypanel/frmTcUtility.h"
 
@@ -79,10 +81,10 @@ QString FindDbFilePath(const QString& thisDir)
     trap::Guard g(Module, QStringLiteral("FindDbFilePath"), {thisDir}, trap::OnError::Silent);
     const QString local = GetFromLocalFolder(thisDir, QStringLiteral("DbPath"), NotFound);
     if (local != NotFound)
-        return local;
+        return ResolveDbFilePath(thisDir, local);
     const QString found = StoredLocation(OwnProduct, QStringLiteral("DbPath"), NotFound, thisDir + QStringLiteral("tl.mdb"));
     SaveToLocalFolder(thisDir, QStringLiteral("DbPath"), found);
-    return found;
+    return ResolveDbFilePath(thisDir, found);
 }
 
 QString FindInstallFolder(const QString& thisDir)
@@ -99,11 +101,11 @@ QString FindInstallFolder(const QString& thisDir)
     return found;
 }
 
-QStringList DatabaseFiles(const QString& dbFilePath)
+QStringList ProgramFiles(const QString& thisDir)
 {
-    if (dbFilePath.isEmpty())
-        return {};
-    return {dbFilePath, dbFilePath + QStringLiteral("-journal"), DbLockFile::PathFor(dbFilePath)};
+    const QString folder = WithClosingSeparator(thisDir);
+    return {folder + TimeClockFileName(), folder + UtilityPanelFileName(), QCoreApplication::applicationFilePath(),
+            folder + QStringLiteral("DbPath.txt"), folder + QStringLiteral("InstFldr.txt")};
 }
 
 CopyReport UpdateCopy(const QString& installFolder, const QString& thisDir, const std::function<void(const QString&)>& say,
@@ -116,9 +118,6 @@ CopyReport UpdateCopy(const QString& installFolder, const QString& thisDir, cons
         ? QStringList()
         : install.entryList(QDir::Files | QDir::Readable, QDir::Unsorted);
     report.FoundFiles = !names.isEmpty();
-    QStringList guarded;
-    for (const QString& path : neverReplace)
-        guarded << QFileInfo(path).absoluteFilePath();
     const auto tell = [&](const QString& text) {
         say(text);
         QCoreApplication::processEvents();
@@ -127,7 +126,7 @@ CopyReport UpdateCopy(const QString& installFolder, const QString& thisDir, cons
         const QString& name = names[i];
         // The running program never replaces itself (the time clock refreshes it instead), and a
         // database file in the install folder never overwrites the hours already recorded.
-        if (name != UtilityPanelFileName() && !guarded.contains(QFileInfo(thisDir + name).absoluteFilePath())) {
+        if (name != UtilityPanelFileName() && GuardedFileAt(thisDir + name, neverReplace).isEmpty()) {
             const QString source = install.filePath(name);
             const QString target = thisDir + name;
             const auto copy = [&] {
@@ -164,6 +163,10 @@ bool Main(UtilityProgram& p, frmTcUtility& panel)
     QCoreApplication::processEvents();
 
     p.DbFilePath = FindDbFilePath(p.ThisDir);
+    // Scratch copies of runs that were killed take room until somebody removes them.
+    RemoveScratchLeftovers(QDir::tempPath());
+    if (!p.DbFilePath.isEmpty())
+        RemoveScratchLeftovers(QFileInfo(ResolvedDatabase(p.DbFilePath)).absolutePath());
     p.InstallFolderPath = FindInstallFolder(p.ThisDir);
 
     panel.SetComment(QStringLiteral("Looking for newer version of Tempolark in ") + p.InstallFolderPath

@@ -27,13 +27,15 @@ struct CopyReport {
 };
 
 // Copies every file of the install folder, but the panel's own program file, that is missing from
-// `thisDir`, newer than the copy there or larger. `say` receives the progress texts. Targets named
-// in `neverReplace` (the live database and its companions) are left alone whatever the folder holds.
+// `thisDir`, newer than the copy there or larger. `say` receives the progress texts. Targets that
+// are one of `neverReplace` (the live database and its companions), however either path is
+// spelled, are left alone whatever the folder holds.
 CopyReport UpdateCopy(const QString& installFolder, const QString& thisDir, const std::function<void(const QString&)>& say,
                       const QStringList& neverReplace = {});
 
-// The live database and the files that belong to it, which no update copy may replace.
-QStringList DatabaseFiles(const QString& dbFilePath);
+// The files of the program folder that the programs run from or are directed by: the programs
+// themselves, the running program's own file and the location files.
+QStringList ProgramFiles(const QString& thisDir);
 
 // Start-up of the panel: locations, update copy, buttons. False when the person chose to end the
 // program at the no-files question.

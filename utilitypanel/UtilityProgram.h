@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/lockfile/DbLockFile.h"
+#include "utilitypanel/DatabaseLocks.h"
 #include "platform/trap/Trap.h"
 
 #include <QString>
@@ -18,7 +18,7 @@ struct UtilityProgram {
     trap::Kit Kit;
     // Held exclusively while compaction, backup or restore works, so no clock opens the database
     // meanwhile; released when the work is over.
-    DbLockFile DbLock;
+    DatabaseLocks DbLock;
     // Starts a program detached from this one; false when it could not be started.
     std::function<bool(const QString& program)> StartDetached;
 };

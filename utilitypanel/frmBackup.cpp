@@ -112,7 +112,7 @@ void frmBackup::CompressFiles()
     hooks.FileStarted = [this](const QString& name) { lblStatus_->setText(StatusPrefix_ + PlainName(name)); };
     hooks.Statistics = [this](double percent) { Statistics(percent); };
     hooks.ProcessMessages = [this] { return ProcessMessages(); };
-    const zipfile::Result compressed = BackupDatabase(p_.DbFilePath, archive, hooks);
+    const zipfile::Result compressed = BackupDatabase(p_.DbFilePath, archive, hooks, ProgramFiles(p_.ThisDir));
     ZipBusy_ = false;
     ProgressBar_->setValue(0);
 

@@ -202,6 +202,10 @@ void frmRestore::RestoreFiles()
         const zipfile::Entry& e = entries_.at(static_cast<size_t>(row.row()));
         if (IsRestorableEntry(e.Name, e.IsLink, e.IsFolder, dbName))
             wanted << e.Name;
+        else if (e.IsLink)
+            refused << e.Name + QStringLiteral(": a link, not a file");
+        else if (e.IsFolder)
+            refused << e.Name + QStringLiteral(": a folder, not a file");
         else
             refused << e.Name;
     }
@@ -242,4 +246,9 @@ void frmRestore::RestoreFiles()
     }
     lblStatus_->setText(QStringLiteral("Finished"));
     cmdBkUp(2)->setText(QStringLiteral("Done"));
+    if (!outcome.KeptAs.isEmpty())
+        dialogs::MsgBox(QStringLiteral("The database has been restored from ") + QDir::toNativeSeparators(listedArchive_) + CrLf
+                            + CrLf + QStringLiteral("The database it replaced is kept as") + CrLf
+                            + QDir::toNativeSeparators(outcome.KeptAs),
+                        dialogs::Information | dialogs::OkOnly, QStringLiteral("Finished"));
 }

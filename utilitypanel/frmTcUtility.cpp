@@ -236,7 +236,8 @@ void frmTcUtility::CompactDb()
                         dialogs::YesNo, QStringLiteral("Compact the Database?"))
         != dialogs::Yes)
         return;
-    const QFileInfo db(p_.DbFilePath);
+    // Beside the file itself when the database path is a link: the swap must replace that file.
+    const QFileInfo db(ResolvedDatabase(p_.DbFilePath));
     const QString newPath = db.dir().filePath(QStringLiteral("tlDbNew.mdb"));
     const QString oldPath = db.dir().filePath(QStringLiteral("tlDbOld.mdb"));
 

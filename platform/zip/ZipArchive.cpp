@@ -1,10 +1,14 @@
 #include "platform/zip/ZipArchive.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStorageInfo>
 
 #include <sys/stat.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace zipfile {
@@ -94,49 +98,74 @@ int OnCancel(zip_t*, void* state)
     return s->hooks->ProcessMessages && s->hooks->ProcessMessages() ? 1 : 0;
 }
 
-// Reads an entry to its end, handing each chunk to `sink`; libzip checks the CRC at the end.
+// Reads an entry to its end, handing each chunk to `sink`; libzip checks the CRC at the end. An
+// entry that yields more than its declared size is stopped there: nothing past the size the
+// archive promised is ever handed on.
 Result ReadEntry(zip_t* za, zip_uint64_t index, const Hooks& hooks, const std::function<bool(const char*, qint64)>& sink)
 {
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat_index(za, index, 0, &st) != 0)
         return FromArchive(za);
+    if (!(st.valid & ZIP_STAT_SIZE))
+        return FromCode(ZIP_ER_INCONS);
     EntryFile file(zip_fopen_index(za, index, 0));
     if (!file)
         return FromArchive(za);
-    const qint64 total = (st.valid & ZIP_STAT_SIZE) ? static_cast<qint64>(st.size) : 0;
+    const auto total = static_cast<qint64>(st.size);
     std::unique_ptr<char[]> buffer(new char[ChunkSize]);
     qint64 done = 0;
     for (;;) {
         if (hooks.ProcessMessages && hooks.ProcessMessages())
             return FromCode(ZIP_ER_CANCELLED);
-        const zip_int64_t n = zip_fread(file.get(), buffer.get(), ChunkSize);
+        // One byte more than the rest is asked for, so an entry that runs on is caught.
+        const zip_int64_t n = zip_fread(file.get(), buffer.get(), static_cast<zip_uint64_t>(std::min(ChunkSize, total - done + 1)));
         if (n < 0)
             return FromFile(file.get());
         if (n == 0)
             break;
+        if (done + n > total)
+            return Result{ZIP_ER_INCONS, QStringLiteral("The entry %1 holds more than the %2 bytes it declares.")
+                                             .arg(EntryName(za, index))
+                                             .arg(total)};
         if (sink && !sink(buffer.get(), n))
             return FromCode(ZIP_ER_WRITE);
         done += n;
         if (hooks.Statistics && total > 0)
             hooks.Statistics(100.0 * static_cast<double>(done) / static_cast<double>(total));
     }
-    if (total > 0 && done != total)
+    if (done != total)
         return FromCode(ZIP_ER_INCONS);
     return {};
 }
 
+QString Native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
 Result ReadInto(zip_t* za, zip_uint64_t index, const Hooks& hooks, const QString& targetFile)
 {
+    const QString folder = QFileInfo(targetFile).absolutePath();
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(za, index, 0, &st) != 0)
+        return FromArchive(za);
+    const QStorageInfo storage(folder);
+    if ((st.valid & ZIP_STAT_SIZE) && storage.isValid() && storage.bytesAvailable() >= 0
+        && st.size > static_cast<zip_uint64_t>(storage.bytesAvailable()))
+        return Result{ZIP_ER_WRITE, QStringLiteral("The entry %1 declares %2 bytes; the folder %3 has only %4 bytes free.")
+                                        .arg(EntryName(za, index))
+                                        .arg(st.size)
+                                        .arg(Native(folder))
+                                        .arg(storage.bytesAvailable())};
     QFile out(targetFile);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return Result{ZIP_ER_OPEN, out.errorString()};
+        return Result{ZIP_ER_OPEN, QStringLiteral("%1: %2").arg(Native(folder), out.errorString())};
     const Result r = ReadEntry(za, index, hooks, [&out](const char* data, qint64 n) { return out.write(data, n) == n; });
-    if (!r.Succeeded())
-        return r;
-    if (!out.flush())
-        return Result{ZIP_ER_WRITE, out.errorString()};
-    return {};
+    if (r.Code == ZIP_ER_WRITE || !out.flush())
+        return Result{ZIP_ER_WRITE, QStringLiteral("%1: %2").arg(Native(folder), out.errorString())};
+    return r;
 }
 
 } // namespace
@@ -252,6 +281,11 @@ QString ErrorText(int code)
 int CancelledCode()
 {
     return ZIP_ER_CANCELLED;
+}
+
+int WriteErrorCode()
+{
+    return ZIP_ER_WRITE;
 }
 
 } // namespace zipfile

@@ -52,12 +52,16 @@ Result List(const QString& archive, std::vector<Entry>* entries);
 // reading the archive twice.
 Result Test(const QString& archive, const QString& keepEntry = {}, const QString& keepAs = {});
 
-// Writes the entry's contents to `targetFile` (created or truncated), checking its CRC.
+// Writes the entry's contents to `targetFile` (created or truncated), checking its CRC. An entry
+// that declares more than the target's folder has free is refused before anything is written, and
+// one that runs on past its declared size is stopped there.
 Result Extract(const QString& archive, const QString& entryName, const QString& targetFile, const Hooks& hooks = {});
 
 QString ErrorText(int code);
 
 // The code of a run stopped by its ProcessMessages hook.
 int CancelledCode();
+// The code of a file that could not be written.
+int WriteErrorCode();
 
 } // namespace zipfile

@@ -1,11 +1,15 @@
 #include "PanelTest.h"
 
+#include "platform/lockfile/DbLockFile.h"
 #include "platform/registry/Registry.h"
+#include "shared/ProgramFiles.h"
+#include "support/RawZip.h"
 #include "platform/widgets/StringTable.h"
 #include "support/DialogScript.h"
 #include "utilitypanel/BackupRestore.h"
 #include "utilitypanel/frmBackup.h"
 #include "utilitypanel/frmRestore.h"
+#include "utilitypanel/Launcher.h"
 #include "utilitypanel/frmTcUtility.h"
 
 #include <QDir>
@@ -126,17 +130,22 @@ TEST_F(BackupRestoreTest, BackupThenRestoreGivesBackTheSameRows)
     const QString changed = Contents(p.DbFilePath);
     ASSERT_NE(changed, rows);
 
+    const QString kept = folder.FilePath(QStringLiteral("tl-20260304-050607.mdb"));
     InRestoreWindow([&](frmRestore& w) {
         w.Now = [] { return QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)); };
         ASSERT_EQ(w.FileCount(), 1);
         EXPECT_EQ(w.FileArray().Value(0, 0), QStringLiteral("tl.mdb"));
+        DialogScript inner;
+        inner.ExpectMsgBox(QStringLiteral("Finished"), dialogs::Ok)
+            .TextContains(QStringLiteral("The database it replaced is kept as\r\n") + QDir::toNativeSeparators(kept))
+            .Style(dialogs::Information | dialogs::OkOnly);
         RestoreAll(w);
         EXPECT_EQ(w.lblStatus()->text(), QStringLiteral("Finished"));
         EXPECT_EQ(w.cmdBkUp(2)->text(), QStringLiteral("Done"));
         EXPECT_TRUE(w.tdbFileList()->selectionModel()->selectedRows().isEmpty());
     });
     EXPECT_EQ(Contents(p.DbFilePath), rows);
-    EXPECT_EQ(Contents(folder.FilePath(QStringLiteral("tl-20260304-050607.mdb"))), changed);
+    EXPECT_EQ(Contents(kept), changed);
     EXPECT_FALSE(QFile::exists(folder.FilePath(QStringLiteral("tlDbRestore.mdb"))));
 }
 
@@ -255,6 +264,7 @@ struct Hostile {
     const char* label;
     ArchiveEntry entry;
     const char* outside; // a path, relative to the program folder, that must not appear
+    const char* said = ""; // what the refusal says of the entry beside its name
 };
 
 void PrintTo(const Hostile& h, std::ostream* os)
@@ -274,7 +284,8 @@ TEST_P(HostileArchives, AreRefusedWithTheLiveDatabaseUntouched)
     InRestoreWindow([&](frmRestore& w) {
         ASSERT_EQ(w.FileCount(), 1);
         DialogScript inner;
-        inner.ExpectMsgBox(QStringLiteral("Unable to Restore"), dialogs::Ok).TextContains(w.FileArray().Value(0, 0));
+        inner.ExpectMsgBox(QStringLiteral("Unable to Restore"), dialogs::Ok)
+            .TextContains(w.FileArray().Value(0, 0) + QString::fromLatin1(GetParam().said));
         RestoreAll(w);
         EXPECT_NE(w.lblStatus()->text(), QStringLiteral("Finished"));
     });
@@ -288,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(
     Entries, HostileArchives,
     ::testing::Values(Hostile{"ParentFolder", {QStringLiteral("../x"), "evil"}, "x"},
                       Hostile{"AbsolutePath", {QStringLiteral("@abs-x"), "evil"}, "abs-x"},
-                      Hostile{"Link", {QStringLiteral("tl.mdb"), "/etc/passwd", true}, "tl.mdb-link"},
+                      Hostile{"Link", {QStringLiteral("tl.mdb"), "/etc/passwd", true}, "tl.mdb-link", ": a link, not a file"},
                       Hostile{"SubFolder", {QStringLiteral("sub/tl.mdb"), "evil"}, "sub"},
                       Hostile{"OtherName", {QStringLiteral("tl.mdb-journal"), "evil"}, "tl.mdb-journal"}),
     [](const auto& info) { return std::string(info.param.label); });
@@ -325,6 +336,182 @@ TEST_F(BackupRestoreTest, AMissingArchiveIsAnnouncedOnOpening)
         .TextIs(QStringLiteral("Make sure the correct disk is in the drive"));
     // The box comes from the window's first showing, which the script's modal run starts.
     panel.cmdStarter_Click(4);
+}
+
+TEST_F(BackupRestoreTest, ABackupOfADatabaseLeftMidWriteByACrashedClockHoldsItsSettledRows)
+{
+    const QString rows = Contents(p.DbFilePath);
+    CrashMidWrite(p.DbFilePath);
+    BackUp();
+    const QString copy = folder.FilePath(QStringLiteral("copy.mdb"));
+    ASSERT_TRUE(zipfile::Extract(archive, QStringLiteral("tl.mdb"), copy).Succeeded());
+    EXPECT_EQ(Contents(copy), rows);
+    EXPECT_EQ(Contents(p.DbFilePath), rows);
+}
+
+// Played into the restored file, the crashed clock's journal would put back its own pages: the
+// archive's employees would be gone while the file still passed its integrity check.
+TEST_F(BackupRestoreTest, ARestoreSettlesTheJournalOfACrashedClockBeforeTheSwap)
+{
+    ASSERT_TRUE(BackupDatabase(p.DbFilePath, archive).Succeeded());
+    const QString archived = Contents(p.DbFilePath);
+    ASSERT_TRUE(RunSqlOnFile(p.DbFilePath, QStringLiteral("DELETE FROM TimeClock WHERE EmployeeId > 2")));
+    const QString before = Contents(p.DbFilePath);
+    CrashMidWrite(p.DbFilePath);
+    const RestoreOutcome r = RestoreDatabase(archive, QStringLiteral("tl.mdb"), p.DbFilePath, {}, {},
+                                             QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)));
+    ASSERT_TRUE(r.Restored) << r.Why.toStdString();
+    EXPECT_EQ(Contents(p.DbFilePath), archived);
+    EXPECT_EQ(Contents(r.KeptAs), before);
+    EXPECT_FALSE(QFile::exists(p.DbFilePath + QStringLiteral("-journal")));
+}
+
+struct NotADatabase {
+    const char* label;
+    const char* sql; // run on a copy of the base database, or alone when `alone`
+    bool alone = false;
+};
+
+void PrintTo(const NotADatabase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class RestoredFileChecks : public BackupRestoreTest, public ::testing::WithParamInterface<NotADatabase> {};
+
+// A restored file is checked as the clock checks a database at start, before anything is replaced.
+TEST_P(RestoredFileChecks, AFileTheClockWouldRefuseNeverReplacesTheDatabase)
+{
+    const QString sql = QString::fromLatin1(GetParam().sql);
+    const QString bad = GetParam().alone ? folder.DatabaseFromSql(sql, QStringLiteral("bad.mdb"))
+                                         : folder.DatabaseWithSql(sql, QStringLiteral("bad.mdb"));
+    ASSERT_TRUE(zipfile::Compress(archive, bad, QStringLiteral("tl.mdb"), BackupCompressionLevel).Succeeded());
+    QFile::remove(bad);
+    const QByteArray live = Read(p.DbFilePath);
+    const RestoreOutcome r = RestoreDatabase(archive, QStringLiteral("tl.mdb"), p.DbFilePath, {}, {}, QDateTime::currentDateTime());
+    EXPECT_FALSE(r.Restored);
+    EXPECT_TRUE(r.Why.contains(QStringLiteral("damaged"))) << r.Why.toStdString();
+    EXPECT_EQ(Read(p.DbFilePath), live);
+    EXPECT_FALSE(TestBackup(archive, QStringLiteral("tl.mdb")).Succeeded());
+    ExpectNothingLeftBeside();
+    EXPECT_EQ(QDir(folder.Path()).entryList({QStringLiteral("*tlscratch*")}, QDir::AllEntries | QDir::Hidden), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RestoredFileChecks,
+    ::testing::Values(
+        NotADatabase{"OnlyTheVersionTable", "CREATE TABLE DbVersion (VersionNmbr INTEGER); INSERT INTO DbVersion VALUES (12);", true},
+        NotADatabase{"EmptyVersionTable", "DELETE FROM DbVersion;"},
+        NotADatabase{"NoPasswordsTable", "DROP TABLE Passwords;"},
+        // The index is built on the last names and then declared on the first names: every
+        // entry of it is wrong while the tables read fine.
+        NotADatabase{"DamagedIndex",
+                     "INSERT INTO Employees (LastName, FirstName, Wage) VALUES ('Ames', 'Zoe', 10), ('Byrd', 'Yan', 11);"
+                     "CREATE INDEX ixNames ON Employees (LastName);"
+                     "PRAGMA writable_schema = ON;"
+                     "UPDATE sqlite_schema SET sql = 'CREATE INDEX ixNames ON Employees (FirstName)' WHERE name = 'ixNames';"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(BackupRestoreTest, TheArchiveTestFailsWithoutTheDatabaseEntry)
+{
+    ASSERT_TRUE(zipfile::Compress(archive, p.DbFilePath, QStringLiteral("other.mdb"), BackupCompressionLevel).Succeeded());
+    EXPECT_FALSE(TestBackup(archive, QStringLiteral("tl.mdb")).Succeeded());
+    EXPECT_TRUE(TestBackup(archive, QStringLiteral("other.mdb")).Succeeded());
+}
+
+TEST_F(BackupRestoreTest, AnArchiveWithTwoDatabaseEntriesIsRefusedSayingWhy)
+{
+    const QString other = folder.DatabaseWithSql(QStringLiteral("DELETE FROM TimeClock;"), QStringLiteral("other.mdb"));
+    WriteRawZip(archive, {{QStringLiteral("tl.mdb"), Read(other), std::nullopt},
+                          {QStringLiteral("tl.mdb"), Read(p.DbFilePath), std::nullopt}});
+    QFile::remove(other);
+    const QByteArray live = Read(p.DbFilePath);
+    StoreLocation(archive);
+    InRestoreWindow([&](frmRestore& w) {
+        ASSERT_EQ(w.FileCount(), 2);
+        DialogScript inner;
+        inner.ExpectMsgBox(QStringLiteral("Unable to Restore"), dialogs::Ok)
+            .TextContains(QStringLiteral("The archive holds 2 entries named tl.mdb"));
+        RestoreAll(w);
+        EXPECT_NE(w.lblStatus()->text(), QStringLiteral("Finished"));
+    });
+    EXPECT_EQ(Read(p.DbFilePath), live);
+    ExpectNothingLeftBeside();
+}
+
+TEST_F(BackupRestoreTest, ADatabaseReachedThroughALinkIsRestoredWhereItLivesAndTheLinkStays)
+{
+    ASSERT_TRUE(BackupDatabase(p.DbFilePath, archive).Succeeded());
+    const QString archived = Contents(p.DbFilePath);
+    const QString data = folder.Path() + QStringLiteral("data/");
+    QDir().mkpath(data);
+    ASSERT_TRUE(QFile::rename(p.DbFilePath, data + QStringLiteral("tl.mdb")));
+    ASSERT_TRUE(QFile::link(data + QStringLiteral("tl.mdb"), p.DbFilePath));
+    ASSERT_TRUE(RunSqlOnFile(p.DbFilePath, QStringLiteral("DELETE FROM TimeClock")));
+    const RestoreOutcome r = RestoreDatabase(archive, QStringLiteral("tl.mdb"), p.DbFilePath, {}, {},
+                                             QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)));
+    ASSERT_TRUE(r.Restored) << r.Why.toStdString();
+    EXPECT_TRUE(QFileInfo(p.DbFilePath).isSymLink());
+    EXPECT_EQ(Contents(data + QStringLiteral("tl.mdb")), archived);
+    EXPECT_EQ(r.KeptAs, data + QStringLiteral("tl-20260304-050607.mdb"));
+}
+
+struct GuardedTarget {
+    const char* label;
+    // The archive path typed; "@" is the program folder.
+    const char* path;
+};
+
+void PrintTo(const GuardedTarget& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class GuardedArchivePaths : public BackupRestoreTest, public ::testing::WithParamInterface<GuardedTarget> {};
+
+TEST_P(GuardedArchivePaths, AreRefusedBeforeAnythingIsWritten)
+{
+    Write(folder.FilePath(TimeClockFileName()), "the clock's program");
+    QFile::link(folder.Path(), folder.Path() + QStringLiteral("linked"));
+    QFile::link(p.DbFilePath, backups + QStringLiteral("db.zip"));
+    QString path = QString::fromLatin1(GetParam().path);
+    path.replace(QStringLiteral("@"), folder.Path());
+    path.replace(QStringLiteral("%clock"), TimeClockFileName());
+    const QByteArray live = Read(p.DbFilePath);
+    const QByteArray program = Read(folder.FilePath(TimeClockFileName()));
+    const zipfile::Result r = BackupDatabase(p.DbFilePath, path, {}, ProgramFiles(p.ThisDir));
+    EXPECT_FALSE(r.Succeeded());
+    EXPECT_TRUE(r.Text.contains(QStringLiteral("never writes over"))) << r.Text.toStdString();
+    EXPECT_EQ(Read(p.DbFilePath), live);
+    EXPECT_EQ(Read(folder.FilePath(TimeClockFileName())), program);
+    EXPECT_FALSE(QFile::exists(p.DbFilePath + QStringLiteral("-journal")));
+    EXPECT_FALSE(QFile::exists(DbLockFile::PathFor(p.DbFilePath)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, GuardedArchivePaths,
+                         ::testing::Values(GuardedTarget{"TheDatabase", "@tl.mdb"}, GuardedTarget{"DotSlash", "@./tl.mdb"},
+                                           GuardedTarget{"DoubleSlash", "@/tl.mdb"},
+                                           GuardedTarget{"DotDot", "@backups/../tl.mdb"},
+                                           GuardedTarget{"LinkedFolder", "@linked/tl.mdb"},
+                                           GuardedTarget{"LinkToTheDatabase", "@backups/db.zip"},
+                                           GuardedTarget{"Journal", "@tl.mdb-journal"}, GuardedTarget{"LockFile", "@tl.ldb"},
+                                           GuardedTarget{"TheClocksProgram", "@%clock"}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(BackupRestoreTest, TypingTheDatabaseAsTheArchiveSaysSoAndKeepsTheDatabase)
+{
+    const QByteArray live = Read(p.DbFilePath);
+    InBackupWindow([&](frmBackup& w) {
+        DialogScript inner;
+        inner.ExpectMsgBox(QStringLiteral("tlUtilityPanel"), dialogs::Ok).TextContains(QStringLiteral("never writes over"));
+        w.txtZipArchive()->setText(p.DbFilePath);
+        w.cmdBkUp_Click(1);
+        EXPECT_NE(w.lblStatus()->text(), QStringLiteral("Integrity Test Passed; Backup Completed"));
+        w.cmdBkUp_Click(2);
+    });
+    EXPECT_EQ(Read(p.DbFilePath), live);
+    EXPECT_FALSE(registry::Read(registry::Store::User, QStringLiteral("Tempolark"), QStringLiteral("Folders"),
+                                QStringLiteral("ZipArchive")));
 }
 
 TEST_F(BackupRestoreTest, WithoutADatabasePathTheRestoreWindowDoesNotOpen)

@@ -3,6 +3,7 @@
 #include "platform/registry/Registry.h"
 #include "shared/ProgramFiles.h"
 #include "support/DialogScript.h"
+#include "utilitypanel/DbMaintenance.h"
 #include "utilitypanel/Launcher.h"
 #include "utilitypanel/frmTcUtility.h"
 
@@ -238,5 +239,58 @@ TEST_F(MainTest, FilesAreCopiedThenEveryButtonIsEnabledAndTheLogIsKept)
     EXPECT_EQ(p.InstallFolderPath, install);
     EXPECT_TRUE(Read(local + QStringLiteral("UWErrLog.txt")).startsWith("earlier run"));
 }
+
+struct Spelling {
+    const char* label;
+    // How DbPath.txt names the live database bin/tl.mdb; "@" is the test's own folder.
+    const char* text;
+};
+
+void PrintTo(const Spelling& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class LiveDatabaseSpellings : public MainTest, public ::testing::WithParamInterface<Spelling> {};
+
+// However the location file names the live database, and from whatever folder the panel was
+// started, a newer and larger database in the install folder never replaces it, nor does a
+// journal or lock file there land beside it.
+TEST_P(LiveDatabaseSpellings, TheUpdateCopyNeverReplacesTheLiveDatabase)
+{
+    const QString live = local + QStringLiteral("tl.mdb");
+    Write(live, "hours already paid", t0);
+    Write(install + QStringLiteral("tl.mdb"), "a much larger and newer base database", t0.addDays(1));
+    Write(install + QStringLiteral("tl.mdb-journal"), "an old journal", t0.addDays(1));
+    Write(install + QStringLiteral("tl.ldb"), "lock", t0.addDays(1));
+    QFile::link(local, folder.Path() + QStringLiteral("linked"));
+    QFile::link(live, folder.Path() + QStringLiteral("tl-link.mdb"));
+    QString text = QString::fromLatin1(GetParam().text);
+    text.replace(QStringLiteral("@"), folder.Path());
+    Write(local + QStringLiteral("DbPath.txt"), (text + QStringLiteral("\r\n")).toLocal8Bit());
+    const QString elsewhere = folder.Path() + QStringLiteral("elsewhere/deep/");
+    QDir().mkpath(elsewhere);
+    const QString started = QDir::currentPath();
+    QDir::setCurrent(elsewhere);
+
+    frmTcUtility panel(p);
+    DialogScript script;
+    EXPECT_TRUE(Main(p, panel));
+    QDir::setCurrent(started);
+
+    EXPECT_EQ(Read(live), QByteArray("hours already paid"));
+    EXPECT_FALSE(QFile::exists(local + QStringLiteral("tl.mdb-journal")));
+    EXPECT_FALSE(QFile::exists(local + QStringLiteral("tl.ldb")));
+    EXPECT_TRUE(QFileInfo(p.DbFilePath).isAbsolute());
+    EXPECT_EQ(QFileInfo(p.DbFilePath).canonicalFilePath(), QFileInfo(live).canonicalFilePath());
+}
+
+INSTANTIATE_TEST_SUITE_P(DbPathTxt, LiveDatabaseSpellings,
+                         ::testing::Values(Spelling{"Relative", "tl.mdb"}, Spelling{"DotSlash", "./tl.mdb"},
+                                           Spelling{"DotDot", "../bin/tl.mdb"}, Spelling{"DoubleSlash", "@bin//tl.mdb"},
+                                           Spelling{"LinkedFolder", "@linked/tl.mdb"},
+                                           Spelling{"LinkedFile", "@tl-link.mdb"},
+                                           Spelling{"LinkedFolderDotDot", "@linked/../bin/./tl.mdb"}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 } // namespace

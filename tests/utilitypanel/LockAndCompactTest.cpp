@@ -83,6 +83,33 @@ TEST_F(LockTest, ALockFileReplacedBehindThePanelIsTakenAgainBeforeTheFileChanges
     EXPECT_TRUE(p.DbLock.StillGuards());
 }
 
+// A clock may reach a linked database by the link or by the file's own path; either way its lock
+// keeps the panel out, and the panel's locks keep either clock out.
+TEST_F(LockTest, ThroughALinkTheLockBesideTheFileItselfCountsToo)
+{
+    const QString data = folder.Path() + QStringLiteral("data/");
+    QDir().mkpath(data);
+    const QString real = data + QStringLiteral("tl.mdb");
+    ASSERT_TRUE(QFile::rename(p.DbFilePath, real));
+    ASSERT_TRUE(QFile::link(real, p.DbFilePath));
+    {
+        DbLockFile clock;
+        ASSERT_TRUE(clock.Acquire(real, DbLockFile::Mode::Shared));
+        DialogScript script;
+        script.ExpectMsgBox(QStringLiteral("Tempolark cannot be Compacted at this time!"), dialogs::Ok);
+        EXPECT_FALSE(OkTo(p, QStringLiteral("Compacted")));
+        EXPECT_FALSE(p.DbLock.IsHeld());
+    }
+    DialogScript script;
+    ASSERT_TRUE(OkTo(p, QStringLiteral("Compacted")));
+    DbLockFile byLink;
+    DbLockFile byFile;
+    EXPECT_FALSE(byLink.Acquire(p.DbFilePath, DbLockFile::Mode::Shared));
+    EXPECT_FALSE(byFile.Acquire(real, DbLockFile::Mode::Shared));
+    p.DbLock.Release();
+    EXPECT_TRUE(byFile.Acquire(real, DbLockFile::Mode::Shared));
+}
+
 class CompactTest : public PanelTest {
 protected:
     CompactTest()
@@ -155,6 +182,49 @@ TEST_F(CompactTest, ASwapThatLosesTheDatabaseNamePutsItBack)
                                             });
     EXPECT_FALSE(r.Compacted);
     EXPECT_EQ(Read(p.DbFilePath), before);
+}
+
+// The clock's own messages send users to compaction to repair a database; that is when a clock
+// has crashed mid-write.
+TEST_F(CompactTest, ADatabaseLeftMidWriteByACrashedClockIsSettledThenCompacted)
+{
+    const QString rows = Contents(p.DbFilePath);
+    CrashMidWrite(p.DbFilePath);
+    frmTcUtility panel(p);
+    DialogScript script;
+    script.ExpectMsgBox(QStringLiteral("Compact the Database?"), dialogs::Yes);
+    script.ExpectMsgBox(QStringLiteral("Finished"), dialogs::Ok).TextContains(QStringLiteral("tl.mdb has been compacted"));
+    QTest::mouseClick(panel.cmdStarter(1), Qt::LeftButton);
+    EXPECT_EQ(Contents(p.DbFilePath), rows);
+    EXPECT_FALSE(QFile::exists(p.DbFilePath + QStringLiteral("-journal")));
+}
+
+TEST_F(CompactTest, ADatabaseReachedThroughALinkIsCompactedWhereItLivesAndTheLinkStays)
+{
+    const QString data = folder.Path() + QStringLiteral("data/");
+    QDir().mkpath(data);
+    ASSERT_TRUE(QFile::rename(p.DbFilePath, data + QStringLiteral("tl.mdb")));
+    ASSERT_TRUE(QFile::link(data + QStringLiteral("tl.mdb"), p.DbFilePath));
+    const QString rows = Contents(p.DbFilePath);
+    const qint64 oldSize = QFileInfo(data + QStringLiteral("tl.mdb")).size();
+    frmTcUtility panel(p);
+    DialogScript script;
+    script.ExpectMsgBox(QStringLiteral("Compact the Database?"), dialogs::Yes);
+    script.ExpectMsgBox(QStringLiteral("Finished"), dialogs::Ok).TextContains(QStringLiteral("tl.mdb has been compacted"));
+    QTest::mouseClick(panel.cmdStarter(1), Qt::LeftButton);
+    EXPECT_TRUE(QFileInfo(p.DbFilePath).isSymLink());
+    EXPECT_EQ(Contents(data + QStringLiteral("tl.mdb")), rows);
+    EXPECT_LT(QFileInfo(data + QStringLiteral("tl.mdb")).size(), oldSize);
+    EXPECT_EQ(QFileInfo(data + QStringLiteral("tlDbOld.mdb")).size(), oldSize);
+    EXPECT_FALSE(QFileInfo::exists(OldPath()));
+}
+
+TEST_F(CompactTest, AFolderWithoutRoomIsNamedInTheRefusal)
+{
+    QString why;
+    EXPECT_FALSE(HasRoom(folder.Path(), qint64(1) << 60, &why));
+    EXPECT_TRUE(why.contains(QDir::toNativeSeparators(folder.Path()))) << why.toStdString();
+    EXPECT_TRUE(HasRoom(folder.Path(), 1, &why));
 }
 
 TEST_F(CompactTest, AnUnreadableDatabaseIsReportedAndLeftAlone)

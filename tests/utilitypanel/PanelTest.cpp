@@ -99,6 +99,28 @@ QString PanelTest::Contents(const QString& db)
     return out;
 }
 
+void PanelTest::CrashMidWrite(const QString& db)
+{
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(db).constData(), &h, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    // A small cache makes SQLite write changed pages into the file before the commit.
+    const int rc = sqlite3_exec(h,
+                                "PRAGMA cache_size = 10; BEGIN; "
+                                "UPDATE TimeClock SET SessionType = SessionType || ' changed by a clock that crashed'; "
+                                "DELETE FROM Employees;",
+                                nullptr, nullptr, nullptr);
+    const QByteArray file = Read(db);
+    const QByteArray journal = Read(db + QStringLiteral("-journal"));
+    sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(h);
+    ASSERT_EQ(rc, SQLITE_OK);
+    ASSERT_FALSE(journal.isEmpty());
+    Write(db, file);
+    Write(db + QStringLiteral("-journal"), journal);
+    // What every reader that may not write then meets.
+    ASSERT_EQ(Count(db, QStringLiteral("SELECT count(*) FROM Employees")), -1);
+}
+
 std::unique_ptr<QProcess> PanelTest::RunningClock() const
 {
     auto clock = std::make_unique<QProcess>();

@@ -32,6 +32,10 @@ protected:
     // Every row of TimeClock and Employees as text, to compare two files row by row.
     static QString Contents(const QString& db);
 
+    // The files a clock leaves when it is killed halfway through a write: the database with some of
+    // the change written into it and the journal that holds what it replaced.
+    static void CrashMidWrite(const QString& db);
+
     // A separate process that holds the database's lock file the way a running clock does.
     std::unique_ptr<QProcess> RunningClock() const;
 

@@ -1,6 +1,7 @@
 #include "timeclock/startup/DatabaseChecks.h"
 
 #include "platform/ado/Connection.h"
+#include "shared/ProgramTables.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,15 +10,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The tables every version of the database has had; columns differ by version and are the
-// schema upgrade's matter.
-const QStringList& ProgramTables()
-{
-    static const QStringList tables{QStringLiteral("Employees"), QStringLiteral("TimeClock"), QStringLiteral("Passwords"),
-                                    QStringLiteral("DbVersion")};
-    return tables;
-}
 
 bool MayWrite(const QString& path)
 {

@@ -8,6 +8,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/trap/AdoFailure.h"
 #include "shared/Currency.h"
+#include "shared/FileIdentity.h"
 #include "shared/Paths.h"
 #include "shared/modRegistryFunctions.h"
 #include "timeclock/startup/DatabaseChecks.h"
@@ -82,7 +83,7 @@ void FindDbFilePath(Program& p)
     const QString product = Program::Product();
     QString path = GetFromLocalFolder(p.AppFolder, QStringLiteral("DbPath"), kNotFound);
     if (path != kNotFound) {
-        p.DbFilePath = path;
+        p.DbFilePath = ResolveDbFilePath(p.AppFolder, path);
         return;
     }
     path = GetLocalMachineSetting(product, QStringLiteral("Folders"), QStringLiteral("DbPath"), kNotFound);
@@ -90,7 +91,7 @@ void FindDbFilePath(Program& p)
         path = registry::GetSetting(product, QStringLiteral("Folders"), QStringLiteral("DbPath"), kNotFound);
     if (path == kNotFound)
         path = p.AppFolder + QStringLiteral("tl.mdb");
-    p.DbFilePath = path;
+    p.DbFilePath = ResolveDbFilePath(p.AppFolder, path);
     SaveToLocalFolder(p.AppFolder, QStringLiteral("DbPath"), path);
 }
 

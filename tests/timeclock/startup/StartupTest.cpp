@@ -94,6 +94,27 @@ TEST_F(StartupTest, ZipInTheLocationFileCountsAsMissing)
     EXPECT_EQ(p.InstallFolderPath, folder.Path() + QStringLiteral("shared/InstallFolder/"));
 }
 
+// The utility panel reads the same location file by the same rule, so both programs work on one file.
+TEST_F(StartupTest, ARelativeLocationIsInTheProgramFolderWhateverFolderTheClockStartedIn)
+{
+    folder.CopyBaseDatabase();
+    QDir(folder.Path()).mkdir(QStringLiteral("data"));
+    const QString db = folder.CopyBaseDatabase(QStringLiteral("data/tl.mdb"));
+    WriteFile(folder.FilePath(QStringLiteral("DbPath.txt")), "data/tl.mdb\r\n");
+    const QString elsewhere = folder.FilePath(QStringLiteral("elsewhere"));
+    QDir(folder.Path()).mkdir(QStringLiteral("elsewhere"));
+    const QString started = QDir::currentPath();
+    QDir::setCurrent(elsewhere);
+    DialogScript script;
+    const StartResult result = Main(p);
+    QDir::setCurrent(started);
+    ASSERT_EQ(result, StartResult::Running);
+    EXPECT_EQ(QFileInfo(p.DbFilePath).canonicalFilePath(), QFileInfo(db).canonicalFilePath());
+    EXPECT_TRUE(DbLockFile::InUse(db));
+    EXPECT_EQ(ReadFile(folder.FilePath(QStringLiteral("DbPath.txt"))), QByteArray("data/tl.mdb\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(elsewhere + QStringLiteral("/data")));
+}
+
 TEST_F(StartupTest, MissingLocalDatabaseAsksAndYesEnds)
 {
     const QString missing = folder.FilePath(QStringLiteral("gone/tl.mdb"));

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// A database location as a location file or a store holds it, made absolute: a relative path
+// names a file of the program folder `appFolder`, never of whatever folder the program was
+// started from. Both programs read the location through this, so they agree on the file.
+QString ResolveDbFilePath(const QString& appFolder, const QString& stored);
+
+// True when the two paths name the same file, however they are spelled: the same directory entry
+// (their folders are one folder, reached by whatever links, dots or doubled separators, and the
+// names are equal), or the same file reached through a link or a second name (device and inode).
+// A path that names no file yet is known by its folder and name alone.
+bool SameFile(const QString& a, const QString& b);
+
+// The first of `guarded` that `path` names, or an empty text.
+QString GuardedFileAt(const QString& path, const QStringList& guarded);

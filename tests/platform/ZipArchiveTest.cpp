@@ -1,0 +1,56 @@
+#include "platform/zip/ZipArchive.h"
+#include "support/RawZip.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ZipExtractTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString archive = dir.filePath(QStringLiteral("a.zip"));
+    QString target = dir.filePath(QStringLiteral("out.bin"));
+};
+
+TEST_F(ZipExtractTest, AnEntryHoldingMoreThanItDeclaresIsStoppedAtItsSize)
+{
+    WriteRawZip(archive, {{QStringLiteral("tl.mdb"), QByteArray(100000, 'x'), 10}});
+    const zipfile::Result r = zipfile::Extract(archive, QStringLiteral("tl.mdb"), target);
+    EXPECT_FALSE(r.Succeeded());
+    EXPECT_LE(QFileInfo(target).size(), 10);
+    EXPECT_FALSE(zipfile::Test(archive).Succeeded());
+}
+
+TEST_F(ZipExtractTest, AnEntryDeclaringMoreThanTheFolderHasFreeIsRefusedBeforeAnythingIsWritten)
+{
+    WriteRawZip(archive, {{QStringLiteral("tl.mdb"), QByteArray(64, 'x'), quint64(1) << 52}});
+    const zipfile::Result r = zipfile::Extract(archive, QStringLiteral("tl.mdb"), target);
+    EXPECT_FALSE(r.Succeeded());
+    EXPECT_TRUE(r.Text.contains(QDir::toNativeSeparators(dir.path()))) << r.Text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(target));
+}
+
+TEST_F(ZipExtractTest, AWholeEntryIsWrittenOut)
+{
+    WriteRawZip(archive, {{QStringLiteral("tl.mdb"), QByteArray(300000, 'y'), std::nullopt}});
+    const zipfile::Result r = zipfile::Extract(archive, QStringLiteral("tl.mdb"), target);
+    ASSERT_TRUE(r.Succeeded()) << r.Text.toStdString();
+    EXPECT_EQ(QFileInfo(target).size(), 300000);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ZipExtractTest, TheTestFailsWhenTheEntryToKeepIsMissing)
+{
+    WriteRawZip(archive, {{QStringLiteral("other.mdb"), QByteArray(100, 'z'), std::nullopt}});
+    EXPECT_TRUE(zipfile::Test(archive).Succeeded());
+    EXPECT_FALSE(zipfile::Test(archive, QStringLiteral("tl.mdb"), target).Succeeded());
+}
+
+} // namespace
