@@ -19,7 +19,7 @@ QString JournalOf(const QString& db)
 
 } // namespace
 
-zipfile::Result BackupDatabase(const QString& db, const QString& archive, const zipfile::Hooks& hooks)
+zipfile::Result BackupDatabase(const QString& db, const QString& archive, const RunHooks& hooks)
 {
     QTemporaryDir work;
     if (!work.isValid())
@@ -27,30 +27,34 @@ zipfile::Result BackupDatabase(const QString& db, const QString& archive, const 
     const QString snapshot = work.filePath(QFileInfo(db).fileName());
     QString why;
     const auto cancel = [&hooks] { return hooks.ProcessMessages && hooks.ProcessMessages(); };
-    if (!SnapshotDatabase(db, snapshot, {}, cancel, &why)) {
+    hooks.Started(RunStep::Snapshot);
+    if (!SnapshotDatabase(db, snapshot, hooks.Statistics, cancel, &why)) {
         if (why.isEmpty())
             return zipfile::Result{zipfile::CancelledCode(), zipfile::ErrorText(zipfile::CancelledCode())};
         return zipfile::Result{DamagedDatabase, why};
     }
+    hooks.Started(RunStep::Compression);
     return zipfile::Compress(archive, snapshot, QFileInfo(db).fileName(), BackupCompressionLevel, hooks);
 }
 
-zipfile::Result TestBackup(const QString& archive, const QString& dbEntry)
+zipfile::Result TestBackup(const QString& archive, const QString& dbEntry, const RunHooks& hooks)
 {
     QTemporaryDir work;
     if (!work.isValid())
         return zipfile::Result{NoWorkFolder, work.errorString()};
     const QString copy = work.filePath(QStringLiteral("check.mdb"));
-    zipfile::Result r = zipfile::Test(archive, dbEntry, copy);
+    hooks.Started(RunStep::ArchiveTest);
+    zipfile::Result r = zipfile::Test(archive, dbEntry, copy, hooks);
     if (!r.Succeeded())
         return r;
     QString why;
-    if (!CheckDatabase(copy, &why))
+    hooks.Started(RunStep::DatabaseCheck);
+    if (!CheckDatabase(copy, &why, hooks.ProcessMessages))
         return zipfile::Result{DamagedDatabase, QStringLiteral("The database in the archive is damaged: ") + why};
     return r;
 }
 
-RestoreOutcome RestoreDatabase(const QString& archive, const QString& entry, const QString& db, const zipfile::Hooks& hooks,
+RestoreOutcome RestoreDatabase(const QString& archive, const QString& entry, const QString& db, const RunHooks& hooks,
                                const std::function<bool()>& beforeReplace, const QDateTime& now)
 {
     RestoreOutcome out;
@@ -63,14 +67,19 @@ RestoreOutcome RestoreDatabase(const QString& archive, const QString& entry, con
         return out;
     };
 
+    hooks.Started(RunStep::Extraction);
     const zipfile::Result extracted = zipfile::Extract(archive, entry, restored, hooks);
     if (!extracted.Succeeded()) {
         out.Cancelled = extracted.Code == zipfile::CancelledCode();
         return fail(extracted.Text);
     }
     QString why;
-    if (!CheckDatabase(restored, &why))
+    hooks.Started(RunStep::DatabaseCheck);
+    if (!CheckDatabase(restored, &why, hooks.ProcessMessages)) {
+        out.Cancelled = why.isEmpty();
         return fail(QStringLiteral("The database in the archive is damaged: ") + why);
+    }
+    hooks.Started(RunStep::Replacement);
     if (beforeReplace && !beforeReplace())
         return fail(QStringLiteral("The database is in use."));
 

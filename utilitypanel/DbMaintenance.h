@@ -19,8 +19,10 @@ bool OkTo(UtilityProgram& p, const QString& Operation);
 // taking it again when it was lost; false after the refusal box.
 bool LockStillHeld(UtilityProgram& p, const QString& Operation);
 
-// "ok" from integrity_check and a DbVersion row; otherwise false with the reason.
-bool CheckDatabase(const QString& path, QString* why);
+// "ok" from integrity_check and a DbVersion row; otherwise false with the reason. A long check calls
+// `processMessages` now and then, so a window stays drawn; its true stops the check (false with an
+// empty reason).
+bool CheckDatabase(const QString& path, QString* why, const std::function<bool()>& processMessages = {});
 // Row count of every table; nullopt (with the reason) when the file cannot be read.
 std::optional<std::map<QString, qint64>> TableRowCounts(const QString& path, QString* why);
 
