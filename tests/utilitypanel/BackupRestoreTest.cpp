@@ -4,6 +4,7 @@
 #include "platform/widgets/StringTable.h"
 #include "support/DialogScript.h"
 #include "utilitypanel/BackupRestore.h"
+#include "utilitypanel/DbMaintenance.h"
 #include "utilitypanel/frmBackup.h"
 #include "utilitypanel/frmRestore.h"
 #include "utilitypanel/frmTcUtility.h"
@@ -294,6 +295,22 @@ TEST_F(BackupRestoreTest, TheRestoreWindowShowsEachStepAndEndsWithoutABar)
     });
     // One restore, one kept copy: the nested clicks started no second run.
     EXPECT_EQ(QDir(folder.Path()).entryList({QStringLiteral("tl-*.mdb")}, QDir::Files).size(), 1);
+}
+
+// The database check is one long statement: while it runs the window's events still run, and a
+// Cancel stops it without calling the file damaged.
+TEST_F(BackupRestoreTest, TheDatabaseCheckLetsTheWindowRunAndStopsWhenAsked)
+{
+    int calls = 0;
+    QString why;
+    EXPECT_TRUE(CheckDatabase(p.DbFilePath, &why, [&] {
+        ++calls;
+        return false;
+    })) << why.toStdString();
+    EXPECT_GE(calls, 1);
+
+    EXPECT_FALSE(CheckDatabase(p.DbFilePath, &why, [] { return true; }));
+    EXPECT_TRUE(why.isEmpty()) << why.toStdString();
 }
 
 TEST_F(BackupRestoreTest, TheArchiveTestCatchesADamagedEntry)
