@@ -3,7 +3,9 @@
 #include "platform/dialogs/Dialogs.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
@@ -11,8 +13,12 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTemporaryDir>
 
 #include <algorithm>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace sfx {
 namespace {
@@ -40,6 +46,35 @@ private:
     double baseY_ = 0;
 };
 
+// A new folder with a name nobody could foresee, readable and writable by this user alone (the
+// shared temporary folder lets anybody plant a link under a name known in advance). Empty when the
+// temporary folder takes none.
+QString MakeOfferedFolder()
+{
+    const QString temp = QDir::tempPath();
+    if (temp.isEmpty())
+        return {};
+    QString name = QCoreApplication::applicationName();
+    if (name.isEmpty())
+        name = QStringLiteral("SelfExtractor");
+    QTemporaryDir made(QDir(temp).filePath(name + QStringLiteral("-XXXXXX")));
+    if (!made.isValid())
+        return {};
+    made.setAutoRemove(false);
+    return made.path();
+}
+
+// Still the folder made for this run: a folder itself (not a link to one), this user's, closed to
+// everybody else. A folder removed meanwhile by a clean-up of the temporary folder may have been
+// replaced by anybody's.
+bool StillOwnFolder(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+}
+
 } // namespace
 
 ExtractDialog::ExtractDialog(QWidget* parent) : QDialog(parent)
@@ -64,9 +99,8 @@ ExtractDialog::ExtractDialog(QWidget* parent) : QDialog(parent)
     cmdUnzip_->setDefault(true);
     lblFolder_->setBuddy(txtFolder_);
 
-    // The temporary folder with its closing separator, as the system names it for temporary files.
-    const QString temp = QDir::tempPath();
-    txtFolder_->setText(temp.isEmpty() ? QString() : QDir::toNativeSeparators(temp + QLatin1Char('/')));
+    offered_ = MakeOfferedFolder();
+    txtFolder_->setText(offered_.isEmpty() ? QString() : QDir::toNativeSeparators(offered_ + QLatin1Char('/')));
     txtFolder_->setFocus();
 
     connect(cmdBrowse_, &QPushButton::clicked, this, &ExtractDialog::Browse);
@@ -74,6 +108,13 @@ ExtractDialog::ExtractDialog(QWidget* parent) : QDialog(parent)
     connect(cmdUnzip_, &QPushButton::clicked, this, &ExtractDialog::Unzip);
 
     LayOut();
+}
+
+ExtractDialog::~ExtractDialog()
+{
+    // Only an empty folder goes: whatever is in it stays.
+    if (!offered_.isEmpty() && target_ != offered_)
+        QDir().rmdir(offered_);
 }
 
 void ExtractDialog::LayOut()
@@ -127,18 +168,21 @@ void ExtractDialog::Unzip()
         txtFolder_->setFocus();
         return;
     }
-    target_ = QFileInfo(text).absoluteFilePath();
+    target_ = QDir::cleanPath(QFileInfo(text).absoluteFilePath());
     accept();
 }
 
-QString ExtractDialog::PrepareTarget(const QString& text)
+QString ExtractDialog::PrepareTarget(const QString& text) const
 {
     if (text.isEmpty())
         return QStringLiteral("Please enter the folder to extract the files to.  ");
     if (text.size() > TargetFolderLimit)
         return QStringLiteral("The folder name is longer than %1 characters. Please choose a shorter one.  ")
             .arg(TargetFolderLimit);
-    const QString folder = QFileInfo(text).absoluteFilePath();
+    const QString folder = QDir::cleanPath(QFileInfo(text).absoluteFilePath());
+    if (!offered_.isEmpty() && folder == offered_ && !StillOwnFolder(folder))
+        return QStringLiteral("The folder made for you is gone or no longer yours alone:  \r\n")
+            + QDir::toNativeSeparators(folder) + QStringLiteral("\r\nPlease choose another folder.  ");
     if (!QDir().mkpath(folder))
         return QStringLiteral("The folder could not be created:  \r\n") + QDir::toNativeSeparators(folder);
     return {};

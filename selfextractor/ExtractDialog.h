@@ -16,13 +16,18 @@ inline const QString BrowseTitle = QStringLiteral("Please select the directory y
 inline constexpr int TargetFolderLimit = 255;
 
 // Asks for the folder to extract into. Accepted only with a target folder that exists (made here when
-// missing); `TargetFolder` is then its absolute path.
+// missing); `TargetFolder` is then its absolute path. The folder offered at first is a new one of this
+// user's own inside their temporary folder, so nobody else can have planted anything in it.
 class ExtractDialog : public QDialog {
     Q_OBJECT
 public:
     explicit ExtractDialog(QWidget* parent = nullptr);
+    // The offered folder goes again when it was not used and is still empty.
+    ~ExtractDialog() override;
 
     QString TargetFolder() const { return target_; }
+    // The folder made for this run; empty when none could be made.
+    QString OfferedFolder() const { return offered_; }
 
     QLineEdit* FolderEdit() const { return txtFolder_; }
     QPushButton* BrowseButton() const { return cmdBrowse_; }
@@ -35,7 +40,7 @@ private:
     void Unzip();
     // Makes the typed folder ready to take the archive (creating it when missing); the reason it cannot
     // be used, empty when it can.
-    static QString PrepareTarget(const QString& text);
+    QString PrepareTarget(const QString& text) const;
 
     QLabel* icon_ = nullptr;
     QLabel* lblIntro_ = nullptr;
@@ -44,6 +49,7 @@ private:
     QPushButton* cmdBrowse_ = nullptr;
     QPushButton* cmdCancel_ = nullptr;
     QPushButton* cmdUnzip_ = nullptr;
+    QString offered_;
     QString target_;
 };
 

@@ -4,6 +4,7 @@
 #include "platform/widgets/ThreeDColors.h"
 #include "platform/widgets/Twips.h"
 #include "shared/modRegistryFunctions.h"
+#include "utilitypanel/PanelPictures.h"
 #include "utilitypanel/UtilityProgram.h"
 
 #include <QCoreApplication>
@@ -30,8 +31,7 @@ ArchiveWindow::ArchiveWindow(UtilityProgram& p, QWidget* parent) : QDialog(paren
     lblStatus_->setObjectName(QStringLiteral("lblStatus"));
     ProgressBar_ = new QProgressBar(this);
     ProgressBar_->setObjectName(QStringLiteral("ProgressBar"));
-    ProgressBar_->setRange(0, 100);
-    ProgressBar_->setValue(0);
+    EndProgress();
 }
 
 void ArchiveWindow::LayOut(const Layout& layout)
@@ -39,10 +39,10 @@ void ArchiveWindow::LayOut(const Layout& layout)
     const auto place = [](QWidget* w, const QRect& twips) {
         w->setGeometry(widgets::TwipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
     };
-    auto* side = new QLabel(QStringLiteral("Tempolark"), this);
+    auto* side = new QLabel(this);
     side->setObjectName(QStringLiteral("SidePanel"));
-    side->setAlignment(Qt::AlignCenter);
-    side->setFrameShape(QFrame::Panel);
+    side->setPixmap(SidePicture(layout.Restore));
+    side->setScaledContents(true);
     place(side, layout.SidePanel);
     auto* prompt = new QLabel(layout.Prompt, this);
     prompt->setWordWrap(true);
@@ -104,6 +104,20 @@ bool ArchiveWindow::ProcessMessages()
 void ArchiveWindow::Statistics(double totalPercent)
 {
     ProgressBar_->setValue(static_cast<int>(std::nearbyint(totalPercent)));
+}
+
+void ArchiveWindow::StartStep(const QString& text, bool measured)
+{
+    lblStatus_->setText(text);
+    ProgressBar_->setRange(0, measured ? 100 : 0);
+    ProgressBar_->setValue(0);
+    QCoreApplication::processEvents();
+}
+
+void ArchiveWindow::EndProgress()
+{
+    ProgressBar_->setRange(0, 100);
+    ProgressBar_->reset();
 }
 
 void ArchiveWindow::OutaHere()

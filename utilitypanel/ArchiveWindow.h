@@ -32,6 +32,7 @@ protected:
     // Where the controls the two windows share sit, in twips.
     struct Layout {
         QRect SidePanel;
+        bool Restore = false; // which side picture
         QString Prompt;
         QRect PromptBox;
         QRect ArchiveBox;
@@ -50,6 +51,11 @@ protected:
     // Lets queued window events run (so Cancel is seen) and answers whether to stop.
     bool ProcessMessages();
     void Statistics(double totalPercent);
+    // A long step begins: its text in the status line and its bar from the start, or a bar that
+    // only moves to show the work goes on where the step cannot tell how far it is.
+    void StartStep(const QString& text, bool measured);
+    // No bar is left standing once the work is over.
+    void EndProgress();
     void showEvent(QShowEvent* event) override;
     virtual void Form_Activate() = 0;
 

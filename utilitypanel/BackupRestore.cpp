@@ -35,7 +35,7 @@ QString ArchivePathProblem(const QString& archive, const QString& db, const QStr
         .arg(Native(archive), Native(guarded));
 }
 
-zipfile::Result BackupDatabase(const QString& db, const QString& archive, const zipfile::Hooks& hooks,
+zipfile::Result BackupDatabase(const QString& db, const QString& archive, const RunHooks& hooks,
                                const QStringList& neverWrite)
 {
     if (const QString refused = ArchivePathProblem(archive, db, neverWrite); !refused.isEmpty())
@@ -51,7 +51,8 @@ zipfile::Result BackupDatabase(const QString& db, const QString& archive, const 
         return zipfile::Result{NoRoom, why};
     const QString snapshot = work.filePath(QFileInfo(db).fileName());
     const auto cancel = [&hooks] { return hooks.ProcessMessages && hooks.ProcessMessages(); };
-    if (!SnapshotDatabase(db, snapshot, {}, cancel, &why)) {
+    hooks.Started(RunStep::Snapshot);
+    if (!SnapshotDatabase(db, snapshot, hooks.Statistics, cancel, &why)) {
         if (why.isEmpty())
             return zipfile::Result{zipfile::CancelledCode(), zipfile::ErrorText(zipfile::CancelledCode())};
         return zipfile::Result{DamagedDatabase, QStringLiteral("The copy of the database cannot be made in the folder %1: %2")
@@ -63,6 +64,7 @@ zipfile::Result BackupDatabase(const QString& db, const QString& archive, const 
     const QString folder = QFileInfo(archive).absolutePath();
     RemoveScratchLeftovers(folder);
     const QString building = ScratchPath(folder, QFileInfo(archive).fileName());
+    hooks.Started(RunStep::Compression);
     zipfile::Result r = zipfile::Compress(building, snapshot, QFileInfo(db).fileName(), BackupCompressionLevel, hooks);
     if (r.Succeeded() && !PlainRename(building, archive))
         r = zipfile::Result{zipfile::WriteErrorCode(),
@@ -75,23 +77,25 @@ zipfile::Result BackupDatabase(const QString& db, const QString& archive, const 
     return r;
 }
 
-zipfile::Result TestBackup(const QString& archive, const QString& dbEntry)
+zipfile::Result TestBackup(const QString& archive, const QString& dbEntry, const RunHooks& hooks)
 {
     RemoveScratchLeftovers(QDir::tempPath());
     QTemporaryDir work(ScratchFolderTemplate());
     if (!work.isValid())
         return zipfile::Result{NoWorkFolder, QStringLiteral("%1: %2").arg(Native(QDir::tempPath()), work.errorString())};
     const QString copy = work.filePath(QStringLiteral("check.mdb"));
-    zipfile::Result r = zipfile::Test(archive, dbEntry, copy);
+    hooks.Started(RunStep::ArchiveTest);
+    zipfile::Result r = zipfile::Test(archive, dbEntry, copy, hooks);
     if (!r.Succeeded())
         return r;
     QString why;
-    if (!CheckDatabase(copy, &why))
+    hooks.Started(RunStep::DatabaseCheck);
+    if (!CheckDatabase(copy, &why, hooks.ProcessMessages))
         return zipfile::Result{DamagedDatabase, QStringLiteral("The database in the archive is damaged: ") + why};
     return r;
 }
 
-RestoreOutcome RestoreDatabase(const QString& archive, const QString& entry, const QString& dbPath, const zipfile::Hooks& hooks,
+RestoreOutcome RestoreDatabase(const QString& archive, const QString& entry, const QString& dbPath, const RunHooks& hooks,
                                const std::function<bool()>& beforeReplace, const QDateTime& now)
 {
     RestoreOutcome out;
@@ -117,14 +121,19 @@ RestoreOutcome RestoreDatabase(const QString& archive, const QString& entry, con
                         .arg(named)
                         .arg(entry));
 
+    hooks.Started(RunStep::Extraction);
     const zipfile::Result extracted = zipfile::Extract(archive, entry, restored, hooks);
     if (!extracted.Succeeded()) {
         out.Cancelled = extracted.Code == zipfile::CancelledCode();
         return fail(extracted.Text);
     }
     QString why;
-    if (!CheckDatabase(restored, &why))
+    hooks.Started(RunStep::DatabaseCheck);
+    if (!CheckDatabase(restored, &why, hooks.ProcessMessages)) {
+        out.Cancelled = why.isEmpty();
         return fail(QStringLiteral("The database in the archive is damaged: ") + why);
+    }
+    hooks.Started(RunStep::Replacement);
     if (beforeReplace && !beforeReplace())
         return fail(QStringLiteral("The database is in use."));
 

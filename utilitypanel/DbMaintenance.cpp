@@ -14,6 +14,7 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -120,6 +121,42 @@ bool KeepCopy(const QString& db, const QString& keepAs, QString* why)
     return true;
 }
 
+// Lets a window run its events every few hundredths of a second while one long statement runs,
+// and stops the statement when the window asks.
+class WhileRunning {
+public:
+    WhileRunning(sqlite3* db, const std::function<bool()>& processMessages) : db_(db), processMessages_(processMessages)
+    {
+        if (processMessages_)
+            sqlite3_progress_handler(db_, 1000, &WhileRunning::Tick, this);
+    }
+    ~WhileRunning()
+    {
+        if (processMessages_)
+            sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+    }
+    WhileRunning(const WhileRunning&) = delete;
+    WhileRunning& operator=(const WhileRunning&) = delete;
+    bool Stopped() const { return stopped_; }
+
+private:
+    static int Tick(void* self)
+    {
+        auto* w = static_cast<WhileRunning*>(self);
+        const auto now = std::chrono::steady_clock::now();
+        if (now - w->last_ < std::chrono::milliseconds(40))
+            return 0;
+        w->last_ = now;
+        w->stopped_ = w->processMessages_();
+        return w->stopped_ ? 1 : 0;
+    }
+
+    sqlite3* db_;
+    const std::function<bool()>& processMessages_;
+    std::chrono::steady_clock::time_point last_{};
+    bool stopped_ = false;
+};
+
 } // namespace
 
 bool OkTo(UtilityProgram& p, const QString& Operation)
@@ -168,7 +205,7 @@ QStringList DatabaseFiles(const QString& db)
     return files;
 }
 
-bool CheckDatabase(const QString& path, QString* why)
+bool CheckDatabase(const QString& path, QString* why, const std::function<bool()>& processMessages)
 {
     Db db = Open(path, SQLITE_OPEN_READONLY, why);
     if (!db)
@@ -176,8 +213,9 @@ bool CheckDatabase(const QString& path, QString* why)
     Stmt check = Prepare(db.get(), QStringLiteral("PRAGMA integrity_check"), why);
     if (!check)
         return false;
+    WhileRunning running(db.get(), processMessages);
     if (sqlite3_step(check.get()) != SQLITE_ROW) {
-        *why = LastError(db.get());
+        *why = running.Stopped() ? QString() : LastError(db.get());
         return false;
     }
     const QString verdict = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0)));

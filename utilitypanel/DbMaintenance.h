@@ -29,8 +29,10 @@ QString ResolvedDatabase(const QString& db);
 QStringList DatabaseFiles(const QString& db);
 
 // As the clock checks a database before it works on it: "ok" from integrity_check, every one of the
-// program's tables, and a DbVersion row; otherwise false with the reason.
-bool CheckDatabase(const QString& path, QString* why);
+// program's tables, and a DbVersion row; otherwise false with the reason. A long check calls
+// `processMessages` now and then, so a window stays drawn; its true stops the check (false with an
+// empty reason).
+bool CheckDatabase(const QString& path, QString* why, const std::function<bool()>& processMessages = {});
 // Row count of every table; nullopt (with the reason) when the file cannot be read.
 std::optional<std::map<QString, qint64>> TableRowCounts(const QString& path, QString* why);
 

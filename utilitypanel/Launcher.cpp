@@ -73,7 +73,23 @@ void SaveLocalMachineSetting(const QString& AppProductName, const QString& sSect
 {
     trap::Guard g(Module, QStringLiteral("SaveLocalMachineSetting"), {AppProductName, sSection, sValueName, sValue},
                   trap::OnError::Silent);
-    SaveSetting(registry::Store::Machine, AppProductName, sSection, sValueName, sValue);
+    if (sValue.isEmpty())
+        return;
+    // A user without the right to write the machine-wide store keeps the value in their own store
+    // alone, without a word, as the registry does; a store that should take it but does not is a
+    // failure the person is told of.
+    if (!registry::IsWritable(registry::Store::Machine, AppProductName)) {
+        trap::Log(QStringLiteral("The machine-wide settings are not written for this user: %1")
+                      .arg(registry::StoreFile(registry::Store::Machine, AppProductName)));
+        return;
+    }
+    if (registry::Write(registry::Store::Machine, AppProductName, sSection, sValueName, sValue))
+        return;
+    // 75 is the number a refused file write carries.
+    const QString description = QStringLiteral("Path/File access error: %1 cannot be written")
+                                    .arg(QDir::toNativeSeparators(registry::StoreFile(registry::Store::Machine, AppProductName)));
+    dialogs::MsgBox(QStringLiteral("ERROR # %1 : %2\rPlease exit and try again.").arg(QString::number(75), description), dialogs::OkOnly,
+                    UtilityPanelTitle);
 }
 
 QString FindDbFilePath(const QString& thisDir)

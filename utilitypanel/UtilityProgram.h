@@ -8,6 +8,9 @@
 
 #include <functional>
 
+// The program's title, which its own boxes carry.
+inline const QString UtilityPanelTitle = QStringLiteral("tlUtilityPanel");
+
 // Program-wide values of the utility panel, one object for the whole run; a test makes its own.
 struct UtilityProgram {
     // The program's own folder, with its closing separator.

@@ -29,7 +29,7 @@ frmBackup::frmBackup(UtilityProgram& p, QWidget* parent) : ArchiveWindow(p, pare
     setObjectName(QStringLiteral("frmBackup"));
     setFixedSize(widgets::ToPixels(6555), widgets::ToPixels(3555));
 
-    LayOut({QRect(105, 75, 1800, 3390),
+    LayOut({QRect(105, 75, 1800, 3390), false,
             QStringLiteral("Enter the name of the Zip Archive to which you wish to backup, or browse for it by "
                            "clicking the browse button."),
             QRect(2040, 135, 3975, 600), QRect(2070, 810, 2985, 345), QRect(2100, 2690, 4230, 30),
@@ -105,39 +105,45 @@ void frmBackup::CompressFiles()
     if (!LockStillHeld(p_, QStringLiteral("Backed Up")))
         return;
     const QString archive = txtZipArchive_->text();
-    ProgressBar_->setMaximum(100);
+    const QString dbName = QFileInfo(p_.DbFilePath).fileName();
+    // The whole run, test included, counts as busy: Cancel only asks it to stop, and neither Browse nor
+    // Backup Now starts anything until it is over.
     ZipBusy_ = true;
-    StatusPrefix_ = QStringLiteral("Compressing: ");
-    zipfile::Hooks hooks;
+    RunHooks hooks;
+    hooks.StepStarted = [this, &dbName](RunStep step) {
+        switch (step) {
+        case RunStep::Snapshot: StartStep(QStringLiteral("Copying: ") + dbName, true); break;
+        case RunStep::Compression: StatusPrefix_ = QStringLiteral("Compressing: "); StartStep(StatusPrefix_ + dbName, true); break;
+        case RunStep::ArchiveTest: StartStep(QStringLiteral("Verifying Zipfile Integrity"), true); break;
+        case RunStep::DatabaseCheck:
+            StatusPrefix_ = QStringLiteral("Verifying Integrity: ");
+            StartStep(StatusPrefix_ + dbName, false);
+            break;
+        case RunStep::Extraction:
+        case RunStep::Replacement: break;
+        }
+    };
     hooks.FileStarted = [this](const QString& name) { lblStatus_->setText(StatusPrefix_ + PlainName(name)); };
     hooks.Statistics = [this](double percent) { Statistics(percent); };
     hooks.ProcessMessages = [this] { return ProcessMessages(); };
     const zipfile::Result compressed = BackupDatabase(p_.DbFilePath, archive, hooks, ProgramFiles(p_.ThisDir));
+    const zipfile::Result tested = compressed.Succeeded() && !AbortRequested_ ? TestArchive(hooks) : compressed;
     ZipBusy_ = false;
-    ProgressBar_->setValue(0);
+    EndProgress();
 
-    if (!compressed.Succeeded()) {
-        // Nothing was written, so there is nothing to test: an earlier archive of that name must
-        // not pass for this backup.
-        if (AbortRequested_) {
-            lblStatus_->setText(QString());
-            OutaHere();
-            return;
-        }
-        lblStatus_->setText(QStringLiteral("Files cannot be compressed."));
-        dialogs::MsgBox(QStringLiteral("Files cannot be compressed.") + QStringLiteral("\r\n\r\n") + compressed.Text,
-                        dialogs::Critical | dialogs::OkOnly, QStringLiteral("tlUtilityPanel"));
-        return;
-    }
+    // A run stopped on the way has nothing to show: an earlier archive of that name stays as it was
+    // when nothing was written, and an archive not tested to its end is not remembered.
     if (AbortRequested_) {
+        lblStatus_->setText(QString());
         OutaHere();
         return;
     }
-
-    StatusPrefix_ = QStringLiteral("Verifying Integrity: ");
-    lblStatus_->setText(QStringLiteral("Verifying Zipfile Integrity"));
-    const zipfile::Result tested = TestArchive();
-    ProgressBar_->setValue(0);
+    if (!compressed.Succeeded()) {
+        lblStatus_->setText(QStringLiteral("Files cannot be compressed."));
+        dialogs::MsgBox(QStringLiteral("Files cannot be compressed.") + QStringLiteral("\r\n\r\n") + compressed.Text,
+                        dialogs::Critical | dialogs::OkOnly, UtilityPanelTitle);
+        return;
+    }
     if (!tested.Succeeded()) {
         lblStatus_->setText(QStringLiteral("Integrity Test Failed."));
         DecodeSaxZipError(tested);
@@ -152,10 +158,10 @@ void frmBackup::CompressFiles()
                            archive);
 }
 
-zipfile::Result frmBackup::TestArchive()
+zipfile::Result frmBackup::TestArchive(const RunHooks& hooks)
 {
     trap::Guard g(Module, QStringLiteral("TestArchive"));
-    return TestBackup(txtZipArchive_->text(), QFileInfo(p_.DbFilePath).fileName());
+    return TestBackup(txtZipArchive_->text(), QFileInfo(p_.DbFilePath).fileName(), hooks);
 }
 
 QString frmBackup::DecodeSaxZipError(const zipfile::Result& error)

@@ -2,6 +2,7 @@
 
 #include "platform/zip/ZipArchive.h"
 #include "utilitypanel/ArchiveWindow.h"
+#include "utilitypanel/BackupRestore.h"
 
 // Backs the database up into a zip archive, tests the archive and remembers where it is.
 class frmBackup : public ArchiveWindow {
@@ -12,7 +13,7 @@ public:
     void cmdBkUp_Click(int Index);
     void Browse();
     void CompressFiles();
-    zipfile::Result TestArchive();
+    zipfile::Result TestArchive(const RunHooks& hooks = {});
 
 protected:
     void Form_Activate() override;

@@ -44,7 +44,7 @@ frmRestore::frmRestore(UtilityProgram& p, QWidget* parent) : ArchiveWindow(p, pa
     setObjectName(QStringLiteral("frmRestore"));
     setFixedSize(widgets::ToPixels(6555), widgets::ToPixels(3525));
 
-    LayOut({QRect(90, 90, 1800, 3390),
+    LayOut({QRect(90, 90, 1800, 3390), true,
             QStringLiteral("Enter the name of the Zip Archive from which you wish to restore, or browse for it by "
                            "clicking the browse button."),
             QRect(2040, 75, 3975, 540), QRect(2010, 615, 2985, 345), QRect(2040, 2735, 4230, 30),
@@ -219,32 +219,44 @@ void frmRestore::RestoreFiles()
         return;
     }
 
-    ProgressBar_->setMaximum(100);
-    zipfile::Hooks hooks;
+    QString current;
+    RunHooks hooks;
+    hooks.StepStarted = [this, &dbName, &current](RunStep step) {
+        switch (step) {
+        case RunStep::Extraction: StartStep(PlainName(current), true); break;
+        case RunStep::DatabaseCheck: StartStep(QStringLiteral("Checking: ") + dbName, false); break;
+        case RunStep::Replacement: StartStep(QStringLiteral("Replacing: ") + dbName, false); break;
+        case RunStep::Snapshot:
+        case RunStep::Compression:
+        case RunStep::ArchiveTest: break;
+        }
+    };
     hooks.FileStarted = [this](const QString& name) { lblStatus_->setText(PlainName(name)); };
     hooks.Statistics = [this](double percent) { Statistics(percent); };
     hooks.ProcessMessages = [this] { return ProcessMessages(); };
     ZipBusy_ = true;
     RestoreOutcome outcome;
     for (const QString& entry : wanted) {
+        current = entry;
         outcome = RestoreDatabase(listedArchive_, entry, p_.DbFilePath, hooks,
                                   [this] { return LockStillHeld(p_, QStringLiteral("Restored")); }, Now());
         if (!outcome.Restored)
             break;
     }
+    EndProgress();
+    lblStatus_->setText(outcome.Restored ? QStringLiteral("Finished") : QStringLiteral("Nothing was restored."));
+    // Still busy while the selection is cleared: that lets the window's events run, and no click
+    // may start another run before this one has said how it ended.
+    ClearSelection();
     ZipBusy_ = false;
     if (AbortRequested_)
         OutaHere();
-    ProgressBar_->setValue(0);
-    ClearSelection();
     if (!outcome.Restored) {
-        lblStatus_->setText(QStringLiteral("Nothing was restored."));
         if (!outcome.Cancelled && !AbortRequested_)
             dialogs::MsgBox(QStringLiteral("The database was not restored; it is as it was.") + CrLf + CrLf + outcome.Why,
                             dialogs::Critical | dialogs::OkOnly, QStringLiteral("Unable to Restore"));
         return;
     }
-    lblStatus_->setText(QStringLiteral("Finished"));
     cmdBkUp(2)->setText(QStringLiteral("Done"));
     if (!outcome.KeptAs.isEmpty())
         dialogs::MsgBox(QStringLiteral("The database has been restored from ") + QDir::toNativeSeparators(listedArchive_) + CrLf

@@ -7,6 +7,7 @@
 #include "platform/widgets/Twips.h"
 #include "shared/ProgramFiles.h"
 #include "utilitypanel/DbMaintenance.h"
+#include "utilitypanel/PanelPictures.h"
 #include "utilitypanel/Tips.h"
 #include "utilitypanel/UtilityProgram.h"
 #include "utilitypanel/frmBackup.h"
@@ -19,10 +20,12 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -57,6 +60,28 @@ private:
     std::function<void()> onClick_;
 };
 
+// A caption that does not fit beside its button's picture goes on two lines, broken at the blank
+// nearest its middle; the words stay the caption's own.
+QString FittedCaption(const QPushButton& b, const QString& caption)
+{
+    // The button's frame and margins, and the gap between picture and text.
+    constexpr int Margins = 16;
+    const int room = b.width() - b.iconSize().width() - Margins;
+    if (b.fontMetrics().horizontalAdvance(caption) <= room)
+        return caption;
+    const qsizetype middle = caption.size() / 2;
+    qsizetype best = -1;
+    for (qsizetype at = caption.indexOf(QLatin1Char(' ')); at >= 0; at = caption.indexOf(QLatin1Char(' '), at + 1)) {
+        if (best < 0 || std::abs(at - middle) < std::abs(best - middle))
+            best = at;
+    }
+    if (best < 0)
+        return caption;
+    QString twoLines = caption;
+    twoLines[best] = QLatin1Char('\n');
+    return twoLines;
+}
+
 } // namespace
 
 frmTcUtility::frmTcUtility(UtilityProgram& p, QWidget* parent)
@@ -67,20 +92,20 @@ frmTcUtility::frmTcUtility(UtilityProgram& p, QWidget* parent)
     setObjectName(QStringLiteral("frmTcUtility"));
     setFixedSize(widgets::ToPixels(9300), widgets::ToPixels(4400));
 
-    auto* image = new QLabel(QStringLiteral("Tempolark"), this);
+    auto* image = new QLabel(this);
     image->setObjectName(QStringLiteral("Image1"));
     image->setGeometry(widgets::TwipsRect(135, 120, 5400, 2250));
-    image->setAlignment(Qt::AlignCenter);
-    QFont title(QStringLiteral("Comic Sans MS"), 28, QFont::Bold);
-    image->setFont(title);
-    image->setFrameShape(QFrame::Panel);
-    image->setFrameShadow(QFrame::Sunken);
+    image->setPixmap(ProductPicture());
+    image->setScaledContents(true);
+    image->setAccessibleName(QStringLiteral("Tempolark Utility Panel"));
 
     const QString tipBack = QStringLiteral("background-color: palette(tool-tip-base); color: palette(tool-tip-text);");
     auto* frmTips = new QGroupBox(QStringLiteral("Did you know that"), this);
     frmTips->setObjectName(QStringLiteral("frmTips"));
     frmTips->setGeometry(widgets::TwipsRect(135, 2340, 5400, 1350));
-    frmTips->setFont(QFont(QStringLiteral("Comic Sans MS"), 10, QFont::Bold));
+    QFont tipsFont(QStringLiteral("Comic Sans MS"), -1, QFont::Bold);
+    tipsFont.setPointSizeF(9.75);
+    frmTips->setFont(tipsFont);
     frmTips->setStyleSheet(tipBack);
     lblTipText_ = new QLabel(frmTips);
     lblTipText_->setObjectName(QStringLiteral("lblTipText"));
@@ -95,9 +120,14 @@ frmTcUtility::frmTcUtility(UtilityProgram& p, QWidget* parent)
                                                                  {1590, "Backup Time Clock Database"},
                                                                  {3030, "Restore Time Clock Database"}}};
     for (int i = 0; i < 5; ++i) {
-        auto* b = new QPushButton(QString::fromLatin1(buttons[static_cast<size_t>(i)].second), this);
+        const QString caption = QString::fromLatin1(buttons[static_cast<size_t>(i)].second);
+        auto* b = new QPushButton(this);
         b->setObjectName(QStringLiteral("cmdStarter%1").arg(i));
         b->setGeometry(widgets::TwipsRect(5835, buttons[static_cast<size_t>(i)].first, 3255, 660));
+        b->setIcon(QIcon(StarterPicture(i)));
+        b->setIconSize(QSize(32, 32));
+        b->setText(FittedCaption(*b, caption));
+        b->setAccessibleName(caption);
         widgets::SetBackColor(b, FaceColour);
         widgets::SetForeColor(b, NormalText);
         widgets::OnHover(b, [b] { widgets::SetForeColor(b, HoverText); }, [b] { widgets::SetForeColor(b, NormalText); });

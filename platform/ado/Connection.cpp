@@ -91,6 +91,17 @@ bool Connection::Open(const QString& path)
     return true;
 }
 
+bool Connection::FileHasMoved() const
+{
+    if (!db_)
+        return false;
+    // SQLite compares the file it holds open with what the name leads to now.
+    int moved = 0;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK)
+        return false;
+    return moved != 0;
+}
+
 void Connection::Close()
 {
     if (!db_)

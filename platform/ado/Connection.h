@@ -42,6 +42,9 @@ public:
     void Close();
     bool IsOpen() const { return db_ != nullptr; }
     int State() const { return IsOpen() ? 1 : 0; }
+    // True when the file open here no longer bears the name it was opened by (renamed away,
+    // replaced or removed since): what is written here is lost to whoever opens that name.
+    bool FileHasMoved() const;
     // The path of the open file (or of the last one asked for).
     QString ConnectionString() const { return path_; }
 

@@ -232,23 +232,41 @@ Result List(const QString& archive, std::vector<Entry>* entries)
     return {};
 }
 
-Result Test(const QString& archive, const QString& keepEntry, const QString& keepAs)
+Result Test(const QString& archive, const QString& keepEntry, const QString& keepAs, const Hooks& hooks)
 {
     Result failure;
     Archive za = OpenArchive(archive, ZIP_RDONLY | ZIP_CHECKCONS, &failure);
     if (!za)
         return failure;
     const zip_int64_t count = zip_get_num_entries(za.get(), 0);
+    std::vector<double> sizes;
+    double total = 0;
+    for (zip_int64_t n = 0; n < count; ++n) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        const bool known = zip_stat_index(za.get(), static_cast<zip_uint64_t>(n), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE);
+        sizes.push_back(known ? static_cast<double>(st.size) : 0.0);
+        total += sizes.back();
+    }
     bool kept = keepEntry.isEmpty();
+    double before = 0;
     for (zip_int64_t n = 0; n < count; ++n) {
         const auto i = static_cast<zip_uint64_t>(n);
+        // Each entry's share of the whole, so the bar moves once across all of them.
+        Hooks entryHooks = hooks;
+        if (hooks.Statistics && total > 0) {
+            const double share = sizes[static_cast<size_t>(n)] / total;
+            const double start = 100.0 * before / total;
+            entryHooks.Statistics = [&hooks, share, start](double percent) { hooks.Statistics(start + share * percent); };
+        }
         Result r;
         if (!keepEntry.isEmpty() && EntryName(za.get(), i) == keepEntry) {
-            r = ReadInto(za.get(), i, {}, keepAs);
+            r = ReadInto(za.get(), i, entryHooks, keepAs);
             kept = true;
         } else {
-            r = ReadEntry(za.get(), i, {}, {});
+            r = ReadEntry(za.get(), i, entryHooks, {});
         }
+        before += sizes[static_cast<size_t>(n)];
         if (!r.Succeeded())
             return r;
     }

@@ -50,7 +50,8 @@ Result List(const QString& archive, std::vector<Entry>* entries);
 // Reads every entry through to its end, so each one's CRC is checked. When `keepEntry` is given,
 // that entry's contents are written to `keepAs` on the way, so it can be checked further without
 // reading the archive twice.
-Result Test(const QString& archive, const QString& keepEntry = {}, const QString& keepAs = {});
+// Statistics runs over all entries' bytes together.
+Result Test(const QString& archive, const QString& keepEntry = {}, const QString& keepAs = {}, const Hooks& hooks = {});
 
 // Writes the entry's contents to `targetFile` (created or truncated), checking its CRC. An entry
 // that declares more than the target's folder has free is refused before anything is written, and

@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,9 @@ TEST(SampleSelfExtractor, StartsAndWaitsForThePersonDespiteTheAppendedArchive)
     QProcess sfx;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // The folder it offers is made in this temporary folder, which goes with the test.
+    QTemporaryDir temp;
+    env.insert(QStringLiteral("TMPDIR"), temp.path());
     sfx.setProcessEnvironment(env);
     sfx.start(SampleFile(), {});
     ASSERT_TRUE(sfx.waitForStarted(-1));

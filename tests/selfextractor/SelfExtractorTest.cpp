@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -15,6 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace sfxtest;
 
@@ -86,20 +90,81 @@ private:
 
 } // namespace
 
-TEST(SelfExtractor, UnzipWithTheOfferedFolderExtractsIntoTheTemporaryFolder)
+// The folder offered at first is a new one of this user's own inside their temporary folder: a link
+// that somebody else planted in the shared temporary folder under a name the archive uses leads
+// nowhere.
+TEST(SelfExtractor, UnzipWithTheOfferedFolderExtractsIntoANewFolderOfTheUsersOwn)
 {
     QTemporaryDir temp;
+    QTemporaryDir victim;
+    ASSERT_TRUE(QFile::link(victim.path(), temp.filePath(QStringLiteral("docs"))));
     const EnvVar tmpdir("TMPDIR", QFile::encodeName(temp.path()));
+    QString offered;
     DialogScript script;
     script.ExpectModal(sfx::DialogCaption, [&](QDialog& dlg) {
         auto& d = AsExtractDialog(dlg);
-        EXPECT_EQ(d.FolderEdit()->text(), temp.path() + QLatin1Char('/'));
+        offered = d.OfferedFolder();
+        EXPECT_EQ(d.FolderEdit()->text(), offered + QLatin1Char('/'));
+        EXPECT_EQ(QFileInfo(offered).absolutePath(), temp.path());
+        struct stat st {};
+        EXPECT_EQ(::lstat(QFile::encodeName(offered).constData(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_mode & 07777, 0700u);
+        EXPECT_EQ(st.st_uid, ::geteuid());
         Click(d.UnzipButton());
     });
     script.ExpectMsgBox(sfx::ResultTitle, dialogs::Ok).TextIs(Success).Style(InfoBox);
 
     EXPECT_EQ(sfx::RunSelfExtractor(SampleFile()), 0);
-    ExpectSampleIn(temp.path());
+    ASSERT_FALSE(offered.isEmpty());
+    ExpectSampleIn(offered);
+    EXPECT_TRUE(QDir(victim.path()).isEmpty()) << "written through the planted link";
+}
+
+TEST(SelfExtractor, EveryRunOffersAFolderOfItsOwnAndAnUnusedOneGoesAgain)
+{
+    QTemporaryDir temp;
+    const EnvVar tmpdir("TMPDIR", QFile::encodeName(temp.path()));
+    QString first;
+    {
+        sfx::ExtractDialog one;
+        sfx::ExtractDialog two;
+        first = one.OfferedFolder();
+        EXPECT_TRUE(QFileInfo(first).isDir());
+        EXPECT_NE(first, two.OfferedFolder());
+    }
+    EXPECT_FALSE(QFileInfo::exists(first)) << "an unused offered folder stays behind";
+    // Another folder typed: it is used as typed, and the offered one goes.
+    const QString typed = temp.filePath(QStringLiteral("mine"));
+    DialogScript script;
+    script.ExpectModal(sfx::DialogCaption, UnzipInto(typed));
+    script.ExpectMsgBox(sfx::ResultTitle, dialogs::Ok).TextIs(Success);
+    EXPECT_EQ(sfx::RunSelfExtractor(SampleFile()), 0);
+    ExpectSampleIn(typed);
+    EXPECT_EQ(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("mine")});
+}
+
+TEST(SelfExtractor, AnOfferedFolderReplacedMeanwhileIsRefusedAndNothingIsWritten)
+{
+    QTemporaryDir temp;
+    QTemporaryDir victim;
+    const EnvVar tmpdir("TMPDIR", QFile::encodeName(temp.path()));
+    const QString core = RecordingCore(victim.path(), 0);
+    DialogScript script;
+    script.ExpectModal(sfx::DialogCaption, [&](QDialog& dlg) {
+        auto& d = AsExtractDialog(dlg);
+        // A clean-up of the temporary folder took it, and somebody else's link took its name.
+        ASSERT_TRUE(QDir(d.OfferedFolder()).removeRecursively());
+        ASSERT_TRUE(QFile::link(victim.path(), d.OfferedFolder()));
+        Click(d.UnzipButton());
+        EXPECT_TRUE(d.TargetFolder().isEmpty());
+        Click(d.CancelButton());
+    });
+    script.ExpectMsgBox(sfx::ResultTitle, dialogs::Ok)
+        .Style(dialogs::OkOnly | dialogs::Exclamation)
+        .TextContains(QStringLiteral("no longer yours alone"));
+    EXPECT_EQ(sfx::RunSelfExtractor(SampleFile(), core), 0);
+    EXPECT_FALSE(QFile::exists(victim.filePath(QStringLiteral("args")))) << "the core ran";
 }
 
 TEST(SelfExtractor, BrowsedFolderReplacesTheTextAndReceivesTheFiles)

@@ -7,6 +7,7 @@
 #include "platform/widgets/StringTable.h"
 #include "support/DialogScript.h"
 #include "utilitypanel/BackupRestore.h"
+#include "utilitypanel/DbMaintenance.h"
 #include "utilitypanel/frmBackup.h"
 #include "utilitypanel/frmRestore.h"
 #include "utilitypanel/Launcher.h"
@@ -18,6 +19,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
@@ -196,6 +198,128 @@ TEST_F(BackupRestoreTest, ACancelledBackupLeavesTheEarlierArchiveAndNeverPasses)
     });
     EXPECT_EQ(Read(archive), earlier);
     EXPECT_EQ(QDir(backups).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("tl.zip")});
+}
+
+// Records each text the status line shows while a run works, with the kind of bar under it:
+// measured (0 to 100), only moving, or none. It looks whenever the window lets its events run, so a step
+// during which the window never did so is missing from the record.
+class StepRecorder {
+public:
+    StepRecorder(ArchiveWindow& w, std::function<void()> meanwhile = {}) : w_(w), meanwhile_(std::move(meanwhile))
+    {
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Look(); });
+        timer_.start();
+    }
+    const QStringList& Steps() const { return steps_; }
+
+private:
+    void Look()
+    {
+        const QProgressBar* bar = w_.ProgressBar();
+        const QString seen = w_.lblStatus()->text()
+            + (bar->maximum() == 0                ? QStringLiteral(" [moving bar]")
+                   : bar->value() < bar->minimum() ? QStringLiteral(" [no bar]")
+                                                   : QStringLiteral(" [0-100]"));
+        if (steps_.isEmpty() || steps_.back() != seen)
+            steps_ << seen;
+        if (meanwhile_)
+            meanwhile_();
+    }
+
+    ArchiveWindow& w_;
+    std::function<void()> meanwhile_;
+    QTimer timer_;
+    QStringList steps_;
+};
+
+TEST_F(BackupRestoreTest, TheBackupWindowShowsEachStepAndStartsNoSecondRunMeanwhile)
+{
+    int nestedClicks = 0;
+    InBackupWindow([&](frmBackup& w) {
+        w.txtZipArchive()->setText(archive);
+        QStringList steps;
+        {
+            // Backup Now and Browse clicked again and again while the run works start nothing.
+            StepRecorder recorder(w, [&] {
+                ++nestedClicks;
+                w.cmdBkUp_Click(1);
+                w.cmdBkUp_Click(0);
+            });
+            w.cmdBkUp_Click(1);
+            steps = recorder.Steps();
+        }
+        EXPECT_EQ(steps, (QStringList{QStringLiteral("Copying: tl.mdb [0-100]"), QStringLiteral("Compressing: tl.mdb [0-100]"),
+                                      QStringLiteral("Verifying Zipfile Integrity [0-100]"),
+                                      QStringLiteral("Verifying Integrity: tl.mdb [moving bar]")}));
+        EXPECT_EQ(w.lblStatus()->text(), QStringLiteral("Integrity Test Passed; Backup Completed"));
+        // No bar is left standing at 0%.
+        EXPECT_EQ(w.ProgressBar()->maximum(), 100);
+        EXPECT_TRUE(w.ProgressBar()->text().isEmpty());
+        w.cmdBkUp_Click(2);
+    });
+    EXPECT_GE(nestedClicks, 4);
+    EXPECT_TRUE(TestBackup(archive, QStringLiteral("tl.mdb")).Succeeded());
+}
+
+TEST_F(BackupRestoreTest, ACancelDuringTheArchiveTestClosesTheWindowOnceTheTestHasStopped)
+{
+    InBackupWindow([&](frmBackup& w) {
+        w.txtZipArchive()->setText(archive);
+        bool visibleAfterCancel = false;
+        StepRecorder recorder(w, [&] {
+            if (w.lblStatus()->text() == QStringLiteral("Verifying Zipfile Integrity") && !w.AbortRequested()) {
+                w.cmdBkUp_Click(2);
+                visibleAfterCancel = w.isVisible();
+            }
+        });
+        w.show();
+        w.cmdBkUp_Click(1);
+        EXPECT_TRUE(w.AbortRequested());
+        EXPECT_TRUE(visibleAfterCancel) << "the window closed in the middle of the test";
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_NE(w.lblStatus()->text(), QStringLiteral("Integrity Test Passed; Backup Completed"));
+    });
+    // An archive that was not tested to its end is not remembered.
+    EXPECT_FALSE(registry::Read(registry::Store::User, QStringLiteral("Tempolark"), QStringLiteral("Folders"),
+                                QStringLiteral("ZipArchive")));
+}
+
+TEST_F(BackupRestoreTest, TheRestoreWindowShowsEachStepAndEndsWithoutABar)
+{
+    ASSERT_TRUE(BackupDatabase(p.DbFilePath, archive).Succeeded());
+    StoreLocation(archive);
+    InRestoreWindow([&](frmRestore& w) {
+        QStringList steps;
+        {
+            StepRecorder recorder(w, [&] { w.cmdBkUp_Click(1); });
+            RestoreAll(w);
+            steps = recorder.Steps();
+        }
+        EXPECT_EQ(steps, (QStringList{QStringLiteral("tl.mdb [0-100]"), QStringLiteral("Checking: tl.mdb [moving bar]"),
+                                      QStringLiteral("Replacing: tl.mdb [moving bar]"), QStringLiteral("Finished [no bar]")}));
+        EXPECT_EQ(w.lblStatus()->text(), QStringLiteral("Finished"));
+        EXPECT_EQ(w.ProgressBar()->maximum(), 100);
+        EXPECT_TRUE(w.ProgressBar()->text().isEmpty());
+    });
+    // One restore, one kept copy: the nested clicks started no second run.
+    EXPECT_EQ(QDir(folder.Path()).entryList({QStringLiteral("tl-*.mdb")}, QDir::Files).size(), 1);
+}
+
+// The database check is one long statement: while it runs the window's events still run, and a
+// Cancel stops it without calling the file damaged.
+TEST_F(BackupRestoreTest, TheDatabaseCheckLetsTheWindowRunAndStopsWhenAsked)
+{
+    int calls = 0;
+    QString why;
+    EXPECT_TRUE(CheckDatabase(p.DbFilePath, &why, [&] {
+        ++calls;
+        return false;
+    })) << why.toStdString();
+    EXPECT_GE(calls, 1);
+
+    EXPECT_FALSE(CheckDatabase(p.DbFilePath, &why, [] { return true; }));
+    EXPECT_TRUE(why.isEmpty()) << why.toStdString();
 }
 
 TEST_F(BackupRestoreTest, TheArchiveTestCatchesADamagedEntry)

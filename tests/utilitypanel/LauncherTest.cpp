@@ -13,6 +13,10 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <csignal>
+
+#include <sys/resource.h>
+
 namespace {
 
 using registry::Store;
@@ -101,6 +105,62 @@ TEST_F(LauncherTest, SettingWritersStoreValuesAndNeverAnEmptyOne)
               QStringLiteral("/b/a.zip"));
     EXPECT_EQ(registry::Read(Store::User, QStringLiteral("Tempolark"), Folders, QStringLiteral("ZipArchive")),
               QStringLiteral("/b/u.zip"));
+}
+
+// The machine-wide store is written only by whoever may: a user without that right keeps the value
+// in their own store without a word; a store that should take the value and does not says so.
+TEST_F(LauncherTest, AMachineStoreThisUserMayNotWriteIsLeftWithoutABox)
+{
+    const QString file = registry::StoreFile(Store::Machine, QStringLiteral("Tempolark"));
+    ASSERT_TRUE(registry::Write(Store::Machine, QStringLiteral("Tempolark"), Folders, QStringLiteral("ZipArchive"),
+                                QStringLiteral("/old.zip")));
+    ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    DialogScript script;
+    SaveLocalMachineSetting(QStringLiteral("Tempolark"), Folders, QStringLiteral("ZipArchive"), QStringLiteral("/b/a.zip"));
+    EXPECT_EQ(registry::Read(Store::Machine, QStringLiteral("Tempolark"), Folders, QStringLiteral("ZipArchive")),
+              QStringLiteral("/old.zip"));
+}
+
+// A disk that takes no more bytes: the file may be written, but nothing new reaches it.
+class FullDisk {
+public:
+    explicit FullDisk(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit tiny = old_;
+        tiny.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &tiny);
+    }
+    ~FullDisk()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldSignal_);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+private:
+    rlimit old_{};
+    void (*oldSignal_)(int) = nullptr;
+};
+
+TEST_F(LauncherTest, AMachineStoreThatFailsTheWriteShowsTheErrorBox)
+{
+    const QString file = registry::StoreFile(Store::Machine, QStringLiteral("Tempolark"));
+    ASSERT_TRUE(registry::Write(Store::Machine, QStringLiteral("Tempolark"), Folders, QStringLiteral("ZipArchive"),
+                                QStringLiteral("/old.zip")));
+    DialogScript script;
+    script.ExpectMsgBox(QStringLiteral("tlUtilityPanel"), dialogs::Ok)
+        .Style(dialogs::OkOnly)
+        .TextIs(QStringLiteral("ERROR # 75 : Path/File access error: ") + QDir::toNativeSeparators(file)
+                + QStringLiteral(" cannot be written\rPlease exit and try again."));
+    {
+        const FullDisk full(8);
+        SaveLocalMachineSetting(QStringLiteral("Tempolark"), Folders, QStringLiteral("ZipArchive"), QStringLiteral("/b/a.zip"));
+    }
+    EXPECT_TRUE(Read(file).contains("/old.zip"));
+    EXPECT_FALSE(Read(file).contains("/b/a.zip"));
 }
 
 struct CopyCase {

@@ -3,10 +3,13 @@
 #include "shared/ProgramFiles.h"
 #include "support/DialogScript.h"
 #include "utilitypanel/Tips.h"
+#include "utilitypanel/frmBackup.h"
+#include "utilitypanel/frmRestore.h"
 #include "utilitypanel/frmTcUtility.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -42,6 +45,65 @@ TEST_F(PanelWindowTest, ThePasswordTipQuotesTheShippedPassword)
                                   + QStringLiteral(" - the password is case sensitive and can be changed by the administrator."));
     EXPECT_EQ(TipString(201).left(3), QStringLiteral("218"));
     EXPECT_TRUE(TipString(219).isEmpty());
+}
+
+TEST_F(PanelWindowTest, TheTipFrameAndItsTextHaveTheirOwnFonts)
+{
+    frmTcUtility panel(p);
+    const auto* frame = panel.findChild<QWidget*>(QStringLiteral("frmTips"));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->font().pointSizeF(), 9.75);
+    EXPECT_TRUE(frame->font().bold());
+    EXPECT_EQ(panel.lblTipText()->font().pointSizeF(), 9.0);
+    EXPECT_EQ(frame->font().family(), QStringLiteral("Comic Sans MS"));
+}
+
+// The product picture, the five buttons' pictures and the two windows' side pictures are shown, each
+// whole in its place; a button's picture and caption fit on it together.
+TEST_F(PanelWindowTest, ThePanelAndItsWindowsShowTheirPictures)
+{
+    frmTcUtility panel(p);
+    const auto* image = panel.findChild<QLabel*>(QStringLiteral("Image1"));
+    ASSERT_NE(image, nullptr);
+    ASSERT_FALSE(image->pixmap().isNull());
+    EXPECT_EQ(image->pixmap().size(), QSize(360, 150));
+    EXPECT_TRUE(image->text().isEmpty());
+    const QStringList captions = {QStringLiteral("Start The Time Clock"), QStringLiteral("Compact Time Clock Database"),
+                                  QStringLiteral("Cancel"), QStringLiteral("Backup Time Clock Database"),
+                                  QStringLiteral("Restore Time Clock Database")};
+    std::vector<QImage> pictures;
+    for (int i = 0; i < 5; ++i) {
+        const QPushButton* b = panel.cmdStarter(i);
+        ASSERT_FALSE(b->icon().isNull()) << i;
+        EXPECT_EQ(b->iconSize(), QSize(32, 32));
+        // A long caption takes two lines beside the picture, its words unchanged.
+        const QStringList lines = b->text().split(QLatin1Char('\n'));
+        EXPECT_EQ(lines.join(QLatin1Char(' ')), captions[i]);
+        EXPECT_LE(lines.size() * b->fontMetrics().lineSpacing(), b->height() - 4) << captions[i].toStdString();
+        EXPECT_LE(b->iconSize().height(), b->height());
+        for (const QString& line : lines)
+            EXPECT_LE(b->iconSize().width() + b->fontMetrics().horizontalAdvance(line) + 12, b->width()) << line.toStdString();
+        pictures.push_back(b->icon().pixmap(32, 32).toImage());
+    }
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        for (size_t j = i + 1; j < pictures.size(); ++j)
+            EXPECT_NE(pictures[i], pictures[j]) << "buttons " << i << " and " << j << " show the same picture";
+    }
+
+    p.DbFilePath = folder.CopyBaseDatabase();
+    frmBackup backup(p);
+    frmRestore restore(p);
+    QImage sides[2];
+    int n = 0;
+    for (const QWidget* w : {static_cast<QWidget*>(&backup), static_cast<QWidget*>(&restore)}) {
+        const auto* side = w->findChild<QLabel*>(QStringLiteral("SidePanel"));
+        ASSERT_NE(side, nullptr);
+        ASSERT_FALSE(side->pixmap().isNull());
+        EXPECT_EQ(side->pixmap().size(), QSize(120, 226));
+        EXPECT_TRUE(side->text().isEmpty());
+        sides[n++] = side->pixmap().toImage();
+    }
+    EXPECT_NE(sides[0], sides[1]);
 }
 
 TEST_F(PanelWindowTest, ACommentClickShowsTheDatabaseLocation)

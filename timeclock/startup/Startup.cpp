@@ -26,6 +26,10 @@
 #include <QStandardPaths>
 #include <QWidget>
 
+#include <optional>
+
+#include <sys/stat.h>
+
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
@@ -183,8 +187,15 @@ QString LockFileText(const QString& lockPath, bool exists)
         + QStringLiteral("to let everybody who uses Tempolark read and write that file and its folder.") + kCrLf + kCrLf;
 }
 
-// Why this user cannot work on a database that opened; empty when they can (and then the clock
-// holds the lock file shared).
+QString ReplacedText(const QString& path)
+{
+    return QStringLiteral("The database file") + kCrLf + path + kCrLf
+        + QStringLiteral("was replaced by another file each time Tempolark opened it: another program is working on it.")
+        + kCrLf + QStringLiteral("Wait until it has finished, then start Tempolark again.") + kCrLf + kCrLf;
+}
+
+// Why this user cannot work on the database; empty when they can, and then the clock holds the lock
+// file shared.
 QString WhyNotUsable(Program& p)
 {
     switch (DatabaseWriteProblem(p.DbFilePath)) {
@@ -203,23 +214,62 @@ QString WhyNotUsable(Program& p)
     return LockFileText(DbLockFile::PathFor(p.DbFilePath), false);
 }
 
+struct FileId {
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    bool operator==(const FileId&) const = default;
+};
+
+std::optional<FileId> IdOf(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return FileId{st.st_dev, st.st_ino};
+}
+
+// The connection works on the file everybody else reaches by the database's name, and the lock held
+// is the one every maintenance run must take first.
+bool OpenedTheNamedFile(const Program& p, const std::optional<FileId>& before)
+{
+    return before && p.DbLock.IsHeld() && p.DbLock.StillGuards() && !p.VmAdoCn->FileHasMoved()
+        && IdOf(p.DbFilePath) == before;
+}
+
+// Times the open is tried again when the file under the database's name changed while it opened.
+constexpr int kOpenAttempts = 3;
+
 enum class Opening { Opened, Failed, Unusable };
 
-// Opens the connection, takes the shared lock that tells maintenance the file is in use, and makes
-// sure the file is sound before anybody punches into it.
+// Takes the shared lock that tells maintenance the file is in use before opening the file, so no
+// compaction or restore swaps it in between; then makes sure the file opened is the one under the
+// database's name and that it is sound before anybody punches into it.
 Opening TryOpen(Program& p, QString* refusal)
 {
-    p.CloseDatabase();
-    p.VmAdoCn->SetConnectionTimeout(60);
-    if (!p.VmAdoCn->Open(p.DbFilePath)) {
-        const ado::Error& e = p.VmAdoCn->LastError();
-        MainErrorBox(e.Number, e.Description);
-        return Opening::Failed;
-    }
-    *refusal = WhyNotUsable(p);
-    if (!refusal->isEmpty()) {
+    for (int attempt = 1;; ++attempt) {
         p.CloseDatabase();
-        return Opening::Unusable;
+        p.VmAdoCn->SetConnectionTimeout(60);
+        // No lock file is made where no database is: the open below fails and says why.
+        if (QFileInfo::exists(p.DbFilePath)) {
+            *refusal = WhyNotUsable(p);
+            if (!refusal->isEmpty())
+                return Opening::Unusable;
+        }
+        const std::optional<FileId> before = IdOf(p.DbFilePath);
+        if (!p.VmAdoCn->Open(p.DbFilePath)) {
+            const ado::Error e = p.VmAdoCn->LastError();
+            p.CloseDatabase();
+            MainErrorBox(e.Number, e.Description);
+            return Opening::Failed;
+        }
+        if (OpenedTheNamedFile(p, before))
+            break;
+        trap::Log(QStringLiteral("The database file changed while it was opened (attempt %1): %2").arg(QString::number(attempt), p.DbFilePath));
+        if (attempt == kOpenAttempts) {
+            p.CloseDatabase();
+            *refusal = ReplacedText(p.DbFilePath);
+            return Opening::Unusable;
+        }
     }
     if (const auto damage = DatabaseDamage(*p.VmAdoCn)) {
         p.CloseDatabase();

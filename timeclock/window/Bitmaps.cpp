@@ -1,7 +1,7 @@
 #include "timeclock/window/Bitmaps.h"
 
-#include <QBitmap>
-#include <QColor>
+#include "shared/FacePicture.h"
+
 #include <QString>
 
 // Registers the compiled-in pictures; those of a static library stay hidden until then. The macro
@@ -13,15 +13,10 @@ static void InitBitmapResources()
 
 namespace {
 
-// The pictures are drawn on the button face colour; that colour is made see-through, so a
-// disabled button greys its picture, not a rectangle around it.
 QPixmap Load(const QString& name)
 {
     InitBitmapResources();
-    QPixmap picture(QStringLiteral(":/bitmaps/") + name);
-    if (!picture.isNull())
-        picture.setMask(picture.createMaskFromColor(QColor(232, 227, 169), Qt::MaskInColor));
-    return picture;
+    return SeeThroughFace(QPixmap(QStringLiteral(":/bitmaps/") + name));
 }
 
 } // namespace

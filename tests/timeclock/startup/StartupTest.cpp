@@ -9,7 +9,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QWidget>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -27,6 +30,81 @@ QByteArray ReadFile(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Stands in for whatever happens to the database's name while a clock opens it: `onOpen` runs
+// once SQLite holds the database file open, before the open returns.
+class OpenInterceptor {
+public:
+    explicit OpenInterceptor(std::function<void()> onOpen) : onOpen_(std::move(onOpen))
+    {
+        base_ = sqlite3_vfs_find(nullptr);
+        vfs_ = *base_;
+        vfs_.zName = "tl-open-interceptor";
+        vfs_.xOpen = &OpenThrough;
+        current_ = this;
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+    ~OpenInterceptor()
+    {
+        sqlite3_vfs_unregister(&vfs_);
+        sqlite3_vfs_register(base_, 1);
+        current_ = nullptr;
+    }
+    OpenInterceptor(const OpenInterceptor&) = delete;
+    OpenInterceptor& operator=(const OpenInterceptor&) = delete;
+
+    int Opens() const { return opens_; }
+
+private:
+    static int OpenThrough(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
+    {
+        OpenInterceptor* self = current_;
+        const int rc = self->base_->xOpen(self->base_, name, file, flags, outFlags);
+        // The stand-in's own opens (making the swapped-in copy) pass straight through.
+        if (rc == SQLITE_OK && (flags & SQLITE_OPEN_MAIN_DB) && !self->inside_) {
+            ++self->opens_;
+            self->inside_ = true;
+            self->onOpen_();
+            self->inside_ = false;
+        }
+        return rc;
+    }
+
+    static inline OpenInterceptor* current_ = nullptr;
+    sqlite3_vfs* base_ = nullptr;
+    sqlite3_vfs vfs_{};
+    std::function<void()> onOpen_;
+    int opens_ = 0;
+    bool inside_ = false;
+};
+
+// Puts a copy of the base database with one marked employee in the place of `db`, keeping the file
+// it replaces as tlDbOld.mdb: what a compaction or a restore does to the name.
+void SwapInMarkedCopy(const QString& db, const QString& marker)
+{
+    const QString dir = QFileInfo(db).absolutePath();
+    const QString fresh = dir + QStringLiteral("/tlDbNew.mdb");
+    const QString old = dir + QStringLiteral("/tlDbOld.mdb");
+    QFile::remove(fresh);
+    QFile::remove(old);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TL_BASE_DB), fresh));
+    QFile::setPermissions(fresh, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    ASSERT_TRUE(RunSqlOnFile(fresh, QStringLiteral("INSERT INTO Employees (LastName, FirstName) VALUES ('%1', 'Swap')").arg(marker)));
+    ASSERT_TRUE(QFile::rename(db, old));
+    ASSERT_TRUE(QFile::rename(fresh, db));
+}
+
+qint64 EmployeesNamed(const QString& db, const QString& lastName)
+{
+    ado::Connection cn;
+    if (!cn.Open(db))
+        return -1;
+    ado::Recordset rs;
+    if (!rs.Open(QStringLiteral("SELECT count(*) FROM Employees WHERE LastName = ?"), cn, ado::Recordset::adOpenStatic,
+                 ado::Recordset::adLockReadOnly, {lastName}))
+        return -1;
+    return rs.Field(0).toLongLong();
 }
 
 class StartupTest : public ::testing::Test {
@@ -303,6 +381,68 @@ TEST_F(StartupTest, RunningMainAgainSwitchesDatabaseAndKeepsTheWindow)
     EXPECT_EQ(windowsMade, 1);
     EXPECT_TRUE(DbLockFile::InUse(other));
     EXPECT_FALSE(DbLockFile::InUse(folder.Path() + QStringLiteral("tl.mdb")));
+}
+
+// A clock holds the lock file before it opens the database: a compaction or restore that comes
+// while it opens finds the database in use and leaves the file alone.
+TEST_F(StartupTest, MaintenanceThatComesWhileTheClockOpensFindsTheDatabaseInUse)
+{
+    QDir(folder.Path()).mkdir(QStringLiteral("net"));
+    const QString db = folder.CopyBaseDatabase(QStringLiteral("net/tl.mdb"));
+    WriteFile(folder.FilePath(QStringLiteral("DbPath.txt")), (db + QStringLiteral("\r\n")).toLocal8Bit());
+    bool swapped = false;
+    OpenInterceptor maintenance([&] {
+        DbLockFile lock;
+        if (!swapped && lock.Acquire(db, DbLockFile::Mode::Exclusive)) {
+            SwapInMarkedCopy(db, QStringLiteral("Compacted"));
+            swapped = true;
+        }
+    });
+    DialogScript script;
+    ASSERT_EQ(Main(p), StartResult::Running);
+    EXPECT_FALSE(swapped);
+    // What the clock writes is what everybody who opens the database's name reads.
+    ASSERT_TRUE(p.VmAdoCn->Execute(QStringLiteral("INSERT INTO Employees (LastName, FirstName) VALUES ('Punched', 'Here')")));
+    EXPECT_EQ(EmployeesNamed(db, QStringLiteral("Punched")), 1);
+}
+
+// Whatever swaps the file without asking for the lock: the clock notices that the file it opened no
+// longer bears the name, and opens the one that does.
+TEST_F(StartupTest, ADatabaseSwappedWhileTheClockOpensItIsOpenedAgainUnderItsName)
+{
+    QDir(folder.Path()).mkdir(QStringLiteral("net"));
+    const QString db = folder.CopyBaseDatabase(QStringLiteral("net/tl.mdb"));
+    WriteFile(folder.FilePath(QStringLiteral("DbPath.txt")), (db + QStringLiteral("\r\n")).toLocal8Bit());
+    OpenInterceptor swapper([&, done = false]() mutable {
+        if (!done)
+            SwapInMarkedCopy(db, QStringLiteral("Swapped"));
+        done = true;
+    });
+    DialogScript script;
+    ASSERT_EQ(Main(p), StartResult::Running);
+    EXPECT_GE(swapper.Opens(), 2);
+    ado::Recordset rs;
+    ASSERT_TRUE(rs.Open(QStringLiteral("SELECT count(*) FROM Employees WHERE LastName = 'Swapped'"), *p.VmAdoCn));
+    EXPECT_EQ(rs.Field(0).toLongLong(), 1) << "the clock works on the file that was swapped away";
+    ASSERT_TRUE(p.VmAdoCn->Execute(QStringLiteral("INSERT INTO Employees (LastName, FirstName) VALUES ('Punched', 'Here')")));
+    EXPECT_EQ(EmployeesNamed(db, QStringLiteral("Punched")), 1);
+    EXPECT_TRUE(DbLockFile::InUse(db));
+}
+
+TEST_F(StartupTest, ADatabaseSwappedAtEveryOpenIsRefusedAndNothingStaysHeld)
+{
+    QDir(folder.Path()).mkdir(QStringLiteral("net"));
+    const QString db = folder.CopyBaseDatabase(QStringLiteral("net/tl.mdb"));
+    WriteFile(folder.FilePath(QStringLiteral("DbPath.txt")), (db + QStringLiteral("\r\n")).toLocal8Bit());
+    OpenInterceptor swapper([&] { SwapInMarkedCopy(db, QStringLiteral("Swapped")); });
+    DialogScript script;
+    script.ExpectMsgBox(Title(db), dialogs::Yes)
+        .Style(dialogs::YesNo)
+        .TextContains(QStringLiteral("was replaced by another file each time Tempolark opened it"))
+        .TextContains(QStringLiteral("Choose 'Yes' to Quit now, or ..."));
+    EXPECT_EQ(Main(p), StartResult::EndProgram);
+    EXPECT_FALSE(p.VmAdoCn->IsOpen());
+    EXPECT_FALSE(DbLockFile::InUse(db));
 }
 
 } // namespace
