@@ -48,6 +48,12 @@ QString ResolveDbFilePath(const QString& appFolder, const QString& stored)
     return QDir(appFolder).filePath(stored);
 }
 
+QString FileItself(const QString& path)
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    return target.isEmpty() ? path : target;
+}
+
 bool SameFile(const QString& a, const QString& b)
 {
     if (a.isEmpty() || b.isEmpty())

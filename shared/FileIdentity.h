@@ -8,6 +8,11 @@
 // started from. Both programs read the location through this, so they agree on the file.
 QString ResolveDbFilePath(const QString& appFolder, const QString& stored);
 
+// The file a path leads to, every link followed; the path itself when it leads to no file yet.
+// Whoever guards the database (the clocks' shared lock, the panel's exclusive one) takes the lock
+// file beside this one, so every spelling of the path meets at one lock.
+QString FileItself(const QString& path);
+
 // True when the two paths name the same file, however they are spelled: the same directory entry
 // (their folders are one folder, reached by whatever links, dots or doubled separators, and the
 // names are equal), or the same file reached through a link or a second name (device and inode).

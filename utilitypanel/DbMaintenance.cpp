@@ -2,6 +2,7 @@
 
 #include "platform/dialogs/Dialogs.h"
 #include "platform/lockfile/DbLockFile.h"
+#include "shared/FileIdentity.h"
 #include "shared/ProgramTables.h"
 #include "utilitypanel/ScratchFiles.h"
 #include "utilitypanel/UtilityProgram.h"
@@ -189,8 +190,7 @@ bool LockStillHeld(UtilityProgram& p, const QString& Operation)
 
 QString ResolvedDatabase(const QString& db)
 {
-    const QString target = QFileInfo(db).canonicalFilePath();
-    return target.isEmpty() ? db : target;
+    return FileItself(db);
 }
 
 QStringList DatabaseFiles(const QString& db)

@@ -292,6 +292,8 @@ TEST_F(BackupRestoreTest, TheRestoreWindowShowsEachStepAndEndsWithoutABar)
     InRestoreWindow([&](frmRestore& w) {
         QStringList steps;
         {
+            DialogScript inner;
+            inner.ExpectMsgBox(QStringLiteral("Finished"), dialogs::Ok);
             StepRecorder recorder(w, [&] { w.cmdBkUp_Click(1); });
             RestoreAll(w);
             steps = recorder.Steps();

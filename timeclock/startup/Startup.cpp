@@ -203,15 +203,18 @@ QString WhyNotUsable(Program& p)
     case WriteProblem::ReadOnlyFolder: return ReadOnlyFolderText(QFileInfo(p.DbFilePath).absolutePath());
     case WriteProblem::None: break;
     }
-    if (p.DbLock.Acquire(p.DbFilePath, DbLockFile::Mode::Shared))
+    // Beside the file itself: a clock that reaches the database through a link and one that names it
+    // directly hold the same lock, and the utility panel finds it whichever path it was given.
+    const QString db = FileItself(p.DbFilePath);
+    if (p.DbLock.Acquire(db, DbLockFile::Mode::Shared))
         return {};
     switch (p.DbLock.LastProblem()) {
     case DbLockFile::Problem::Busy: return MaintenanceText();
-    case DbLockFile::Problem::CannotOpen: return LockFileText(DbLockFile::PathFor(p.DbFilePath), true);
+    case DbLockFile::Problem::CannotOpen: return LockFileText(DbLockFile::PathFor(db), true);
     case DbLockFile::Problem::CannotMake:
     case DbLockFile::Problem::None: break;
     }
-    return LockFileText(DbLockFile::PathFor(p.DbFilePath), false);
+    return LockFileText(DbLockFile::PathFor(db), false);
 }
 
 struct FileId {
@@ -485,7 +488,7 @@ bool TakeDatabaseAlone(Program& p)
 {
     if (p.DbLock.IsHeld())
         return p.DbLock.TryExclusive();
-    return !DbLockFile::InUse(p.DbFilePath.isEmpty() ? p.VmAdoCn->ConnectionString() : p.DbFilePath);
+    return !DbLockFile::InUse(FileItself(p.DbFilePath.isEmpty() ? p.VmAdoCn->ConnectionString() : p.DbFilePath));
 }
 
 bool HasColumn(ado::Connection& cn, const QString& table, const QString& column)

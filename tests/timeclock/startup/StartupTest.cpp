@@ -193,6 +193,24 @@ TEST_F(StartupTest, ARelativeLocationIsInTheProgramFolderWhateverFolderTheClockS
     EXPECT_FALSE(QFileInfo::exists(elsewhere + QStringLiteral("/data")));
 }
 
+// A clock that reaches the database through a link holds the lock beside the file itself, where a
+// maintenance run given the real path looks for it.
+TEST_F(StartupTest, ThroughALinkTheClockLocksBesideTheFileItself)
+{
+    QDir(folder.Path()).mkdir(QStringLiteral("data"));
+    const QString db = folder.CopyBaseDatabase(QStringLiteral("data/tl.mdb"));
+    ASSERT_TRUE(QFile::link(db, folder.FilePath(QStringLiteral("timeclock.mdb"))));
+    WriteFile(folder.FilePath(QStringLiteral("DbPath.txt")), (folder.FilePath(QStringLiteral("timeclock.mdb")) + QStringLiteral("\r\n")).toLocal8Bit());
+    DialogScript script;
+
+    ASSERT_EQ(Main(p), StartResult::Running);
+    EXPECT_TRUE(DbLockFile::InUse(db));
+    DbLockFile maintenance;
+    EXPECT_FALSE(maintenance.Acquire(db, DbLockFile::Mode::Exclusive));
+    p.CloseDatabase();
+    EXPECT_FALSE(DbLockFile::InUse(db));
+}
+
 TEST_F(StartupTest, MissingLocalDatabaseAsksAndYesEnds)
 {
     const QString missing = folder.FilePath(QStringLiteral("gone/tl.mdb"));
