@@ -4,6 +4,7 @@
 #include "platform/lockfile/DbLockFile.h"
 #include "platform/registry/Registry.h"
 #include "platform/trap/Trap.h"
+#include "shared/Deployment.h"
 #include "shared/DoesFileExist.h"
 #include "shared/Paths.h"
 #include "shared/ProgramFiles.h"
@@ -168,7 +169,8 @@ bool Main(UtilityProgram& p, frmTcUtility& panel)
 
     panel.SetComment(QStringLiteral("Looking for newer version of Tempolark in ") + p.InstallFolderPath
                      + QStringLiteral(". Please make sure that computer is turned on and that I have permission to "
-                                      "access that folder. If you need help, call Tempolark support at 1-800-555-0142."));
+                                      "access that folder. If you need help, call Tempolark support at ")
+                     + SupportLineText(ReadSupportContact()) + QLatin1Char('.'));
     QCoreApplication::processEvents();
 
     const QString installFolder = p.InstallFolderPath.isEmpty() ? QString() : WithClosingSeparator(p.InstallFolderPath);

@@ -155,6 +155,8 @@ void frmTimeClock::SetupTimeCardGrid()
     s.CellTips = 0;
     grdTimeCard->SetSwitches(s);
     ScreenMode = QStringLiteral("TimeClock");
+    // The empty card shows nobody's balances; choosing an employee enables the entry again.
+    mnuReportsDspVacSckStatus->setEnabled(false);
 }
 
 void frmTimeClock::EmployeeSelected()
