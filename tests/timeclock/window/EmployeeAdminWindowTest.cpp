@@ -682,3 +682,32 @@ TEST_F(EmployeeAdminWindowTest, ANewRowStartsWithABlankPasswordBoxAndStoresNoPas
     EXPECT_TRUE(Query(QStringLiteral("SELECT EmpPwd FROM Employees WHERE LastName = 'Person'")).isNull());
     EXPECT_EQ(Employee(QStringLiteral("EmpPwd"), 1).toString(), QStringLiteral("secret"));
 }
+
+namespace {
+
+TEST_F(EmployeeAdminWindowTest, AfterANewRowSavedWithDownAClickedRowIsTheOnlyOneHighlighted)
+{
+    frmTimeClock& w = OpenView();
+    w.show();
+    DialogScript script;
+    TypeNewEmployee(View(w), w.Adodc1, QStringLiteral("John"), QStringLiteral("Adams"), QStringLiteral("12"));
+    Press(View(w), Qt::Key_Down);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Count(QStringLiteral("Employees")), 3);
+
+    // A person clicks the first row's name, then the second's.
+    for (int row : {0, 1}) {
+        const int column = w.Adodc1.ColumnIndex(QStringLiteral("LastName"));
+        const QRect cell = View(w)->visualRect(View(w)->model()->index(row, column));
+        ASSERT_TRUE(cell.isValid());
+        QTest::mouseClick(View(w)->viewport(), Qt::LeftButton, {}, cell.center());
+        QCoreApplication::processEvents();
+        const QModelIndexList highlighted = View(w)->selectionModel()->selectedRows();
+        ASSERT_EQ(highlighted.size(), 1) << "after clicking row " << row;
+        EXPECT_EQ(highlighted.first().row(), row);
+        EXPECT_EQ(View(w)->currentIndex().row(), row);
+    }
+    EXPECT_TRUE(script.Asked().empty());
+}
+
+} // namespace
