@@ -44,9 +44,12 @@ void ArchiveWindow::LayOut(const Layout& layout)
     side->setPixmap(SidePicture(layout.Restore));
     side->setScaledContents(true);
     place(side, layout.SidePanel);
+    side_ = side;
     auto* prompt = new QLabel(layout.Prompt, this);
+    prompt->setObjectName(QStringLiteral("Prompt"));
     prompt->setWordWrap(true);
     place(prompt, layout.PromptBox);
+    prompt_ = prompt;
     place(txtZipArchive_, layout.ArchiveBox);
     auto* separator = new QFrame(this);
     separator->setFrameShape(QFrame::HLine);
@@ -126,8 +129,28 @@ void ArchiveWindow::OutaHere()
     hide();
 }
 
+void ArchiveWindow::FitPrompt()
+{
+    if (!prompt_ || promptFitted_)
+        return;
+    promptFitted_ = true;
+    const int extra = prompt_->heightForWidth(prompt_->width()) - prompt_->height();
+    if (extra <= 0)
+        return;
+    const int below = prompt_->y() + prompt_->height();
+    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child != prompt_ && child->y() >= below)
+            child->move(child->x(), child->y() + extra);
+    }
+    prompt_->resize(prompt_->width(), prompt_->height() + extra);
+    if (side_)
+        side_->resize(side_->width(), side_->height() + extra);
+    setFixedSize(width(), height() + extra);
+}
+
 void ArchiveWindow::showEvent(QShowEvent* event)
 {
+    FitPrompt();
     QDialog::showEvent(event);
     if (FirstActivation_)
         Form_Activate();

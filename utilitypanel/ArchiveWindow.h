@@ -58,12 +58,18 @@ protected:
     void EndProgress();
     void showEvent(QShowEvent* event) override;
     virtual void Form_Activate() = 0;
+    // The instruction takes the lines its text needs in the fonts at hand; what stands below it
+    // moves down and the window grows by as much.
+    void FitPrompt();
 
     UtilityProgram& p_;
     QLineEdit* txtZipArchive_ = nullptr;
     QLabel* lblStatus_ = nullptr;
     QProgressBar* ProgressBar_ = nullptr;
     std::vector<QPushButton*> cmdBkUp_;
+    QLabel* prompt_ = nullptr;
+    QLabel* side_ = nullptr;
+    bool promptFitted_ = false;
     bool AbortRequested_ = false;
     bool ZipBusy_ = false;
     bool FirstActivation_ = true;

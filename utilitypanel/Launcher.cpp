@@ -3,6 +3,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/registry/Registry.h"
 #include "platform/trap/Trap.h"
+#include "shared/Deployment.h"
 #include "shared/DoesFileExist.h"
 #include "shared/FileIdentity.h"
 #include "shared/Paths.h"
@@ -187,7 +188,8 @@ bool Main(UtilityProgram& p, frmTcUtility& panel)
 
     panel.SetComment(QStringLiteral("Looking for newer version of Tempolark in ") + p.InstallFolderPath
                      + QStringLiteral(". Please make sure that computer is turned on and that I have permission to "
-                                      "access that folder. If you need help, call Tempolark support at 1-800-555-0142."));
+                                      "access that folder. If you need help, call Tempolark support at ")
+                     + SupportLineText(ReadSupportContact()) + QLatin1Char('.'));
     QCoreApplication::processEvents();
 
     const QString installFolder = p.InstallFolderPath.isEmpty() ? QString() : WithClosingSeparator(p.InstallFolderPath);

@@ -1,5 +1,7 @@
 #include "utilitypanel/Tips.h"
 
+#include "shared/Deployment.h"
+
 #include <map>
 
 #ifndef TL_ADMIN_INITIAL_PASSWORD
@@ -8,6 +10,10 @@
 
 QString TipString(int id)
 {
+    // The support line is the deployment's, as the clock's help gives it.
+    if (id == 211)
+        return QStringLiteral("Need help? Call Tempolark support at ") + SupportLineText(ReadSupportContact())
+            + QLatin1Char('.');
     static const std::map<int, QString> table = {
         {201, QStringLiteral("218 This is the highest tip in the tip collection: tips must start at 202 ")},
         {202, QStringLiteral("The Timeclock uses the System Clock which can be set to the correct time by double ciicking "
@@ -24,8 +30,6 @@ QString TipString(int id)
                              "administrator")},
         {210, QStringLiteral("Only employees whose hourly wage rate is greater than zero appear on the Employee List and "
                              "thus can punch in and out")},
-        {211, QStringLiteral("Need help? Call Tempolark support at 1-800-555-0142, 8am to 4pm Pacific Standard Time, "
-                             "Monday to Friday, legal holidays excluded.")},
         {212, QStringLiteral("Employee buttons can be made larger or smaller by dragging the row selector boarders up or "
                              "down.")},
         {213, QStringLiteral("New employees must be added in the Starred Row at the bottom of the grid.")},

@@ -50,6 +50,8 @@ frmRestore::frmRestore(UtilityProgram& p, QWidget* parent) : ArchiveWindow(p, pa
             QRect(2040, 75, 3975, 540), QRect(2010, 615, 2985, 345), QRect(2040, 2735, 4230, 30),
             QRect(2055, 2880, 4200, 210), QRect(2025, 3180, 4260, 255)});
     FileArray_ = new widgets::StringTable(this);
+    // The headings stand from the start, so an archive listed later shows them.
+    FileArray_->ReDim(0, 2);
     FileArray_->SetColumnTitle(0, QStringLiteral("File"));
     FileArray_->SetColumnTitle(1, QStringLiteral("Date"));
     tdbFileList_ = new QTableView(this);

@@ -4,7 +4,9 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 #include <cstdlib>
@@ -95,9 +97,25 @@ Kit::Kit(QString logFile, bool tracing) : logFile_(std::move(logFile)), tracing_
 
 bool Kit::DeleteLog() const
 {
-    if (logFile_.isEmpty() || !QFile::exists(logFile_))
+    if (logFile_.isEmpty())
         return true;
-    return QFile::remove(logFile_);
+    bool gone = true;
+    for (const QString& file : {logFile_, PreviousLogFile()}) {
+        if (QFile::exists(file) && !QFile::remove(file))
+            gone = false;
+    }
+    return gone;
+}
+
+QString Kit::PreviousLogFile() const
+{
+    if (logFile_.isEmpty())
+        return {};
+    const QFileInfo log(logFile_);
+    const QString suffix = log.suffix();
+    const QString name = suffix.isEmpty() ? log.fileName() + QStringLiteral(".previous")
+                                          : log.completeBaseName() + QStringLiteral(".previous.") + suffix;
+    return log.dir().filePath(name);
 }
 
 void Kit::Stop()
@@ -112,11 +130,20 @@ void Kit::Write(const QString& line) const
     if (logFile_.isEmpty())
         return;
     // Opened for each line so that what was written survives a crash right after.
+    const QString stamped = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz  ")) + line + QLatin1Char('\n');
+    const QByteArray bytes = stamped.toUtf8();
+    // A full log makes way for a new one; the one before it is dropped, so the program folder
+    // holds at most two. Another program writing the same log at the same moment loses nothing
+    // but the order of its lines across the two files.
+    if (const qint64 size = QFileInfo(logFile_).size(); size > 0 && size + bytes.size() > logLimit_) {
+        const QString previous = PreviousLogFile();
+        QFile::remove(previous);
+        QFile::rename(logFile_, previous);
+    }
     QFile f(logFile_);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
         return;
-    const QString stamped = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz  ")) + line + QLatin1Char('\n');
-    f.write(stamped.toUtf8());
+    f.write(bytes);
 }
 
 Kit* SetKit(Kit* kit)

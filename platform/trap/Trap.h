@@ -57,8 +57,16 @@ public:
     const QString& LogFile() const { return logFile_; }
     void SetTracing(bool on) { tracing_ = on; }
     bool Tracing() const { return tracing_; }
-    // True when no log file is left; a log that cannot be removed is no failure of the caller's.
+    // True when no log file is left (the current one and the one it replaced); a log that cannot be
+    // removed is no failure of the caller's.
     bool DeleteLog() const;
+    // A log that would grow past this many bytes is kept as PreviousLogFile() and a new one begun,
+    // so a long day of tracing never fills the program folder.
+    void SetLogLimit(qint64 bytes) { logLimit_ = bytes; }
+    qint64 LogLimit() const { return logLimit_; }
+    static constexpr qint64 DefaultLogLimit = 4 * 1024 * 1024;
+    // "fsErrorLog.txt" keeps its last full file as "fsErrorLog.previous.txt", beside it.
+    QString PreviousLogFile() const;
     // Ends the program when the person chooses Stop. The default leaves the event loop (or the
     // process when no loop runs); a program that must close things first installs its own.
     void SetStopHandler(std::function<void()> handler) { stop_ = std::move(handler); }
@@ -70,6 +78,7 @@ public:
 
 private:
     QString logFile_;
+    qint64 logLimit_ = DefaultLogLimit;
     bool tracing_ = false;
     bool stopping_ = false;
     std::function<void()> stop_;

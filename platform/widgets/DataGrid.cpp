@@ -38,6 +38,8 @@ public:
             button.state |= QStyle::State_Sunken;
         button.fontMetrics = option.fontMetrics;
         button.palette = option.palette;
+        // The grid's text colour names the buttons too (the punched-in list is blue).
+        button.palette.setColor(QPalette::ButtonText, option.palette.color(QPalette::Text));
         painter->save();
         painter->setFont(option.font);
         const QWidget* w = option.widget;
@@ -170,8 +172,10 @@ void DataGrid::SetSwitches(const GridSwitches& s)
                                          : QAbstractItemView::NoEditTriggers);
     view_->verticalHeader()->setVisible(s.RecordSelectors);
     view_->setSelectionBehavior(s.AllowRowSelect ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    // A plain click highlights its row alone, so the row highlighted is the row the cell pointer
+    // is on; rows are added or removed with Ctrl (and, with 2, ranges taken with Shift).
     switch (s.MultiSelect) {
-    case 1: view_->setSelectionMode(QAbstractItemView::MultiSelection); break;
+    case 1:
     case 2: view_->setSelectionMode(QAbstractItemView::ExtendedSelection); break;
     default: view_->setSelectionMode(QAbstractItemView::SingleSelection); break;
     }

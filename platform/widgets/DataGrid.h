@@ -20,7 +20,7 @@ struct GridSwitches {
     bool RecordSelectors = true;      // the row marker column at the left
     bool AllowRowSelect = true;       // whole rows can be selected
     bool AlternatingRowStyle = false; // odd and even rows take their own styles
-    int MultiSelect = 0;              // 0 one row, 1 a click adds or removes a row, 2 with Shift and Ctrl
+    int MultiSelect = 0;              // 0 one row; 1 and 2 a click takes its row alone, Ctrl adds or removes one, Shift a range
     bool AllowColMove = true;
     bool AllowColSelect = true;
     bool AllowArrows = true;

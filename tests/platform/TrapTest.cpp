@@ -4,7 +4,9 @@
 #include "support/DialogScript.h"
 #include "support/TempProgramFolder.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -213,4 +215,47 @@ TEST_F(TrapTest, DeleteLogRemovesTheLogOfTheLastRun)
     EXPECT_TRUE(kit_.DeleteLog());
     EXPECT_FALSE(QFile::exists(kit_.LogFile()));
     EXPECT_TRUE(kit_.DeleteLog());
+}
+
+TEST_F(TrapTest, AFullLogMakesWayForANewOneAndKeepsThePreviousOne)
+{
+    kit_.SetLogLimit(2000);
+    const QString previous = kit_.PreviousLogFile();
+    EXPECT_EQ(QFileInfo(previous).fileName(), QStringLiteral("fsErrorLog.previous.txt"));
+    EXPECT_EQ(QFileInfo(previous).absolutePath(), QFileInfo(kit_.LogFile()).absolutePath());
+
+    const auto fileText = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    // A day of tracing: many more lines than one file holds.
+    for (int n = 0; n < 200; ++n)
+        kit_.Write(QStringLiteral("line %1 of a long day").arg(n));
+    EXPECT_LE(QFileInfo(kit_.LogFile()).size(), 2000);
+    EXPECT_LE(QFileInfo(previous).size(), 2000);
+    EXPECT_GT(QFileInfo(previous).size(), 1000);
+    // The newest line is in the current file, the lines just before it in the previous one, and
+    // nothing else is left in the folder.
+    EXPECT_TRUE(fileText(kit_.LogFile()).contains(QStringLiteral("line 199 of")));
+    const QString before = fileText(previous);
+    EXPECT_FALSE(before.contains(QStringLiteral("line 199 of")));
+    EXPECT_FALSE(before.contains(QStringLiteral("line 0 of")));
+    const QString last = fileText(kit_.LogFile());
+    const int firstKept = last.section(QStringLiteral("line "), 1, 1).section(QLatin1Char(' '), 0, 0).toInt();
+    EXPECT_TRUE(before.contains(QStringLiteral("line %1 of").arg(firstKept - 1)));
+    EXPECT_EQ(QDir(QFileInfo(previous).absolutePath()).entryList({QStringLiteral("fsErrorLog*")}, QDir::Files).size(), 2);
+
+    // The next start clears both.
+    EXPECT_TRUE(kit_.DeleteLog());
+    EXPECT_FALSE(QFile::exists(kit_.LogFile()));
+    EXPECT_FALSE(QFile::exists(previous));
+}
+
+TEST_F(TrapTest, ALineLongerThanTheLimitIsStillWritten)
+{
+    kit_.SetLogLimit(10);
+    kit_.Write(QStringLiteral("first"));
+    kit_.Write(QStringLiteral("a line much longer than the whole limit"));
+    EXPECT_TRUE(Log().contains(QStringLiteral("a line much longer")));
+    EXPECT_FALSE(Log().contains(QStringLiteral("first")));
 }

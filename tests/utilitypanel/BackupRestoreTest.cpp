@@ -13,6 +13,7 @@
 #include "utilitypanel/Launcher.h"
 #include "utilitypanel/frmTcUtility.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -683,5 +684,34 @@ INSTANTIATE_TEST_SUITE_P(Names, BackupBrowse,
                                            BrowseCase{"UpperCase", QStringLiteral("/b/X.ZIP"), "/b/X.ZIP.zip"},
                                            BrowseCase{"Cancelled", std::nullopt, "/before.zip"}),
                          [](const auto& info) { return std::string(info.param.label); });
+
+} // namespace
+
+namespace {
+
+void ExpectWholeInstruction(ArchiveWindow& w)
+{
+    w.show();
+    QApplication::processEvents();
+    auto* prompt = w.findChild<QLabel*>(QStringLiteral("Prompt"));
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_GE(prompt->height(), prompt->heightForWidth(prompt->width()));
+    EXPECT_LE(prompt->geometry().bottom(), w.txtZipArchive()->geometry().top());
+    EXPECT_LE(w.ProgressBar()->geometry().bottom(), w.height());
+    w.hide();
+}
+
+TEST_F(BackupRestoreTest, BothWindowsShowTheirWholeInstructionAndTheRestoreListItsHeadings)
+{
+    MakeArchive(archive, {{QStringLiteral("a.txt"), "a"}});
+    StoreLocation(archive);
+    InRestoreWindow([&](frmRestore& w) {
+        ASSERT_EQ(w.FileCount(), 1);
+        EXPECT_EQ(w.tdbFileList()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("File"));
+        EXPECT_EQ(w.tdbFileList()->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Date"));
+        ExpectWholeInstruction(w);
+    });
+    InBackupWindow([&](frmBackup& w) { ExpectWholeInstruction(w); });
+}
 
 } // namespace

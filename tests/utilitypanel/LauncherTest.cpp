@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 
 #include <csignal>
@@ -352,5 +353,56 @@ INSTANTIATE_TEST_SUITE_P(DbPathTxt, LiveDatabaseSpellings,
                                            Spelling{"LinkedFile", "@tl-link.mdb"},
                                            Spelling{"LinkedFolderDotDot", "@linked/../bin/./tl.mdb"}),
                          [](const auto& info) { return std::string(info.param.label); });
+
+} // namespace
+
+namespace {
+
+// The program folder as scripts/program-folder lays it out for a fresh machine's first run.
+class FreshFolderTest : public LauncherTest {
+protected:
+    bool LayOut()
+    {
+        QProcess script;
+        script.start(QStringLiteral(TL_SCRIPTS_DIR "/program-folder"), {local});
+        return script.waitForFinished(30000) && script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0;
+    }
+};
+
+TEST_F(FreshFolderTest, AFreshProgramFolderStartsWithoutTheEmptyFolderQuestion)
+{
+    Write(local + QStringLiteral("Tempolark"), "the clock as built", t0);
+    Write(local + QStringLiteral("tlUtilityPanel"), "the panel as built", t0);
+    ASSERT_TRUE(LayOut());
+    p.ThisDir = local;
+    frmTcUtility panel(p);
+    {
+        DialogScript script; // any question fails the test
+        EXPECT_TRUE(Main(p, panel));
+    }
+    EXPECT_EQ(p.InstallFolderPath, local + QStringLiteral("InstallFolder/"));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(panel.cmdStarter(i)->isEnabled()) << "button " << i;
+    EXPECT_EQ(Read(local + QStringLiteral("Tempolark")), QByteArray("the clock as built"));
+
+    // Laying it out again after a newer build takes the new clock; a version put into the
+    // install folder by hand, newer than the build, stays for the panel to take.
+    Write(local + QStringLiteral("Tempolark"), "the clock built again", t0.addDays(1));
+    Write(local + QStringLiteral("InstallFolder/tlUtilityPanel"), "a newer panel", t0.addDays(2));
+    ASSERT_TRUE(LayOut());
+    EXPECT_EQ(Read(local + QStringLiteral("InstallFolder/Tempolark")), QByteArray("the clock built again"));
+    EXPECT_EQ(Read(local + QStringLiteral("InstallFolder/tlUtilityPanel")), QByteArray("a newer panel"));
+}
+
+TEST_F(FreshFolderTest, AnInstallFolderThatIsReallyEmptyIsStillAskedAbout)
+{
+    ASSERT_TRUE(LayOut()); // nothing built to put there
+    p.ThisDir = local;
+    frmTcUtility panel(p);
+    DialogScript script;
+    script.ExpectMsgBox(QStringLiteral("Unable to check for Newer Version of Tempolark"), dialogs::No)
+        .TextContains(QStringLiteral("InstallFolder/  Appears to be empty or more likely is not fully shared."));
+    EXPECT_FALSE(Main(p, panel));
+}
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "PanelTest.h"
 
+#include "platform/registry/Registry.h"
 #include "shared/ProgramFiles.h"
 #include "support/DialogScript.h"
 #include "utilitypanel/Tips.h"
@@ -104,6 +105,18 @@ TEST_F(PanelWindowTest, ThePanelAndItsWindowsShowTheirPictures)
         sides[n++] = side->pixmap().toImage();
     }
     EXPECT_NE(sides[0], sides[1]);
+}
+
+TEST_F(PanelWindowTest, TheSupportTipGivesTheDeploymentsNumberAndHours)
+{
+    EXPECT_EQ(TipString(211), QStringLiteral("Need help? Call Tempolark support at 1-800-555-0142, 8am to 4pm Pacific "
+                                             "Standard Time, Monday to Friday, legal holidays excluded."));
+    // The same settings as the clock's "Contact Us" reads.
+    registry::Write(registry::Store::Machine, QStringLiteral("Tempolark"), QStringLiteral("Deployment"),
+                    QStringLiteral("SupportPhone"), QStringLiteral("555-0100"));
+    registry::Write(registry::Store::Machine, QStringLiteral("Tempolark"), QStringLiteral("Deployment"),
+                    QStringLiteral("SupportHours"), QStringLiteral("9 to 5"));
+    EXPECT_EQ(TipString(211), QStringLiteral("Need help? Call Tempolark support at 555-0100, 9 to 5."));
 }
 
 TEST_F(PanelWindowTest, ACommentClickShowsTheDatabaseLocation)

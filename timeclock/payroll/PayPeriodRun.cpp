@@ -304,7 +304,7 @@ PayPeriodOutcome RptProcessTimeCards(PrintContext& ctx, ado::Connection& VmAdoCn
                                                                          : QStringLiteral("Final Report for Pay Period Ending "))
         + request.PpEndingText;
     PayPeriodReport report(ctx, PayPeriodReport::Settings{title, request.IncludeDetail, outcome.ExportFileName,
-                                                          request.OvertimeMethod, hooks.Now, hooks.Yield, hooks.StopPreview});
+                                                          request.OvertimeMethod, hooks.Now, hooks.Yield});
 
     const int count = static_cast<int>(employees->size());
     if (hooks.ProgressBegin)

@@ -54,8 +54,6 @@ struct PayPeriodHooks {
     std::function<void(int maximum)> ProgressBegin;
     std::function<void(int value)> ProgressStep;
     std::function<void()> ProgressEnd;
-    // Unticks "Print To Screen".
-    std::function<void()> StopPreview;
     // The moment each page heading shows.
     std::function<QDateTime()> Now;
 };

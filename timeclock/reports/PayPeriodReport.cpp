@@ -208,9 +208,8 @@ bool PayPeriodReport::PpNextLine()
         return false;
     if (y_ < pageBottom_)
         return true;
-    // The screen page keeps the first page only.
-    if (ctx_.PreviewOn() && settings_.StopPreview)
-        settings_.StopPreview();
+    // The screen page keeps the first page only; "Print To Screen" stays ticked for the next report.
+    ctx_.EndPreviewOfReport();
     if (!ctx_.Printer.NewPage())
         return Failed({});
     return PrintPpHeader();

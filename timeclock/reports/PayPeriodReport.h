@@ -46,8 +46,6 @@ public:
         std::function<QDateTime()> Now;
         // Lets the window breathe once per detail row.
         std::function<void()> Yield;
-        // Unticks "Print To Screen" when the report runs past its first page.
-        std::function<void()> StopPreview;
     };
 
     PayPeriodReport(PrintContext& ctx, Settings settings);

@@ -234,8 +234,11 @@ bool SelectAPrinter(PrintContext& ctx, bool AllowLandScape)
         printer.SetOrientation(print::Orientation::Portrait);
     DefineRptFonts(ctx);
     GetXoYo(ctx);
-    if (ctx.PreviewOn())
+    ctx.StartPreviewOfReport();
+    if (ctx.PreviewOn()) {
+        ctx.ScrnPrint().NewDocument();
         ctx.ScrnPrint().ShowAsPage(ctx.PageBeside);
+    }
     return true;
 }
 

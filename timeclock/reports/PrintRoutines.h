@@ -58,7 +58,12 @@ struct PrintContext {
 
     // The tick of "Print To Screen", read at every mirrored operation; unset means off.
     std::function<bool()> PrintToScreen;
-    bool PreviewOn() const { return PrintToScreen && PrintToScreen(); }
+    bool PreviewOn() const { return PrintToScreen && PrintToScreen() && !previewDone_; }
+    // The screen page keeps what it shows for the rest of this report (a report that shows its
+    // first page only); the tick stays, and the next report is drawn again on a clean page.
+    void EndPreviewOfReport() { previewDone_ = true; }
+    // A report starting, or the tick being set anew, mirrors again.
+    void StartPreviewOfReport() { previewDone_ = false; }
 
     // Where fitting measures the report fonts; null measures on the printer.
     const print::FontMetricsSource* Metrics = nullptr;
@@ -77,11 +82,12 @@ struct PrintContext {
 
 private:
     print::DeviceFontMetrics printerMetrics_{Printer};
+    bool previewDone_ = false;
     std::unique_ptr<frmScrnPrint> scrnPrint_;
 };
 
 // Shows the printer dialog and prepares the printer, the report fonts, the page offsets and, with
-// "Print To Screen" ticked, the screen page. False when the person cancels, no printer is there
+// "Print To Screen" ticked, the screen page, cleared for this report. False when the person cancels, no printer is there
 // to print to, or another report is still printing; then nothing changes.
 bool SelectAPrinter(PrintContext& ctx, bool AllowLandScape);
 

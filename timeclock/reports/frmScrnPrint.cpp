@@ -75,6 +75,12 @@ void frmScrnPrint::ShowAsPage(const QWidget* beside)
         raise();
 }
 
+void frmScrnPrint::NewDocument()
+{
+    ClearRecording();
+    widget()->update();
+}
+
 bool frmScrnPrint::Emit(const print::Op& op)
 {
     if (op.kind == print::Op::Kind::Text || op.kind == print::Op::Kind::Line)

@@ -6,9 +6,9 @@
 
 // The on-screen page: while "Print To Screen" is ticked every report line is drawn here as well.
 // It keeps what was drawn on it and paints it again whenever the window needs repainting, so lines
-// survive being covered or hidden. Nothing clears it but closing it with its close box, which
-// throws the page away as unloading a window does. The whole page is drawn at its printed size;
-// a screen too small for it shows it in a window that fits and scrolls.
+// survive being covered or hidden. Each report starts on a clean page (NewDocument); closing it
+// with its close box throws the page away as unloading a window does. The whole page is drawn at
+// its printed size; a screen too small for it shows it in a window that fits and scrolls.
 class frmScrnPrint : public QScrollArea, public print::Canvas {
     Q_OBJECT
 
@@ -23,6 +23,9 @@ public:
     // Shows the window modeless, PageWidth by PageHeight where the screen has room for it: beside
     // `beside` where there is room, else at one twip from the screen's top-left corner.
     void ShowAsPage(const QWidget* beside = nullptr);
+
+    // Clears the page for the next report, so one report is never read through another.
+    void NewDocument();
 
     // The drawn page, at its full size whatever part of it the window shows.
     QWidget* Page() const { return widget(); }

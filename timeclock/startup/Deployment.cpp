@@ -13,13 +13,14 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 } // namespace
 
-SupportContact ReadSupportContact()
+QString SupportPhoneLine(const SupportContact& contact)
 {
-    const QString product = Program::Product();
-    return {GetLocalMachineSetting(product, kSection, QStringLiteral("SupportPhone"),
-                                   QStringLiteral("Telephone support: 1-800-555-0143, Monday to Friday, 8 AM to 5 PM")),
-            GetLocalMachineSetting(product, kSection, QStringLiteral("SupportEmail"),
-                                   QStringLiteral("E-mail: support@tempolark.example"))};
+    return QStringLiteral("Telephone support: ") + SupportLineText(contact);
+}
+
+QString SupportEmailLine(const SupportContact& contact)
+{
+    return QStringLiteral("E-mail: ") + contact.Email;
 }
 
 QString ReadUpdatePageAddress()
@@ -36,7 +37,7 @@ QString ProgramVersionText()
 
 QString ContactUsText(const SupportContact& contact)
 {
-    return contact.PhoneLine + kCrLf + kCrLf + contact.EmailLine + kCrLf + kCrLf
+    return SupportPhoneLine(contact) + kCrLf + kCrLf + SupportEmailLine(contact) + kCrLf + kCrLf
         + QStringLiteral("For instant help consult the Tempolark Manual included with") + kCrLf
         + QStringLiteral("Tempolark or visit the frequently asked questions page on") + kCrLf
         + QStringLiteral("our website.") + kCrLf;

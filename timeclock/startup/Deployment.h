@@ -1,16 +1,18 @@
 #pragma once
 
+#include "shared/Deployment.h"
+
 #include <QString>
 
-// What a deployment of the program decides for its users: where support is reached and where the
-// update page is. Both are read from the machine store (product "Tempolark", section
-// "Deployment"), so whoever installs the program sets them once for every user of a computer.
-struct SupportContact {
-    QString PhoneLine; // the support telephone number with the support hours ("SupportPhone")
-    QString EmailLine; // the support e-mail address ("SupportEmail")
-};
+// What a deployment of the program decides for its users: where support is reached (shared with
+// the utility panel) and where the update page is. Both are read from the machine store (product
+// "Tempolark", section "Deployment"), so whoever installs the program sets them once for every
+// user of a computer.
 
-SupportContact ReadSupportContact();
+// "Telephone support: " and the number with its hours.
+QString SupportPhoneLine(const SupportContact& contact);
+// "E-mail: " and the address.
+QString SupportEmailLine(const SupportContact& contact);
 // "UpdatePageAddress".
 QString ReadUpdatePageAddress();
 

@@ -42,10 +42,7 @@ QString RefusalText()
                    + QStringLiteral("Please send a copy of the file you exported to our support team, so that a "
                                     "future version can read it.")
                    + kCrLf;
-    if (!support.EmailLine.isEmpty())
-        text += support.EmailLine + kCrLf;
-    if (!support.PhoneLine.isEmpty())
-        text += support.PhoneLine + kCrLf;
+    text += SupportEmailLine(support) + kCrLf + SupportPhoneLine(support) + kCrLf;
     return text + kCrLf + QStringLiteral("The Tempolark Support Team");
 }
 

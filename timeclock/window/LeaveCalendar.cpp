@@ -19,6 +19,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTableView>
 
 namespace {
@@ -100,10 +102,32 @@ void LeaveCalendar::cmdEmpAdmin_Click(int Index)
         Close(Index);
 }
 
+void LeaveCalendar::SetCaptionThatFits(QPushButton& button, const QString& caption)
+{
+    // "Close Calendar" takes the place of the short "Lunch/Break" on a button sized for it: the
+    // caption's font steps down until the whole caption shows; its own caption gets the panel's font back.
+    const char* designed = "designedFont";
+    if (!button.property(designed).isValid())
+        button.setProperty(designed, button.font());
+    button.setText(caption);
+    QFont font = button.property(designed).value<QFont>();
+    const auto fits = [&button](const QFont& f) {
+        QStyleOptionButton option;
+        option.initFrom(&button);
+        option.text = button.text();
+        const QSize needed = button.style()->sizeFromContents(QStyle::CT_PushButton, &option,
+                                                               QFontMetrics(f).size(Qt::TextShowMnemonic, option.text), &button);
+        return needed.width() <= button.width();
+    };
+    while (!fits(font) && font.pointSizeF() > 6.0)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    button.setFont(font);
+}
+
 void LeaveCalendar::Open(int Index)
 {
     for (const ToggleButton& t : kToggles) {
-        w_.cmdEmpAdmin[t.Index]->setText(t.Index == Index ? CloseCalendarCaption : panEmpAdmin::RestCaption(t.Index));
+        SetCaptionThatFits(*w_.cmdEmpAdmin[t.Index], t.Index == Index ? CloseCalendarCaption : panEmpAdmin::RestCaption(t.Index));
         if (t.Index == Index)
             CalendarSessionType = t.Kind;
     }
@@ -121,7 +145,7 @@ void LeaveCalendar::Close(int Index)
     if (Index == 1 && !w_.UpdateEmpInfo())
         return;
     ShowTableInPane4();
-    w_.cmdEmpAdmin[Index]->setText(panEmpAdmin::RestCaption(Index));
+    SetCaptionThatFits(*w_.cmdEmpAdmin[Index], panEmpAdmin::RestCaption(Index));
     w_.cmdEmpAdmin[3]->setVisible(false);
     w_.cmdEmpAdmin[4]->setVisible(false);
     w_.panEmpAdmin->EnableCalendarButtons();
@@ -319,8 +343,15 @@ void LeaveCalendar::ListEmpsOnVacation(const QDate& day)
         return;
     QLabel* label = w_.panEmpAdmin->lblEmpsOnVacation;
     label->setText(*text);
-    // One line per employee away: the label grows to show them all.
-    label->resize(std::max(label->width(), label->sizeHint().width()), std::max(label->height(), label->sizeHint().height()));
+    // One line per employee away: the label grows to show them all, within the panel; a line
+    // wider than the panel wraps rather than running off its edge.
+    label->setWordWrap(false);
+    const int wanted = label->sizeHint().width();
+    const int room = label->parentWidget() ? std::max(1, label->parentWidget()->width() - label->x()) : wanted;
+    label->setWordWrap(wanted > room);
+    const int width = std::min(std::max(label->width(), wanted), room);
+    const int height = label->wordWrap() ? label->heightForWidth(width) : label->sizeHint().height();
+    label->resize(width, std::max(label->height(), height));
     label->setVisible(true);
     label->raise();
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class QPushButton;
 class frmTimeClock;
 struct SessionColorPair;
 
@@ -38,6 +39,7 @@ public:
     void HideWithPanel();
 
 private:
+    static void SetCaptionThatFits(QPushButton& button, const QString& caption);
     void Open(int Index);
     void Close(int Index);
     void StepYear(int years);

@@ -5,7 +5,7 @@
 #include "platform/widgets/PaneHost.h"
 #include "platform/widgets/StatusBar.h"
 #include "timeclock/window/Gates.h"
-#include "timeclock/startup/MaintenanceTools.h"
+#include "timeclock/window/MaintenanceTools.h"
 #include "timeclock/reports/PrintRoutines.h"
 #include "timeclock/window/frmTimeClock.h"
 

@@ -105,7 +105,6 @@ void frmTimeClock::RptProcessTimeCards(const QString& ProofOrPost)
     hooks.ProgressBegin = progress.Begin;
     hooks.ProgressStep = progress.Step;
     hooks.ProgressEnd = progress.End;
-    hooks.StopPreview = [this] { mnuPrintToScreen->setChecked(false); };
     hooks.Now = p_.Now;
 
     // The window stays live while the run works; its buttons do not, so no run starts inside it,

@@ -212,6 +212,8 @@ void frmTimeClock::SetupTimeCardGrid()
     grdTimeCard->SetSwitches(s);
     FitCard(*grdTimeCard);
     ScreenMode = QStringLiteral("TimeClock");
+    // The empty card shows nobody's balances; choosing an employee enables the entry again.
+    mnuReportsDspVacSckStatus->setEnabled(false);
 }
 
 void frmTimeClock::EmployeeSelected()

@@ -153,6 +153,12 @@ protected:
                         edit->insert(QString(QChar(KeyAscii)));
                     return true;
                 }
+                // Tab and Enter leave the cell: a refused time is said at once and the cell stays
+                // open with it, as with every other way out.
+                if ((KeyAscii == KeyTab || KeyAscii == KeyReturn) && InTimeClock()) {
+                    if (auto* edit = qobject_cast<QLineEdit*>(editor); edit && !events_.AcceptOpenCell(*edit))
+                        return true;
+                }
             }
         }
         return QStyledItemDelegate::eventFilter(editor, event);
@@ -304,9 +310,14 @@ std::optional<qint64> TimeCardEvents::ListEmployeeId() const
 void TimeCardEvents::DisplayEmpVacStatus()
 {
     Program& p = w_.Prog();
-    if (!p.VmAdoCn || !p.VmAdoCn->IsOpen())
+    // The entry is enabled exactly while an employee's card is shown.
+    if (!p.VmAdoCn || !p.VmAdoCn->IsOpen() || (w_.mnuReportsDspVacSckStatus && !w_.mnuReportsDspVacSckStatus->isEnabled()))
         return;
-    ::DisplayEmpVacStatus(*p.VmAdoCn, w_.ScreenMode, ShownEmployeeId(), ListEmployeeId(), p.Now().date());
+    // A list filled afresh (after Esc, a report) has no current row while the card still shows its
+    // employee; a row the list stands on names whom the card must show.
+    const bool listOnARow = w_.grdEmployees->View()->currentIndex().isValid();
+    ::DisplayEmpVacStatus(*p.VmAdoCn, w_.ScreenMode, ShownEmployeeId(), listOnARow ? ListEmployeeId() : ShownEmployeeId(),
+                          p.Now().date());
 }
 
 std::optional<int> TimeCardEvents::KeyAsciiOf(const QKeyEvent& key)
@@ -398,23 +409,8 @@ bool TimeCardEvents::SaveAcceptedEdits()
         KeepTyped(refused.At, refused.Typed);
     const QPersistentModelIndex shown = view->currentIndex();
     if (QPointer<QLineEdit> edit = qobject_cast<QLineEdit*>(view->indexWidget(shown))) {
-        const QModelIndex cell = SourceIndex(shown);
-        if (edit->isModified() && cell.isValid()) {
-            const QString column = ColumnName(cell.column());
-            const QString typed = edit->text();
-            bool refused = false;
-            if (!CompleteTypedTime(typed, w_.Prog().Now().date())) {
-                dialogs::MsgBox(UnreadableTimeText(column), dialogs::Exclamation, HoursRefusedTitle);
-                refused = true;
-            } else {
-                // A refusal has told the person why.
-                refused = !editor_->CommitCell(cell.row(), column, typed);
-            }
-            if (refused) {
-                KeepTyped(shown, typed);
-                return false;
-            }
-        }
+        if (!AcceptOpenCell(*edit))
+            return false;
         if (edit)
             QMetaObject::invokeMethod(view, "closeEditor", Q_ARG(QWidget*, edit.data()),
                                       Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
@@ -427,6 +423,26 @@ bool TimeCardEvents::SaveAcceptedEdits()
         }
     }
     return true;
+}
+
+bool TimeCardEvents::AcceptOpenCell(QLineEdit& edit)
+{
+    const QPersistentModelIndex shown = w_.grdTimeCard->View()->currentIndex();
+    const QModelIndex cell = SourceIndex(shown);
+    if (!edit.isModified() || !cell.isValid())
+        return true;
+    const QString column = ColumnName(cell.column());
+    const QString typed = edit.text();
+    // Taken now, it is not taken again as the cell closes (a message box taking the focus closes it).
+    edit.setModified(false);
+    bool accepted = false;
+    if (!CompleteTypedTime(typed, w_.Prog().Now().date()))
+        dialogs::MsgBox(UnreadableTimeText(column), dialogs::Exclamation, HoursRefusedTitle);
+    else
+        accepted = editor_->CommitCell(cell.row(), column, typed); // a refusal has told the person why
+    if (!accepted)
+        KeepTyped(shown, typed);
+    return accepted;
 }
 
 void TimeCardEvents::KeepTyped(const QPersistentModelIndex& shown, const QString& typed)
@@ -448,6 +464,8 @@ void TimeCardEvents::KeepTyped(const QPersistentModelIndex& shown, const QString
         edit->selectAll();
         edit->insert(typed);
     }
+    // Still not accepted: the next way out checks it again.
+    edit->setModified(true);
     edit->setFocus();
 }
 

@@ -18,6 +18,7 @@ class frmTimeClock;
 class QAbstractProxyModel;
 class QItemSelectionModel;
 class QKeyEvent;
+class QLineEdit;
 
 // grdTimeCard's event handlers: the grid's keys, cell edits, deletes, new rows, heading clicks and
 // moves of the current cell go to the card's editing rules (CardEditor), which act by screen mode.
@@ -75,6 +76,9 @@ private:
     void CurrentChanged(const QModelIndex& current, const QModelIndex& previous);
     bool ViewKeyPress(QKeyEvent* key);
     bool IsLastShownColumn(const QModelIndex& cell) const;
+    // Completes, checks and stores what the open cell holds when it was typed into; false, with the
+    // person told why and the cell open again with the text, when the time is refused.
+    bool AcceptOpenCell(QLineEdit& edit);
     // After a time was refused: the cell is open again and holds the text as typed.
     void KeepTyped(const QPersistentModelIndex& shown, const QString& typed);
     // The character a key gives the grid's key handler; nullopt for keys that type nothing.

@@ -187,6 +187,10 @@ public:
     // tests put their own in.
     std::function<void()> EndProgram;
     std::function<bool(const QUrl&)> OpenUrl;
+    // Hands url to OpenUrl; where nothing opens it, a box titled `title` says that `what` could
+    // not be opened and shows `shown`, the `kind` ("file", "address") to open by hand.
+    void OpenInBrowser(const QUrl& url, const QString& what, const QString& kind, const QString& shown,
+                       const QString& title);
 
     // The print layer of the reports: chosen printer, report fonts, page offsets and the screen page.
     std::unique_ptr<PrintContext> Printing;

@@ -156,12 +156,20 @@ void frmTimeClock::mnuHelpContents_Click()
 void frmTimeClock::ShowHelpFile()
 {
     trap::Guard guard(kModule, QStringLiteral("ShowHelpFile"), {p_.HelpFile});
-    // Without a browser to show it, the person still learns where the manual is to open it by hand.
-    if (!OpenUrl || !OpenUrl(QUrl::fromLocalFile(p_.HelpFile))) {
-        dialogs::MsgBox(QStringLiteral("The Tempolark Manual could not be opened here.\r\nOpen this file in a web browser:\r\n\r\n")
-                            + QDir::toNativeSeparators(QFileInfo(p_.HelpFile).absoluteFilePath()),
-                        dialogs::Information, QStringLiteral("Tempolark Manual"));
-    }
+    OpenInBrowser(QUrl::fromLocalFile(p_.HelpFile), QStringLiteral("The Tempolark Manual"),
+                  QStringLiteral("file"), QDir::toNativeSeparators(QFileInfo(p_.HelpFile).absoluteFilePath()),
+                  QStringLiteral("Tempolark Manual"));
+}
+
+void frmTimeClock::OpenInBrowser(const QUrl& url, const QString& what, const QString& kind, const QString& shown,
+                                 const QString& title)
+{
+    // Without a browser to show it, the person still learns where the page is to open it by hand.
+    if (OpenUrl && OpenUrl(url))
+        return;
+    dialogs::MsgBox(what + QStringLiteral(" could not be opened here.\r\nOpen this ") + kind
+                        + QStringLiteral(" in a web browser:\r\n\r\n") + shown,
+                    dialogs::Information, title);
 }
 
 void frmTimeClock::mnuHelpContactUs_Click()
@@ -177,8 +185,9 @@ void frmTimeClock::mnuHelpWebSite_Click()
     dialogs::MsgBox(UpdateCheckText(ProgramVersionText(), address), dialogs::Information,
                     QStringLiteral("Check for Tempolark Update"));
     // Whatever the setting holds, only a web page goes to the browser, never a program or a file.
-    if (IsWebAddress(address) && OpenUrl)
-        OpenUrl(QUrl(address.trimmed()));
+    if (IsWebAddress(address))
+        OpenInBrowser(QUrl(address.trimmed()), QStringLiteral("Our website"), QStringLiteral("address"), address.trimmed(),
+                      QStringLiteral("Tempolark Website"));
 }
 
 void frmTimeClock::mnuHelpAbout_Click()

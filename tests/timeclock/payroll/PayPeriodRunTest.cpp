@@ -7,6 +7,7 @@
 #include "timeclock/payroll/ExportFiles.h"
 #include "timeclock/payroll/PayPeriodRun.h"
 #include "timeclock/reports/PrintRoutines.h"
+#include "timeclock/reports/frmScrnPrint.h"
 
 #include <QDir>
 #include <QFile>
@@ -211,9 +212,8 @@ TEST_F(PayPeriodRunTest, DetailRunsOnToANewPageUnderTheFullHeader)
             Session(bob, in.constData(), out.constData(), 1);
         }
     }
-    bool previewStopped = false;
-    hooks.StopPreview = [&] { previewStopped = true; };
-    ctx.PrintToScreen = [] { return true; };
+    bool ticked = true;
+    ctx.PrintToScreen = [&] { return ticked; };
     request.IncludeDetail = true;
     ASSERT_EQ(Run(QStringLiteral("Proof")).End, PayPeriodEnd::Finished);
     const QString text = PdfText(folder.FilePath(QStringLiteral("report.pdf")));
@@ -226,7 +226,16 @@ TEST_F(PayPeriodRunTest, DetailRunsOnToANewPageUnderTheFullHeader)
     }
     EXPECT_EQ(text.count(QStringLiteral("Baker, Bob J.")), 1);
     EXPECT_TRUE(pages.last().contains(QStringLiteral("1/13/2024 4:00:00 PM")));
-    EXPECT_TRUE(previewStopped);
+    // The screen page shows the first page alone, and the tick stays for the next report.
+    ASSERT_TRUE(ctx.ScrnPrintLoaded());
+    QStringList screen;
+    for (const print::Op& op : ctx.ScrnPrint().Recording()) {
+        if (op.kind == print::Op::Kind::Text)
+            screen << op.text;
+    }
+    EXPECT_EQ(screen.count(QStringLiteral("Page 1")), 1);
+    EXPECT_FALSE(screen.contains(QStringLiteral("Page 2")));
+    EXPECT_TRUE(ticked);
 }
 
 TEST_F(PayPeriodRunTest, FilesMatchTheirLayoutByteForByteInAnyLocale)

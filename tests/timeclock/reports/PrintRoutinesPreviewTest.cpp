@@ -128,7 +128,7 @@ TEST_F(ScrnPrintTest, TickingInTheMiddleOfAReportMirrorsOnlyTheLaterLines)
     EXPECT_EQ(Texts(ctx.Printer).size(), 2u);
 }
 
-TEST_F(ScrnPrintTest, LaterReportsDrawOverEarlierOnes)
+TEST_F(ScrnPrintTest, EachReportStartsOnACleanPage)
 {
     ASSERT_TRUE(Select());
     ASSERT_TRUE(PHrz(ctx, 0, 100, QStringLiteral("First report"), font));
@@ -136,9 +136,19 @@ TEST_F(ScrnPrintTest, LaterReportsDrawOverEarlierOnes)
     ASSERT_TRUE(Select());
     ASSERT_TRUE(PHrz(ctx, 0, 100, QStringLiteral("Second report"), font));
     const auto screen = Texts(ctx.ScrnPrint());
-    ASSERT_EQ(screen.size(), 2u);
-    EXPECT_EQ(screen[0].text, QStringLiteral("First report"));
-    EXPECT_EQ(screen[1].text, QStringLiteral("Second report"));
+    ASSERT_EQ(screen.size(), 1u);
+    EXPECT_EQ(screen[0].text, QStringLiteral("Second report"));
+
+    // A report that keeps its first page only leaves the tick on, and the next one is drawn again.
+    ctx.EndPreviewOfReport();
+    ASSERT_TRUE(PHrz(ctx, 0, 200, QStringLiteral("Its second page"), font));
+    EXPECT_EQ(Texts(ctx.ScrnPrint()).size(), 1u);
+    EXPECT_TRUE(ticked);
+    ASSERT_TRUE(ctx.Printer.EndDoc());
+    ASSERT_TRUE(Select());
+    ASSERT_TRUE(PHrz(ctx, 0, 100, QStringLiteral("Third report"), font));
+    ASSERT_EQ(Texts(ctx.ScrnPrint()).size(), 1u);
+    EXPECT_EQ(Texts(ctx.ScrnPrint())[0].text, QStringLiteral("Third report"));
 }
 
 TEST_F(ScrnPrintTest, ThePageKeepsItsDrawingAfterBeingHiddenAndShownAgain)

@@ -715,3 +715,32 @@ TEST_F(EmployeeAdminWindowTest, DatesTypedIntoTheTableAreStoredInTheProgramsForm
     Go(w, Cell(w, 2, QStringLiteral("FirstName")));
     EXPECT_EQ(Employee(QStringLiteral("Birthdate"), 1).toString(), QStringLiteral("1980-03-07 00:00:00"));
 }
+
+namespace {
+
+TEST_F(EmployeeAdminWindowTest, AfterANewRowSavedWithDownAClickedRowIsTheOnlyOneHighlighted)
+{
+    frmTimeClock& w = OpenView();
+    w.show();
+    DialogScript script;
+    TypeNewEmployee(View(w), w.Adodc1, QStringLiteral("John"), QStringLiteral("Adams"), QStringLiteral("12"));
+    Press(View(w), Qt::Key_Down);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Count(QStringLiteral("Employees")), 3);
+
+    // A person clicks the first row's name, then the second's.
+    for (int row : {0, 1}) {
+        const int column = w.Adodc1.ColumnIndex(QStringLiteral("LastName"));
+        const QRect cell = View(w)->visualRect(View(w)->model()->index(row, column));
+        ASSERT_TRUE(cell.isValid());
+        QTest::mouseClick(View(w)->viewport(), Qt::LeftButton, {}, cell.center());
+        QCoreApplication::processEvents();
+        const QModelIndexList highlighted = View(w)->selectionModel()->selectedRows();
+        ASSERT_EQ(highlighted.size(), 1) << "after clicking row " << row;
+        EXPECT_EQ(highlighted.first().row(), row);
+        EXPECT_EQ(View(w)->currentIndex().row(), row);
+    }
+    EXPECT_TRUE(script.Asked().empty());
+}
+
+} // namespace

@@ -10,6 +10,8 @@
 #include "timeclock/window/panEmpAdmin.h"
 
 #include <QAction>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QCoreApplication>
 #include <QImage>
 #include <QGroupBox>
@@ -374,6 +376,46 @@ TEST_F(LeaveCalendarWindowTest, TheOpenCalendarShowsTheBookedDaysInTheirColours)
     if (!target.isEmpty()) {
         EXPECT_TRUE(shot.save(target, "PNG")) << target.toStdString();
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LeaveCalendarWindowTest, EveryCalendarButtonShowsCloseCalendarWhole)
+{
+    for (int button : {1, 2, 5, 6}) {
+        frmTimeClock& w = OpenCalendar(button);
+        w.show();
+        QPushButton* b = w.cmdEmpAdmin[button];
+        ASSERT_EQ(b->text(), QStringLiteral("Close Calendar"));
+        QStyleOptionButton option;
+        option.initFrom(b);
+        option.text = b->text();
+        const QSize needed = b->style()->sizeFromContents(QStyle::CT_PushButton, &option,
+                                                          QFontMetrics(b->font()).size(Qt::TextShowMnemonic, option.text), b);
+        EXPECT_LE(needed.width(), b->width()) << "button " << button;
+        const QFont shrunk = b->font();
+        ClickButton(w, button);
+        // Its own caption has the panel's font back.
+        EXPECT_NE(b->text(), QStringLiteral("Close Calendar"));
+        EXPECT_GE(b->font().pointSizeF(), shrunk.pointSizeF());
+        EXPECT_EQ(b->font(), w.cmdEmpAdmin[3]->font()) << "button " << button;
+    }
+}
+
+TEST_F(LeaveCalendarWindowTest, WhoIsAwayStaysInsideThePanel)
+{
+    frmTimeClock& w = OpenCalendar(1, QStringLiteral("UPDATE Employees SET FirstName = 'Alexandrina-Theodora' WHERE EmployeeId = 2;"));
+    w.show();
+    DialogScript script;
+    QLabel* away = w.panEmpAdmin->lblEmpsOnVacation;
+    QTest::mousePress(w.Calendar->viewport(), Qt::LeftButton, {}, At(w, alAway));
+    ASSERT_TRUE(away->isVisible());
+    EXPECT_TRUE(away->text().contains(QStringLiteral("Alexandrina-Theodora")));
+    EXPECT_LE(away->geometry().right(), away->parentWidget()->width());
+    EXPECT_GE(away->height(), away->heightForWidth(away->width()));
+    QTest::mouseRelease(w.Calendar->viewport(), Qt::LeftButton, {}, At(w, alAway));
 }
 
 } // namespace

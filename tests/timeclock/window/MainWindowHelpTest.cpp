@@ -76,13 +76,14 @@ TEST_F(MainWindowTest, AboutBoxShowsVersionLocationsAndStatistics)
 
 TEST_F(MainWindowTest, ContactUsShowsTheDeploymentsSupportLines)
 {
-    registry::Write(registry::Store::Machine, Program::Product(), QStringLiteral("Deployment"), QStringLiteral("SupportPhone"),
-                    QStringLiteral("Call 555-0100, 9 to 5"));
+    for (const auto& [name, value] : {std::pair{QStringLiteral("SupportPhone"), QStringLiteral("555-0100")},
+                                      std::pair{QStringLiteral("SupportHours"), QStringLiteral("9 to 5")}})
+        registry::Write(registry::Store::Machine, Program::Product(), QStringLiteral("Deployment"), name, value);
     frmTimeClock& w = Start();
     DialogScript script;
     script.ExpectMsgBox(QStringLiteral("How to get help"), dialogs::Ok)
         .Style(dialogs::Information)
-        .TextIs(QStringLiteral("Call 555-0100, 9 to 5\r\n\r\nE-mail: support@tempolark.example\r\n\r\n"
+        .TextIs(QStringLiteral("Telephone support: 555-0100, 9 to 5\r\n\r\nE-mail: support@tempolark.example\r\n\r\n"
                                "For instant help consult the Tempolark Manual included with\r\n"
                                "Tempolark or visit the frequently asked questions page on\r\nour website.\r\n"));
     w.mnuHelpContactUs->trigger();
@@ -103,6 +104,24 @@ TEST_F(MainWindowTest, UpdateCheckTellsTheVersionThenOpensTheUpdatePage)
                 + QStringLiteral("   https://www.tempolark.example/update.html\r\n"));
     w.mnuHelpWebSite->trigger();
     EXPECT_EQ(opened, (QList<QUrl>{QUrl(QStringLiteral("https://www.tempolark.example/update.html"))}));
+}
+
+TEST_F(MainWindowTest, WithoutABrowserTheWebsitesAddressIsShownInABox)
+{
+    frmTimeClock& w = Start();
+    w.OpenUrl = [this](const QUrl& url) {
+        opened << url;
+        return false;
+    };
+    DialogScript script;
+    script.ExpectMsgBox(QStringLiteral("Check for Tempolark Update"), dialogs::Ok);
+    auto box = script.ExpectMsgBox(QStringLiteral("Tempolark Website"), dialogs::Ok)
+                   .Style(dialogs::Information)
+                   .TextIs(QStringLiteral("Our website could not be opened here.\r\nOpen this address in a web browser:"
+                                          "\r\n\r\nhttps://www.tempolark.example/update.html"));
+    w.mnuHelpWebSite->trigger();
+    EXPECT_TRUE(box.Happened());
+    EXPECT_EQ(opened.size(), 1);
 }
 
 TEST_F(MainWindowTest, UpdatePageThatIsNotAWebAddressIsNeverOpened)

@@ -5,6 +5,7 @@
 #include "platform/widgets/PaneHost.h"
 #include "platform/widgets/StatusBar.h"
 #include "timeclock/reports/PrintRoutines.h"
+#include "timeclock/reports/frmScrnPrint.h"
 #include "timeclock/window/PwPanel.h"
 #include "timeclock/window/YtdRptPan.h"
 
@@ -124,3 +125,41 @@ TEST_F(ReportsMenuTest, ListWithNobodyToListAsksNothingAndReturnsToTheTimeClock)
 }
 
 }
+
+namespace {
+
+QStringList ScreenTexts(frmTimeClock& w)
+{
+    QStringList texts;
+    for (const print::Op& op : w.Printing->ScrnPrint().Recording()) {
+        if (op.kind == print::Op::Kind::Text)
+            texts << op.text;
+    }
+    return texts;
+}
+
+TEST_F(ReportsMenuTest, EachReportStartsOnACleanScreenPage)
+{
+    frmTimeClock& w = Start(Staff);
+    w.mnuPrintToScreen->trigger();
+    ASSERT_TRUE(w.mnuPrintToScreen->isChecked());
+    {
+        DialogScript script;
+        script.ExpectPrinter(QStringLiteral("Print"), pdf);
+        w.mnuPrintEmpList->trigger();
+    }
+    ASSERT_TRUE(ScreenTexts(w).contains(QStringLiteral("Employee Phone List")));
+    {
+        DialogScript script;
+        script.ExpectPrinter(QStringLiteral("Print"), folder.FilePath(QStringLiteral("birthdays.pdf")));
+        w.mnuRptBirthdayList->trigger();
+    }
+    const QStringList shown = ScreenTexts(w);
+    EXPECT_FALSE(shown.contains(QStringLiteral("Employee Phone List")));
+    EXPECT_FALSE(shown.contains(QStringLiteral("Phone Number")));
+    EXPECT_EQ(shown.count(QStringLiteral("Employee Birthday List")), 1);
+    EXPECT_TRUE(w.mnuPrintToScreen->isChecked());
+    EXPECT_TRUE(w.Printing->ScrnPrint().isVisible());
+}
+
+} // namespace

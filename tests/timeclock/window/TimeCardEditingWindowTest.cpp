@@ -417,3 +417,84 @@ TEST_F(TimeCardEditingWindowTest, ATimeRefusedAsTheFocusLeftItsCellStopsTheLockA
 }
 
 }
+
+namespace {
+
+class RefusedTimeLeavingByKeyTest : public TimeCardEditingWindowTest, public ::testing::WithParamInterface<Qt::Key> {};
+
+TEST_P(RefusedTimeLeavingByKeyTest, SaysSoAtOnceAndKeepsTheCellOpenWithTheText)
+{
+    const Qt::Key key = GetParam();
+    frmTimeClock& w = OpenUnlockedCard();
+    w.show();
+    const QModelIndex timeOut = Cell(w, 3, QStringLiteral("TimeOut"));
+    QLineEdit* editor = OpenCell(w, timeOut);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("99:99"));
+    {
+        DialogScript script;
+        auto box = script.ExpectMsgBox(HoursRefusedTitle, dialogs::Ok).TextIs(UnreadableTimeText(QStringLiteral("TimeOut")));
+        QTest::keyClick(editor, key);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(box.Happened());
+    }
+    auto* open = qobject_cast<QLineEdit*>(View(w)->indexWidget(timeOut));
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->text(), QStringLiteral("99:99"));
+    EXPECT_EQ(View(w)->currentIndex(), timeOut);
+    EXPECT_EQ(Query(QStringLiteral("Select TimeOut From TimeClock Where TrxId = 3")).toString(),
+              QStringLiteral("2026-03-04 16:00:00"));
+
+    // Leaving it the same way again says it again: the text is still not accepted.
+    DialogScript again;
+    auto second = again.ExpectMsgBox(HoursRefusedTitle, dialogs::Ok);
+    QTest::keyClick(open, key);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(second.Happened());
+    ASSERT_NE(View(w)->indexWidget(timeOut), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(TabAndShiftTab, RefusedTimeLeavingByKeyTest, ::testing::Values(Qt::Key_Tab, Qt::Key_Backtab));
+
+TEST_F(TimeCardEditingWindowTest, AnAcceptedTimeLeftWithTabMovesOnAndAsksNothing)
+{
+    frmTimeClock& w = OpenUnlockedCard();
+    w.show();
+    const QModelIndex timeOut = Cell(w, 3, QStringLiteral("TimeOut"));
+    DialogScript script; // no box
+    TypeTime(w, timeOut, QStringLiteral("3/4/2026 5:00:00 PM"));
+    QCoreApplication::processEvents();
+    EXPECT_NE(View(w)->currentIndex(), timeOut);
+    EXPECT_EQ(Cell(w, 3, QStringLiteral("Hours")).data().toDouble(), 9.0);
+}
+
+TEST_F(TimeCardEditingWindowTest, AfterEscTheLeaveStatusIsThatOfTheEmployeeShown)
+{
+    frmTimeClock& w = OpenUnlockedCard();
+    ASSERT_TRUE(w.mnuReportsDspVacSckStatus->isEnabled());
+    {
+        DialogScript script;
+        script.ExpectMsgBox(EntryHintsTitle, dialogs::Ok);
+        QTest::keyClick(View(w), Qt::Key_Escape);
+    }
+    // The list was filled afresh and stands on no row; the card shows Jane again.
+    ASSERT_EQ(w.SelectedEmployeeId(), std::optional<qint64>(1));
+    ASSERT_TRUE(w.mnuReportsDspVacSckStatus->isEnabled());
+    {
+        DialogScript script;
+        auto box = script.ExpectMsgBox(LeaveStatusTitle, dialogs::Ok).TextContains(QStringLiteral("Available Vacation Hours: 40.0"));
+        w.mnuReportsDspVacSckStatus->trigger();
+        EXPECT_TRUE(box.Happened());
+    }
+
+    // Back to the clock view with an empty card (as after a report): nobody's status is there to show.
+    w.SetTcModeToTimeClock();
+    EXPECT_FALSE(w.mnuReportsDspVacSckStatus->isEnabled());
+    DialogScript script;
+    QHeaderView* header = View(w)->horizontalHeader();
+    w.show();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
+    EXPECT_TRUE(script.Asked().empty());
+}
+
+} // namespace

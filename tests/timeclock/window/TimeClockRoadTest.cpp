@@ -599,3 +599,34 @@ TEST_F(TimeClockRoadTest, ReopenListCancelChangesNothing)
 }
 
 }
+
+namespace {
+
+// Pixels of the employee list drawn in a strong blue: the names' text, where it is blue.
+int BluePixels(frmTimeClock& w)
+{
+    const QImage shot = w.grdEmployees->View()->viewport()->grab().toImage();
+    int blue = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (c.blue() > 180 && c.red() < 90 && c.green() < 90)
+                ++blue;
+        }
+    }
+    return blue;
+}
+
+TEST_F(TimeClockRoadTest, ThePunchedInListNamesItsPeopleInBlue)
+{
+    frmTimeClock& w = Open("INSERT INTO TimeClock (EmployeeId, SessionType, TimeIn, Posted) VALUES (2, 'HoursWorked', '2026-03-09 07:00:00', 0);");
+    w.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(BluePixels(w), 0);
+    w.mnuAdminWhosPunchedIn->trigger();
+    ASSERT_TRUE(w.mnuAdminWhosPunchedIn->isChecked());
+    QCoreApplication::processEvents();
+    EXPECT_GT(BluePixels(w), 20);
+}
+
+} // namespace

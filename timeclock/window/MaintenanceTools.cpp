@@ -1,4 +1,4 @@
-#include "timeclock/startup/MaintenanceTools.h"
+#include "timeclock/window/MaintenanceTools.h"
 
 #include "platform/ado/Command.h"
 #include "platform/ado/Connection.h"

@@ -6,7 +6,7 @@
 #include "platform/ado/Recordset.h"
 #include "support/DialogScript.h"
 #include "support/TempProgramFolder.h"
-#include "timeclock/startup/MaintenanceTools.h"
+#include "timeclock/window/MaintenanceTools.h"
 #include "timeclock/reports/PrintRoutines.h"
 #include "timeclock/startup/Program.h"
 #include "timeclock/reports/frmScrnPrint.h"
