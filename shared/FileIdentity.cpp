@@ -9,24 +9,10 @@
 
 namespace {
 
-struct Node {
-    dev_t Device = 0;
-    ino_t Inode = 0;
-    bool operator==(const Node&) const = default;
-};
-
-std::optional<Node> NodeOf(const QString& path)
-{
-    struct stat st {};
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return std::nullopt;
-    return Node{st.st_dev, st.st_ino};
-}
-
 // The folder that holds the entry and the entry's name: what a rename or a new file at this path
 // would change.
 struct Entry {
-    std::optional<Node> Folder;
+    std::optional<FileNode> Folder;
     QString Name;
 };
 
@@ -36,10 +22,18 @@ Entry EntryOf(const QString& path)
 {
     const qsizetype cut = path.lastIndexOf(QLatin1Char('/'));
     const QString folder = cut < 0 ? QStringLiteral(".") : cut == 0 ? QStringLiteral("/") : path.left(cut);
-    return Entry{NodeOf(folder), path.mid(cut + 1)};
+    return Entry{FileNodeOf(folder), path.mid(cut + 1)};
 }
 
 } // namespace
+
+std::optional<FileNode> FileNodeOf(const QString& path)
+{
+    struct stat st {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return FileNode{st.st_dev, st.st_ino};
+}
 
 QString ResolveDbFilePath(const QString& appFolder, const QString& stored)
 {
@@ -58,8 +52,8 @@ bool SameFile(const QString& a, const QString& b)
 {
     if (a.isEmpty() || b.isEmpty())
         return false;
-    const auto nodeA = NodeOf(a);
-    if (nodeA && nodeA == NodeOf(b))
+    const auto nodeA = FileNodeOf(a);
+    if (nodeA && nodeA == FileNodeOf(b))
         return true;
     const Entry entryA = EntryOf(a);
     const Entry entryB = EntryOf(b);

@@ -3,6 +3,20 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
+#include <sys/types.h>
+
+// What a file is, whatever path reaches it: its device and inode.
+struct FileNode {
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    bool operator==(const FileNode&) const = default;
+};
+
+// The file `path` leads to, links followed; nullopt when it leads to none.
+std::optional<FileNode> FileNodeOf(const QString& path);
+
 // A database location as a location file or a store holds it, made absolute: a relative path
 // names a file of the program folder `appFolder`, never of whatever folder the program was
 // started from. Both programs read the location through this, so they agree on the file.

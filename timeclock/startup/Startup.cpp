@@ -28,7 +28,6 @@
 
 #include <optional>
 
-#include <sys/stat.h>
 
 namespace {
 
@@ -217,26 +216,12 @@ QString WhyNotUsable(Program& p)
     return LockFileText(DbLockFile::PathFor(db), false);
 }
 
-struct FileId {
-    dev_t Device = 0;
-    ino_t Inode = 0;
-    bool operator==(const FileId&) const = default;
-};
-
-std::optional<FileId> IdOf(const QString& path)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return std::nullopt;
-    return FileId{st.st_dev, st.st_ino};
-}
-
 // The connection works on the file everybody else reaches by the database's name, and the lock held
 // is the one every maintenance run must take first.
-bool OpenedTheNamedFile(const Program& p, const std::optional<FileId>& before)
+bool OpenedTheNamedFile(const Program& p, const std::optional<FileNode>& before)
 {
     return before && p.DbLock.IsHeld() && p.DbLock.StillGuards() && !p.VmAdoCn->FileHasMoved()
-        && IdOf(p.DbFilePath) == before;
+        && FileNodeOf(p.DbFilePath) == before;
 }
 
 // Times the open is tried again when the file under the database's name changed while it opened.
@@ -258,7 +243,7 @@ Opening TryOpen(Program& p, QString* refusal)
             if (!refusal->isEmpty())
                 return Opening::Unusable;
         }
-        const std::optional<FileId> before = IdOf(p.DbFilePath);
+        const std::optional<FileNode> before = FileNodeOf(p.DbFilePath);
         if (!p.VmAdoCn->Open(p.DbFilePath)) {
             const ado::Error e = p.VmAdoCn->LastError();
             p.CloseDatabase();
