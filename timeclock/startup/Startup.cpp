@@ -28,7 +28,6 @@
 
 #include <optional>
 
-
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
