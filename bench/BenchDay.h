@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QString>
 
 #include <sqlite3.h>
 
@@ -31,4 +32,16 @@ inline void BindDayPiece(sqlite3_stmt* insert, qint64 EmployeeId, const QDate& d
     sqlite3_bind_text(insert, 3, (date + piece.in).constData(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(insert, 4, (date + piece.out).constData(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_double(insert, 5, piece.hours);
+}
+
+// Binds employee `id` of a staff of `employees` into the first three parameters of an Employees
+// insert (EmployeeId, LastName, FirstName): last names scattered over the staff, so the list's
+// order is not the order of the ids.
+inline void BindBenchEmployee(sqlite3_stmt* insert, qint64 id, qint64 employees)
+{
+    const QByteArray last = QStringLiteral("Last%1").arg((id * 7919) % employees, 5, 10, QLatin1Char('0')).toLatin1();
+    const QByteArray first = QStringLiteral("First%1").arg(id).toLatin1();
+    sqlite3_bind_int64(insert, 1, id);
+    sqlite3_bind_text(insert, 2, last.constData(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 3, first.constData(), -1, SQLITE_TRANSIENT);
 }

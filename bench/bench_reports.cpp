@@ -84,13 +84,9 @@ private:
                                           "VALUES (?, ?, ?, ?, ?, -1)");
         const QDate born(1960, 1, 1);
         for (qint64 id = 1; id <= employees; ++id) {
-            const QByteArray last = QStringLiteral("Last%1").arg((id * 7919) % employees, 5, 10, QLatin1Char('0')).toLatin1();
-            const QByteArray first = QStringLiteral("First%1").arg(id).toLatin1();
             const QByteArray phone = QStringLiteral("555-%1").arg(id, 4, 10, QLatin1Char('0')).toLatin1();
             const QByteArray birth = born.addDays((id * 131) % 15000).toString(Qt::ISODate).toLatin1() + " 00:00:00";
-            sqlite3_bind_int64(employee, 1, id);
-            sqlite3_bind_text(employee, 2, last.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(employee, 3, first.constData(), -1, SQLITE_TRANSIENT);
+            BindBenchEmployee(employee, id, employees);
             sqlite3_bind_text(employee, 4, phone.constData(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_text(employee, 5, birth.constData(), -1, SQLITE_TRANSIENT);
             Step(db, employee);

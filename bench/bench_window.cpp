@@ -71,11 +71,7 @@ private:
         Exec(db, "BEGIN");
         sqlite3_stmt* employee = Prepare(db, "INSERT INTO Employees (EmployeeId, LastName, FirstName, Wage) VALUES (?, ?, ?, 15.25)");
         for (qint64 id = 1; id <= employees; ++id) {
-            const QByteArray last = QStringLiteral("Last%1").arg((id * 7919) % employees, 5, 10, QLatin1Char('0')).toLatin1();
-            const QByteArray first = QStringLiteral("First%1").arg(id).toLatin1();
-            sqlite3_bind_int64(employee, 1, id);
-            sqlite3_bind_text(employee, 2, last.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(employee, 3, first.constData(), -1, SQLITE_TRANSIENT);
+            BindBenchEmployee(employee, id, employees);
             Step(db, employee);
         }
         sqlite3_stmt* punch = Prepare(db, "INSERT INTO TimeClock (EmployeeId, SessionType, TimeIn, TimeOut, Hours, Posted) "
