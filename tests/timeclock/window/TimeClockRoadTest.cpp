@@ -60,6 +60,10 @@ public:
     }
 };
 
+// Ann Archer (1) worked from 6:00 to 7:30 this morning, her row not posted.
+const char* const AnnsMorning = "INSERT INTO TimeClock (EmployeeId, SessionType, TimeIn, TimeOut, Hours, Posted) VALUES "
+                                "(1, 'HoursWorked', '2026-03-09 06:00:00', '2026-03-09 07:30:00', 1.5, 0);";
+
 class TimeClockRoadTest : public MainWindowTest {
 protected:
     TimeClockRoadTest() { p.Now = [this] { return now; }; }
@@ -162,8 +166,7 @@ TEST_F(TimeClockRoadTest, ListWithoutEmployeesHasNoToggleRow)
 
 TEST_F(TimeClockRoadTest, ClickOnANameWithoutPasswordShowsTheCardAndWeekLine)
 {
-    frmTimeClock& w = Open("INSERT INTO TimeClock (EmployeeId, SessionType, TimeIn, TimeOut, Hours, Posted) VALUES "
-                           "(1, 'HoursWorked', '2026-03-09 06:00:00', '2026-03-09 07:30:00', 1.5, 0);");
+    frmTimeClock& w = Open(AnnsMorning);
     DialogScript none;
     Select(w, 1);
     EXPECT_EQ(w.grdTimeCard->Caption(), QStringLiteral("Archer, Ann "));
@@ -348,8 +351,7 @@ void ChooseFromMenu(frmTimeClock& w, QMenu* menu, QAction* entry)
 
 TEST_F(TimeClockRoadTest, PunchedInListAndBackLeavesTheEmptyCardUnderNoName)
 {
-    frmTimeClock& w = Open("INSERT INTO TimeClock (EmployeeId, SessionType, TimeIn, TimeOut, Hours, Posted) VALUES "
-                           "(1, 'HoursWorked', '2026-03-09 06:00:00', '2026-03-09 07:30:00', 1.5, 0);");
+    frmTimeClock& w = Open(AnnsMorning);
     DialogScript none;
     Select(w, 1);
     ASSERT_EQ(w.grdTimeCard->Caption(), QStringLiteral("Archer, Ann "));
