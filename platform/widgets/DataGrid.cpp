@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
@@ -15,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 namespace widgets {
 namespace {
@@ -37,9 +39,7 @@ public:
         if (index == pressed_)
             button.state |= QStyle::State_Sunken;
         button.fontMetrics = option.fontMetrics;
-        button.palette = option.palette;
-        // The grid's text colour names the buttons too (the punched-in list is blue).
-        button.palette.setColor(QPalette::ButtonText, option.palette.color(QPalette::Text));
+        button.palette = ButtonPalette(option.palette);
         painter->save();
         painter->setFont(option.font);
         const QWidget* w = option.widget;
@@ -57,7 +57,7 @@ public:
         button.fontMetrics = option.fontMetrics;
         const QWidget* w = option.widget;
         QStyle* style = w ? w->style() : QApplication::style();
-        const QSize text(option.fontMetrics.horizontalAdvance(button.text), option.fontMetrics.height());
+        const QSize text(TextWidth(option, button.text), option.fontMetrics.height());
         // The button stands one pixel inside the cell on every side.
         return style->sizeFromContents(QStyle::CT_PushButton, &button, text, w) + QSize(2, 2);
     }
@@ -83,8 +83,39 @@ public:
     }
 
 private:
+    // The grid's text colour names the buttons too (the punched-in list is blue). The palette is
+    // derived once per palette of the grid: the style keeps the drawn button faces by the palette's
+    // identity, and a palette changed for every cell would draw every face anew.
+    const QPalette& ButtonPalette(const QPalette& grid) const
+    {
+        if (!gridPalette_ || gridPalette_->cacheKey() != grid.cacheKey()) {
+            gridPalette_ = grid;
+            buttonPalette_ = grid;
+            buttonPalette_.setColor(QPalette::ButtonText, grid.color(QPalette::Text));
+        }
+        return buttonPalette_;
+    }
+
+    // Every refill of a list measures the same names again in the same font; each is shaped once.
+    int TextWidth(const QStyleOptionViewItem& option, const QString& text) const
+    {
+        if (widthsFont_ != option.font) {
+            widthsFont_ = option.font;
+            widths_.clear();
+        }
+        if (const auto known = widths_.constFind(text); known != widths_.cend())
+            return *known;
+        const int width = option.fontMetrics.horizontalAdvance(text);
+        widths_.insert(text, width);
+        return width;
+    }
+
     DataGrid* grid_;
     QPersistentModelIndex pressed_;
+    mutable QFont widthsFont_;
+    mutable QHash<QString, int> widths_;
+    mutable std::optional<QPalette> gridPalette_;
+    mutable QPalette buttonPalette_;
 };
 
 } // namespace

@@ -216,8 +216,7 @@ void frmTimeClock::mnuSelGrdTitleFont_Click()
     LowerByTwoPoints(GridCaptionFont);
     grdEmployees->SetHeadFont(GridCaptionFont);
     grdTimeCard->SetHeadFont(GridCaptionFont);
-    SetupEmployeeGrid();
-    SetupTimeCardGrid();
+    ShowAllEmployeesAndEmptyCard();
     WidenToShowCard();
 }
 
@@ -231,7 +230,6 @@ void frmTimeClock::mnuSelGridBodyFont_Click()
     grdTimeCard->SetOddRowFont(GridBodyFont);
     grdTimeCard->SetEvenRowFont(GridBodyFont);
     lblRowHeight->setFont(GridBodyFont);
-    SetupEmployeeGrid();
-    SetupTimeCardGrid();
+    ShowAllEmployeesAndEmptyCard();
     WidenToShowCard();
 }

@@ -190,8 +190,16 @@ void frmTimeClock::mnuAdminWhosPunchedIn_Click()
         SetupPunchedInGrid();
         return;
     }
+    ShowAllEmployeesAndEmptyCard();
+}
+
+void frmTimeClock::ShowAllEmployeesAndEmptyCard()
+{
     SetupEmployeeGrid();
     SetupTimeCardGrid();
+    // The empty card replaces an employee's card: neither its name nor its week line may stay
+    // above it, nor the clock buttons work for that employee.
+    ForgetSelection();
 }
 
 void frmTimeClock::SetupTimeCardGrid()
@@ -278,9 +286,14 @@ void frmTimeClock::TimeCardUnLock()
 void frmTimeClock::DisableTimeCard()
 {
     trap::Guard guard(kModule, QStringLiteral("DisableTimeCard"));
+    grdTimeCard->ClearDisplay();
+    ForgetSelection();
+}
+
+void frmTimeClock::ForgetSelection()
+{
     grdTimeCard->SetCaption(QString());
     SetStatusMsg(QString());
-    grdTimeCard->ClearDisplay();
     for (QPushButton* b : cmdTimeClock)
         b->setEnabled(false);
     mnuReportsDspVacSckStatus->setEnabled(false);

@@ -94,6 +94,10 @@ public:
     bool SaveCardEdits();
     void TimeCardLock();
     void DisableTimeCard();
+    // No employee is shown any more: caption, week line, clock buttons and the balances entry cleared.
+    void ForgetSelection();
+    // The full list beside the empty card, no employee selected.
+    void ShowAllEmployeesAndEmptyCard();
     // The query that binds the empty card: no employee has the key 0.
     static QString EmptyTimeCardQuery();
 

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -58,6 +59,10 @@ public:
         return option;
     }
 };
+
+// Ann Archer (1) worked from 6:00 to 7:30 this morning, her row not posted.
+const char* const AnnsMorning = "INSERT INTO TimeClock (EmployeeId, SessionType, TimeIn, TimeOut, Hours, Posted) VALUES "
+                                "(1, 'HoursWorked', '2026-03-09 06:00:00', '2026-03-09 07:30:00', 1.5, 0);";
 
 class TimeClockRoadTest : public MainWindowTest {
 protected:
@@ -161,8 +166,7 @@ TEST_F(TimeClockRoadTest, ListWithoutEmployeesHasNoToggleRow)
 
 TEST_F(TimeClockRoadTest, ClickOnANameWithoutPasswordShowsTheCardAndWeekLine)
 {
-    frmTimeClock& w = Open("INSERT INTO TimeClock (EmployeeId, SessionType, TimeIn, TimeOut, Hours, Posted) VALUES "
-                           "(1, 'HoursWorked', '2026-03-09 06:00:00', '2026-03-09 07:30:00', 1.5, 0);");
+    frmTimeClock& w = Open(AnnsMorning);
     DialogScript none;
     Select(w, 1);
     EXPECT_EQ(w.grdTimeCard->Caption(), QStringLiteral("Archer, Ann "));
@@ -333,6 +337,43 @@ TEST_F(TimeClockRoadTest, PunchedInMenuTogglesTheListsAndLeavesAnOpenCardOpen)
     EXPECT_EQ(Captions(w).size(), 4);
     EXPECT_EQ(w.ScreenMode, QStringLiteral("TimeClock"));
     EXPECT_EQ(w.Adodc1.RecordSource(), frmTimeClock::EmptyTimeCardQuery());
+}
+
+// Opens a menu of the menu bar and clicks one of its entries, as a person does with the mouse.
+void ChooseFromMenu(frmTimeClock& w, QMenu* menu, QAction* entry)
+{
+    QMenuBar* bar = w.menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    ASSERT_TRUE(menu->isVisible()) << menu->title().toStdString();
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+    QCoreApplication::processEvents();
+}
+
+TEST_F(TimeClockRoadTest, PunchedInListAndBackLeavesTheEmptyCardUnderNoName)
+{
+    frmTimeClock& w = Open(AnnsMorning);
+    DialogScript none;
+    Select(w, 1);
+    ASSERT_EQ(w.grdTimeCard->Caption(), QStringLiteral("Archer, Ann "));
+    ASSERT_FALSE(Msg(w).isEmpty());
+    ChooseFromMenu(w, w.mnuAdmin, w.mnuAdminWhosPunchedIn);
+    ASSERT_TRUE(w.mnuAdminWhosPunchedIn->isChecked());
+    ChooseFromMenu(w, w.mnuAdmin, w.mnuAdminWhosPunchedIn);
+    ASSERT_FALSE(w.mnuAdminWhosPunchedIn->isChecked());
+
+    EXPECT_TRUE(CardShown(w).isEmpty());
+    EXPECT_TRUE(w.grdTimeCard->Caption().isEmpty());
+    EXPECT_TRUE(Msg(w).isEmpty());
+    EXPECT_FALSE(w.SelectedEmployee.has_value());
+    EXPECT_TRUE(ButtonsDisabled(w));
+    EXPECT_FALSE(w.mnuReportsDspVacSckStatus->isEnabled());
+    // A press on the clock now punches nobody in.
+    PunchAt(w, now);
+    EXPECT_EQ(Stored(1).size(), 1);
+    // The next press on a name shows that employee's card.
+    Select(w, 1);
+    EXPECT_EQ(w.SelectedEmployeeId(), 1);
+    EXPECT_EQ(w.grdTimeCard->Caption(), QStringLiteral("Archer, Ann "));
 }
 
 TEST_F(TimeClockRoadTest, StatusLineFollowsTheOvertimeMethod)
