@@ -24,7 +24,8 @@ QString ResolveDbFilePath(const QString& appFolder, const QString& stored);
 
 // The file a path leads to, every link followed; the path itself when it leads to no file yet.
 // Whoever guards the database (the clocks' shared lock, the panel's exclusive one) takes the lock
-// file beside this one, so every spelling of the path meets at one lock.
+// file beside this one, so every spelling of the path meets at one lock; the panel's work files are
+// made beside it too, so a swap replaces that file and never the link.
 QString FileItself(const QString& path);
 
 // True when the two paths name the same file, however they are spelled: the same directory entry

@@ -100,7 +100,7 @@ RestoreOutcome RestoreDatabase(const QString& archive, const QString& entry, con
 {
     RestoreOutcome out;
     // A database reached through a link is restored into the file the link names, beside it.
-    const QString db = ResolvedDatabase(dbPath);
+    const QString db = FileItself(dbPath);
     const QFileInfo info(db);
     RemoveScratchLeftovers(info.absolutePath());
     const QString restored = ScratchPath(info.absolutePath(), QStringLiteral("tlDbRestore.mdb"));

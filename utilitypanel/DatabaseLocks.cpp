@@ -11,7 +11,7 @@ bool DatabaseLocks::Acquire(const QString& databasePath)
         problem_ = named_.LastProblem();
         return false;
     }
-    const QString target = ResolvedDatabase(databasePath);
+    const QString target = FileItself(databasePath);
     if (SameFile(DbLockFile::PathFor(target), named_.Path()))
         return true;
     if (target_.Acquire(target, DbLockFile::Mode::Exclusive))

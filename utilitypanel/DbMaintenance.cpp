@@ -188,17 +188,12 @@ bool LockStillHeld(UtilityProgram& p, const QString& Operation)
     return OkTo(p, Operation);
 }
 
-QString ResolvedDatabase(const QString& db)
-{
-    return FileItself(db);
-}
-
 QStringList DatabaseFiles(const QString& db)
 {
     if (db.isEmpty())
         return {};
     QStringList files;
-    for (const QString& path : {db, ResolvedDatabase(db)}) {
+    for (const QString& path : {db, FileItself(db)}) {
         files << path << JournalOf(path) << path + QStringLiteral("-wal") << DbLockFile::PathFor(path);
     }
     files.removeDuplicates();
@@ -280,7 +275,7 @@ std::optional<std::map<QString, qint64>> TableRowCounts(const QString& path, QSt
 bool SettleDatabase(const QString& dbPath, QString* why)
 {
     // SQLite keeps the journal beside the file a link leads to.
-    const QString path = ResolvedDatabase(dbPath);
+    const QString path = FileItself(dbPath);
     if (!QFileInfo::exists(JournalOf(path)))
         return true;
     QString reason;
@@ -397,7 +392,7 @@ CompactResult CompactDatabase(const QString& dbPath, const QString& newPath, con
                               const std::function<bool()>& beforeSwap, const RenameFile& rename)
 {
     CompactResult r;
-    const QString db = ResolvedDatabase(dbPath);
+    const QString db = FileItself(dbPath);
     RemoveScratchLeftovers(FolderOf(db));
     for (const QString& leftover : {newPath, oldPath}) {
         if (QFileInfo::exists(leftover))

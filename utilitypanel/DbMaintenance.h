@@ -20,10 +20,6 @@ bool OkTo(UtilityProgram& p, const QString& Operation);
 // taking it again when it was lost; false after the refusal box.
 bool LockStillHeld(UtilityProgram& p, const QString& Operation);
 
-// The file the database path leads to: a link is followed to the file it names, so work files are
-// made beside that file and a swap replaces it, never the link.
-QString ResolvedDatabase(const QString& db);
-
 // The live database and the files that belong to it (its journals and its lock file), beside the
 // path as given and beside the file it leads to; nothing may ever be written over them.
 QStringList DatabaseFiles(const QString& db);

@@ -183,7 +183,7 @@ bool Main(UtilityProgram& p, frmTcUtility& panel)
     // Scratch copies of runs that were killed take room until somebody removes them.
     RemoveScratchLeftovers(QDir::tempPath());
     if (!p.DbFilePath.isEmpty())
-        RemoveScratchLeftovers(QFileInfo(ResolvedDatabase(p.DbFilePath)).absolutePath());
+        RemoveScratchLeftovers(QFileInfo(FileItself(p.DbFilePath)).absolutePath());
     p.InstallFolderPath = FindInstallFolder(p.ThisDir);
 
     panel.SetComment(QStringLiteral("Looking for newer version of Tempolark in ") + p.InstallFolderPath

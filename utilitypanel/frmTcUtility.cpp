@@ -5,6 +5,7 @@
 #include "platform/widgets/Hover.h"
 #include "platform/widgets/ThreeDColors.h"
 #include "platform/widgets/Twips.h"
+#include "shared/FileIdentity.h"
 #include "shared/ProgramFiles.h"
 #include "utilitypanel/DbMaintenance.h"
 #include "utilitypanel/PanelPictures.h"
@@ -267,7 +268,7 @@ void frmTcUtility::CompactDb()
         != dialogs::Yes)
         return;
     // Beside the file itself when the database path is a link: the swap must replace that file.
-    const QFileInfo db(ResolvedDatabase(p_.DbFilePath));
+    const QFileInfo db(FileItself(p_.DbFilePath));
     const QString newPath = db.dir().filePath(QStringLiteral("tlDbNew.mdb"));
     const QString oldPath = db.dir().filePath(QStringLiteral("tlDbOld.mdb"));
 
