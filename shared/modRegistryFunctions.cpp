@@ -16,16 +16,27 @@ const QString Module = QStringLiteral("modRegistryFunctions");
 // Registry values were read into a buffer of 255 characters with room for the closing zero.
 constexpr qsizetype ValueBufferSize = 255;
 
+// Each value as the readers give it: the default when it is missing, empty or too long for the
+// buffer, and every default when the store may only be read (it is opened for writing too).
+QStringList StoreSettings(registry::Store store, const QString& product, const QString& section, const QStringList& keys,
+                          const QStringList& defaults)
+{
+    const registry::SectionValues stored = registry::ReadSection(store, product, section, keys);
+    QStringList values = defaults;
+    if (!stored.Writable)
+        return values;
+    for (qsizetype k = 0; k < keys.size(); ++k) {
+        const auto& value = stored.Found[static_cast<std::size_t>(k)];
+        if (value && !value->isEmpty() && value->size() < ValueBufferSize)
+            values[k] = *value;
+    }
+    return values;
+}
+
 QString StoreSetting(registry::Store store, const QString& product, const QString& section, const QString& key,
                      const QString& dflt)
 {
-    const auto value = registry::Read(store, product, section, key);
-    if (!value || value->isEmpty() || value->size() >= ValueBufferSize)
-        return dflt;
-    // The store is opened for writing too, so a user who may only read it gets the default.
-    if (!registry::IsWritable(store, product))
-        return dflt;
-    return *value;
+    return StoreSettings(store, product, section, {key}, {dflt}).constFirst();
 }
 
 QString LocationFile(const QString& appFolder, const QString& fName)
@@ -79,6 +90,14 @@ QString GetCurrentUserSetting(const QString& AppProductName, const QString& sSec
     trap::Guard g(Module, QStringLiteral("GetCurrentUserSetting"), {AppProductName, sSection, sValueName, DefltValue},
                   trap::OnError::Silent);
     return StoreSetting(registry::Store::User, AppProductName, sSection, sValueName, DefltValue);
+}
+
+QStringList GetCurrentUserSettings(const QString& AppProductName, const QString& sSection, const QStringList& sValueNames,
+                                   const QStringList& DefltValues)
+{
+    trap::Guard g(Module, QStringLiteral("GetCurrentUserSettings"), {AppProductName, sSection, sValueNames.join(QLatin1Char(','))},
+                  trap::OnError::Silent);
+    return StoreSettings(registry::Store::User, AppProductName, sSection, sValueNames, DefltValues);
 }
 
 QString GetLocalMachineSetting(const QString& AppProductName, const QString& sSection, const QString& sValueName,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Readers of the three settings stores, and the writer of the location files, used by both programs.
 // The registry readers never fail: anything unusable gives the default. The location files are
@@ -11,6 +12,11 @@
 // longer, or the store is read-only.
 QString GetCurrentUserSetting(const QString& AppProductName, const QString& sSection, const QString& sValueName,
                               const QString& DefltValue);
+// Several values of one section, each as GetCurrentUserSetting gives it, read at once: a window
+// that reads a group of settings at every fill reads the store once. `DefltValues` holds one
+// default per name.
+QStringList GetCurrentUserSettings(const QString& AppProductName, const QString& sSection, const QStringList& sValueNames,
+                                   const QStringList& DefltValues);
 // The same from the machine store. That store is looked at only where this user may also write
 // it; anyone else gets DefltValue.
 QString GetLocalMachineSetting(const QString& AppProductName, const QString& sSection, const QString& sValueName,

@@ -77,6 +77,22 @@ std::optional<QString> Read(Store store, const QString& product, const QString& 
     return s->value(*stored).toString();
 }
 
+SectionValues ReadSection(Store store, const QString& product, const QString& section, const QStringList& keys)
+{
+    auto s = Open(store, product);
+    SectionValues values;
+    values.Found.resize(static_cast<std::size_t>(keys.size()));
+    values.Writable = Writable(*s);
+    if (!EnterSection(*s, section))
+        return values;
+    const QStringList stored = s->childKeys();
+    for (qsizetype k = 0; k < keys.size(); ++k) {
+        if (const auto name = Find(stored, keys[k]))
+            values.Found[static_cast<std::size_t>(k)] = s->value(*name).toString();
+    }
+    return values;
+}
+
 bool Write(Store store, const QString& product, const QString& section, const QString& key, const QString& value)
 {
     auto s = Open(store, product);

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
+#include <vector>
 
 // The two registry stores the programs keep settings in, over QSettings:
 // per-user (organisation "VB and VBA Program Settings") and machine-wide (organisation "VELTMO"),
@@ -20,6 +22,12 @@ QString StoreFile(Store store, const QString& product);
 
 // nullopt when the section or the key is missing.
 std::optional<QString> Read(Store store, const QString& product, const QString& section, const QString& key);
+// Several keys of one section at one opening of the store, with whether the store may be written.
+struct SectionValues {
+    std::vector<std::optional<QString>> Found; // in the order of the keys asked; nullopt when missing
+    bool Writable = false;                     // as IsWritable says
+};
+SectionValues ReadSection(Store store, const QString& product, const QString& section, const QStringList& keys);
 bool Write(Store store, const QString& product, const QString& section, const QString& key, const QString& value);
 // Removes one key, or the whole section when `key` is empty. True when nothing of it is left.
 bool Remove(Store store, const QString& product, const QString& section, const QString& key = {});

@@ -3,13 +3,19 @@
 #include "platform/dialogs/Dialogs.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace trap {
 namespace {
@@ -74,6 +80,38 @@ Action AskKit(const QString& where, const Failure& f)
     return Action::Next;
 }
 
+// "yyyy-MM-dd hh:mm:ss.zzz  " in local time. localtime_r keeps the zone it read first, where
+// QDateTime reads the zone file again for every line; the zone is read afresh each time the log
+// is opened.
+QByteArray Stamp()
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    tm local{};
+    localtime_r(&now.tv_sec, &local);
+    char text[40];
+    const int n = std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03ld  ", local.tm_year + 1900,
+                                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+                                now.tv_nsec / 1000000);
+    return QByteArray(text, n > 0 ? std::min<int>(n, sizeof text - 1) : 0);
+}
+
+bool WriteAll(int fd, const QByteArray& bytes)
+{
+    const char* at = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, at, static_cast<size_t>(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        at += n;
+        left -= n;
+    }
+    return true;
+}
+
 const char* ActionName(Action a)
 {
     switch (a) {
@@ -95,8 +133,27 @@ Arg Secret(const QString& value)
 
 Kit::Kit(QString logFile, bool tracing) : logFile_(std::move(logFile)), tracing_(tracing), stop_(DefaultStop) {}
 
+Kit::~Kit()
+{
+    CloseLog();
+}
+
+void Kit::SetLogFile(const QString& path)
+{
+    CloseLog();
+    logFile_ = path;
+}
+
+void Kit::CloseLog() const
+{
+    if (logFd_ >= 0)
+        ::close(logFd_);
+    logFd_ = -1;
+}
+
 bool Kit::DeleteLog() const
 {
+    CloseLog();
     if (logFile_.isEmpty())
         return true;
     bool gone = true;
@@ -129,21 +186,34 @@ void Kit::Write(const QString& line) const
 {
     if (logFile_.isEmpty())
         return;
-    // Opened for each line so that what was written survives a crash right after.
-    const QString stamped = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz  ")) + line + QLatin1Char('\n');
-    const QByteArray bytes = stamped.toUtf8();
+    const QByteArray bytes = Stamp() + line.toUtf8() + '\n';
+    const QByteArray path = QFile::encodeName(logFile_);
+    struct stat now {};
+    bool present = ::stat(path.constData(), &now) == 0;
     // A full log makes way for a new one; the one before it is dropped, so the program folder
     // holds at most two. Another program writing the same log at the same moment loses nothing
     // but the order of its lines across the two files.
-    if (const qint64 size = QFileInfo(logFile_).size(); size > 0 && size + bytes.size() > logLimit_) {
+    if (present && now.st_size > 0 && now.st_size + bytes.size() > logLimit_) {
         const QString previous = PreviousLogFile();
         QFile::remove(previous);
         QFile::rename(logFile_, previous);
+        present = false;
     }
-    QFile f(logFile_);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
-        return;
-    f.write(bytes);
+    // The open file may no longer be the log: another clock starting on this folder deleted it,
+    // or another program's line made it the previous one. The lines then go to the file now named.
+    if (logFd_ < 0 || !present || static_cast<quint64>(now.st_dev) != logDevice_ || static_cast<quint64>(now.st_ino) != logInode_) {
+        CloseLog();
+        tzset();
+        logFd_ = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+        struct stat opened {};
+        if (logFd_ < 0 || ::fstat(logFd_, &opened) != 0) {
+            CloseLog();
+            return;
+        }
+        logDevice_ = static_cast<quint64>(opened.st_dev);
+        logInode_ = static_cast<quint64>(opened.st_ino);
+    }
+    WriteAll(logFd_, bytes);
 }
 
 Kit* SetKit(Kit* kit)

@@ -52,8 +52,11 @@ Arg Secret(const QString& value);
 class Kit {
 public:
     explicit Kit(QString logFile = {}, bool tracing = false);
+    ~Kit();
+    Kit(const Kit&) = delete;
+    Kit& operator=(const Kit&) = delete;
 
-    void SetLogFile(const QString& path) { logFile_ = path; }
+    void SetLogFile(const QString& path);
     const QString& LogFile() const { return logFile_; }
     void SetTracing(bool on) { tracing_ = on; }
     bool Tracing() const { return tracing_; }
@@ -77,7 +80,14 @@ public:
     void Write(const QString& line) const;
 
 private:
+    void CloseLog() const;
+
     QString logFile_;
+    // The log stays open between lines: each line is handed to the system at once, so it survives
+    // a crash right after, and a tracing window does not open and close a file for every routine.
+    mutable int logFd_ = -1;
+    mutable quint64 logDevice_ = 0;
+    mutable quint64 logInode_ = 0;
     qint64 logLimit_ = DefaultLogLimit;
     bool tracing_ = false;
     bool stopping_ = false;

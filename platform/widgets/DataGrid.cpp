@@ -4,11 +4,13 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QCache>
 #include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
@@ -16,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 namespace widgets {
@@ -34,16 +37,50 @@ public:
     {
         QStyleOptionButton button;
         button.rect = option.rect.adjusted(1, 1, -1, -1);
+        if (button.rect.isEmpty())
+            return;
         button.text = index.data(Qt::DisplayRole).toString();
         button.state = QStyle::State_Enabled | QStyle::State_Raised;
         if (index == pressed_)
             button.state |= QStyle::State_Sunken;
         button.fontMetrics = option.fontMetrics;
         button.palette = ButtonPalette(option.palette);
-        painter->save();
-        painter->setFont(option.font);
         const QWidget* w = option.widget;
         QStyle* style = w ? w->style() : QApplication::style();
+        const qreal ratio = painter->device()->devicePixelRatioF();
+        // A list is repainted whole at every refill and scroll, with the same names on the same
+        // faces: each button is drawn once and then copied.
+        const QString key = QStringLiteral("%1|%2x%3|%4|%5|%6|%7|")
+                                .arg(quintptr(style))
+                                .arg(button.rect.width())
+                                .arg(button.rect.height())
+                                .arg(int(button.state))
+                                .arg(button.palette.cacheKey())
+                                .arg(option.font.key())
+                                .arg(ratio)
+            + button.text;
+        const QPixmap* face = faces_.object(key);
+        if (!face) {
+            auto drawn = std::make_unique<QPixmap>(button.rect.size() * ratio);
+            drawn->setDevicePixelRatio(ratio);
+            drawn->fill(Qt::transparent);
+            QPainter p(drawn.get());
+            p.setFont(option.font);
+            QStyleOptionButton atOrigin = button;
+            atOrigin.rect.moveTo(0, 0);
+            style->drawControl(QStyle::CE_PushButton, &atOrigin, &p, w);
+            p.end();
+            face = drawn.get();
+            const int cost = std::max(1, button.rect.width() * button.rect.height());
+            if (!faces_.insert(key, drawn.release(), cost))
+                face = nullptr;
+        }
+        if (face) {
+            painter->drawPixmap(button.rect.topLeft(), *face);
+            return;
+        }
+        painter->save();
+        painter->setFont(option.font);
         style->drawControl(QStyle::CE_PushButton, &button, painter, w);
         painter->restore();
     }
@@ -116,6 +153,8 @@ private:
     mutable QHash<QString, int> widths_;
     mutable std::optional<QPalette> gridPalette_;
     mutable QPalette buttonPalette_;
+    // Drawn buttons by what they show, at most about eight megabytes of them.
+    mutable QCache<QString, QPixmap> faces_{2 * 1024 * 1024};
 };
 
 } // namespace

@@ -6,9 +6,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -258,4 +263,49 @@ TEST_F(TrapTest, ALineLongerThanTheLimitIsStillWritten)
     kit_.Write(QStringLiteral("a line much longer than the whole limit"));
     EXPECT_TRUE(Log().contains(QStringLiteral("a line much longer")));
     EXPECT_FALSE(Log().contains(QStringLiteral("first")));
+}
+
+// The kit keeps its log open between lines; another clock on the same folder may delete the log
+// at its start or make it the previous one, and the next line must go to the file so named.
+TEST_F(TrapTest, TheNextLineGoesToTheLogByItsNameWhateverAnotherProgramDidToTheOpenFile)
+{
+    const QString moved = folder_.FilePath(QStringLiteral("moved.txt"));
+    const std::vector<std::pair<const char*, std::function<void(const QString&)>>> cases = {
+        {"deleted", [](const QString& log) { QFile::remove(log); }},
+        {"renamed", [&](const QString& log) { QFile::rename(log, moved); }},
+        {"replaced", [&](const QString& log) {
+             QFile::rename(log, moved);
+             QFile other(log);
+             ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+             other.write("begun by another clock\n");
+         }},
+    };
+    for (const auto& [name, change] : cases) {
+        SCOPED_TRACE(name);
+        QFile::remove(moved);
+        kit_.Write(QStringLiteral("before"));
+        ASSERT_TRUE(Log().contains(QStringLiteral("before")));
+        change(kit_.LogFile());
+        kit_.Write(QStringLiteral("after"));
+        EXPECT_TRUE(Log().contains(QStringLiteral("after")));
+        EXPECT_FALSE(Log().contains(QStringLiteral("before")));
+        QFile old(moved);
+        if (old.open(QIODevice::ReadOnly)) {
+            EXPECT_FALSE(old.readAll().contains("after"));
+        }
+        QFile::remove(kit_.LogFile());
+    }
+}
+
+TEST_F(TrapTest, LinesCarryTheLocalTimeTheyWereWritten)
+{
+    const QDateTime before = QDateTime::currentDateTime().addMSecs(-1);
+    kit_.Write(QStringLiteral("stamped"));
+    const QDateTime after = QDateTime::currentDateTime().addMSecs(1);
+    const QString line = Log().section(QLatin1Char('\n'), 0, 0);
+    const QDateTime stamp = QDateTime::fromString(line.left(23), QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+    ASSERT_TRUE(stamp.isValid()) << line.toStdString();
+    EXPECT_GE(stamp, before);
+    EXPECT_LE(stamp, after);
+    EXPECT_EQ(line.mid(23), QStringLiteral("  stamped"));
 }

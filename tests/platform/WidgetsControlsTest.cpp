@@ -78,16 +78,31 @@ TEST(WidgetsStringTableTest, CellsOutsideTheTableReadEmptyAndRefuseWrites)
     EXPECT_EQ(t.ColumnCount(), 4);
 }
 
+namespace {
+
+// A shown grid of two columns whose second is drawn as buttons, one row per name.
+struct ButtonList {
+    explicit ButtonList(const QStringList& names)
+    {
+        t.ReDim(static_cast<int>(names.size()), 2);
+        for (int row = 0; row < names.size(); ++row)
+            t.SetValue(row, 1, names[row]);
+        grid.SetDataSource(&t);
+        grid.SetButtonColumn(1, true);
+        grid.resize(300, 200);
+        grid.show();
+    }
+    widgets::StringTable t;
+    widgets::DataGrid grid;
+};
+
+} // namespace
+
 TEST(WidgetsDataGridTest, PressingAButtonCellReportsItsRowAndColumn)
 {
-    widgets::StringTable t;
-    t.ReDim(3, 2);
-    t.SetValue(1, 1, QStringLiteral("Lee, Ann "));
-    widgets::DataGrid grid;
-    grid.SetDataSource(&t);
-    grid.SetButtonColumn(1, true);
-    grid.resize(300, 200);
-    grid.show();
+    ButtonList list({QString(), QStringLiteral("Lee, Ann "), QString()});
+    widgets::StringTable& t = list.t;
+    widgets::DataGrid& grid = list.grid;
     QSignalSpy clicks(&grid, &widgets::DataGrid::ButtonClick);
     const QRect cell = grid.View()->visualRect(t.index(1, 1));
     QTest::mouseClick(grid.View()->viewport(), Qt::LeftButton, {}, cell.center());
@@ -97,6 +112,46 @@ TEST(WidgetsDataGridTest, PressingAButtonCellReportsItsRowAndColumn)
 
     QTest::mouseClick(grid.View()->viewport(), Qt::LeftButton, {}, grid.View()->visualRect(t.index(1, 0)).center());
     EXPECT_EQ(clicks.count(), 1);
+}
+
+// The list keeps its drawn buttons for the next repaint: what a cell shows must still follow its
+// text, its font and a press.
+TEST(WidgetsDataGridTest, AButtonCellShowsWhatItHoldsNowNotWhatWasDrawnBefore)
+{
+    ButtonList list({QStringLiteral("Lee, Ann "), QStringLiteral("Lee, Ann ")});
+    widgets::StringTable& t = list.t;
+    widgets::DataGrid& grid = list.grid;
+    QCoreApplication::processEvents();
+    const auto cell = [&](int row) {
+        // The button alone: the row's own background (selected or not) shows around it and
+        // through its rounded corners.
+        return grid.View()->viewport()->grab(grid.View()->visualRect(t.index(row, 1)).adjusted(3, 3, -3, -3))
+            .toImage()
+            .convertToFormat(QImage::Format_ARGB32);
+    };
+    const QImage ann = cell(0);
+    EXPECT_EQ(cell(1), ann);
+
+    t.SetValue(0, 1, QStringLiteral("Lee, Bob "));
+    QCoreApplication::processEvents();
+    EXPECT_NE(cell(0), ann);
+    t.SetValue(0, 1, QStringLiteral("Lee, Ann "));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cell(0), ann);
+
+    const QPoint centre = grid.View()->visualRect(t.index(0, 1)).center();
+    QTest::mousePress(grid.View()->viewport(), Qt::LeftButton, {}, centre);
+    EXPECT_NE(cell(0), ann);
+    EXPECT_EQ(cell(1), ann);
+    QTest::mouseRelease(grid.View()->viewport(), Qt::LeftButton, {}, centre);
+    EXPECT_EQ(cell(0), ann);
+
+    QFont bold = grid.View()->font();
+    bold.setBold(true);
+    grid.SetOddRowFont(bold);
+    grid.SetEvenRowFont(bold);
+    QCoreApplication::processEvents();
+    EXPECT_NE(cell(0), ann);
 }
 
 TEST(WidgetsDataGridTest, HiddenColumnsStayHiddenWhenTheRowsAreReadAgain)

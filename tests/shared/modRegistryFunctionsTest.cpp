@@ -136,6 +136,15 @@ struct StoreCase {
     Reader read;
 };
 
+// The group reader, asked for the key between two others, must give what the one-key reader gives.
+QString ReadAmongOthers(const QString& product, const QString& section, const QString& key, const QString& dflt)
+{
+    const QStringList values = GetCurrentUserSettings(product, section, {QStringLiteral("Before"), key, QStringLiteral("After")},
+                                                      {QStringLiteral("b"), dflt, QStringLiteral("a")});
+    EXPECT_EQ(values.size(), 3);
+    return values.value(1);
+}
+
 void PrintTo(const StoreCase& c, std::ostream* os)
 {
     *os << c.name;
@@ -191,5 +200,19 @@ TEST_P(RegistryReaderTest, StoreThatCannotBeWrittenGivesTheDefault)
 
 INSTANTIATE_TEST_SUITE_P(BothStores, RegistryReaderTest,
                          testing::Values(StoreCase{"CurrentUser", registry::Store::User, &GetCurrentUserSetting},
-                                         StoreCase{"LocalMachine", registry::Store::Machine, &GetLocalMachineSetting}),
+                                         StoreCase{"LocalMachine", registry::Store::Machine, &GetLocalMachineSetting},
+                                         StoreCase{"CurrentUserGroup", registry::Store::User, &ReadAmongOthers}),
                          [](const testing::TestParamInfo<StoreCase>& info) { return std::string(info.param.name); });
+
+TEST(RegistryGroupReaderTest, EachValueComesBackInTheOrderAskedWithItsOwnDefault)
+{
+    TempProgramFolder folder;
+    ASSERT_TRUE(registry::Write(registry::Store::User, Product, QStringLiteral("Fonts"), QStringLiteral("sGridFont"), QStringLiteral("Verdana")));
+    ASSERT_TRUE(registry::Write(registry::Store::User, Product, QStringLiteral("Fonts"), QStringLiteral("sGridFontSize"), QStringLiteral("12")));
+    ASSERT_TRUE(registry::Write(registry::Store::User, Product, QStringLiteral("Fonts"), QStringLiteral("sGridFontBold"), QString()));
+    const QStringList values =
+        GetCurrentUserSettings(Product, QStringLiteral("FONTS"),
+                               {QStringLiteral("sGridFontSize"), QStringLiteral("sGridFontBold"), QStringLiteral("sgridfont"), QStringLiteral("sGridFontItalic")},
+                               {QStringLiteral("10"), QStringLiteral("0"), QStringLiteral("Arial"), QStringLiteral("1")});
+    EXPECT_EQ(values, QStringList({QStringLiteral("12"), QStringLiteral("0"), QStringLiteral("Verdana"), QStringLiteral("1")}));
+}

@@ -21,11 +21,6 @@ namespace {
 const QString kModule = QStringLiteral("frmTimeClock");
 const QString kFonts = QStringLiteral("Fonts");
 
-QString Stored(const QString& key, const QString& defaultValue)
-{
-    return GetCurrentUserSetting(Program::Product(), kFonts, key, defaultValue);
-}
-
 void LowerByTwoPoints(QFont& font)
 {
     const double size = font.pointSizeF();
@@ -62,17 +57,40 @@ GridFontDefaults BodyFontDialogDefaults()
     return {QStringLiteral("Verdana"), QStringLiteral("False"), QStringLiteral("False"), QStringLiteral("10")};
 }
 
-void LoadGridFont(QFont& font, const GridFontKeys& keys, const GridFontDefaults& defaults)
+namespace {
+
+QStringList Fields(const GridFontFields& f)
 {
-    font.setFamily(Stored(keys.Name, defaults.Name));
-    if (const auto bold = SettingToBool(Stored(keys.Bold, defaults.Bold)))
+    return {f.Name, f.Bold, f.Italic, f.Size};
+}
+
+// Sets `font` from the four stored texts that start at `first` in `stored`.
+void ApplyStored(QFont& font, const QStringList& stored, qsizetype first)
+{
+    font.setFamily(stored[first]);
+    if (const auto bold = SettingToBool(stored[first + 1]))
         font.setBold(*bold);
-    if (const auto italic = SettingToBool(Stored(keys.Italic, defaults.Italic)))
+    if (const auto italic = SettingToBool(stored[first + 2]))
         font.setItalic(*italic);
     bool ok = false;
-    const double size = QLocale::c().toDouble(Stored(keys.Size, defaults.Size).trimmed(), &ok);
+    const double size = QLocale::c().toDouble(stored[first + 3].trimmed(), &ok);
     if (ok && size > 0 && size < 1000)
         font.setPointSizeF(size);
+}
+
+} // namespace
+
+void LoadGridFont(QFont& font, const GridFontKeys& keys, const GridFontDefaults& defaults)
+{
+    ApplyStored(font, GetCurrentUserSettings(Program::Product(), kFonts, Fields(keys), Fields(defaults)), 0);
+}
+
+void LoadGridFonts(QFont& title, QFont& body)
+{
+    const QStringList stored = GetCurrentUserSettings(Program::Product(), kFonts, Fields(TitleFontKeys()) + Fields(BodyFontKeys()),
+                                                      Fields(TitleFontGridDefaults()) + Fields(BodyFontGridDefaults()));
+    ApplyStored(title, stored, 0);
+    ApplyStored(body, stored, 4);
 }
 
 void SaveGridFont(const QFont& font, const GridFontKeys& keys)
@@ -121,12 +139,11 @@ void frmTimeClock::InitTdbGrid(widgets::DataGrid& tdbGrid, bool EditOk)
     s.WrapCellPointer = true;
     tdbGrid.SetSwitches(s);
 
-    LoadGridFont(GridCaptionFont, TitleFontKeys(), TitleFontGridDefaults());
+    LoadGridFonts(GridCaptionFont, GridBodyFont);
     tdbGrid.SetCaptionFont(GridCaptionFont);
     LowerByTwoPoints(GridCaptionFont);
     tdbGrid.SetHeadFont(GridCaptionFont);
 
-    LoadGridFont(GridBodyFont, BodyFontKeys(), BodyFontGridDefaults());
     tdbGrid.SetOddRowFont(GridBodyFont);
     tdbGrid.SetEvenRowFont(GridBodyFont);
 

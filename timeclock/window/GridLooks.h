@@ -27,6 +27,8 @@ GridFontDefaults BodyFontDialogDefaults();
 // that attribute of `font` as it was. Bold and italic read "True", "False" or a number (0 false);
 // the size reads in one fixed number format.
 void LoadGridFont(QFont& font, const GridFontKeys& keys, const GridFontDefaults& defaults);
+// The title and body fonts of the grids, both read at one look into the store.
+void LoadGridFonts(QFont& title, QFont& body);
 // Writes the name, bold and italic as "True" or "False", and the size in the fixed format.
 void SaveGridFont(const QFont& font, const GridFontKeys& keys);
 
