@@ -394,8 +394,10 @@ void DataGrid::FitColumns()
     if (!model)
         return;
     QHeaderView* head = view_->horizontalHeader();
-    // Qt measures the rows in view first, then those around them, up to this many.
-    head->setResizeContentsPrecision(widest_.isEmpty() ? 1000 : 100);
+    // Qt measures the rows in view first, then those around them, up to this many. A list whose
+    // widest texts are not known is measured whole: a long name far below the view must not be
+    // cut when it is scrolled to.
+    head->setResizeContentsPrecision(widest_.isEmpty() ? -1 : 100);
     int last = -1;
     for (int c = 0; c < model->columnCount(); ++c) {
         if (view_->isColumnHidden(c))

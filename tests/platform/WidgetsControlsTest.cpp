@@ -204,8 +204,9 @@ TEST(WidgetsDataGridTest, RowsFilledCellByCellAreFittedOnceAndToTheWidestCell)
     QCoreApplication::processEvents();
     const int before = grid.FitCount();
 
-    // Cell by cell into the bound table, as a list is built; the widest text comes last.
-    constexpr int Rows = 400;
+    // Cell by cell into the bound table, as a list is built; the widest text comes last, far
+    // below the view in a business's list of 2,000.
+    constexpr int Rows = 2000;
     t.ReDim(Rows, 2);
     for (int row = 0; row < Rows; ++row) {
         t.SetValue(row, 0, QString::number(row));
