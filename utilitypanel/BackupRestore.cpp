@@ -79,7 +79,7 @@ zipfile::Result BackupDatabase(const QString& db, const QString& archive, const 
 
 zipfile::Result TestBackup(const QString& archive, const QString& dbEntry, const RunHooks& hooks)
 {
-    RemoveScratchLeftovers(QDir::tempPath());
+    // The backup that made the archive has just swept the temporary folder of ended runs' leftovers.
     QTemporaryDir work(ScratchFolderTemplate());
     if (!work.isValid())
         return zipfile::Result{NoWorkFolder, QStringLiteral("%1: %2").arg(Native(QDir::tempPath()), work.errorString())};
