@@ -12,10 +12,14 @@
 #include <QPrinter>
 #include <QProcess>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <functional>
 #include <iterator>
 #include <map>
+#include <set>
+#include <utility>
 #include <vector>
 
 // Text of a PDF as pdftotext lays it out; pages are separated by form feeds.
@@ -52,6 +56,21 @@ inline std::vector<print::Op> Ops(const print::Canvas& c, print::Op::Kind kind)
 inline std::vector<print::Op> Texts(const print::Canvas& c)
 {
     return Ops(c, print::Op::Kind::Text);
+}
+
+// The screen page after a report longer than one page: its first page alone, each text once in
+// its place (a later page drawn over it puts two texts in one place, unreadable).
+inline void ExpectFirstPageOnly(const print::Canvas& screen)
+{
+    std::set<std::pair<double, double>> places;
+    bool firstPage = false;
+    const auto texts = Texts(screen);
+    for (const print::Op& op : texts) {
+        firstPage = firstPage || op.text.endsWith(QLatin1String("Page 1"));
+        EXPECT_FALSE(op.text.endsWith(QLatin1String("Page 2"))) << op.text.toStdString();
+        EXPECT_TRUE(places.insert({op.x, op.y}).second) << "drawn over: " << op.text.toStdString();
+    }
+    EXPECT_TRUE(firstPage);
 }
 
 // A page without margins whose printable area is `width` by `height` twips as the page is turned.

@@ -208,9 +208,7 @@ bool PayPeriodReport::PpNextLine()
         return false;
     if (y_ < pageBottom_)
         return true;
-    // The screen page keeps the first page only; "Print To Screen" stays ticked for the next report.
-    ctx_.EndPreviewOfReport();
-    if (!ctx_.Printer.NewPage())
+    if (!ctx_.NewPage())
         return Failed({});
     return PrintPpHeader();
 }

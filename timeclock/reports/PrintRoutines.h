@@ -64,6 +64,13 @@ struct PrintContext {
     void EndPreviewOfReport() { previewDone_ = true; }
     // A report starting, or the tick being set anew, mirrors again.
     void StartPreviewOfReport() { previewDone_ = false; }
+    // Starts the printer's next page of the report. The screen page is one page: it keeps the
+    // report's first page, where the later pages would be drawn over it.
+    bool NewPage()
+    {
+        EndPreviewOfReport();
+        return Printer.NewPage();
+    }
 
     // Where fitting measures the report fonts; null measures on the printer.
     const print::FontMetricsSource* Metrics = nullptr;

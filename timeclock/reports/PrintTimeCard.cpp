@@ -67,7 +67,7 @@ public:
             return false;
         if (y_ < pageLimit_)
             return true;
-        return ctx_.Printer.NewPage() && PageHeader();
+        return ctx_.NewPage() && PageHeader();
     }
 
     QString Error() const { return error_; }

@@ -64,7 +64,7 @@ bool ReportPage::NextLine()
         return false;
     if (y_ < pageLimit_)
         return true;
-    if (!ctx_.Printer.NewPage()) {
+    if (!ctx_.NewPage()) {
         error_ = ctx_.Printer.LastError();
         return false;
     }

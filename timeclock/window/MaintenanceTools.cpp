@@ -72,7 +72,7 @@ public:
     bool Line(int x, const QString& text, const QFont& font)
     {
         const double height = ctx_.Printer.TextHeight(font, text.isEmpty() ? QStringLiteral("X") : text);
-        if (y_ + height > pageLimit_ && !(ctx_.Printer.NewPage() && PageHeader()))
+        if (y_ + height > pageLimit_ && !(ctx_.NewPage() && PageHeader()))
             return false;
         return PHrz(ctx_, x, y_, text, font) && Advance(height);
     }

@@ -228,13 +228,7 @@ TEST_F(PayPeriodRunTest, DetailRunsOnToANewPageUnderTheFullHeader)
     EXPECT_TRUE(pages.last().contains(QStringLiteral("1/13/2024 4:00:00 PM")));
     // The screen page shows the first page alone, and the tick stays for the next report.
     ASSERT_TRUE(ctx.ScrnPrintLoaded());
-    QStringList screen;
-    for (const print::Op& op : ctx.ScrnPrint().Recording()) {
-        if (op.kind == print::Op::Kind::Text)
-            screen << op.text;
-    }
-    EXPECT_EQ(screen.count(QStringLiteral("Page 1")), 1);
-    EXPECT_FALSE(screen.contains(QStringLiteral("Page 2")));
+    ExpectFirstPageOnly(ctx.ScrnPrint());
     EXPECT_TRUE(ticked);
 }
 

@@ -1,6 +1,7 @@
 #include "ReportDbTest.h"
 
 #include "timeclock/reports/EmployeeLists.h"
+#include "timeclock/reports/frmScrnPrint.h"
 
 namespace {
 
@@ -116,6 +117,7 @@ TEST_F(EmployeeListsTest, ColumnsFooterAndRuleStandInTheirPlaces)
 TEST_F(EmployeeListsTest, LongListGoesOnWithTheWholeHeaderOnPageTwo)
 {
     SetPrintablePage(ctx.Printer, 12220, 5000);
+    ctx.PrintToScreen = [] { return true; };
     for (int i = 0; i < 30; ++i)
         Add(QStringLiteral("Worker%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("Wes"), QVariant(),
             QStringLiteral("555-%1").arg(1000 + i), QVariant());
@@ -132,6 +134,8 @@ TEST_F(EmployeeListsTest, LongListGoesOnWithTheWholeHeaderOnPageTwo)
         EXPECT_EQ(TextsOf(QStringLiteral("Worker%1, Wes").arg(i, 2, 10, QLatin1Char('0'))).size(), 1u) << i;
     for (const print::Op& op : Texts(ctx.Printer))
         EXPECT_LE(op.y, 5000 - 400) << op.text.toStdString();
+    ExpectFirstPageOnly(ctx.ScrnPrint());
+    EXPECT_TRUE(ctx.ScrnPrint().isVisible());
 }
 
 TEST_F(EmployeeListsTest, CancelledPrinterChoicePrintsNothing)

@@ -4,6 +4,7 @@
 #include "timeclock/clock/EmployeeList.h"
 #include "timeclock/reports/PrintRoutines.h"
 #include "timeclock/reports/PrintTimeCard.h"
+#include "timeclock/reports/frmScrnPrint.h"
 
 #include <algorithm>
 
@@ -114,6 +115,7 @@ TEST_F(PrintTimeCardTest, EmptyCardAndMissingBalancesPrintZeroes)
 TEST_F(PrintTimeCardTest, LongCardGoesOnWithTheHeaderOnPageTwo)
 {
     SetPrintablePage(ctx.Printer, 12220, 5000);
+    ctx.PrintToScreen = [] { return true; };
     std::vector<CardLine> longCard;
     for (int i = 0; i < 40; ++i)
         longCard.push_back({QStringLiteral("row %1").arg(i), QString(), QStringLiteral("1.00"), QStringLiteral("HoursWorked")});
@@ -126,6 +128,7 @@ TEST_F(PrintTimeCardTest, LongCardGoesOnWithTheHeaderOnPageTwo)
     EXPECT_TRUE(pages.last().contains(QStringLiteral("40.00")));
     for (const print::Op& op : Texts(ctx.Printer))
         EXPECT_LT(op.y, 5000 - 800 + 1) << op.text.toStdString();
+    ExpectFirstPageOnly(ctx.ScrnPrint());
 }
 
 TEST_F(PrintTimeCardTest, FailurePartWayEndsTheDocumentAndTellsTheStatusLine)

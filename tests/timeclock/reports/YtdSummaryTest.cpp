@@ -1,6 +1,7 @@
 #include "ReportDbTest.h"
 
 #include "timeclock/reports/YtdSummary.h"
+#include "timeclock/reports/frmScrnPrint.h"
 
 namespace {
 
@@ -142,6 +143,7 @@ TEST_F(YtdSummaryTest, QuarterlyReportPrintsFourColumnsAndTotalsInTheNameFont)
 TEST_F(YtdSummaryTest, LongSummaryGoesOnWithItsHeaderOnPageTwo)
 {
     SetPrintablePage(ctx.Printer, 12220, 5000);
+    ctx.PrintToScreen = [] { return true; };
     for (int i = 0; i < 30; ++i)
         AddEmployee(QStringLiteral("Worker%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("Wes"));
     const auto s = ReadYtdSummary(*p.VmAdoCn, 2024, YtdReportType::QtrByQtr);
@@ -155,6 +157,7 @@ TEST_F(YtdSummaryTest, LongSummaryGoesOnWithItsHeaderOnPageTwo)
     EXPECT_EQ(pages[1].last(), QStringLiteral("Page 2"));
     for (int i = 0; i < 30; ++i)
         EXPECT_EQ(TextsOf(QStringLiteral("Worker%1, Wes").arg(i, 2, 10, QLatin1Char('0'))).size(), 1u) << i;
+    ExpectFirstPageOnly(ctx.ScrnPrint());
 }
 
 TEST_F(YtdSummaryTest, NoEmployeesPrintsNothing)

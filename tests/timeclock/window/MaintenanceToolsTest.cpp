@@ -201,6 +201,7 @@ TEST_F(SchemaPrintTest, ATableNameStartingWithBlanksPrintsAsATable)
 
 TEST_F(SchemaPrintTest, ALongSchemaGoesOnToFurtherPagesEachWithItsHeading)
 {
+    previewTicked = true;
     QString columns;
     for (int i = 1; i <= 60; ++i)
         columns += QStringLiteral(", Field%1 VARCHAR(%1)").arg(i);
@@ -222,6 +223,7 @@ TEST_F(SchemaPrintTest, ALongSchemaGoesOnToFurtherPagesEachWithItsHeading)
     const double limit = ctx.Printer.ScaleHeight() - 720;
     for (const print::Op& op : Texts(ctx.Printer))
         EXPECT_LE(op.y + ctx.Printer.TextHeight(op.font, op.text), limit) << op.text.toStdString();
+    ExpectFirstPageOnly(ctx.ScrnPrint());
 }
 
 TEST_F(SchemaPrintTest, CancellingThePrinterStillShowsTheSchema)
