@@ -2,6 +2,7 @@
 
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/trap/AdoFailure.h"
 #include "platform/trap/Trap.h"
 #include "platform/widgets/DataGrid.h"
@@ -366,6 +367,15 @@ void frmTimeClock::changeEvent(QEvent* event)
 
 void frmTimeClock::closeEvent(QCloseEvent* event)
 {
+    // A report or a pay-period run lets the window's events through while it works, and File >
+    // Exit waits for it; the close box must too, or the run would go on behind a closing window.
+    if (Printing && Printing->ReportRunning) {
+        dialogs::MsgBox(QStringLiteral("A report is printing now.\r\nClose ") + Program::Product()
+                            + QStringLiteral(" when it has finished."),
+                        dialogs::Exclamation, QStringLiteral("Report Printing"));
+        event->ignore();
+        return;
+    }
     if (!SaveCardEdits() || !LeaveEmployeeAdminOnClose()) {
         event->ignore();
         return;
