@@ -4,6 +4,8 @@
 #include "platform/widgets/DataGrid.h"
 #include "timeclock/clock/EmployeeList.h"
 #include "timeclock/clock/EmployeeSelection.h"
+#include "timeclock/employees/EmployeeAdmin.h"
+#include "timeclock/startup/DbHelpers.h"
 #include "timeclock/startup/Program.h"
 #include "timeclock/startup/Startup.h"
 #include "timeclock/window/frmTimeClock.h"
@@ -154,6 +156,32 @@ void BM_SelectEmployee(benchmark::State& state)
 }
 BENCHMARK(BM_SelectEmployee)->Unit(benchmark::kMillisecond);
 
+
+// The employee table of the administration view filled and fitted over every employee, beside
+// the same rows read into a data control of its own.
+void BM_EmployeeTable(benchmark::State& state)
+{
+    RunningClock& clock = Clock(static_cast<int>(state.range(0)));
+    frmTimeClock& w = clock.W();
+    ado::DataControl data;
+    Paired(
+        state,
+        [&] {
+            w.SetupEmployeeAdminGrid();
+            Settle();
+            return w.Adodc1.RecordCount() > state.range(0);
+        },
+        [&] {
+            data.SetRecordSource(EmployeeAdminSource);
+            InitDcClientSide(data, *clock.P().VmAdoCn);
+            benchmark::DoNotOptimize(data.Refresh());
+        },
+        [] {});
+    state.counters["routine_us_per_row"] = state.counters["routine_us"] / static_cast<double>(state.range(0));
+    w.SetTcModeToTimeClock();
+    Settle();
+}
+BENCHMARK(BM_EmployeeTable)->ArgName("employees")->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
 }
 
 int main(int argc, char** argv)

@@ -195,6 +195,7 @@ void DataGrid::SetDataSource(QAbstractItemModel* model)
             connect(source_, &QAbstractItemModel::modelReset, this, &DataGrid::ApplyColumns);
             connect(source_, &QAbstractItemModel::columnsInserted, this, &DataGrid::ApplyColumns);
             connect(source_, &QAbstractItemModel::rowsInserted, this, &DataGrid::ScheduleFit);
+            connect(source_, &QAbstractItemModel::rowsRemoved, this, &DataGrid::ScheduleFit);
             connect(source_, &QAbstractItemModel::dataChanged, this, &DataGrid::ScheduleFit);
             connect(source_, &QObject::destroyed, this, [this] {
                 source_ = nullptr;
@@ -372,6 +373,17 @@ void DataGrid::ApplyColumns()
 void DataGrid::ScheduleFit()
 {
     fitWaiting_ = true;
+    PostWaitingFit();
+}
+
+void DataGrid::ScheduleSpread()
+{
+    spreadWaiting_ = true;
+    PostWaitingFit();
+}
+
+void DataGrid::PostWaitingFit()
+{
     if (fitPosted_)
         return;
     fitPosted_ = true;
@@ -383,6 +395,8 @@ void DataGrid::RunWaitingFit()
     fitPosted_ = false;
     if (fitWaiting_)
         FitColumns();
+    else if (spreadWaiting_)
+        SpreadColumns();
 }
 
 void DataGrid::FitColumns()
@@ -398,7 +412,6 @@ void DataGrid::FitColumns()
     // widest texts are not known is measured whole: a long name far below the view must not be
     // cut when it is scrolled to.
     head->setResizeContentsPrecision(widest_.isEmpty() ? -1 : 100);
-    int last = -1;
     for (int c = 0; c < model->columnCount(); ++c) {
         if (view_->isColumnHidden(c))
             continue;
@@ -410,13 +423,22 @@ void DataGrid::FitColumns()
                 cells = std::max(cells, CellWidth(*widest));
         }
         needed_.insert(c, ColumnNeed(c, cells));
-        last = c;
     }
+    SpreadColumns();
+}
+
+void DataGrid::SpreadColumns()
+{
+    spreadWaiting_ = false;
+    int last = -1;
+    for (auto it = needed_.cbegin(); it != needed_.cend(); ++it)
+        last = std::max(last, it.key());
     int used = 0;
     for (auto it = needed_.cbegin(); it != needed_.cend(); ++it) {
         if (it.key() != last)
             used += it.value();
     }
+    QHeaderView* head = view_->horizontalHeader();
     for (auto it = needed_.cbegin(); it != needed_.cend(); ++it) {
         int width = it.value();
         if (it.key() == last && switches_.ExtendRightColumn)
@@ -477,8 +499,9 @@ int DataGrid::WidthToShow(const QHash<QString, QString>& widestByHeading) const
 
 bool DataGrid::eventFilter(QObject* watched, QEvent* event)
 {
+    // The columns need what they needed before; only the last one's share of the width changes.
     if (watched == view_->viewport() && event->type() == QEvent::Resize)
-        ScheduleFit();
+        ScheduleSpread();
     return QFrame::eventFilter(watched, event);
 }
 

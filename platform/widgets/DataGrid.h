@@ -115,6 +115,11 @@ private:
     void ApplyRowLook();
     // Asks for a fit at the next pass of the event loop, unless one is waiting already.
     void ScheduleFit();
+    // Asks for the widths measured last to be spread again over the view's new width.
+    void ScheduleSpread();
+    void PostWaitingFit();
+    // Sets the columns to the widths measured last, the last column taking what is left.
+    void SpreadColumns();
     // The width one column needs for its heading and a cell of `cells` pixels of text, as the fit
     // makes it.
     int ColumnNeed(int column, int cells) const;
@@ -140,6 +145,7 @@ private:
     QHash<int, int> needed_;
     QHash<QString, QString> widest_;
     bool fitWaiting_ = false;
+    bool spreadWaiting_ = false;
     bool fitPosted_ = false;
     int fits_ = 0;
 };
