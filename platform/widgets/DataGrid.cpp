@@ -5,6 +5,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QCache>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QHeaderView>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -415,13 +417,12 @@ void DataGrid::FitColumns()
     for (int c = 0; c < model->columnCount(); ++c) {
         if (view_->isColumnHidden(c))
             continue;
-        int cells = -1;
-        if (model->rowCount() > 0) {
-            cells = static_cast<const QAbstractItemView*>(view_)->sizeHintForColumn(c);
-            const auto widest = widest_.constFind(model->headerData(c, Qt::Horizontal).toString());
-            if (widest != widest_.cend())
-                cells = std::max(cells, CellWidth(*widest));
-        }
+        int cells = model->rowCount() > 0 ? static_cast<const QAbstractItemView*>(view_)->sizeHintForColumn(c) : -1;
+        // A column that knows its widest text keeps its width with no rows too: the card of an
+        // employee without rows stands as wide as the one with, and the first punch moves nothing.
+        const auto widest = widest_.constFind(model->headerData(c, Qt::Horizontal).toString());
+        if (widest != widest_.cend())
+            cells = std::max(cells, CellWidth(*widest));
         needed_.insert(c, ColumnNeed(c, cells));
     }
     SpreadColumns();
@@ -473,7 +474,8 @@ int DataGrid::CellWidth(const QString& text) const
 {
     // The focus frame's margins on both sides of the text, and the grid line.
     const int margins = 2 * (view_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view_) + 1) + 1;
-    return QFontMetrics(view_->font()).horizontalAdvance(text) + margins;
+    // Laid out as the item view lays it out: the fractional width, rounded up.
+    return static_cast<int>(std::ceil(QFontMetricsF(view_->font()).horizontalAdvance(text))) + margins;
 }
 
 void DataGrid::SetWidestTexts(const QHash<QString, QString>& widestByHeading)

@@ -122,3 +122,32 @@ TEST_F(GridFillTest, TheRefilledListIsAsWideAsItsLongestName)
 }
 
 } // namespace
+
+namespace {
+
+// The card's columns are fitted to the widest texts a card can hold, so they stand alike for an
+// employee with two years of rows and one with none.
+TEST_F(GridFillTest, TheCardOfAnEmployeeWithoutRowsIsAsWideAsOneWithRows)
+{
+    frmTimeClock& w = Open();
+    QTableView* card = w.grdTimeCard->View();
+    const auto widths = [&] {
+        QCoreApplication::processEvents();
+        std::vector<int> shown;
+        for (int c = 0; c < card->model()->columnCount(); ++c) {
+            if (!card->isColumnHidden(c))
+                shown.push_back(card->columnWidth(c));
+        }
+        // The last column takes what is left of the view, less a scroll bar where the rows bring one.
+        shown.pop_back();
+        return shown;
+    };
+    Press(w, 1);
+    ASSERT_GT(w.Adodc1.RecordCount(), 0);
+    const std::vector<int> withRows = widths();
+    Press(w, 2);
+    ASSERT_EQ(w.Adodc1.RecordCount(), 0);
+    EXPECT_EQ(widths(), withRows);
+}
+
+} // namespace
