@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <optional>
+
 namespace {
 
 const QString Fixture = NoAdminPassword + QStringLiteral(
@@ -144,6 +146,30 @@ TEST_F(RptPanelTest, FinalRunHoldsTheButtonsShowsProgressAndClosesThePeriod)
                                      QStringLiteral("5")}));
     EXPECT_TRUE(w.RptPanel->isVisible());
     EXPECT_TRUE(PdfText(folder.FilePath(QStringLiteral("final.pdf"))).contains(QStringLiteral("Final Report for Pay Period Ending 3/7/2026")));
+}
+
+// The close box while the final run works: the window waits for the run, which closes the period.
+TEST_F(RptPanelTest, ClosingTheWindowDuringTheFinalRunWaitsForItToClose)
+{
+    frmTimeClock& w = OpenPanel();
+    w.txtPpEnding->setText(QStringLiteral("3/7/2026"));
+    bool ended = false;
+    w.EndProgram = [&] { ended = true; };
+    std::optional<bool> closed;
+    QObject::connect(w.ProgressBar, &QProgressBar::valueChanged, &w, [&](int done) {
+        if (done == 1 && !closed)
+            closed = w.close();
+    });
+    DialogScript script;
+    script.ExpectMsgBox(ClosePeriodTitle, dialogs::Yes);
+    script.ExpectPrinter(QStringLiteral("Print"), folder.FilePath(QStringLiteral("final.pdf")));
+    script.ExpectMsgBox(QStringLiteral("Report Printing"), dialogs::Ok);
+    w.cmdRpts[2]->click();
+    ASSERT_TRUE(closed.has_value());
+    EXPECT_FALSE(*closed);
+    EXPECT_FALSE(ended);
+    EXPECT_EQ(Msg(w), QStringLiteral("The PayPeriod has been closed"));
+    EXPECT_EQ(Posted().size(), 5);
 }
 
 // The window stays live while the run works, so nothing may reopen the connection the run reads
