@@ -337,6 +337,8 @@ bool DataGrid::ColumnHeadersVisible() const
 void DataGrid::SetColumnHeadersVisible(bool visible)
 {
     view_->horizontalHeader()->setVisible(visible);
+    // A column is as wide as its heading where headings show.
+    ScheduleFit();
 }
 
 void DataGrid::SetColumnHidden(int column, bool hidden)
@@ -362,6 +364,8 @@ void DataGrid::SetButtonColumn(int column, bool on)
             d->deleteLater();
         }
     }
+    // A button needs more room than the same text in a plain cell.
+    ScheduleFit();
 }
 
 void DataGrid::ApplyColumns()
