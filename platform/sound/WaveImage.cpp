@@ -1,21 +1,29 @@
 #include "platform/sound/WaveImage.h"
 
-#include <QtEndian>
-
 namespace sound {
 
 namespace {
 
 constexpr int PcmFormatTag = 1;
 
+// Byte by byte: the callers have checked the bounds, and a copy out of the buffer would leave the
+// compiler guessing at them.
+quint32 LittleEndian(const QByteArray& b, qsizetype at, int size)
+{
+    quint32 value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = (value << 8) | static_cast<uchar>(b.at(at + i));
+    return value;
+}
+
 quint16 U16(const QByteArray& b, qsizetype at)
 {
-    return qFromLittleEndian<quint16>(b.constData() + at);
+    return static_cast<quint16>(LittleEndian(b, at, 2));
 }
 
 quint32 U32(const QByteArray& b, qsizetype at)
 {
-    return qFromLittleEndian<quint32>(b.constData() + at);
+    return LittleEndian(b, at, 4);
 }
 
 std::optional<WaveImage> Fail(QString* error, const QString& why)
