@@ -14,11 +14,13 @@
 #include <QDateTime>
 #include <QLabel>
 #include <QList>
+#include <QProgressBar>
 #include <QUrl>
 #include <QVariant>
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 
 // A running time clock: the start-up has opened a database of a temporary program folder and
@@ -100,6 +102,23 @@ inline int ListRowOf(frmTimeClock& w, qint64 EmployeeId)
     }
     return -1;
 }
+
+// Closes the window, with its close box, as a run counts its first row on the progress bar; records
+// whether the window closed and whether the program was told to end.
+struct CloseAtFirstRow {
+    CloseAtFirstRow(const CloseAtFirstRow&) = delete;
+    CloseAtFirstRow& operator=(const CloseAtFirstRow&) = delete;
+    explicit CloseAtFirstRow(frmTimeClock& w)
+    {
+        w.EndProgram = [this] { Ended = true; };
+        QObject::connect(w.ProgressBar, &QProgressBar::valueChanged, &w, [this, &w](int done) {
+            if (done == 1 && !Closed)
+                Closed = w.close();
+        });
+    }
+    std::optional<bool> Closed;
+    bool Ended = false;
+};
 
 // An answer to a delete question, and whether the row is gone after it.
 struct DeleteAnswer {

@@ -20,8 +20,6 @@
 #include <QSet>
 #include <QTimer>
 
-#include <optional>
-
 namespace {
 
 const QString Staff = NoAdminPassword
@@ -64,28 +62,21 @@ TEST_F(ReportsMenuTest, ListShowsProgressInTheStatusPaneAndEndsInTheTimeClockVie
 TEST_F(ReportsMenuTest, ClosingTheWindowWhileAReportPrintsWaitsForTheReport)
 {
     frmTimeClock& w = Start(Staff);
-    bool ended = false;
-    w.EndProgram = [&] { ended = true; };
-    // Closed as the report's first row is counted on its bar.
-    std::optional<bool> closed;
-    QObject::connect(w.ProgressBar, &QProgressBar::valueChanged, &w, [&](int done) {
-        if (done == 1 && !closed)
-            closed = w.close();
-    });
+    CloseAtFirstRow close(w);
     DialogScript script;
     script.ExpectPrinter(QStringLiteral("Print"), pdf);
     script.ExpectMsgBox(QStringLiteral("Report Printing"), dialogs::Ok)
         .TextIs(QStringLiteral("A report is printing now.\r\nClose Tempolark when it has finished."));
     w.mnuPrintEmpList->trigger();
-    ASSERT_TRUE(closed.has_value());
-    EXPECT_FALSE(*closed);
-    EXPECT_FALSE(ended);
+    ASSERT_TRUE(close.Closed.has_value());
+    EXPECT_FALSE(*close.Closed);
+    EXPECT_FALSE(close.Ended);
     const QString text = PdfText(pdf);
     for (const char* name : {"Archer, Ann", "Baker, Bob", "Cole, Cy"})
         EXPECT_TRUE(text.contains(QString::fromLatin1(name))) << name;
 
     EXPECT_TRUE(w.close());
-    EXPECT_TRUE(ended);
+    EXPECT_TRUE(close.Ended);
 }
 
 TEST_F(ReportsMenuTest, CancelledListLeavesTheWindowAsItWas)

@@ -21,8 +21,6 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include <optional>
-
 namespace {
 
 const QString Fixture = NoAdminPassword + QStringLiteral(
@@ -153,21 +151,15 @@ TEST_F(RptPanelTest, ClosingTheWindowDuringTheFinalRunWaitsForItToClose)
 {
     frmTimeClock& w = OpenPanel();
     w.txtPpEnding->setText(QStringLiteral("3/7/2026"));
-    bool ended = false;
-    w.EndProgram = [&] { ended = true; };
-    std::optional<bool> closed;
-    QObject::connect(w.ProgressBar, &QProgressBar::valueChanged, &w, [&](int done) {
-        if (done == 1 && !closed)
-            closed = w.close();
-    });
+    CloseAtFirstRow close(w);
     DialogScript script;
     script.ExpectMsgBox(ClosePeriodTitle, dialogs::Yes);
     script.ExpectPrinter(QStringLiteral("Print"), folder.FilePath(QStringLiteral("final.pdf")));
     script.ExpectMsgBox(QStringLiteral("Report Printing"), dialogs::Ok);
     w.cmdRpts[2]->click();
-    ASSERT_TRUE(closed.has_value());
-    EXPECT_FALSE(*closed);
-    EXPECT_FALSE(ended);
+    ASSERT_TRUE(close.Closed.has_value());
+    EXPECT_FALSE(*close.Closed);
+    EXPECT_FALSE(close.Ended);
     EXPECT_EQ(Msg(w), QStringLiteral("The PayPeriod has been closed"));
     EXPECT_EQ(Posted().size(), 5);
 }
