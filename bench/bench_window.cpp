@@ -156,7 +156,6 @@ void BM_SelectEmployee(benchmark::State& state)
 }
 BENCHMARK(BM_SelectEmployee)->Unit(benchmark::kMillisecond);
 
-
 // The employee table of the administration view filled and fitted over every employee, beside
 // the same rows read into a data control of its own.
 void BM_EmployeeTable(benchmark::State& state)

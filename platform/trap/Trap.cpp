@@ -96,7 +96,8 @@ QByteArray Stamp()
     return QByteArray(text, n > 0 ? std::min<int>(n, sizeof text - 1) : 0);
 }
 
-bool WriteAll(int fd, const QByteArray& bytes)
+// A line the system refuses (a full disk) is lost; the program goes on without it.
+void WriteAll(int fd, const QByteArray& bytes)
 {
     const char* at = bytes.constData();
     qsizetype left = bytes.size();
@@ -105,11 +106,10 @@ bool WriteAll(int fd, const QByteArray& bytes)
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            return false;
+            return;
         at += n;
         left -= n;
     }
-    return true;
 }
 
 const char* ActionName(Action a)

@@ -208,8 +208,8 @@ bool SelectAPrinter(PrintContext& ctx, bool AllowLandScape)
 {
     trap::Guard guard(Module, QStringLiteral("SelectAPrinter"), {AllowLandScape}, trap::OnError::Silent);
     if (ctx.ReportRunning) {
-        dialogs::MsgBox(QStringLiteral("A report is printing now.\r\nTry again when it has finished."),
-                        dialogs::Exclamation, QStringLiteral("Report Printing"));
+        dialogs::MsgBox(ReportPrintingNow + QStringLiteral("\r\nTry again when it has finished."), dialogs::Exclamation,
+                        ReportPrintingTitle);
         return false;
     }
     print::Printer& printer = ctx.Printer;

@@ -35,6 +35,11 @@ struct ReportFontSettings {
 };
 
 // Everything the print layer keeps between reports; the main window owns one, tests make their own.
+// The box that stops a second report, or the window's close, while a report prints: its title and
+// first line.
+inline const QString ReportPrintingTitle = QStringLiteral("Report Printing");
+inline const QString ReportPrintingNow = QStringLiteral("A report is printing now.");
+
 struct PrintContext {
     PrintContext();
     ~PrintContext();

@@ -370,9 +370,8 @@ void frmTimeClock::closeEvent(QCloseEvent* event)
     // A report or a pay-period run lets the window's events through while it works, and File >
     // Exit waits for it; the close box must too, or the run would go on behind a closing window.
     if (Printing && Printing->ReportRunning) {
-        dialogs::MsgBox(QStringLiteral("A report is printing now.\r\nClose ") + Program::Product()
-                            + QStringLiteral(" when it has finished."),
-                        dialogs::Exclamation, QStringLiteral("Report Printing"));
+        dialogs::MsgBox(ReportPrintingNow + QStringLiteral("\r\nClose ") + Program::Product() + QStringLiteral(" when it has finished."),
+                        dialogs::Exclamation, ReportPrintingTitle);
         event->ignore();
         return;
     }
