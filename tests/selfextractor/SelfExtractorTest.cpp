@@ -167,6 +167,33 @@ TEST(SelfExtractor, AnOfferedFolderReplacedMeanwhileIsRefusedAndNothingIsWritten
     EXPECT_FALSE(QFile::exists(victim.filePath(QStringLiteral("args")))) << "the core ran";
 }
 
+// The offered folder is used only while it is closed to everybody else: once its mode lets another
+// user in (to plant a link under a name the archive uses, or to read what is unpacked), it is refused
+// and the core never runs.
+TEST(SelfExtractor, AnOfferedFolderOpenedToOthersMeanwhileIsRefusedAndNothingIsWritten)
+{
+    for (const mode_t mode : {mode_t{0777}, mode_t{0730}, mode_t{0705}, mode_t{0740}}) {
+        SCOPED_TRACE(mode);
+        QTemporaryDir temp;
+        QTemporaryDir recorded;
+        const EnvVar tmpdir("TMPDIR", QFile::encodeName(temp.path()));
+        const QString core = RecordingCore(recorded.path(), 0);
+        DialogScript script;
+        script.ExpectModal(sfx::DialogCaption, [&](QDialog& dlg) {
+            auto& d = AsExtractDialog(dlg);
+            ASSERT_EQ(::chmod(QFile::encodeName(d.OfferedFolder()).constData(), mode), 0);
+            Click(d.UnzipButton());
+            EXPECT_TRUE(d.TargetFolder().isEmpty());
+            Click(d.CancelButton());
+        });
+        script.ExpectMsgBox(sfx::ResultTitle, dialogs::Ok)
+            .Style(dialogs::OkOnly | dialogs::Exclamation)
+            .TextContains(QStringLiteral("no longer yours alone"));
+        EXPECT_EQ(sfx::RunSelfExtractor(SampleFile(), core), 0);
+        EXPECT_FALSE(QFile::exists(recorded.filePath(QStringLiteral("args")))) << "the core ran";
+    }
+}
+
 TEST(SelfExtractor, BrowsedFolderReplacesTheTextAndReceivesTheFiles)
 {
     QTemporaryDir chosen;
