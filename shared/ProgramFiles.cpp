@@ -71,7 +71,7 @@ bool ReplaceFileWhole(const QString& source, const QString& target, QString* err
     if (::fstat(in.handle(), &from) == 0) {
         const struct timespec times[2] = {from.st_atim, from.st_mtim};
         ::futimens(work.Descriptor(), times);
-        ::fchmod(work.Descriptor(), from.st_mode & 07777);
+        ::fchmod(work.Descriptor(), from.st_mode & 0777);
     }
     const bool whole = ::fsync(work.Descriptor()) == 0;
     const int syncError = whole ? 0 : errno;

@@ -20,25 +20,36 @@ namespace {
 
 const char* kLinkVariable = "TL_SECOND_USER_LINK";
 
-const QFile::Permissions kFolderOthersRead = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-    | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
-const QFile::Permissions kFolderAllWrite = kFolderOthersRead | QFile::WriteGroup | QFile::WriteOther;
+// Nobody writes it, its owner neither: the second user is this user where no other can be played.
+const QFile::Permissions kFolderNoneWrite = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+    | QFile::ReadOther | QFile::ExeOther;
+const QFile::Permissions kFolderAllWrite = kFolderNoneWrite | QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
 const QFile::Permissions kFileAllWrite = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
     | QFile::ReadOther | QFile::WriteOther;
 
 class SharedFolderLockTest : public PanelTest {
 protected:
+    // Folders nobody may write would keep their files from being cleaned away.
+    void TearDown() override
+    {
+        for (const char* name : {"links", "data"}) {
+            if (QFileInfo::exists(folder.FilePath(QString::fromLatin1(name))))
+                QFile::setPermissions(folder.FilePath(QString::fromLatin1(name)), kFolderAllWrite);
+        }
+    }
+
     // links/tl.mdb leads to data/tl.mdb; the second user may write the database and, when
     // `dataWritable`, its folder, but never the folder of the link.
     QString LayOut(bool dataWritable)
     {
-        QFile::setPermissions(folder.Path(), kFolderOthersRead);
+        QFile::setPermissions(folder.Path(), kFolderNoneWrite | QFile::WriteOwner);
         QDir(folder.Path()).mkdir(QStringLiteral("links"));
         QDir(folder.Path()).mkdir(QStringLiteral("data"));
         QFile::copy(p.DbFilePath, Real());
         QFile::setPermissions(Real(), kFileAllWrite);
-        QFile::setPermissions(folder.FilePath(QStringLiteral("data")), dataWritable ? kFolderAllWrite : kFolderOthersRead);
         EXPECT_TRUE(QFile::link(Real(), Link()));
+        QFile::setPermissions(folder.FilePath(QStringLiteral("links")), kFolderNoneWrite);
+        QFile::setPermissions(folder.FilePath(QStringLiteral("data")), dataWritable ? kFolderAllWrite : kFolderNoneWrite);
         return Link();
     }
     QString Real() const { return folder.FilePath(QStringLiteral("data/tl.mdb")); }
