@@ -1,12 +1,18 @@
 #include "shared/ProgramFiles.h"
 
-#include <QDateTime>
+#include "shared/FileIdentity.h"
+#include "shared/FreshFile.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 QString UtilityPanelFileName()
 {
@@ -26,26 +32,59 @@ QString TimeClockFileName()
 #endif
 }
 
-bool ReplaceFileWhole(const QString& source, const QString& target, QString* error)
+bool ReplaceFileWhole(const QString& source, const QString& target, QString* error, const QStringList& neverReplace)
 {
-    const QString temp = target + QStringLiteral(".new");
-    QFile::remove(temp);
+    const auto failed = [error](const QString& why) {
+        *error = why;
+        return false;
+    };
+    if (const QString guarded = GuardedFileAt(target, neverReplace); !guarded.isEmpty())
+        return failed(QStringLiteral("%1 is never replaced by a copy").arg(QDir::toNativeSeparators(guarded)));
     QFile in(source);
-    if (!in.copy(temp)) {
-        *error = in.errorString();
-        return false;
+    if (!in.open(QIODevice::ReadOnly))
+        return failed(in.errorString());
+    const QFileInfo targetInfo(target);
+    // A work file under a fixed name could be a name somebody else chose: the database itself, or a
+    // link planted to lead the copy elsewhere.
+    FreshFile work(targetInfo.absolutePath(), QLatin1Char('.') + targetInfo.fileName() + QStringLiteral(".tlcopy"));
+    if (!work.IsOpen())
+        return failed(work.Error());
+    QFile out;
+    if (!out.open(work.Descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
+        work.Remove();
+        return failed(out.errorString());
     }
-    QFile copy(temp);
-    const QDateTime modified = QFileInfo(source).lastModified();
-    if (copy.open(QIODevice::ReadWrite)) {
-        copy.setFileTime(modified, QFileDevice::FileModificationTime);
-        copy.close();
+    QByteArray chunk;
+    while (!(chunk = in.read(256 * 1024)).isEmpty()) {
+        if (out.write(chunk) != chunk.size()) {
+            work.Remove();
+            return failed(out.errorString());
+        }
     }
-    copy.setPermissions(QFile(source).permissions());
-    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0) {
-        *error = QString::fromLocal8Bit(std::strerror(errno));
-        QFile::remove(temp);
-        return false;
+    if (in.error() != QFileDevice::NoError || !out.flush()) {
+        const QString why = in.error() != QFileDevice::NoError ? in.errorString() : out.errorString();
+        work.Remove();
+        return failed(why);
+    }
+    out.close();
+    struct stat from {};
+    if (::fstat(in.handle(), &from) == 0) {
+        const struct timespec times[2] = {from.st_atim, from.st_mtim};
+        ::futimens(work.Descriptor(), times);
+        ::fchmod(work.Descriptor(), from.st_mode & 0777);
+    }
+    const bool whole = ::fsync(work.Descriptor()) == 0;
+    const int syncError = whole ? 0 : errno;
+    // Looked at again at the last moment: the name may have come to lead to a guarded file meanwhile.
+    if (const QString guarded = GuardedFileAt(target, neverReplace); !whole || !guarded.isEmpty() || !work.StillNamed()) {
+        work.Remove();
+        return failed(!whole ? QString::fromLocal8Bit(std::strerror(syncError))
+                             : QStringLiteral("%1 is never replaced by a copy").arg(QDir::toNativeSeparators(target)));
+    }
+    if (std::rename(QFile::encodeName(work.Path()).constData(), QFile::encodeName(target).constData()) != 0) {
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        work.Remove();
+        return failed(why);
     }
     return true;
 }

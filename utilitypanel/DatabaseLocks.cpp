@@ -1,36 +1,46 @@
 #include "utilitypanel/DatabaseLocks.h"
 
 #include "shared/FileIdentity.h"
-#include "utilitypanel/DbMaintenance.h"
+
+bool DatabaseLocks::Fail(const DbLockFile& lock, const QString& lockPath)
+{
+    problem_ = lock.LastProblem();
+    reason_ = lock.LastReason();
+    problemPath_ = lockPath;
+    Release();
+    return false;
+}
 
 bool DatabaseLocks::Acquire(const QString& databasePath)
 {
     Release();
     problem_ = DbLockFile::Problem::None;
-    if (!named_.Acquire(databasePath, DbLockFile::Mode::Exclusive)) {
-        problem_ = named_.LastProblem();
-        return false;
-    }
-    const QString target = FileItself(databasePath);
-    if (SameFile(DbLockFile::PathFor(target), named_.Path()))
+    reason_.clear();
+    problemPath_.clear();
+    // A lock that cannot be made beside the file itself keeps no clock out: a clock started later by
+    // somebody who may write that folder would make it and punch into the file while it is replaced.
+    const QString itself = FileItself(databasePath);
+    if (!itself_.Acquire(itself, DbLockFile::Mode::Exclusive))
+        return Fail(itself_, DbLockFile::PathFor(itself));
+    const QString besideLink = DbLockFile::PathFor(databasePath);
+    if (SameFile(besideLink, itself_.Path()))
         return true;
-    if (target_.Acquire(target, DbLockFile::Mode::Exclusive))
+    if (named_.Acquire(databasePath, DbLockFile::Mode::Exclusive))
         return true;
-    // Where no lock file can be made, no clock can hold one either.
-    if (target_.LastProblem() == DbLockFile::Problem::CannotMake)
+    // No lock file beside the link and none can be made there: nobody holds one there either, and
+    // the file itself is guarded.
+    if (named_.LastProblem() == DbLockFile::Problem::CannotMake)
         return true;
-    problem_ = target_.LastProblem();
-    named_.Release();
-    return false;
+    return Fail(named_, besideLink);
 }
 
 void DatabaseLocks::Release()
 {
-    target_.Release();
     named_.Release();
+    itself_.Release();
 }
 
 bool DatabaseLocks::StillGuards() const
 {
-    return named_.StillGuards() && (!target_.IsHeld() || target_.StillGuards());
+    return itself_.StillGuards() && (!named_.IsHeld() || named_.StillGuards());
 }

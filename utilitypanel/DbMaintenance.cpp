@@ -167,14 +167,27 @@ bool OkTo(UtilityProgram& p, const QString& Operation)
         return true;
     if (p.DbLock.IsHeld() || p.DbLock.Acquire(p.DbFilePath))
         return true;
-    // No lock file can be made (a folder that cannot be written): no clock can hold one either.
-    if (p.DbLock.LastProblem() == DbLockFile::Problem::CannotMake)
-        return true;
+    const QString title = QStringLiteral("Tempolark cannot be ") + Operation + QStringLiteral(" at this time!");
+    // A lock file that cannot be made or opened says nothing of whether a clock runs: the panel
+    // cannot keep one out, so it refuses, and says what stands in the way.
+    if (p.DbLock.LastProblem() == DbLockFile::Problem::CannotMake
+        || p.DbLock.LastProblem() == DbLockFile::Problem::CannotOpen) {
+        const QFileInfo lock(p.DbLock.ProblemPath());
+        const bool cannotMake = p.DbLock.LastProblem() == DbLockFile::Problem::CannotMake;
+        dialogs::MsgBox(QStringLiteral("The Tempolark database can not be ") + Operation + QStringLiteral(", because its lock file ")
+                            + lock.fileName() + (cannotMake ? QStringLiteral(" cannot be made in the folder")
+                                                            : QStringLiteral(" cannot be opened in the folder"))
+                            + CrLf + Native(lock.absolutePath()) + CrLf + QStringLiteral("(") + p.DbLock.LastReason()
+                            + QStringLiteral("), so no Tempolark could be kept out meanwhile.") + CrLf + CrLf
+                            + (cannotMake ? QStringLiteral("Ask whoever looks after this computer to let you write to that folder, then try again.")
+                                          : QStringLiteral("Ask whoever looks after this computer to let you read that file, then try again.")),
+                        dialogs::Critical | dialogs::OkOnly, title);
+        return false;
+    }
     dialogs::MsgBox(QStringLiteral("The Tempolark database can not be ") + Operation + CrLf
                         + QStringLiteral("while the Tempolark is open.") + CrLf + CrLf
                         + QStringLiteral("Make sure that everyone exits Tempolark and then try again."),
-                    dialogs::Critical | dialogs::OkOnly,
-                    QStringLiteral("Tempolark cannot be ") + Operation + QStringLiteral(" at this time!"));
+                    dialogs::Critical | dialogs::OkOnly, title);
     return false;
 }
 
@@ -183,8 +196,6 @@ bool LockStillHeld(UtilityProgram& p, const QString& Operation)
     if (p.DbLock.StillGuards())
         return true;
     p.DbLock.Release();
-    if (p.DbLock.Acquire(p.DbFilePath))
-        return true;
     return OkTo(p, Operation);
 }
 

@@ -49,10 +49,10 @@ QString StoredLocation(const QString& userProduct, const QString& key, const QSt
     return found == notFound ? fallback : found;
 }
 
-bool CopyOne(const QString& source, const QString& target)
+bool CopyOne(const QString& source, const QString& target, const QStringList& neverReplace)
 {
     QString error;
-    if (ReplaceFileWhole(source, target, &error))
+    if (ReplaceFileWhole(source, target, &error, neverReplace))
         return true;
     if (trap::CurrentKit())
         trap::CurrentKit()->Write(QStringLiteral("Not copied: %1 -> %2: %3").arg(source, target, error));
@@ -148,7 +148,7 @@ CopyReport UpdateCopy(const QString& installFolder, const QString& thisDir, cons
             const QString target = thisDir + name;
             const auto copy = [&] {
                 tell((DoesFileExist(target) ? QStringLiteral("Updating: ") : QStringLiteral("NewFile: ")) + target);
-                if (CopyOne(source, target))
+                if (CopyOne(source, target, neverReplace))
                     ++report.Copied;
                 else
                     ++report.Failed;

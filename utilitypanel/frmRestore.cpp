@@ -125,7 +125,13 @@ void frmRestore::ListFiles()
     entries_.clear();
     listedArchive_ = txtZipArchive_->text();
     std::vector<zipfile::Entry> listed;
-    zipfile::List(listedArchive_, &listed);
+    const zipfile::Result read = zipfile::List(listedArchive_, &listed);
+    // A damaged archive is not an empty one: the person is told which it is.
+    if (!read.Succeeded()) {
+        dialogs::MsgBox(read.Text + CrLf + CrLf + QStringLiteral("Nothing can be restored from it."),
+                        dialogs::Critical | dialogs::OkOnly, QStringLiteral("Archive Cannot Be Read"));
+        return;
+    }
     FileCount_ = static_cast<int>(listed.size());
     if (FileCount_ < 1) {
         dialogs::MsgBox(QStringLiteral("Archive is empty"), dialogs::Information | dialogs::OkOnly,

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -42,6 +43,7 @@ bool DbLockFile::Acquire(const QString& databasePath, Mode mode)
 {
     Release();
     problem_ = Problem::None;
+    reason_.clear();
     const QString path = PathFor(databasePath);
     const QByteArray name = QFile::encodeName(path);
     int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -54,10 +56,12 @@ bool DbLockFile::Acquire(const QString& databasePath, Mode mode)
             fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
             problem_ = Problem::CannotOpen;
+            reason_ = QString::fromLocal8Bit(std::strerror(errno));
             return false;
         }
     } else {
         problem_ = Problem::CannotMake;
+        reason_ = QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }
     if (::flock(fd, (mode == Mode::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {

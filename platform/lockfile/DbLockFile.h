@@ -30,6 +30,8 @@ public:
     bool IsHeld() const { return fd_ >= 0; }
     QString Path() const { return path_; }
     Problem LastProblem() const { return problem_; }
+    // The system's words for why the lock file could not be made or opened; empty otherwise.
+    QString LastReason() const { return reason_; }
 
     // Turns a shared lock held here into an exclusive one, without waiting: false while anybody
     // else holds the file, and the shared lock is kept then. ToShared turns it back.
@@ -47,4 +49,5 @@ private:
     int fd_ = -1;
     QString path_;
     Problem problem_ = Problem::None;
+    QString reason_;
 };

@@ -144,6 +144,28 @@ QString Native(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
+// What the archive's own bytes say against themselves (a directory that does not add up, an entry
+// whose data lies elsewhere than its header says, a CRC that does not match): the archive is damaged,
+// whatever libzip's words for the detail.
+Result NamingDamage(const QString& archive, Result r)
+{
+    switch (r.Code) {
+    case ZIP_ER_NOZIP:
+    case ZIP_ER_INCONS:
+    case ZIP_ER_INVAL:
+    case ZIP_ER_SEEK:
+    case ZIP_ER_EOF:
+    case ZIP_ER_CRC:
+    case ZIP_ER_ZLIB:
+    case ZIP_ER_COMPRESSED_DATA:
+        r.Text = QStringLiteral("The archive %1 is damaged: %2").arg(Native(archive), r.Text.isEmpty() ? ErrorText(r.Code) : r.Text);
+        break;
+    default:
+        break;
+    }
+    return r;
+}
+
 Result ReadInto(zip_t* za, zip_uint64_t index, const Hooks& hooks, const QString& targetFile)
 {
     const QString folder = QFileInfo(targetFile).absolutePath();
@@ -205,7 +227,9 @@ Result Compress(const QString& archive, const QString& sourceFile, const QString
     return {};
 }
 
-Result List(const QString& archive, std::vector<Entry>* entries)
+namespace {
+
+Result ListEntries(const QString& archive, std::vector<Entry>* entries)
 {
     entries->clear();
     Result failure;
@@ -232,7 +256,7 @@ Result List(const QString& archive, std::vector<Entry>* entries)
     return {};
 }
 
-Result Test(const QString& archive, const QString& keepEntry, const QString& keepAs, const Hooks& hooks)
+Result TestEntries(const QString& archive, const QString& keepEntry, const QString& keepAs, const Hooks& hooks)
 {
     Result failure;
     Archive za = OpenArchive(archive, ZIP_RDONLY | ZIP_CHECKCONS, &failure);
@@ -273,7 +297,7 @@ Result Test(const QString& archive, const QString& keepEntry, const QString& kee
     return kept ? Result{} : FromCode(ZIP_ER_NOENT);
 }
 
-Result Extract(const QString& archive, const QString& entryName, const QString& targetFile, const Hooks& hooks)
+Result ExtractEntry(const QString& archive, const QString& entryName, const QString& targetFile, const Hooks& hooks)
 {
     Result failure;
     Archive za = OpenArchive(archive, ZIP_RDONLY, &failure);
@@ -285,6 +309,30 @@ Result Extract(const QString& archive, const QString& entryName, const QString& 
     if (hooks.FileStarted)
         hooks.FileStarted(entryName);
     return ReadInto(za.get(), static_cast<zip_uint64_t>(index), hooks, targetFile);
+}
+
+} // namespace
+
+Result List(const QString& archive, std::vector<Entry>* entries)
+{
+    const Result listed = ListEntries(archive, entries);
+    Result r = NamingDamage(archive, listed);
+    if (r.Succeeded())
+        return r;
+    entries->clear();
+    if (r.Text == listed.Text)
+        r.Text = QStringLiteral("The archive %1 cannot be read: %2").arg(Native(archive), r.Text);
+    return r;
+}
+
+Result Test(const QString& archive, const QString& keepEntry, const QString& keepAs, const Hooks& hooks)
+{
+    return NamingDamage(archive, TestEntries(archive, keepEntry, keepAs, hooks));
+}
+
+Result Extract(const QString& archive, const QString& entryName, const QString& targetFile, const Hooks& hooks)
+{
+    return NamingDamage(archive, ExtractEntry(archive, entryName, targetFile, hooks));
 }
 
 QString ErrorText(int code)

@@ -45,6 +45,7 @@ struct Hooks {
 Result Compress(const QString& archive, const QString& sourceFile, const QString& entryName, int level,
                 const Hooks& hooks = {});
 
+// A failure names the archive, and says so when the archive is damaged (as Test and Extract do).
 Result List(const QString& archive, std::vector<Entry>* entries);
 
 // Reads every entry through to its end, so each one's CRC is checked. When `keepEntry` is given,

@@ -144,18 +144,20 @@ TEST(SelfExtractor, EveryRunOffersAFolderOfItsOwnAndAnUnusedOneGoesAgain)
     EXPECT_EQ(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("mine")});
 }
 
-TEST(SelfExtractor, AnOfferedFolderReplacedMeanwhileIsRefusedAndNothingIsWritten)
+namespace {
+
+// Runs the self-extractor with `spoil` done to the offered folder before Unzip: the folder must be
+// refused, the dialog stay open, and the core never run.
+void ExpectTheSpoiledOfferedFolderRefused(const std::function<void(const QString& offered)>& spoil)
 {
     QTemporaryDir temp;
-    QTemporaryDir victim;
+    QTemporaryDir recorded;
     const EnvVar tmpdir("TMPDIR", QFile::encodeName(temp.path()));
-    const QString core = RecordingCore(victim.path(), 0);
+    const QString core = RecordingCore(recorded.path(), 0);
     DialogScript script;
     script.ExpectModal(sfx::DialogCaption, [&](QDialog& dlg) {
         auto& d = AsExtractDialog(dlg);
-        // A clean-up of the temporary folder took it, and somebody else's link took its name.
-        ASSERT_TRUE(QDir(d.OfferedFolder()).removeRecursively());
-        ASSERT_TRUE(QFile::link(victim.path(), d.OfferedFolder()));
+        spoil(d.OfferedFolder());
         Click(d.UnzipButton());
         EXPECT_TRUE(d.TargetFolder().isEmpty());
         Click(d.CancelButton());
@@ -164,7 +166,31 @@ TEST(SelfExtractor, AnOfferedFolderReplacedMeanwhileIsRefusedAndNothingIsWritten
         .Style(dialogs::OkOnly | dialogs::Exclamation)
         .TextContains(QStringLiteral("no longer yours alone"));
     EXPECT_EQ(sfx::RunSelfExtractor(SampleFile(), core), 0);
-    EXPECT_FALSE(QFile::exists(victim.filePath(QStringLiteral("args")))) << "the core ran";
+    EXPECT_FALSE(QFile::exists(recorded.filePath(QStringLiteral("args")))) << "the core ran";
+}
+
+} // namespace
+
+TEST(SelfExtractor, AnOfferedFolderReplacedMeanwhileIsRefusedAndNothingIsWritten)
+{
+    QTemporaryDir victim;
+    ExpectTheSpoiledOfferedFolderRefused([&](const QString& offered) {
+        // A clean-up of the temporary folder took it, and somebody else's link took its name.
+        ASSERT_TRUE(QDir(offered).removeRecursively());
+        ASSERT_TRUE(QFile::link(victim.path(), offered));
+    });
+    EXPECT_TRUE(QDir(victim.path()).isEmpty()) << "written through the planted link";
+}
+
+// The offered folder is used only while it is closed to everybody else: once its mode lets another
+// user in (to plant a link under a name the archive uses, or to read what is unpacked), it is refused.
+TEST(SelfExtractor, AnOfferedFolderOpenedToOthersMeanwhileIsRefusedAndNothingIsWritten)
+{
+    for (const mode_t mode : {mode_t{0777}, mode_t{0730}, mode_t{0705}, mode_t{0740}}) {
+        SCOPED_TRACE(mode);
+        ExpectTheSpoiledOfferedFolderRefused(
+            [mode](const QString& offered) { ASSERT_EQ(::chmod(QFile::encodeName(offered).constData(), mode), 0); });
+    }
 }
 
 TEST(SelfExtractor, BrowsedFolderReplacesTheTextAndReceivesTheFiles)

@@ -23,9 +23,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 namespace {
@@ -356,6 +358,114 @@ TEST_F(BackupRestoreTest, ADamagedArchiveLeavesTheLiveDatabaseUntouched)
     ExpectNothingLeftBeside();
 }
 
+// Damage done to an archive written by the zip tool, at its central directory or at where an
+// entry's data is said to begin.
+struct ZipDamage {
+    const char* label;
+    // Changes the archive's bytes; `directory` is where its central directory begins and `end` where
+    // its end record does.
+    void (*damage)(QByteArray& zip, qsizetype directory, qsizetype end);
+    // Whether the entries can still be listed (the damage shows only when the entry is read).
+    bool listed;
+};
+
+void PrintTo(const ZipDamage& d, std::ostream* os)
+{
+    *os << d.label;
+}
+
+void PutLe32(QByteArray& b, qsizetype at, quint32 v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+void PutLe16(QByteArray& b, qsizetype at, quint16 v)
+{
+    b[at] = static_cast<char>(v & 0xFF);
+    b[at + 1] = static_cast<char>(v >> 8);
+}
+
+class DamagedZipArchives : public BackupRestoreTest, public ::testing::WithParamInterface<ZipDamage> {};
+
+// A damaged archive is called damaged, never empty, and nothing is restored from it.
+TEST_P(DamagedZipArchives, AreCalledDamagedAndLeaveTheLiveDatabaseUntouched)
+{
+    QTemporaryDir work;
+    ASSERT_TRUE(QFile::copy(p.DbFilePath, work.filePath(QStringLiteral("tl.mdb"))));
+    QProcess zip;
+    zip.setWorkingDirectory(work.path());
+    zip.start(QStringLiteral("zip"), {QStringLiteral("-q"), archive, QStringLiteral("tl.mdb")});
+    ASSERT_TRUE(zip.waitForFinished(30000) && zip.exitCode() == 0) << "the zip tool is needed here";
+    QByteArray bytes = Read(archive);
+    const qsizetype end = bytes.lastIndexOf(QByteArrayLiteral("PK\x05\x06"));
+    const qsizetype directory = bytes.lastIndexOf(QByteArrayLiteral("PK\x01\x02"));
+    ASSERT_GT(end, directory);
+    ASSERT_GT(directory, 0);
+    GetParam().damage(bytes, directory, end);
+    Write(archive, bytes);
+    ASSERT_TRUE(RunSqlOnFile(p.DbFilePath, QStringLiteral("DELETE FROM TimeClock WHERE EmployeeId = 3")));
+    const QByteArray live = Read(p.DbFilePath);
+    StoreLocation(archive);
+
+    frmTcUtility panel(p);
+    DialogScript script;
+    if (GetParam().listed) {
+        script.ExpectModal(QStringLiteral("Tempolark Restore Utility"), [&](QDialog& dlg) {
+            DialogScript inner;
+            inner.ExpectMsgBox(QStringLiteral("Unable to Restore"), dialogs::Ok)
+                .TextContains(QStringLiteral("The archive ") + archive + QStringLiteral(" is damaged"));
+            RestoreAll(static_cast<frmRestore&>(dlg));
+        });
+    } else {
+        script.ExpectModal(QStringLiteral("Tempolark Restore Utility"), [&](QDialog& dlg) {
+            EXPECT_FALSE(static_cast<frmRestore&>(dlg).tdbFileList()->isVisible());
+        });
+        script.ExpectMsgBox(QStringLiteral("Archive Cannot Be Read"), dialogs::Ok)
+            .TextContains(QStringLiteral("The archive ") + archive + QStringLiteral(" is damaged"))
+            .Style(dialogs::Critical | dialogs::OkOnly);
+    }
+    panel.cmdStarter_Click(4);
+    EXPECT_EQ(script.Pending(), 0);
+    EXPECT_EQ(Read(p.DbFilePath), live);
+    ExpectNothingLeftBeside();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, DamagedZipArchives,
+    ::testing::Values(
+        ZipDamage{"DirectorySignature", [](QByteArray& b, qsizetype d, qsizetype) { b.replace(d, 4, "XXXX"); }, false},
+        ZipDamage{"DirectoryOffset", [](QByteArray& b, qsizetype d, qsizetype e) { PutLe32(b, e + 16, static_cast<quint32>(d + 7)); }, false},
+        ZipDamage{"EntryCount", [](QByteArray& b, qsizetype, qsizetype e) { PutLe16(b, e + 8, 3); PutLe16(b, e + 10, 3); }, false},
+        ZipDamage{"CutShort", [](QByteArray& b, qsizetype d, qsizetype) { b.truncate(d + 20); }, false},
+        ZipDamage{"LocalHeaderOffset", [](QByteArray& b, qsizetype d, qsizetype) { PutLe32(b, d + 42, 5000); }, true}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// The lock taken when the window opened is looked at again just before the database is replaced: a
+// clock that started meanwhile on a lock file put in its place keeps the database as it was.
+TEST_F(BackupRestoreTest, AClockStartedOnAReplacedLockFileKeepsTheRestoreFromReplacingTheDatabase)
+{
+    ASSERT_TRUE(BackupDatabase(p.DbFilePath, archive).Succeeded());
+    ASSERT_TRUE(RunSqlOnFile(p.DbFilePath, QStringLiteral("DELETE FROM TimeClock WHERE EmployeeId = 3")));
+    const QByteArray live = Read(p.DbFilePath);
+    StoreLocation(archive);
+    DbLockFile clock;
+    InRestoreWindow([&](frmRestore& w) {
+        ASSERT_TRUE(QFile::remove(DbLockFile::PathFor(p.DbFilePath)));
+        ASSERT_TRUE(clock.Acquire(p.DbFilePath, DbLockFile::Mode::Shared));
+        DialogScript inner;
+        inner.ExpectMsgBox(QStringLiteral("Tempolark cannot be Restored at this time!"), dialogs::Ok)
+            .TextContains(QStringLiteral("while the Tempolark is open."));
+        inner.ExpectMsgBox(QStringLiteral("Unable to Restore"), dialogs::Ok)
+            .TextContains(QStringLiteral("The database was not restored; it is as it was."));
+        RestoreAll(w);
+        EXPECT_EQ(inner.Pending(), 0);
+        EXPECT_EQ(w.lblStatus()->text(), QStringLiteral("Nothing was restored."));
+    });
+    EXPECT_EQ(Read(p.DbFilePath), live);
+    ExpectNothingLeftBeside();
+}
+
 TEST_F(BackupRestoreTest, AnArchivedFileThatIsNoDatabaseIsNotRestored)
 {
     MakeArchive(archive, {{QStringLiteral("tl.mdb"), QByteArray(4096, 'x')}});
@@ -475,6 +585,57 @@ TEST_F(BackupRestoreTest, ABackupOfADatabaseLeftMidWriteByACrashedClockHoldsItsS
     EXPECT_EQ(Contents(copy), rows);
     EXPECT_EQ(Contents(p.DbFilePath), rows);
 }
+
+struct LinkKind {
+    const char* label;
+    // What the panel is given for data/tl.mdb ("@" is the test's folder; tl-link.mdb there leads to
+    // data/tl.mdb), and the link made for it, leading to `target`.
+    const char* path;
+    const char* link;
+    const char* target;
+};
+
+void PrintTo(const LinkKind& k, std::ostream* os)
+{
+    *os << k.label;
+}
+
+class LinkedCrashedBackups : public BackupRestoreTest, public ::testing::WithParamInterface<LinkKind> {};
+
+// The clock crashed writing through a link, so its journal lies beside the file itself: the backup
+// through the link plays that journal back and archives the settled rows, whatever the link.
+TEST_P(LinkedCrashedBackups, HoldTheSettledRowsOfTheFileItself)
+{
+    QDir().mkpath(folder.Path() + QStringLiteral("data"));
+    QDir().mkpath(folder.Path() + QStringLiteral("sub"));
+    const QString real = folder.Path() + QStringLiteral("data/tl.mdb");
+    ASSERT_TRUE(QFile::rename(p.DbFilePath, real));
+    ASSERT_TRUE(QFile::link(real, folder.Path() + QStringLiteral("tl-link.mdb")));
+    const auto at = [this](const char* text) { return QString::fromUtf8(text).replace(QStringLiteral("@"), folder.Path()); };
+    ASSERT_EQ(::symlink(QFile::encodeName(at(GetParam().target)).constData(), QFile::encodeName(at(GetParam().link)).constData()), 0);
+    p.DbFilePath = at(GetParam().path);
+    const QString rows = Contents(real);
+    CrashMidWrite(p.DbFilePath);
+    ASSERT_TRUE(QFile::exists(real + QStringLiteral("-journal")));
+    InBackupWindow([&](frmBackup& w) {
+        w.txtZipArchive()->setText(archive);
+        w.cmdBkUp_Click(1);
+        EXPECT_EQ(w.lblStatus()->text(), QStringLiteral("Integrity Test Passed; Backup Completed"));
+        w.cmdBkUp_Click(2);
+    });
+    const QString copy = folder.FilePath(QStringLiteral("copy.mdb"));
+    ASSERT_TRUE(zipfile::Extract(archive, QStringLiteral("tl.mdb"), copy).Succeeded());
+    EXPECT_EQ(Contents(copy), rows);
+    EXPECT_EQ(Contents(real), rows);
+    EXPECT_FALSE(QFile::exists(real + QStringLiteral("-journal")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, LinkedCrashedBackups,
+                         ::testing::Values(LinkKind{"FileLink", "@tl.mdb", "@tl.mdb", "@data/tl.mdb"},
+                                           LinkKind{"RelativeLink", "@sub/tl.mdb", "@sub/tl.mdb", "../data/tl.mdb"},
+                                           LinkKind{"FolderLink", "@linked/tl.mdb", "@linked", "@data"},
+                                           LinkKind{"LinkToALink", "@sub/tl.mdb", "@sub/tl.mdb", "@tl-link.mdb"}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 // Played into the restored file, the crashed clock's journal would put back its own pages: the
 // archive's employees would be gone while the file still passed its integrity check.

@@ -211,7 +211,7 @@ TEST_F(LauncherTest, UpdateCopyKeepsTheRunBitAndLeavesNoTemporaryFile)
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     UpdateCopy(install, local, [](const QString&) {});
     EXPECT_TRUE(QFileInfo(local + QStringLiteral("Tempolark")).permissions() & QFile::ExeOwner);
-    EXPECT_EQ(QDir(local).entryList(QDir::Files), QStringList{QStringLiteral("Tempolark")});
+    EXPECT_EQ(QDir(local).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{QStringLiteral("Tempolark")});
 }
 
 TEST_F(LauncherTest, ThePanelsOwnProgramFileIsNeverCopiedButAnotherSpellingIs)
@@ -353,6 +353,35 @@ INSTANTIATE_TEST_SUITE_P(DbPathTxt, LiveDatabaseSpellings,
                                            Spelling{"LinkedFile", "@tl-link.mdb"},
                                            Spelling{"LinkedFolderDotDot", "@linked/../bin/./tl.mdb"}),
                          [](const auto& info) { return std::string(info.param.label); });
+
+// A database may bear any name, among them the one a copy's work file would have had under a fixed
+// scheme: the copy of `time` never touches `time.new` when that is the live database.
+TEST_F(MainTest, TheUpdateCopyNeverUsesTheLiveDatabaseAsItsWorkFile)
+{
+    const QString live = local + QStringLiteral("time.new");
+    Write(live, "hours already paid", t0);
+    Write(live + QStringLiteral("-journal"), "a clock's unfinished change", t0);
+    Write(local + QStringLiteral("DbPath.txt"), (live + QStringLiteral("\r\n")).toLocal8Bit());
+    Write(install + QStringLiteral("time"), "a program file", t0.addDays(1));
+    // Links planted at names the copy might foresee lead outside the folder.
+    const QString outside = folder.Path() + QStringLiteral("outside.txt");
+    Write(outside, "somebody else's file", t0);
+    for (const QString& name : {QStringLiteral("time.new"), QStringLiteral(".time.tlcopy"), QStringLiteral("time.tmp")}) {
+        if (!QFile::exists(local + name))
+            QFile::link(outside, local + name);
+    }
+
+    frmTcUtility panel(p);
+    DialogScript script;
+    ASSERT_TRUE(Main(p, panel));
+    EXPECT_EQ(Read(live), QByteArray("hours already paid"));
+    EXPECT_EQ(Read(live + QStringLiteral("-journal")), QByteArray("a clock's unfinished change"));
+    EXPECT_EQ(Read(local + QStringLiteral("time")), QByteArray("a program file"));
+    EXPECT_FALSE(QFileInfo(local + QStringLiteral("time")).isSymLink());
+    EXPECT_EQ(Read(outside), QByteArray("somebody else's file"));
+    const QStringList work = QDir(local).entryList({QStringLiteral("*tlcopy.*")}, QDir::Files | QDir::Hidden | QDir::System);
+    EXPECT_TRUE(work.isEmpty()) << work.join(QLatin1Char(' ')).toStdString();
+}
 
 } // namespace
 

@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 #include <sqlite3.h>
@@ -109,14 +110,16 @@ void PanelTest::CrashMidWrite(const QString& db)
                                 "UPDATE TimeClock SET SessionType = SessionType || ' changed by a clock that crashed'; "
                                 "DELETE FROM Employees;",
                                 nullptr, nullptr, nullptr);
+    // SQLite keeps the journal beside the file a link leads to.
+    const QString journalPath = QFileInfo(db).canonicalFilePath() + QStringLiteral("-journal");
     const QByteArray file = Read(db);
-    const QByteArray journal = Read(db + QStringLiteral("-journal"));
+    const QByteArray journal = Read(journalPath);
     sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(h);
     ASSERT_EQ(rc, SQLITE_OK);
     ASSERT_FALSE(journal.isEmpty());
     Write(db, file);
-    Write(db + QStringLiteral("-journal"), journal);
+    Write(journalPath, journal);
     // What every reader that may not write then meets.
     ASSERT_EQ(Count(db, QStringLiteral("SELECT count(*) FROM Employees")), -1);
 }

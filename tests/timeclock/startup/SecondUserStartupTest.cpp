@@ -1,20 +1,17 @@
 #include "platform/ado/Connection.h"
 #include "platform/lockfile/DbLockFile.h"
 #include "support/DialogScript.h"
+#include "support/SecondUser.h"
 #include "support/TempProgramFolder.h"
 #include "timeclock/startup/Program.h"
 #include "timeclock/startup/Startup.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QWidget>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 // Start-up as a second user of a database folder that another user set up. Each test runs twice:
 // here, where it lays out the shared folder, and again in a process of its own as the unprivileged
@@ -27,7 +24,7 @@ const QFile::Permissions kFolderAll = QFile::ReadOwner | QFile::WriteOwner | QFi
 
 bool IsSecondUser()
 {
-    return qEnvironmentVariableIsSet(kDatabaseVariable);
+    return IsSecondUserRun(kDatabaseVariable);
 }
 
 class SecondUserStartupTest : public ::testing::Test {
@@ -51,45 +48,7 @@ protected:
         return db;
     }
 
-    // Runs this test again as the second user; skips it, saying why, where that cannot be done.
-    void RunAsSecondUser(const QString& db)
-    {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        const QString self = QCoreApplication::applicationFilePath();
-        QStringList args{QStringLiteral("--gtest_filter=%1.%2").arg(QString::fromUtf8(info->test_suite_name()),
-                                                                      QString::fromUtf8(info->name()))};
-        QString program = self;
-        if (::geteuid() == 0) {
-            const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
-            if (setpriv.isEmpty()) {
-                std::printf("skipped: setpriv is not installed, so no second user can be played\n");
-                GTEST_SKIP() << "setpriv is not installed, so no second user can be played";
-            }
-            const QStringList asNobody{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
-                                       QStringLiteral("--clear-groups"), QStringLiteral("--")};
-            if (QProcess::execute(setpriv, asNobody + QStringList{QStringLiteral("test"), QStringLiteral("-x"), self}) != 0) {
-                const std::string why = "the user nobody cannot be taken on here or cannot run " + self.toStdString();
-                std::printf("skipped: %s\n", why.c_str());
-                GTEST_SKIP() << why;
-            }
-            program = setpriv;
-            args = asNobody + QStringList{self} + args;
-        }
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(kDatabaseVariable), db);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
-        env.insert(QStringLiteral("HOME"), QDir::tempPath());
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(program, args);
-        ASSERT_TRUE(child.waitForFinished(60000)) << "the second user's start-up did not end";
-        const QString output = QString::fromUtf8(child.readAll());
-        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
-        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
-    }
+    void RunAsSecondUser(const QString& db) { RunThisTestAsSecondUser(kDatabaseVariable, db); }
 
     // The second user's own program folder, pointed at the shared database. It has a database of its
     // own, so a start-up that falls back to it ends instead of asking again and again.

@@ -447,6 +447,32 @@ TEST_F(StartupTest, ADatabaseSwappedWhileTheClockOpensItIsOpenedAgainUnderItsNam
     EXPECT_TRUE(DbLockFile::InUse(db));
 }
 
+// A lock file put in the place of the one the clock took while it opened the database (a maintenance
+// run that removed it and holds its own): the lock the clock holds no longer keeps the maintenance
+// out, so the clock takes the lock under the name again and finds the database held.
+TEST_F(StartupTest, ALockFileReplacedWhileTheClockOpensIsTakenAgainUnderItsName)
+{
+    QDir(folder.Path()).mkdir(QStringLiteral("net"));
+    const QString db = folder.CopyBaseDatabase(QStringLiteral("net/tl.mdb"));
+    WriteFile(folder.FilePath(QStringLiteral("DbPath.txt")), (db + QStringLiteral("\r\n")).toLocal8Bit());
+    DbLockFile maintenance;
+    OpenInterceptor replacer([&, done = false]() mutable {
+        if (done)
+            return;
+        done = true;
+        QFile::remove(DbLockFile::PathFor(db));
+        ASSERT_TRUE(maintenance.Acquire(db, DbLockFile::Mode::Exclusive));
+    });
+    DialogScript script;
+    script.ExpectMsgBox(Title(db), dialogs::Yes)
+        .Style(dialogs::YesNo)
+        .TextContains(QStringLiteral("Another program holds the database for maintenance"));
+    EXPECT_EQ(Main(p), StartResult::EndProgram);
+    EXPECT_GE(replacer.Opens(), 1);
+    EXPECT_FALSE(p.VmAdoCn->IsOpen());
+    EXPECT_FALSE(p.DbLock.IsHeld());
+}
+
 TEST_F(StartupTest, ADatabaseSwappedAtEveryOpenIsRefusedAndNothingStaysHeld)
 {
     QDir(folder.Path()).mkdir(QStringLiteral("net"));

@@ -38,6 +38,12 @@ protected:
     }
     QString Source() const { return install + UtilityPanelFileName(); }
     QString Target() const { return folder.Path() + UtilityPanelFileName(); }
+    // Work files a copy left beside its target.
+    QStringList WorkFiles() const
+    {
+        return QDir(folder.Path()).entryList({QStringLiteral("*.tlcopy.*"), UtilityPanelFileName() + QStringLiteral(".new")},
+                                             QDir::Files | QDir::Hidden | QDir::System);
+    }
 
     TempProgramFolder folder;
     Program p;
@@ -62,6 +68,7 @@ TEST_F(UpdateUtilityPanelTest, MissingTargetIsCopiedWithItsTimeAndRunBit)
     EXPECT_EQ(QFileInfo(Target()).lastModified(), t0);
     EXPECT_TRUE(QFile::permissions(Target()) & QFile::ExeOwner);
     EXPECT_FALSE(QFile::exists(Target() + QStringLiteral(".new")));
+    EXPECT_TRUE(WorkFiles().isEmpty()) << WorkFiles().join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(UpdateUtilityPanelTest, OnlyANewerSourceReplacesTheTarget)
@@ -111,6 +118,7 @@ TEST_F(UpdateUtilityPanelTest, ARefusedCopyGoesToTheKitAndLeavesNoHalfFile)
     UpdateUtilityPanel(p);
     EXPECT_TRUE(QFileInfo(Target()).isDir());
     EXPECT_FALSE(QFile::exists(Target() + QStringLiteral(".new")));
+    EXPECT_TRUE(WorkFiles().isEmpty()) << WorkFiles().join(QLatin1Char(' ')).toStdString();
 }
 
 } // namespace

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+// A work file made anew in a folder that others may write: created exclusively (never an entry that
+// is already there, never through a link) under a name nobody could foresee, readable and writable by
+// its maker alone. The descriptor is closed with the object; the file stays unless Remove is called.
+class FreshFile {
+public:
+    // Makes "<folder>/<stem>.<random>"; IsOpen says whether it worked, Error why not.
+    FreshFile(const QString& folder, const QString& stem);
+    ~FreshFile();
+    FreshFile(const FreshFile&) = delete;
+    FreshFile& operator=(const FreshFile&) = delete;
+
+    bool IsOpen() const { return fd_ >= 0; }
+    int Descriptor() const { return fd_; }
+    QString Path() const { return path_; }
+    QString Error() const { return error_; }
+
+    // True while the name still leads to the file this object made: whatever else was put under
+    // the name since is somebody else's and is never removed or renamed in its place.
+    bool StillNamed() const;
+    // Removes the file when the name still leads to it.
+    void Remove();
+
+private:
+    int fd_ = -1;
+    QString path_;
+    QString error_;
+};

@@ -1,0 +1,153 @@
+#include "PanelTest.h"
+
+#include "platform/lockfile/DbLockFile.h"
+#include "support/DialogScript.h"
+#include "support/SecondUser.h"
+#include "utilitypanel/DbMaintenance.h"
+#include "utilitypanel/frmTcUtility.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+
+// The panel of a user who reaches a shared database through a link in a folder they may not write:
+// the lock beside the link cannot be made there, and only the lock beside the file itself keeps the
+// clocks out. Each test lays the folders out here and runs again as a second user, who plays the panel.
+namespace {
+
+const char* kLinkVariable = "TL_SECOND_USER_LINK";
+
+// Nobody writes it, its owner neither: the second user is this user where no other can be played.
+const QFile::Permissions kFolderNoneWrite = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+    | QFile::ReadOther | QFile::ExeOther;
+const QFile::Permissions kFolderAllWrite = kFolderNoneWrite | QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+const QFile::Permissions kFileAllWrite = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
+    | QFile::ReadOther | QFile::WriteOther;
+
+class SharedFolderLockTest : public PanelTest {
+protected:
+    // Folders nobody may write would keep their files from being cleaned away.
+    void TearDown() override
+    {
+        for (const char* name : {"links", "data"}) {
+            if (QFileInfo::exists(folder.FilePath(QString::fromLatin1(name))))
+                QFile::setPermissions(folder.FilePath(QString::fromLatin1(name)), kFolderAllWrite);
+        }
+    }
+
+    // links/tl.mdb leads to data/tl.mdb; the second user may write the database and, when
+    // `dataWritable`, its folder, but never the folder of the link.
+    QString LayOut(bool dataWritable)
+    {
+        QFile::setPermissions(folder.Path(), kFolderNoneWrite | QFile::WriteOwner);
+        QDir(folder.Path()).mkdir(QStringLiteral("links"));
+        QDir(folder.Path()).mkdir(QStringLiteral("data"));
+        QFile::copy(p.DbFilePath, Real());
+        QFile::setPermissions(Real(), kFileAllWrite);
+        EXPECT_TRUE(QFile::link(Real(), Link()));
+        QFile::setPermissions(folder.FilePath(QStringLiteral("links")), kFolderNoneWrite);
+        QFile::setPermissions(folder.FilePath(QStringLiteral("data")), dataWritable ? kFolderAllWrite : kFolderNoneWrite);
+        return Link();
+    }
+    QString Real() const { return folder.FilePath(QStringLiteral("data/tl.mdb")); }
+    QString Link() const { return folder.FilePath(QStringLiteral("links/tl.mdb")); }
+
+    // A clock of the first user, holding the lock beside the file itself as every clock does.
+    std::unique_ptr<QProcess> ClockOnTheFileItself() const
+    {
+        auto clock = std::make_unique<QProcess>();
+        clock->start(QStringLiteral("flock"),
+                     {QStringLiteral("--shared"), DbLockFile::PathFor(Real()), QStringLiteral("sleep"), QStringLiteral("60")});
+        EXPECT_TRUE(clock->waitForStarted());
+        QElapsedTimer waited;
+        waited.start();
+        while (!DbLockFile::InUse(Real()) && waited.elapsed() < 5000)
+            QThread::msleep(10);
+        EXPECT_TRUE(DbLockFile::InUse(Real())) << "the stand-in clock never took the lock";
+        return clock;
+    }
+
+    // The second user's panel values, on the link.
+    void AsSecondUser()
+    {
+        p.DbFilePath = qEnvironmentVariable(kLinkVariable);
+    }
+};
+
+TEST_F(SharedFolderLockTest, ThroughALinkInAFolderThePanelCannotWriteARunningClockStillKeepsItOut)
+{
+    if (IsSecondUserRun(kLinkVariable)) {
+        AsSecondUser();
+        const QString real = QFileInfo(p.DbFilePath).canonicalFilePath();
+        const QByteArray before = Read(real);
+        frmTcUtility panel(p);
+        DialogScript script;
+        script.ExpectMsgBox(QStringLiteral("Tempolark cannot be Compacted at this time!"), dialogs::Ok)
+            .TextContains(QStringLiteral("while the Tempolark is open."));
+        panel.cmdStarter_Click(1);
+        EXPECT_EQ(script.Pending(), 0);
+        EXPECT_FALSE(p.DbLock.IsHeld());
+        EXPECT_EQ(Read(real), before);
+        EXPECT_FALSE(QFile::exists(QFileInfo(real).dir().filePath(QStringLiteral("tlDbOld.mdb"))));
+        return;
+    }
+    const QString link = LayOut(true);
+    const auto clock = ClockOnTheFileItself();
+    RunThisTestAsSecondUser(kLinkVariable, link);
+}
+
+// Held beside the file itself, the lock keeps out a clock that names the file, and a lock file put
+// in its place there is noticed before anything is replaced.
+TEST_F(SharedFolderLockTest, ThroughALinkInAFolderThePanelCannotWriteTheLockBesideTheFileItselfIsHeldAndWatched)
+{
+    if (IsSecondUserRun(kLinkVariable)) {
+        AsSecondUser();
+        const QString real = QFileInfo(p.DbFilePath).canonicalFilePath();
+        DialogScript script;
+        ASSERT_TRUE(OkTo(p, QStringLiteral("Restored")));
+        ASSERT_TRUE(p.DbLock.IsHeld());
+        EXPECT_TRUE(p.DbLock.StillGuards());
+        {
+            DbLockFile clock;
+            EXPECT_FALSE(clock.Acquire(real, DbLockFile::Mode::Shared));
+        }
+        ASSERT_TRUE(QFile::remove(DbLockFile::PathFor(real)));
+        DbLockFile clock;
+        ASSERT_TRUE(clock.Acquire(real, DbLockFile::Mode::Shared)); // a clock on a fresh lock file
+        EXPECT_FALSE(p.DbLock.StillGuards());
+        script.ExpectMsgBox(QStringLiteral("Tempolark cannot be Restored at this time!"), dialogs::Ok)
+            .TextContains(QStringLiteral("while the Tempolark is open."));
+        EXPECT_FALSE(LockStillHeld(p, QStringLiteral("Restored")));
+        EXPECT_FALSE(p.DbLock.IsHeld());
+        return;
+    }
+    RunThisTestAsSecondUser(kLinkVariable, LayOut(true));
+}
+
+// Where no lock file can be made at all, nobody can tell whether a clock is about to start: the panel
+// refuses, and says which folder and why, not that Tempolark is open.
+TEST_F(SharedFolderLockTest, WhereNoLockFileCanBeMadeTheActionIsRefusedNamingTheFolderAndWhy)
+{
+    if (IsSecondUserRun(kLinkVariable)) {
+        AsSecondUser();
+        const QString dataFolder = QFileInfo(QFileInfo(p.DbFilePath).canonicalFilePath()).absolutePath();
+        frmTcUtility panel(p);
+        DialogScript script;
+        auto box = script.ExpectMsgBox(QStringLiteral("Tempolark cannot be Backed Up at this time!"), dialogs::Ok)
+                       .TextContains(QDir::toNativeSeparators(dataFolder))
+                       .TextContains(QStringLiteral("tl.ldb cannot be made"))
+                       .TextContains(QStringLiteral("Permission denied"))
+                       .Style(dialogs::Critical | dialogs::OkOnly);
+        panel.cmdStarter_Click(3);
+        EXPECT_EQ(script.Pending(), 0);
+        EXPECT_FALSE(box.Text().contains(QStringLiteral("while the Tempolark is open"))) << box.Text().toStdString();
+        EXPECT_FALSE(p.DbLock.IsHeld());
+        return;
+    }
+    RunThisTestAsSecondUser(kLinkVariable, LayOut(false));
+}
+
+} // namespace
