@@ -1,4 +1,5 @@
 #include "platform/fonts/FontSubstitutes.h"
+#include "platform/process/ProcessSetup.h"
 #include "platform/sound/SoundPlayer.h"
 #include "timeclock/startup/Startup.h"
 #include "timeclock/startup/Program.h"
@@ -11,6 +12,7 @@
 
 int main(int argc, char** argv)
 {
+    process::SetUpProcess();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tempolark"));
     QApplication::setOrganizationName(QStringLiteral("VELTMO"));

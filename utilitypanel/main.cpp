@@ -1,3 +1,4 @@
+#include "platform/process/ProcessSetup.h"
 #include "utilitypanel/Launcher.h"
 #include "utilitypanel/UtilityProgram.h"
 #include "utilitypanel/frmTcUtility.h"
@@ -7,6 +8,7 @@
 
 int main(int argc, char** argv)
 {
+    process::SetUpProcess();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tlUtilityPanel"));
     QApplication::setOrganizationName(QStringLiteral("VELTMO"));

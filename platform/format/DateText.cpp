@@ -151,8 +151,12 @@ QString Format(const QDateTime& value, const QString& pattern)
     return out;
 }
 
-std::optional<QDateTime> Parse(const QString& input)
+namespace {
+
+// What Parse reads; `dated` tells whether the text named a day of its own.
+std::optional<QDateTime> ParseText(const QString& input, bool& dated)
 {
+    dated = true;
     const QString text = input.trimmed();
     if (text.isEmpty())
         return std::nullopt;
@@ -189,6 +193,7 @@ std::optional<QDateTime> Parse(const QString& input)
         if (hasTime && !u.hasCaptured(5) && ampm.isEmpty())
             return std::nullopt;
     } else if (const auto t = timeOnly.match(text); t.hasMatch()) {
+        dated = false;
         const QDate zero = ZeroDate();
         year = zero.year();
         month = zero.month();
@@ -218,6 +223,21 @@ std::optional<QDateTime> Parse(const QString& input)
     if (!date.isValid() || (hasTime && !time.isValid()))
         return std::nullopt;
     return QDateTime(date, hasTime ? time : QTime(0, 0));
+}
+
+}
+
+std::optional<QDateTime> Parse(const QString& text)
+{
+    bool dated = true;
+    return ParseText(text, dated);
+}
+
+std::optional<QDateTime> ParseDated(const QString& text)
+{
+    bool dated = true;
+    const auto value = ParseText(text, dated);
+    return dated ? value : std::nullopt;
 }
 
 std::optional<QDateTime> FromVariant(const QVariant& value)

@@ -33,6 +33,9 @@ QString Format(const QDateTime& value, const QString& pattern);
 // Reads what a person or a file may write as a date: "12/7/2026", "12/07/26", "12/7/2026 3:04 PM",
 // "12/7/2026 15:04:05", "2026-12-07", "2026-12-07 15:04:05", "3:04 PM". Anything else gives nullopt.
 std::optional<QDateTime> Parse(const QString& text);
+// Reads what is typed where a day belongs: as Parse, but a text that names no day of its own (a time
+// alone, which Parse puts on the zero date) gives nullopt, as any other text that is no date.
+std::optional<QDateTime> ParseDated(const QString& text);
 // A value as the program holds dates: QDateTime, QDate, QTime or a text Parse reads; Null gives nullopt.
 std::optional<QDateTime> FromVariant(const QVariant& value);
 

@@ -70,3 +70,17 @@ TEST(DateText, ParsesWhatPeopleType)
         }
     }
 }
+
+// Where a day belongs, a text must name one: a time alone lies on no day of its own.
+TEST(DateText, ParseDatedRefusesATimeAloneAndReadsWhatNamesADay)
+{
+    for (const char* alone : {"8:30", "8:30 PM", "12 AM", "12a", "0:00", "23:59:59"}) {
+        EXPECT_TRUE(datetext::Parse(QString::fromLatin1(alone))) << alone;
+        EXPECT_FALSE(datetext::ParseDated(QString::fromLatin1(alone))) << alone;
+    }
+    EXPECT_EQ(datetext::ParseDated(QStringLiteral("3/7/1980")), QDateTime(QDate(1980, 3, 7), QTime(0, 0)));
+    EXPECT_EQ(datetext::ParseDated(QStringLiteral("1980-03-07 08:30")), QDateTime(QDate(1980, 3, 7), QTime(8, 30)));
+    EXPECT_EQ(datetext::ParseDated(QStringLiteral("12/30/1899")), QDateTime(datetext::ZeroDate(), QTime(0, 0)));
+    EXPECT_FALSE(datetext::ParseDated(QStringLiteral("2/30/1980")));
+    EXPECT_FALSE(datetext::ParseDated(QString()));
+}

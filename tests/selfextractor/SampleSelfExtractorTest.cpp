@@ -1,10 +1,13 @@
 #include "SfxFiles.h"
+#include "support/ProgramRun.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 using namespace sfxtest;
 
@@ -40,4 +43,15 @@ TEST(SampleSelfExtractor, StartsAndWaitsForThePersonDespiteTheAppendedArchive)
     EXPECT_FALSE(sfx.waitForFinished(3000)) << "ended with code " << sfx.exitCode() << ": " << sfx.readAll().toStdString();
     sfx.kill();
     sfx.waitForFinished(-1);
+}
+
+// The front end as a person starts it, under a file-size limit (`ulimit -f`): from its start it
+// ignores the signal a write past the limit sends, as every program of the system does, so such a
+// write fails with "File too large" instead of ending it; the unpacker it starts inherits that.
+TEST(SampleSelfExtractor, IgnoresTheFileSizeSignalFromItsStart)
+{
+    QTemporaryDir folder;
+    ProgramRun sfx(SampleFile(), folder.path());
+    ASSERT_TRUE(sfx.Start(4096));
+    EXPECT_TRUE(sfx.WaitFor([&] { return sfx.Ignores(SIGXFSZ); }, 10000)) << sfx.State().toStdString();
 }

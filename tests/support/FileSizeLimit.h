@@ -1,26 +1,16 @@
 #pragma once
 
-#include <csignal>
 #include <sys/resource.h>
 
 // Caps the size of every file this process writes, as a full disk stops a writer part-way: the
-// system takes a write up to the cap and refuses the rest with "File too large". SIGXFSZ is
-// ignored meanwhile, so the write fails instead of ending the process. Everything is put back
-// when the limit goes out of scope.
+// system takes a write up to the cap and refuses the rest with "File too large". The signal the
+// system sends then is left as the test program's start set it, the programs' own way
+// (process::SetUpProcess), so a program that did not set it up would end here as it would for a
+// person. The previous limit comes back when this one goes out of scope.
 class FileSizeLimit {
 public:
-    FileSizeLimit()
-    {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        ::sigaction(SIGXFSZ, &ignore, &previousAction_);
-        ::getrlimit(RLIMIT_FSIZE, &previous_);
-    }
-    ~FileSizeLimit()
-    {
-        Lift();
-        ::sigaction(SIGXFSZ, &previousAction_, nullptr);
-    }
+    FileSizeLimit() { ::getrlimit(RLIMIT_FSIZE, &previous_); }
+    ~FileSizeLimit() { Lift(); }
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
@@ -33,6 +23,5 @@ public:
     void Lift() { ::setrlimit(RLIMIT_FSIZE, &previous_); }
 
 private:
-    struct sigaction previousAction_ {};
     rlimit previous_ {};
 };

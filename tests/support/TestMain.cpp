@@ -1,4 +1,5 @@
 #include "platform/fonts/FontSubstitutes.h"
+#include "platform/process/ProcessSetup.h"
 
 #include <QApplication>
 #include <QStandardPaths>
@@ -7,6 +8,8 @@
 
 int main(int argc, char** argv)
 {
+    // The tests run in the process the programs run in, set up by the same routine.
+    process::SetUpProcess();
     // An offscreen platform given with options (a screen of a chosen size) is kept.
     if (!qgetenv("QT_QPA_PLATFORM").startsWith("offscreen:"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

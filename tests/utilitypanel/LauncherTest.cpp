@@ -3,6 +3,7 @@
 #include "platform/registry/Registry.h"
 #include "shared/ProgramFiles.h"
 #include "support/DialogScript.h"
+#include "support/FileSizeLimit.h"
 #include "utilitypanel/DbMaintenance.h"
 #include "utilitypanel/Launcher.h"
 #include "utilitypanel/frmTcUtility.h"
@@ -13,10 +14,6 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
-
-#include <csignal>
-
-#include <sys/resource.h>
 
 namespace {
 
@@ -122,30 +119,6 @@ TEST_F(LauncherTest, AMachineStoreThisUserMayNotWriteIsLeftWithoutABox)
               QStringLiteral("/old.zip"));
 }
 
-// A disk that takes no more bytes: the file may be written, but nothing new reaches it.
-class FullDisk {
-public:
-    explicit FullDisk(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit tiny = old_;
-        tiny.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &tiny);
-    }
-    ~FullDisk()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldSignal_);
-    }
-    FullDisk(const FullDisk&) = delete;
-    FullDisk& operator=(const FullDisk&) = delete;
-
-private:
-    rlimit old_{};
-    void (*oldSignal_)(int) = nullptr;
-};
-
 TEST_F(LauncherTest, AMachineStoreThatFailsTheWriteShowsTheErrorBox)
 {
     const QString file = registry::StoreFile(Store::Machine, QStringLiteral("Tempolark"));
@@ -157,7 +130,9 @@ TEST_F(LauncherTest, AMachineStoreThatFailsTheWriteShowsTheErrorBox)
         .TextIs(QStringLiteral("ERROR # 75 : Path/File access error: ") + QDir::toNativeSeparators(file)
                 + QStringLiteral(" cannot be written\rPlease exit and try again."));
     {
-        const FullDisk full(8);
+        // A disk that takes no more bytes: the file may be written, but nothing new reaches it.
+        FileSizeLimit full;
+        ASSERT_TRUE(full.Cap(8));
         SaveLocalMachineSetting(QStringLiteral("Tempolark"), Folders, QStringLiteral("ZipArchive"), QStringLiteral("/b/a.zip"));
     }
     EXPECT_TRUE(Read(file).contains("/old.zip"));

@@ -199,9 +199,8 @@ std::optional<QVariant> EmployeeCellValue(const QString& column, const QString& 
         const auto value = Currency::FromText(t);
         return value ? std::optional<QVariant>(value->ToStored()) : std::nullopt;
     }
-    const auto date = datetext::Parse(NormalizeTypedTime(t));
-    // A time alone lies on the zero date: it names no day.
-    if (!date || date->date() == datetext::ZeroDate())
+    const auto date = datetext::ParseDated(NormalizeTypedTime(t));
+    if (!date)
         return std::nullopt;
     return QVariant(ado::IsoDateTime(date->date()));
 }

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -109,26 +110,63 @@ int LineOf(const QByteArray& bytes, qsizetype offset)
     return static_cast<int>(bytes.left(offset).count(lineEnd)) + 1;
 }
 
+// UTF-16 text after its mark: the text, and the 1-based line of the first code unit that makes no
+// character (a surrogate without its other half, or a byte left alone at the end); 0 for none.
+ImportText DecodeUtf16(const QByteArray& bytes, bool littleEndian)
+{
+    ImportText decoded;
+    decoded.Encoding = QStringLiteral("UTF-16");
+    decoded.Text = QStringDecoder(littleEndian ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE).decode(bytes.mid(2));
+    QList<char16_t> units;
+    for (qsizetype i = 2; i + 1 < bytes.size(); i += 2) {
+        const auto a = static_cast<unsigned char>(bytes.at(i));
+        const auto b = static_cast<unsigned char>(bytes.at(i + 1));
+        units.append(static_cast<char16_t>(littleEndian ? (b << 8 | a) : (a << 8 | b)));
+    }
+    qsizetype bad = -1;
+    for (qsizetype i = 0; i < units.size() && bad < 0; ++i) {
+        if (QChar::isHighSurrogate(units[i])) {
+            if (i + 1 < units.size() && QChar::isLowSurrogate(units[i + 1]))
+                ++i;
+            else
+                bad = i;
+        } else if (QChar::isLowSurrogate(units[i])) {
+            bad = i;
+        }
+    }
+    if (bad < 0 && bytes.size() % 2 != 0)
+        bad = units.size();
+    if (bad >= 0) {
+        const char16_t lineEnd = units.contains(u'\n') ? u'\n' : u'\r';
+        decoded.DamagedLine = static_cast<int>(std::count(units.cbegin(), units.cbegin() + bad, lineEnd)) + 1;
+    }
+    return decoded;
+}
+
 } // namespace
 
-QString DecodeImportText(const QByteArray& bytes, int* damagedLine)
+ImportText DecodeImportText(const QByteArray& bytes)
 {
-    if (damagedLine)
-        *damagedLine = 0;
     if (bytes.startsWith("\xFF\xFE"))
-        return QStringDecoder(QStringDecoder::Utf16LE).decode(bytes.mid(2));
+        return DecodeUtf16(bytes, true);
     if (bytes.startsWith("\xFE\xFF"))
-        return QStringDecoder(QStringDecoder::Utf16BE).decode(bytes.mid(2));
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.mid(3));
+        return DecodeUtf16(bytes, false);
+    ImportText decoded;
+    // A file that starts with the UTF-8 mark says what it is: a byte of it that is not UTF-8 is
+    // damage, never a character to be guessed at.
+    const bool marked = bytes.startsWith("\xEF\xBB\xBF");
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(bytes);
+    decoded.Text = utf8.decode(marked ? bytes.mid(3) : bytes);
     if (!utf8.hasError())
-        return text;
+        return decoded;
     const Utf8Scan scan = ScanUtf8(bytes);
-    if (damagedLine && scan.Characters > 0)
-        *damagedLine = LineOf(bytes, scan.FirstBad);
-    return cp1252::Decode(bytes);
+    if (marked || scan.Characters > 0) {
+        decoded.Encoding = QStringLiteral("UTF-8");
+        decoded.DamagedLine = LineOf(bytes, scan.FirstBad);
+        return decoded;
+    }
+    decoded.Text = cp1252::Decode(bytes);
+    return decoded;
 }
 
 QString SsnKey(const QString& ssn)
@@ -148,13 +186,13 @@ ImportFile ParseEmployeeList(const QByteArray& bytes, const EmployeeColumnLength
     Columns emp;
     QString release;
 
-    int damagedLine = 0;
-    QString text = DecodeImportText(bytes, &damagedLine);
-    if (damagedLine > 0) {
-        file.DamagedUtf8 = true;
-        file.DamagedLine = damagedLine;
+    const ImportText decoded = DecodeImportText(bytes);
+    if (decoded.DamagedLine > 0) {
+        file.DamagedLine = decoded.DamagedLine;
+        file.DamagedEncoding = decoded.Encoding;
         return file;
     }
+    const QString& text = decoded.Text;
     // A file with no LF at all ends its lines with CR alone; in any other a CR before the LF
     // belongs to the line end and one inside a value is a control character it loses.
     const QChar lineEnd = text.contains(QLatin1Char('\n')) ? QLatin1Char('\n') : QLatin1Char('\r');

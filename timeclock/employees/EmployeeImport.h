@@ -30,10 +30,11 @@ struct ImportFile {
     int SkippedWithoutSsn = 0;
     // The number is the employee's key: cut to its column it would name another employee.
     int SkippedSsnTooLong = 0;
-    // The file is UTF-8 text but for some bytes; read as Windows-1252 its names would be stored
-    // garbled ("RenÃ©e"), so nothing of it may be stored. DamagedLine is the first such byte's line.
-    bool DamagedUtf8 = false;
+    // The file is UTF-8 (by its mark or its characters) or UTF-16 text but for some bytes; read
+    // otherwise its names would be stored garbled ("RenÃ©e", "B\uFFFD"), so nothing of it may be
+    // stored. DamagedLine is the first such byte's line (0: none), DamagedEncoding the encoding.
     int DamagedLine = 0;
+    QString DamagedEncoding;
     // The file's header names a product, version or release the import does not know, or an
     // employee line comes before any accepted release; nothing of the file may be stored then.
     bool Refused = false;
@@ -51,10 +52,15 @@ struct EmployeeColumnLengths {
 };
 
 // The file's bytes as text: UTF-16 or UTF-8 when it starts with their byte-order mark, UTF-8 when
-// it is valid UTF-8, Windows-1252 (what the accounting package writes) otherwise. `damagedLine`
-// gets the 1-based line of the first bad byte of a file that holds UTF-8 characters beside bytes
-// that are not UTF-8 (0 when the file is not such a file).
-QString DecodeImportText(const QByteArray& bytes, int* damagedLine = nullptr);
+// it is valid UTF-8, Windows-1252 (what the accounting package writes) otherwise.
+struct ImportText {
+    QString Text;
+    // The 1-based line of the first bad byte of a file marked as UTF-16 or UTF-8, or holding UTF-8
+    // characters beside bytes that are not UTF-8; 0 when the file keeps to its encoding.
+    int DamagedLine = 0;
+    QString Encoding; // of a damaged file: "UTF-8" or "UTF-16"
+};
+ImportText DecodeImportText(const QByteArray& bytes);
 
 // Reads the header and employee lines; lines end with CR LF or LF, or with CR alone in a file
 // without LF. Values lose every control character (a TAB or line break

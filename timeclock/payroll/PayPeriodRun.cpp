@@ -201,7 +201,7 @@ std::optional<QDate> PayPeriodEndingDay(const QString& text)
     // A time of day would make "the end of that day" a moment past the day itself.
     if (text.contains(QLatin1Char(':')))
         return std::nullopt;
-    const auto value = datetext::Parse(text.trimmed());
+    const auto value = datetext::ParseDated(text.trimmed());
     if (!value || value->time() != QTime(0, 0))
         return std::nullopt;
     return value->date();

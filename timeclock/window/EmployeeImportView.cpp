@@ -80,11 +80,11 @@ void frmTimeClock::mnuFileImpQbLists_Click()
     file.close();
 
     const ImportFile parsed = ParseEmployeeList(bytes, ReadEmployeeColumnLengths(*p_.VmAdoCn));
-    if (parsed.DamagedUtf8) {
-        dialogs::MsgBox(QStringLiteral("The file ") + path + QStringLiteral(" holds UTF-8 text, but line ")
+    if (parsed.DamagedLine > 0) {
+        dialogs::MsgBox(QStringLiteral("The file ") + path + QStringLiteral(" holds %1 text, but line ").arg(parsed.DamagedEncoding)
                             + QString::number(parsed.DamagedLine)
-                            + QStringLiteral(" has a character that is not UTF-8, so its names cannot be read as they "
-                                             "were written.")
+                            + QStringLiteral(" has a character that is not %1, so its names cannot be read as they "
+                                             "were written.").arg(parsed.DamagedEncoding)
                             + kCrLf + QStringLiteral("No employees were imported."),
                         dialogs::OkOnly | dialogs::Exclamation, QStringLiteral("Import Employees From QuickBooks"));
         SetStatusMsg(QStringLiteral("Unable to import employees from this file!"));

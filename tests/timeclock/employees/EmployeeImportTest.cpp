@@ -199,14 +199,78 @@ TEST(EmployeeImportParse, Utf8WithADamagedByteIsNotReadAsWindows1252)
     const QByteArray head = Iif({HdrHead, Pro15R9, EmpHead});
     const QByteArray line = "EMP\tRen\xC3\xA9" "e\t7\t933\t\t1 Main St\t111-22-3333\t\tRen\xC3\xA9" "e\t\tLee\x92\r\n";
     const ImportFile damaged = ParseEmployeeList(head + line);
-    EXPECT_TRUE(damaged.DamagedUtf8);
+    EXPECT_EQ(damaged.DamagedEncoding, QStringLiteral("UTF-8"));
     EXPECT_EQ(damaged.DamagedLine, 4);
     EXPECT_TRUE(damaged.Employees.empty());
     // A Windows-1252 file whose accented letters make no UTF-8 sequence is read as it is.
     const ImportFile plain = ParseEmployeeList(head + "EMP\tRen\xE9" "e\t7\t933\t\t1 Main St\t111-22-3333\t\tRen\xE9" "e\t\tLee\x92\r\n");
-    EXPECT_FALSE(plain.DamagedUtf8);
+    EXPECT_EQ(plain.DamagedLine, 0);
     ASSERT_EQ(plain.Employees.size(), 1u);
     EXPECT_EQ(plain.Employees.front().LastName, QStringLiteral("Lee\u2019"));
+}
+
+QByteArray Utf16(const QString& text, bool littleEndian)
+{
+    QByteArray bytes = littleEndian ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+    for (const QChar ch : text) {
+        const char lo = static_cast<char>(ch.unicode() & 0xFF);
+        const char hi = static_cast<char>(ch.unicode() >> 8);
+        bytes.append(littleEndian ? lo : hi).append(littleEndian ? hi : lo);
+    }
+    return bytes;
+}
+
+struct DamagedCase {
+    const char* label;
+    QByteArray bytes;
+    const char* encoding;
+    int line;
+};
+
+std::ostream& operator<<(std::ostream& os, const DamagedCase& c) { return os << c.label; }
+
+class DamagedImportTest : public ::testing::TestWithParam<DamagedCase> {};
+
+// A file whose mark says what it is, or whose characters show it, and that breaks that encoding
+// on some line is refused, naming the line: no employee of it is read, none with a name garbled.
+TEST_P(DamagedImportTest, IsRefusedNamingTheFirstDamagedLine)
+{
+    const DamagedCase& c = GetParam();
+    const ImportFile file = ParseEmployeeList(c.bytes);
+    EXPECT_EQ(file.DamagedEncoding, QString::fromLatin1(c.encoding));
+    EXPECT_EQ(file.DamagedLine, c.line);
+    EXPECT_TRUE(file.Employees.empty());
+}
+
+const QString Head = QStringList{HdrHead, Pro15R9, EmpHead}.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+const QString Ann = Emp("Ann", "111-22-3333", "", "Ann", "", "Lee") + QStringLiteral("\r\n");
+const QString Bo = Emp("Bo", "111-22-4444", "", "Bo", "", "Cole") + QStringLiteral("\r\n");
+const QByteArray Mark = "\xEF\xBB\xBF";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedImportTest,
+    ::testing::Values(
+        DamagedCase{"UTF-8 mark, a byte that is no UTF-8 on line 5",
+                    Mark + (Head + Ann).toUtf8() + "EMP\tB\xFF\t7\t933\t\t1 Main St\t111-22-4444\t\tB\xFF\t\tCole\r\n", "UTF-8", 5},
+        DamagedCase{"UTF-8 mark, a Windows-1252 letter on line 4",
+                    Mark + Head.toUtf8() + "EMP\tRen\xE9" "e\t7\t933\t\t1 Main St\t111-22-3333\t\tRen\xE9" "e\t\tLee\r\n", "UTF-8", 4},
+        DamagedCase{"UTF-8 mark, a sequence cut short on line 5", Mark + (Head + Ann).toUtf8() + "EMP\tB\xC3", "UTF-8", 5},
+        DamagedCase{"UTF-16LE, half a character on line 5",
+                    Utf16(Head + Ann + QStringLiteral("EMP\tB") + QChar(0xD800) + QStringLiteral("x\r\n"), true), "UTF-16", 5},
+        DamagedCase{"UTF-16BE, the second half alone on line 4",
+                    Utf16(Head + QStringLiteral("EMP\tB") + QChar(0xDC00) + QStringLiteral("\r\n") + Bo, false), "UTF-16", 4},
+        DamagedCase{"UTF-16LE, a byte left alone after the last line", Utf16(Head + Ann + Bo, true) + "x", "UTF-16", 6}));
+
+// The same files whole are read.
+TEST(EmployeeImportParse, MarkedFilesThatKeepToTheirEncodingAreRead)
+{
+    const QString bo = Emp("B\u00f6", "111-22-4444", "", "B\u00f6", "", "Cole") + QStringLiteral("\r\n");
+    for (const QByteArray& bytes : {Mark + (Head + Ann + bo).toUtf8(), Utf16(Head + Ann + bo, true), Utf16(Head + Ann + bo, false)}) {
+        const ImportFile file = ParseEmployeeList(bytes);
+        EXPECT_EQ(file.DamagedLine, 0);
+        ASSERT_EQ(file.Employees.size(), 2u);
+        EXPECT_EQ(file.Employees[1].FirstName, QStringLiteral("B\u00f6"));
+    }
 }
 
 TEST(EmployeeImportParse, NumberLongerThanItsColumnSkipsTheLineInsteadOfCuttingIt)

@@ -93,11 +93,12 @@ protected:
     PayPeriodHooks hooks;
 };
 
+// A time alone ("12 AM" is midnight of no day) names no period end.
 TEST(PayPeriodEndingDayTest, AcceptsDatesAndRefusesTimesOfDayAndGarbage)
 {
     EXPECT_EQ(PayPeriodEndingDay(QStringLiteral("1/15/2024")), QDate(2024, 1, 15));
     EXPECT_EQ(PayPeriodEndingDay(QStringLiteral(" 2024-01-15 ")), QDate(2024, 1, 15));
-    for (const char* bad : {"", "13/45/2004", "1/15/2024 3:00 PM", "1/15/2024 00:00:00", "Friday"})
+    for (const char* bad : {"", "13/45/2004", "1/15/2024 3:00 PM", "1/15/2024 00:00:00", "Friday", "12 AM", "12a"})
         EXPECT_FALSE(PayPeriodEndingDay(QString::fromLatin1(bad))) << bad;
 }
 

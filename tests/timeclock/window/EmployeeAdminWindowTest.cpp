@@ -716,6 +716,85 @@ TEST_F(EmployeeAdminWindowTest, DatesTypedIntoTheTableAreStoredInTheProgramsForm
     EXPECT_EQ(Employee(QStringLiteral("Birthdate"), 1).toString(), QStringLiteral("1980-03-07 00:00:00"));
 }
 
+// How a text reaches a cell of the employee table.
+enum class Entry { OpenCellAndTab, TypedIntoTheTableAndDown, NewRowAndDown };
+
+struct TimeWithoutDate {
+    const char* column;
+    const char* typed;
+    Entry entry;
+};
+
+std::ostream& operator<<(std::ostream& os, const TimeWithoutDate& c)
+{
+    return os << c.column << " \"" << c.typed << "\" " << static_cast<int>(c.entry);
+}
+
+class TimeTypedAsADateTest : public EmployeeAdminWindowTest, public ::testing::WithParamInterface<TimeWithoutDate> {};
+
+// A time typed alone names no day: the date cells refuse it as they refuse any other text that is
+// no date, and keep what they held, instead of storing the day a time alone lies on (12/30/1899).
+TEST_P(TimeTypedAsADateTest, IsRefusedAndTheCellKeepsWhatItHeld)
+{
+    const TimeWithoutDate& c = GetParam();
+    const QString column = QString::fromLatin1(c.column);
+    const QString typed = QString::fromLatin1(c.typed);
+    frmTimeClock& w = OpenView(NoAdminPassword + Staff
+                               + QStringLiteral("UPDATE Employees SET BirthDate = '1975-12-25 00:00:00' WHERE EmployeeId = 1;"));
+    const qint64 employees = Count(QStringLiteral("Employees"));
+    DialogScript script;
+    script.ExpectMsgBox(EmployeeCellRefusedTitle, dialogs::Ok)
+        .TextContains(QStringLiteral("must be a date"))
+        .TextContains(QStringLiteral("\"%1\" is not").arg(typed));
+
+    switch (c.entry) {
+    case Entry::OpenCellAndTab:
+        TypeInto(w, Cell(w, 1, column), typed);
+        Go(w, Cell(w, 2, QStringLiteral("FirstName")));
+        break;
+    case Entry::TypedIntoTheTableAndDown:
+        Go(w, Cell(w, 1, column));
+        // The first key opens the cell; the rest goes into it.
+        QTest::keyClick(View(w), typed.at(0).toLatin1());
+        ASSERT_NE(View(w)->indexWidget(View(w)->currentIndex()), nullptr);
+        QTest::keyClicks(View(w)->indexWidget(View(w)->currentIndex()), typed.mid(1));
+        QTest::keyClick(View(w)->indexWidget(View(w)->currentIndex()) ? View(w)->indexWidget(View(w)->currentIndex()) : View(w),
+                        Qt::Key_Down);
+        break;
+    case Entry::NewRowAndDown: {
+        const int row = w.Adodc1.rowCount() - 1;
+        TypeInto(w, w.Adodc1.index(row, w.Adodc1.ColumnIndex(QStringLiteral("LastName"))), QStringLiteral("Newman"));
+        TypeInto(w, w.Adodc1.index(row, w.Adodc1.ColumnIndex(column)), typed);
+        QTest::keyClick(View(w)->indexWidget(View(w)->currentIndex()) ? View(w)->indexWidget(View(w)->currentIndex()) : View(w),
+                        Qt::Key_Down);
+        break;
+    }
+    }
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(script.Pending(), 0);
+    if (c.entry == Entry::NewRowAndDown) {
+        EXPECT_EQ(Count(QStringLiteral("Employees")), employees + 1);
+        EXPECT_TRUE(Query(QStringLiteral("SELECT %1 FROM Employees WHERE LastName = 'Newman'").arg(column)).isNull());
+    } else {
+        EXPECT_EQ(Employee(column, 1).toString(), column == QLatin1String("Birthdate") ? QStringLiteral("1975-12-25 00:00:00")
+                                                                                       : QStringLiteral("2001-03-15 00:00:00"));
+        EXPECT_EQ(EmployeeCellText(column, w.Adodc1.Value(RowOf(w, 1), column)),
+                  column == QLatin1String("Birthdate") ? QStringLiteral("12/25/1975") : QStringLiteral("3/15/2001"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, TimeTypedAsADateTest,
+    ::testing::Values(TimeWithoutDate{"Birthdate", "8:30", Entry::OpenCellAndTab},
+                      TimeWithoutDate{"Birthdate", "12 AM", Entry::OpenCellAndTab},
+                      TimeWithoutDate{"DateHired", "8:30 PM", Entry::OpenCellAndTab},
+                      TimeWithoutDate{"DateHired", "0:00", Entry::OpenCellAndTab},
+                      TimeWithoutDate{"Birthdate", "8:30", Entry::TypedIntoTheTableAndDown},
+                      TimeWithoutDate{"DateHired", "8:30", Entry::TypedIntoTheTableAndDown},
+                      TimeWithoutDate{"Birthdate", "8:30", Entry::NewRowAndDown},
+                      TimeWithoutDate{"DateHired", "8:30", Entry::NewRowAndDown}));
+
 namespace {
 
 TEST_F(EmployeeAdminWindowTest, AfterANewRowSavedWithDownAClickedRowIsTheOnlyOneHighlighted)

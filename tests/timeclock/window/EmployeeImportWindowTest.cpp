@@ -109,9 +109,12 @@ TEST_F(EmployeeImportWindowTest, FileThatYieldsNoEmployeeSaysSoAndStoresNothing)
 {
     QByteArray damaged = GoodList;
     damaged.replace("Ann\tLee", "Ren\xC3\xA9" "e\tLee\xFF");
+    QByteArray marked = "\xEF\xBB\xBF" + GoodList;
+    marked.replace("EMP\tBo Cole\t222-22-2222\tBo", "EMP\tB\xFF Cole\t222-22-2222\tB\xFF");
     QByteArray headerOnly = GoodList.left(GoodList.indexOf("EMP\tAnn"));
     const EmptyImportCase cases[] = {
         {"damaged UTF-8", damaged, "line 4 has a character that is not UTF-8"},
+        {"damaged UTF-8 after its mark", marked, "line 6 has a character that is not UTF-8"},
         {"no employee line", headerOnly, "No employee line was found"},
         {"only lines without a number", headerOnly + "EMP\tNo Number\t\tNo\tNumber\r\n", "without a Social Security Number: 1"},
     };

@@ -456,6 +456,71 @@ TEST_P(RefusedTimeLeavingByKeyTest, SaysSoAtOnceAndKeepsTheCellOpenWithTheText)
 
 INSTANTIATE_TEST_SUITE_P(TabAndShiftTab, RefusedTimeLeavingByKeyTest, ::testing::Values(Qt::Key_Tab, Qt::Key_Backtab));
 
+// Answers as DialogScript does, but each message box first takes the focus as a real one does
+// when it opens: another window becomes active, and the cell that was open loses the focus (its
+// delegate hands over its text and closes it then).
+class FocusTakingScript : public DialogScript {
+public:
+    explicit FocusTakingScript(QTableView* view) : view_(view) {}
+
+    int MsgBox(const QString& text, int style, const QString& title) override
+    {
+        QWidget box;
+        box.setWindowTitle(title);
+        box.show();
+        box.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&box));
+        QCoreApplication::processEvents();
+        cellClosedByABox_ = cellClosedByABox_ || view_->indexWidget(view_->currentIndex()) == nullptr;
+        return DialogScript::MsgBox(text, style, title);
+    }
+    bool CellClosedByABox() const { return cellClosedByABox_; }
+
+private:
+    QTableView* view_;
+    bool cellClosedByABox_ = false;
+};
+
+// The box that refuses a typed time takes the focus from its cell, which then closes and hands
+// over its text again. That text was already taken: the person sees one box, the text is committed
+// once, and once corrected nothing of it comes back (no second box when the card is locked).
+TEST_F(TimeCardEditingWindowTest, ARefusedTimesBoxTakesTheFocusYetTheTextIsTakenOnce)
+{
+    frmTimeClock& w = OpenUnlockedCard();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const QModelIndex timeOut = Cell(w, 3, QStringLiteral("TimeOut"));
+    QLineEdit* editor = OpenCell(w, timeOut);
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus();
+    QTest::keyClicks(editor, QStringLiteral("99:99"));
+    {
+        FocusTakingScript script(View(w));
+        auto box = script.ExpectMsgBox(HoursRefusedTitle, dialogs::Ok).TextIs(UnreadableTimeText(QStringLiteral("TimeOut")));
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(box.Happened());
+        ASSERT_TRUE(script.CellClosedByABox()) << "the box never took the focus from the cell";
+        EXPECT_EQ(script.Asked().size(), 1u);
+    }
+    auto* open = qobject_cast<QLineEdit*>(View(w)->indexWidget(timeOut));
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->text(), QStringLiteral("99:99"));
+
+    DialogScript quiet; // no box from here on
+    open->selectAll();
+    QTest::keyClicks(open, QStringLiteral("3/4/2026 5:00 PM"));
+    QTest::keyClick(open, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    w.cmdTimeClock[1]->click();
+
+    EXPECT_TRUE(w.TimeCardLocked);
+    EXPECT_EQ(Query(QStringLiteral("Select TimeOut || ' ' || Hours From TimeClock Where TrxId = 3")).toString(),
+              QStringLiteral("2026-03-04 17:00:00 9"));
+    EXPECT_TRUE(quiet.Asked().empty());
+}
+
 TEST_F(TimeCardEditingWindowTest, AnAcceptedTimeLeftWithTabMovesOnAndAsksNothing)
 {
     frmTimeClock& w = OpenUnlockedCard();
