@@ -49,24 +49,34 @@ bool ReplaceFileWhole(const QString& source, const QString& target, QString* err
     FreshFile work(targetInfo.absolutePath(), QLatin1Char('.') + targetInfo.fileName() + QStringLiteral(".tlcopy"));
     if (!work.IsOpen())
         return failed(work.Error());
-    QFile out;
-    if (!out.open(work.Descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
-        work.Remove();
-        return failed(out.errorString());
-    }
+    // Written straight to the descriptor: the system's own reason ("File too large", "No space left on
+    // device") is what the log and the box name, and a write the system takes in part goes on from there.
+    const auto writeAll = [fd = work.Descriptor()](const QByteArray& bytes) {
+        const char* at = bytes.constData();
+        qint64 left = bytes.size();
+        while (left > 0) {
+            const ssize_t done = ::write(fd, at, static_cast<size_t>(left));
+            if (done < 0 && errno == EINTR)
+                continue;
+            if (done <= 0)
+                return done < 0 ? errno : ENOSPC;
+            at += done;
+            left -= done;
+        }
+        return 0;
+    };
     QByteArray chunk;
     while (!(chunk = in.read(256 * 1024)).isEmpty()) {
-        if (out.write(chunk) != chunk.size()) {
+        if (const int writeError = writeAll(chunk); writeError != 0) {
             work.Remove();
-            return failed(out.errorString());
+            return failed(QString::fromLocal8Bit(std::strerror(writeError)));
         }
     }
-    if (in.error() != QFileDevice::NoError || !out.flush()) {
-        const QString why = in.error() != QFileDevice::NoError ? in.errorString() : out.errorString();
+    if (in.error() != QFileDevice::NoError) {
+        const QString why = in.errorString();
         work.Remove();
         return failed(why);
     }
-    out.close();
     struct stat from {};
     if (::fstat(in.handle(), &from) == 0) {
         const struct timespec times[2] = {from.st_atim, from.st_mtim};
