@@ -11,7 +11,9 @@
 #include <QRegularExpression>
 
 #include <csignal>
+#include <algorithm>
 #include <functional>
+#include <limits>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -83,22 +85,28 @@ TEST_P(KilledRuns, LeaveTheDatabaseWholeUnderItsNameWithItsModeAndGroup)
     before = Contents(p.DbFilePath);
     const struct stat rights = StatOf(p.DbFilePath);
 
-    QElapsedTimer timer;
-    timer.start();
-    const pid_t whole = InChild([this] { return Work(); });
-    int status = 0;
-    ASSERT_EQ(::waitpid(whole, &status, 0), whole);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run itself failed";
-    const qint64 length = timer.nsecsElapsed() / 1000;
-    ExpectWhole(rights);
+    // The shortest of three whole runs: the kills below fall inside a run even when the machine is
+    // busier for one of them.
+    qint64 length = std::numeric_limits<qint64>::max();
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        const pid_t whole = InChild([this] { return Work(); });
+        int status = 0;
+        ASSERT_EQ(::waitpid(whole, &status, 0), whole);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run itself failed";
+        length = std::min(length, timer.nsecsElapsed() / 1000);
+        ExpectWhole(rights);
+    }
 
     constexpr int Rounds = 30;
     int killed = 0;
     for (int round = 0; round < Rounds; ++round) {
         SCOPED_TRACE(round);
         const pid_t pid = InChild([this] { return Work(); });
-        ::usleep(static_cast<useconds_t>(length * round / Rounds));
+        ::usleep(static_cast<useconds_t>(length * round / Rounds * 9 / 10));
         ::kill(pid, SIGKILL);
+        int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         killed += WIFSIGNALED(status) ? 1 : 0;
         ExpectWhole(rights);
