@@ -21,6 +21,7 @@
 #include <memory>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -140,19 +141,20 @@ bool GiveRightsOf(const QString& db, int fd, const QString& replacement, QString
     struct stat now {};
     if (::stat(QFile::encodeName(db).constData(), &old) != 0 || ::fstat(fd, &now) != 0)
         return true;
-    if (now.st_uid != old.st_uid && ::fchown(fd, old.st_uid, static_cast<gid_t>(-1)) != 0)
-        errno = 0; // only a privileged process may give a file away
+    // Only a privileged process may give a file away; the owner is kept where it can be.
+    if (now.st_uid != old.st_uid)
+        (void)::fchown(fd, old.st_uid, static_cast<gid_t>(-1));
     if (now.st_gid != old.st_gid)
         (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
     // After the owner and group: changing them clears the set-id bits.
     (void)::fchmod(fd, old.st_mode & 07777);
     if (::fstat(fd, &now) == 0 && now.st_gid == old.st_gid && (now.st_mode & 0777) == (old.st_mode & 0777))
         return true;
-    *why = QStringLiteral("%1 cannot be given the group (%2) and the mode (%3) of %4, so the other users of the folder "
+    const struct group* g = ::getgrgid(old.st_gid);
+    *why = QStringLiteral("%1 cannot be given the group %2 and the mode %3 of %4, so the other users of the folder "
                           "would lose their access to the database. Nothing was replaced.")
-               .arg(Native(replacement))
-               .arg(old.st_gid)
-               .arg(QString::number(old.st_mode & 0777, 8), Native(db));
+               .arg(Native(replacement), g ? QString::fromLocal8Bit(g->gr_name) : QString::number(old.st_gid),
+                    QString::number(old.st_mode & 0777, 8), Native(db));
     return false;
 }
 
@@ -387,6 +389,16 @@ bool SettleDatabase(const QString& dbPath, QString* why)
     const bool hasWal = EntryExists(wal);
     if (!hasJournal && !hasWal)
         return true;
+    // SQLite would follow a link put under the name of the -wal or of its index and write there.
+    for (const QString& beside : {wal, path + QStringLiteral("-shm")}) {
+        struct stat st {};
+        if (EntryExists(beside) && !IsPlainFile(beside, &st)) {
+            *why = QStringLiteral("%1 is not a file SQLite left beside the database; it is left alone, and nothing was "
+                                  "changed. Remove it and try again.")
+                       .arg(Native(beside));
+            return false;
+        }
+    }
     QString reason;
     Db db = Open(path, SQLITE_OPEN_READWRITE, &reason);
     // Reading plays a hot journal back; leaving WAL mode checkpoints every committed frame of the

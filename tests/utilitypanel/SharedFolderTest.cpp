@@ -115,6 +115,23 @@ TEST_F(PlantedLinksTest, ABackupNeverWritesThroughALinkPlantedBesideTheArchive)
     EXPECT_TRUE(TestBackup(shared, QStringLiteral("tl.mdb")).Succeeded());
 }
 
+// SQLite would open a -wal through a link and write where it leads: such a -wal is no program's
+// leftover, and the run stops before SQLite opens anything.
+TEST_F(PlantedLinksTest, ALinkPlantedAsTheDatabasesWalStopsTheRunUntouched)
+{
+    const QString mine = AdministratorsFile();
+    PlantAsOtherUser(mine, p.DbFilePath + QStringLiteral("-wal"));
+    const QByteArray before = Read(p.DbFilePath);
+    const RestoreOutcome r = Restore();
+    EXPECT_FALSE(r.Restored);
+    EXPECT_TRUE(r.Why.contains(QDir::toNativeSeparators(p.DbFilePath + QStringLiteral("-wal")))) << r.Why.toStdString();
+    const CompactResult c = CompactDatabase(p.DbFilePath, Shared(QStringLiteral("tlDbOld.mdb")));
+    EXPECT_FALSE(c.Compacted);
+    EXPECT_EQ(Read(mine), AdministratorsContents());
+    EXPECT_EQ(Read(p.DbFilePath), before);
+    EXPECT_FALSE(QFileInfo::exists(p.DbFilePath + QStringLiteral("-shm")));
+}
+
 // Every other clock user writes the database through its group; a file that came back with the
 // administrator's own group and mode would turn them all away.
 TEST_F(SharedFolderTest, CompactionAndRestoreKeepTheModeGroupAndOwnerOfTheDatabase)
