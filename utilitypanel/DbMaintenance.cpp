@@ -14,6 +14,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -205,13 +206,26 @@ bool KeepCopy(const QString& db, const QString& keepAs, QString* why)
     return false;
 }
 
-// Removes a leftover entry that is not a folder (a link loses only itself), unless it is one of
-// the database's own files.
+// The same name in the same folder, however the folder is reached.
+bool SameEntry(const QString& a, const QString& b)
+{
+    const QFileInfo ia(a);
+    const QFileInfo ib(b);
+    const auto folder = FileNodeOf(ia.absolutePath());
+    return ia.fileName() == ib.fileName() && folder && folder == FileNodeOf(ib.absolutePath());
+}
+
+// Removes a leftover entry that is not a folder, unless it is one of the names of the database's
+// own files. Only the name goes: a link loses only itself, and a second name of the database (a
+// compaction killed between keeping the previous file and the swap leaves one) leaves the file
+// under its own name.
 void RemoveLeftover(const QString& path, const QString& db)
 {
     struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || S_ISDIR(st.st_mode)
-        || !GuardedFileAt(path, DatabaseFiles(db)).isEmpty())
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || S_ISDIR(st.st_mode))
+        return;
+    const QStringList guarded = DatabaseFiles(db);
+    if (std::any_of(guarded.begin(), guarded.end(), [&](const QString& g) { return SameEntry(path, g); }))
         return;
     ::unlink(QFile::encodeName(path).constData());
 }

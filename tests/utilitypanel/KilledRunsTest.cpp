@@ -40,19 +40,20 @@ pid_t InChild(const std::function<bool()>& work)
 
 class KilledRuns : public SharedFolder, public ::testing::WithParamInterface<Run> {
 protected:
-    bool Work() const
+    // Empty when the run did its work; else why not.
+    QString Work() const
     {
         switch (GetParam()) {
         case Run::Compaction:
-            return CompactDatabase(p.DbFilePath, Shared(QStringLiteral("tlDbOld.mdb"))).Compacted;
-        case Run::Backup:
-            return BackupDatabase(p.DbFilePath, Shared(QStringLiteral("tl.zip"))).Succeeded()
-                && TestBackup(Shared(QStringLiteral("tl.zip")), QStringLiteral("tl.mdb")).Succeeded();
-        case Run::Restore:
-            return RestoreDatabase(archive, QStringLiteral("tl.mdb"), p.DbFilePath, {}, {}, QDateTime::currentDateTime())
-                .Restored;
+            return CompactDatabase(p.DbFilePath, Shared(QStringLiteral("tlDbOld.mdb"))).Why;
+        case Run::Backup: {
+            const zipfile::Result r = BackupDatabase(p.DbFilePath, Shared(QStringLiteral("tl.zip")));
+            return r.Succeeded() ? TestBackup(Shared(QStringLiteral("tl.zip")), QStringLiteral("tl.mdb")).Text : r.Text;
         }
-        return false;
+        case Run::Restore:
+            return RestoreDatabase(archive, QStringLiteral("tl.mdb"), p.DbFilePath, {}, {}, QDateTime::currentDateTime()).Why;
+        }
+        return QStringLiteral("no such run");
     }
 
     void ExpectWhole(const struct stat& rights) const
@@ -91,7 +92,7 @@ TEST_P(KilledRuns, LeaveTheDatabaseWholeUnderItsNameWithItsModeAndGroup)
     for (int run = 0; run < 3; ++run) {
         QElapsedTimer timer;
         timer.start();
-        const pid_t whole = InChild([this] { return Work(); });
+        const pid_t whole = InChild([this] { return Work().isEmpty(); });
         int status = 0;
         ASSERT_EQ(::waitpid(whole, &status, 0), whole);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run itself failed";
@@ -103,7 +104,7 @@ TEST_P(KilledRuns, LeaveTheDatabaseWholeUnderItsNameWithItsModeAndGroup)
     int killed = 0;
     for (int round = 0; round < Rounds; ++round) {
         SCOPED_TRACE(round);
-        const pid_t pid = InChild([this] { return Work(); });
+        const pid_t pid = InChild([this] { return Work().isEmpty(); });
         ::usleep(static_cast<useconds_t>(length * round / Rounds * 9 / 10));
         ::kill(pid, SIGKILL);
         int status = 0;
@@ -116,7 +117,8 @@ TEST_P(KilledRuns, LeaveTheDatabaseWholeUnderItsNameWithItsModeAndGroup)
     // The kills fell inside the runs, not after them.
     EXPECT_GT(killed, Rounds / 2);
 
-    ASSERT_TRUE(Work());
+    const QString why = Work();
+    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
     ExpectWhole(rights);
     // Only the files a run keeps on purpose; nothing of the killed runs' work.
     static const QRegularExpression kept(QStringLiteral("^(tl\\.mdb|tl\\.ldb|tl\\.zip|tlDbOld\\.mdb|tl-\\d{8}-\\d{6}(-\\d+)?\\.mdb)$"));

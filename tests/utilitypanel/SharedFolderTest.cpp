@@ -214,6 +214,20 @@ TEST_F(SharedFolderTest, ASwapWhoseFileCannotReachTheDiskIsRefused)
     EXPECT_EQ(QDir(Shared(QString())).entryList({QStringLiteral("tl-*")}), QStringList());
 }
 
+// A compaction killed between keeping the previous file and the swap leaves tlDbOld.mdb as a second
+// name of the database: the next compaction drops that name, never the file, and keeps the
+// previous file anew.
+TEST_F(SharedFolderTest, ASecondNameOfTheDatabaseLeftByAKilledCompactionIsNoObstacle)
+{
+    const QString old = Shared(QStringLiteral("tlDbOld.mdb"));
+    ASSERT_TRUE(::link(QFile::encodeName(p.DbFilePath).constData(), QFile::encodeName(old).constData()) == 0);
+    const QByteArray before = Read(p.DbFilePath);
+    const CompactResult c = CompactDatabase(p.DbFilePath, old);
+    ASSERT_TRUE(c.Compacted) << c.Why.toStdString();
+    EXPECT_EQ(Read(old), before);
+    EXPECT_EQ(Contents(p.DbFilePath), current);
+}
+
 // What a killed compaction of an earlier version left, for the panel to remove once it holds the
 // lock; a link of that name is another user's and stays, its file untouched.
 TEST_F(PlantedLinksTest, AKilledCompactionsCopyIsRemovedOnceThePanelHoldsTheLock)
