@@ -155,7 +155,7 @@ void BM_Compaction(benchmark::State& state)
     d.ResetWork();
     Paired(
         state,
-        [&] { return CompactDatabase(d.Work(), d.Path("tlDbNew.mdb"), d.Path("tlDbOld.mdb")).Compacted; },
+        [&] { return CompactDatabase(d.Work(), d.Path("tlDbOld.mdb")).Compacted; },
         [&] { VacuumFloor(d.Work(), d.Path("floor.mdb")); }, [&] { d.ResetWork(); },
         [&] { Check(d.Work(), state); });
 }

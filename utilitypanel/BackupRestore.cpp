@@ -59,18 +59,21 @@ zipfile::Result BackupDatabase(const QString& db, const QString& archive, const 
                                                     .arg(Native(work.path()), why)};
     }
 
-    // Built under a tagged name beside the archive and renamed into place only when whole, so a
-    // killed run leaves nothing the next run does not recognise as its own.
+    // Built in a work folder of its own beside the archive (which may be a shared folder) and renamed
+    // into place only when whole, so a killed run leaves nothing the next run does not recognise as
+    // its own, and no name someone else made is ever written through.
     const QString folder = QFileInfo(archive).absolutePath();
     RemoveScratchLeftovers(folder);
-    const QString building = ScratchPath(folder, QFileInfo(archive).fileName());
+    WorkFolder beside(folder);
+    if (!beside.IsValid())
+        return zipfile::Result{zipfile::WriteErrorCode(), beside.ErrorString()};
+    const QString building = beside.FilePath(QFileInfo(archive).fileName());
     hooks.Started(RunStep::Compression);
     zipfile::Result r = zipfile::Compress(building, snapshot, QFileInfo(db).fileName(), BackupCompressionLevel, hooks);
     if (r.Succeeded() && !PlainRename(building, archive))
         r = zipfile::Result{zipfile::WriteErrorCode(),
                             QStringLiteral("%1 cannot be renamed to %2").arg(Native(building), Native(archive))};
     if (!r.Succeeded()) {
-        QFile::remove(building);
         if (r.Code != zipfile::CancelledCode())
             r.Text = QStringLiteral("%1: %2").arg(Native(folder), r.Text);
     }
@@ -96,19 +99,25 @@ zipfile::Result TestBackup(const QString& archive, const QString& dbEntry, const
 }
 
 RestoreOutcome RestoreDatabase(const QString& archive, const QString& entry, const QString& dbPath, const RunHooks& hooks,
-                               const std::function<bool()>& beforeReplace, const QDateTime& now)
+                               const std::function<bool()>& beforeReplace, const QDateTime& now, const SwapSteps& steps)
 {
     RestoreOutcome out;
     // A database reached through a link is restored into the file the link names, beside it.
     const QString db = FileItself(dbPath);
     const QFileInfo info(db);
     RemoveScratchLeftovers(info.absolutePath());
-    const QString restored = ScratchPath(info.absolutePath(), QStringLiteral("tlDbRestore.mdb"));
     const auto fail = [&](const QString& why) {
-        QFile::remove(restored);
         out.Why = why;
         return out;
     };
+    // The restored copy, and whatever SQLite makes beside it, live in a folder of this run's own.
+    WorkFolder work(info.absolutePath());
+    if (!work.IsValid())
+        return fail(QStringLiteral("The restored copy cannot be written in the folder ") + work.ErrorString());
+    const QString restored = work.FilePath(QStringLiteral("tlDbRestore.mdb"));
+    QString why;
+    if (!PathFitsTheEngine(restored, &why))
+        return fail(why);
 
     std::vector<zipfile::Entry> entries;
     const zipfile::Result listed = zipfile::List(archive, &entries);
@@ -127,9 +136,8 @@ RestoreOutcome RestoreDatabase(const QString& archive, const QString& entry, con
         out.Cancelled = extracted.Code == zipfile::CancelledCode();
         return fail(extracted.Text);
     }
-    QString why;
     hooks.Started(RunStep::DatabaseCheck);
-    if (!CheckDatabase(restored, &why, hooks.ProcessMessages)) {
+    if (!UseRollbackJournal(restored, &why) || !CheckDatabase(restored, &why, hooks.ProcessMessages)) {
         out.Cancelled = why.isEmpty();
         return fail(QStringLiteral("The database in the archive is damaged: ") + why);
     }
@@ -137,20 +145,18 @@ RestoreOutcome RestoreDatabase(const QString& archive, const QString& entry, con
     if (beforeReplace && !beforeReplace())
         return fail(QStringLiteral("The database is in use."));
 
-    if (!info.exists()) {
-        if (!PlainRename(restored, db))
-            return fail(QStringLiteral("%1 cannot be written.").arg(Native(db)));
-        out.Restored = true;
-        return out;
+    QString kept;
+    if (info.exists()) {
+        // A journal or a -wal left beside the database would otherwise be played into the restored
+        // file, and the kept file would lack what they hold.
+        if (!SettleDatabase(db, &why))
+            return fail(why);
+        const QString stem = info.completeBaseName() + QLatin1Char('-') + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        kept = info.dir().filePath(stem + QLatin1Char('.') + info.suffix());
+        for (int n = 2; QFileInfo(kept).exists() || QFileInfo(kept).isSymLink(); ++n)
+            kept = info.dir().filePath(stem + QLatin1Char('-') + QString::number(n) + QLatin1Char('.') + info.suffix());
     }
-    // A journal left beside the database would otherwise be played into the restored file.
-    if (!SettleDatabase(db, &why))
-        return fail(why);
-    const QString stem = info.completeBaseName() + QLatin1Char('-') + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString kept = info.dir().filePath(stem + QLatin1Char('.') + info.suffix());
-    for (int n = 2; QFileInfo::exists(kept); ++n)
-        kept = info.dir().filePath(stem + QLatin1Char('-') + QString::number(n) + QLatin1Char('.') + info.suffix());
-    if (!SwapIn(db, restored, kept, PlainRename, &why))
+    if (!SwapIn(db, restored, kept, steps, &why))
         return fail(why);
     out.Restored = true;
     out.KeptAs = kept;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/zip/ZipArchive.h"
+#include "utilitypanel/DbMaintenance.h"
 
 #include <QDateTime>
 #include <QString>
@@ -49,9 +50,11 @@ struct RestoreOutcome {
     QString KeptAs;
 };
 
-// Refuses an archive holding `entry` more than once. Extracts `entry` beside the database under a
-// temporary name, checks it as the clock checks a database, keeps the current
-// database under a dated name and only then renames the restored file into place. `beforeReplace`
-// is asked last, just before the database file changes; false stops the run with nothing changed.
+// Refuses an archive holding `entry` more than once. Extracts `entry` into a work folder of its own
+// beside the database, checks it as the clock checks a database, settles what a crashed writer left
+// beside the current database, keeps that database under a dated name and only then swaps the
+// restored file into place (SwapIn). `beforeReplace` is asked just before the database file
+// changes; false stops the run with nothing changed.
 RestoreOutcome RestoreDatabase(const QString& archive, const QString& entry, const QString& db, const RunHooks& hooks,
-                               const std::function<bool()>& beforeReplace, const QDateTime& now);
+                               const std::function<bool()>& beforeReplace, const QDateTime& now,
+                               const SwapSteps& steps = {});

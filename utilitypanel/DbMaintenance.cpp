@@ -14,6 +14,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -21,6 +22,8 @@
 #include <memory>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -92,9 +95,9 @@ QString ErrnoText()
 }
 
 // The new name must reach the disk before the old one is given up.
-bool SyncPath(const QString& path, bool folder)
+bool SyncFolder(const QString& path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), (folder ? O_RDONLY | O_DIRECTORY : O_RDWR) | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
     const bool ok = ::fsync(fd) == 0;
@@ -102,24 +105,129 @@ bool SyncPath(const QString& path, bool folder)
     return ok;
 }
 
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// Whatever the entry is (a link, even one that leads nowhere, counts).
+bool EntryExists(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+// The entry itself is a plain file, reached through no link.
+bool IsPlainFile(const QString& path, struct stat* st)
+{
+    return ::lstat(QFile::encodeName(path).constData(), st) == 0 && S_ISREG(st->st_mode);
+}
+
+// A new file takes the rights of the one it replaces, so every user of a shared folder keeps the
+// access they had: the mode, the group and, where this process may give it, the owner.
+bool GiveRightsOf(const QString& db, int fd, const QString& replacement, QString* why)
+{
+    struct stat old {};
+    struct stat now {};
+    if (::stat(QFile::encodeName(db).constData(), &old) != 0 || ::fstat(fd, &now) != 0)
+        return true;
+    // Only a privileged process may give a file away; the owner is kept where it can be.
+    if (now.st_uid != old.st_uid)
+        (void)::fchown(fd, old.st_uid, static_cast<gid_t>(-1));
+    if (now.st_gid != old.st_gid)
+        (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    // After the owner and group: changing them clears the set-id bits.
+    (void)::fchmod(fd, old.st_mode & 07777);
+    if (::fstat(fd, &now) == 0 && now.st_gid == old.st_gid && (now.st_mode & 0777) == (old.st_mode & 0777))
+        return true;
+    const struct group* g = ::getgrgid(old.st_gid);
+    *why = QStringLiteral("%1 cannot be given the group %2 and the mode %3 of %4, so the other users of the folder "
+                          "would lose their access to the database. Nothing was replaced.")
+               .arg(Native(replacement), g ? QString::fromLocal8Bit(g->gr_name) : QString::number(old.st_gid),
+                    QString::number(old.st_mode & 0777, 8), Native(db));
+    return false;
+}
+
+// Moves `from` to `to` only while nothing is at `to`.
+bool RenameNoReplace(const QString& from, const QString& to)
+{
+    const QByteArray a = QFile::encodeName(from);
+    const QByteArray b = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return false;
+    // A file system that cannot promise it.
+    return !EntryExists(to) && std::rename(a.constData(), b.constData()) == 0;
+}
+
+// A whole copy of `db` as `keepAs`, for a file system without second names: made in a work folder of
+// its own, with the database's rights, on the disk, and only then given the name.
+bool CopyAside(const QString& db, const QString& keepAs)
+{
+    WorkFolder work(FolderOf(keepAs));
+    QString why;
+    const QString part = work.FilePath(QFileInfo(keepAs).fileName());
+    if (!work.IsValid() || !work.MakeFile(QFileInfo(keepAs).fileName(), &why))
+        return false;
+    QFile in(db);
+    FileDescriptor fd(::open(QFile::encodeName(part).constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+    QFile out;
+    if (fd.get() < 0 || !in.open(QIODevice::ReadOnly) || !out.open(fd.get(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+        return false;
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (chunk.isEmpty() || out.write(chunk) != chunk.size())
+            return false;
+    }
+    return out.flush() && GiveRightsOf(db, fd.get(), part, &why) && ::fsync(fd.get()) == 0 && RenameNoReplace(part, keepAs);
+}
+
 bool KeepCopy(const QString& db, const QString& keepAs, QString* why)
 {
-    // A kept database is never overwritten by another.
-    if (QFileInfo::exists(keepAs)) {
-        *why = QStringLiteral("%1 is in the way").arg(QDir::toNativeSeparators(keepAs));
-        return false;
-    }
+    // A kept database is never overwritten by another, nor reached through a link put in its place.
     if (::link(QFile::encodeName(db).constData(), QFile::encodeName(keepAs).constData()) == 0)
         return true;
-    // A file system without second names gets a whole copy, made under a temporary name first.
-    const QString part = ScratchPath(FolderOf(keepAs), QFileInfo(keepAs).fileName());
-    QFile::remove(part);
-    if (!QFile::copy(db, part) || !SyncPath(part, false) || !PlainRename(part, keepAs)) {
-        QFile::remove(part);
-        *why = QStringLiteral("%1 cannot be kept as %2").arg(QDir::toNativeSeparators(db), QDir::toNativeSeparators(keepAs));
-        return false;
-    }
-    return true;
+    if (errno != EEXIST && CopyAside(db, keepAs))
+        return true;
+    *why = EntryExists(keepAs) ? QStringLiteral("%1 is in the way").arg(Native(keepAs))
+                               : QStringLiteral("%1 cannot be kept as %2").arg(Native(db), Native(keepAs));
+    return false;
+}
+
+// The same name in the same folder, however the folder is reached.
+bool SameEntry(const QString& a, const QString& b)
+{
+    const QFileInfo ia(a);
+    const QFileInfo ib(b);
+    const auto folder = FileNodeOf(ia.absolutePath());
+    return ia.fileName() == ib.fileName() && folder && folder == FileNodeOf(ib.absolutePath());
+}
+
+// Removes a leftover entry that is not a folder, unless it is one of the names of the database's
+// own files. Only the name goes: a link loses only itself, and a second name of the database (a
+// compaction killed between keeping the previous file and the swap leaves one) leaves the file
+// under its own name.
+void RemoveLeftover(const QString& path, const QString& db)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || S_ISDIR(st.st_mode))
+        return;
+    const QStringList guarded = DatabaseFiles(db);
+    if (std::any_of(guarded.begin(), guarded.end(), [&](const QString& g) { return SameEntry(path, g); }))
+        return;
+    ::unlink(QFile::encodeName(path).constData());
 }
 
 // Lets a window run its events every few hundredths of a second while one long statement runs,
@@ -211,6 +319,43 @@ QStringList DatabaseFiles(const QString& db)
     return files;
 }
 
+namespace {
+
+// Every one of the program's tables and a DbVersion row: what the clock needs to find in a file.
+bool HasProgramShape(sqlite3* db, QString* why)
+{
+    QStringList missing;
+    for (const QString& table : ProgramTables()) {
+        Stmt found = Prepare(db, QStringLiteral("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?1 COLLATE NOCASE"), why);
+        if (!found)
+            return false;
+        const QByteArray name = table.toUtf8();
+        sqlite3_bind_text(found.get(), 1, name.constData(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+        const int rc = sqlite3_step(found.get());
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+            *why = LastError(db);
+            return false;
+        }
+        if (rc != SQLITE_ROW)
+            missing << table;
+    }
+    if (!missing.isEmpty()) {
+        *why = QStringLiteral("the file lacks the table(s) ") + missing.join(QStringLiteral(", "))
+            + QStringLiteral(": it is not a whole Tempolark database");
+        return false;
+    }
+    Stmt version = Prepare(db, QStringLiteral("SELECT VersionNmbr FROM DbVersion"), why);
+    if (!version)
+        return false;
+    if (sqlite3_step(version.get()) != SQLITE_ROW) {
+        *why = QStringLiteral("the file holds no schema version");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool CheckDatabase(const QString& path, QString* why, const std::function<bool()>& processMessages)
 {
     Db db = Open(path, SQLITE_OPEN_READONLY, why);
@@ -230,30 +375,7 @@ bool CheckDatabase(const QString& path, QString* why, const std::function<bool()
         return false;
     }
     check.reset();
-    QStringList missing;
-    for (const QString& table : ProgramTables()) {
-        Stmt found = Prepare(db.get(),
-                             QStringLiteral("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?1 COLLATE NOCASE"), why);
-        if (!found)
-            return false;
-        const QByteArray name = table.toUtf8();
-        sqlite3_bind_text(found.get(), 1, name.constData(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(found.get()) != SQLITE_ROW)
-            missing << table;
-    }
-    if (!missing.isEmpty()) {
-        *why = QStringLiteral("the file lacks the table(s) ") + missing.join(QStringLiteral(", "))
-            + QStringLiteral(": it is not a whole Tempolark database");
-        return false;
-    }
-    Stmt version = Prepare(db.get(), QStringLiteral("SELECT VersionNmbr FROM DbVersion"), why);
-    if (!version)
-        return false;
-    if (sqlite3_step(version.get()) != SQLITE_ROW) {
-        *why = QStringLiteral("the file holds no schema version");
-        return false;
-    }
-    return true;
+    return HasProgramShape(db.get(), why);
 }
 
 std::optional<std::map<QString, qint64>> TableRowCounts(const QString& path, QString* why)
@@ -285,18 +407,74 @@ std::optional<std::map<QString, qint64>> TableRowCounts(const QString& path, QSt
 
 bool SettleDatabase(const QString& dbPath, QString* why)
 {
-    // SQLite keeps the journal beside the file a link leads to.
+    // SQLite keeps the journal and the -wal beside the file a link leads to.
     const QString path = FileItself(dbPath);
-    if (!QFileInfo::exists(JournalOf(path)))
+    const QString wal = path + QStringLiteral("-wal");
+    const bool hasJournal = EntryExists(JournalOf(path));
+    const bool hasWal = EntryExists(wal);
+    if (!hasJournal && !hasWal)
         return true;
+    // SQLite would follow a link put under the name of the -wal or of its index and write there.
+    for (const QString& beside : {wal, path + QStringLiteral("-shm")}) {
+        struct stat st {};
+        if (EntryExists(beside) && !IsPlainFile(beside, &st)) {
+            *why = QStringLiteral("%1 is not a file SQLite left beside the database; it is left alone, and nothing was "
+                                  "changed. Remove it and try again.")
+                       .arg(Native(beside));
+            return false;
+        }
+    }
     QString reason;
     Db db = Open(path, SQLITE_OPEN_READWRITE, &reason);
-    if (db && sqlite3_exec(db.get(), "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) == SQLITE_OK)
-        return true;
-    if (db)
+    // Reading plays a hot journal back; leaving WAL mode checkpoints every committed frame of the
+    // -wal into the file and removes it, which needs every other connection gone.
+    if (db && sqlite3_exec(db.get(), "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) == SQLITE_OK
+        && (!hasWal || sqlite3_exec(db.get(), "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr) == SQLITE_OK)) {
+        db.reset();
+        if (!EntryExists(wal) && !EntryExists(JournalOf(path)))
+            return true;
+        reason = QStringLiteral("it is still there");
+    } else if (db) {
         reason = LastError(db.get());
+    }
     *why = QStringLiteral("The database has an unfinished change (%1) that cannot be played back: %2")
-               .arg(Native(JournalOf(path)), reason);
+               .arg(Native(hasWal ? wal : JournalOf(path)), reason);
+    return false;
+}
+
+bool UseRollbackJournal(const QString& path, QString* why)
+{
+    // Bytes 18 and 19 of the header say 2 in WAL mode.
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray header = f.read(20);
+    f.close();
+    if (header.size() < 20 || (header.at(18) != 2 && header.at(19) != 2))
+        return true;
+    Db db = Open(path, SQLITE_OPEN_READWRITE, why);
+    if (!db)
+        return false;
+    if (sqlite3_exec(db.get(), "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        *why = LastError(db.get());
+        return false;
+    }
+    return true;
+}
+
+bool PathFitsTheEngine(const QString& path, QString* why)
+{
+    const sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    const qsizetype limit = vfs ? vfs->mxPathname : 512;
+    const qsizetype needed = QFile::encodeName(path).size() + JournalOf(QString()).size();
+    if (needed <= limit)
+        return true;
+    *why = QStringLiteral("The path of the folder %1 is too long for the database engine: its work file there needs "
+                          "%2 bytes with the name of its journal, and the engine takes at most %3. Nothing was "
+                          "changed; give the database a folder with a shorter path.")
+               .arg(Native(FolderOf(path)))
+               .arg(needed)
+               .arg(limit);
     return false;
 }
 
@@ -318,6 +496,7 @@ bool VacuumInto(const QString& db, const QString& target, QString* why)
     Db source = Open(db, SQLITE_OPEN_READWRITE, why);
     if (!source)
         return false;
+    // The target is the empty file made for it: VACUUM INTO takes an empty file as a new one.
     Stmt vacuum = Prepare(source.get(), QStringLiteral("VACUUM INTO ?1"), why);
     if (!vacuum)
         return false;
@@ -377,62 +556,124 @@ bool PlainRename(const QString& from, const QString& to)
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
-bool SwapIn(const QString& db, const QString& replacement, const QString& keepAs, const RenameFile& rename,
-            QString* why)
+bool SyncToDisk(int fd)
 {
-    if (!SyncPath(replacement, false)) {
-        *why = QStringLiteral("%1 cannot be written to the disk: %2").arg(QDir::toNativeSeparators(replacement), ErrnoText());
+    return ::fsync(fd) == 0;
+}
+
+bool ConfirmInPlace(const QString& db, QString* why)
+{
+    for (const QString& beside : {JournalOf(db), db + QStringLiteral("-wal")}) {
+        if (EntryExists(beside)) {
+            *why = QStringLiteral("%1 lies beside the database and would be played into it").arg(Native(beside));
+            return false;
+        }
+    }
+    Db opened = Open(db, SQLITE_OPEN_READONLY, why);
+    return opened && HasProgramShape(opened.get(), why);
+}
+
+bool SwapIn(const QString& db, const QString& replacement, const QString& keepAs, const SwapSteps& steps, QString* why)
+{
+    // Only the file written goes in, never a link or another file put under its name.
+    FileDescriptor fd(::open(QFile::encodeName(replacement).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
+    struct stat written {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &written) != 0 || !S_ISREG(written.st_mode)) {
+        *why = QStringLiteral("%1 cannot be opened as the file that was written: %2").arg(Native(replacement), ErrnoText());
         return false;
     }
-    if (!KeepCopy(db, keepAs, why))
+    if (!keepAs.isEmpty() && !GiveRightsOf(db, fd.get(), replacement, why))
         return false;
-    if (!rename(replacement, db)) {
-        *why = QStringLiteral("%1 cannot be renamed to %2: %3")
-                   .arg(QDir::toNativeSeparators(replacement), QDir::toNativeSeparators(db), ErrnoText());
+    if (!steps.Sync(fd.get())) {
+        *why = QStringLiteral("%1 cannot be written to the disk: %2").arg(Native(replacement), ErrnoText());
+        return false;
+    }
+    if (!keepAs.isEmpty() && !KeepCopy(db, keepAs, why))
+        return false;
+    // Puts the previous file (or no file) back under the database's name.
+    const auto putBack = [&] {
+        struct stat there {};
+        if (!keepAs.isEmpty())
+            PlainRename(keepAs, db);
+        else if (IsPlainFile(db, &there) && there.st_dev == written.st_dev && there.st_ino == written.st_ino)
+            ::unlink(QFile::encodeName(db).constData());
+    };
+    if (!steps.Rename(replacement, db)) {
+        *why = QStringLiteral("%1 cannot be renamed to %2: %3").arg(Native(replacement), Native(db), ErrnoText());
+        if (keepAs.isEmpty())
+            return false;
         if (!QFileInfo::exists(db))
             PlainRename(keepAs, db);
         else
             QFile::remove(keepAs);
         return false;
     }
-    SyncPath(QFileInfo(db).absolutePath(), true);
+    SyncFolder(FolderOf(db));
+    struct stat there {};
+    if (!IsPlainFile(db, &there) || there.st_dev != written.st_dev || there.st_ino != written.st_ino) {
+        *why = QStringLiteral("%1 does not lead to the file that was written").arg(Native(db));
+        putBack();
+        return false;
+    }
+    QString unconfirmed;
+    if (!ConfirmInPlace(db, &unconfirmed)) {
+        *why = QStringLiteral("%1 did not open as the database under its own name: %2").arg(Native(db), unconfirmed);
+        putBack();
+        return false;
+    }
     return true;
 }
 
-CompactResult CompactDatabase(const QString& dbPath, const QString& newPath, const QString& oldPath,
-                              const std::function<bool()>& beforeSwap, const RenameFile& rename)
+void RemoveCompactionLeftovers(const QString& dbPath)
+{
+    if (dbPath.isEmpty())
+        return;
+    const QString copy = QDir(FolderOf(FileItself(dbPath))).filePath(CompactedCopyName);
+    for (const QString& leftover : {copy, JournalOf(copy)}) {
+        struct stat st {};
+        if (IsPlainFile(leftover, &st))
+            RemoveLeftover(leftover, dbPath);
+    }
+}
+
+CompactResult CompactDatabase(const QString& dbPath, const QString& oldPath, const std::function<bool()>& beforeSwap,
+                              const SwapSteps& steps)
 {
     CompactResult r;
     const QString db = FileItself(dbPath);
-    RemoveScratchLeftovers(FolderOf(db));
-    for (const QString& leftover : {newPath, oldPath}) {
-        if (QFileInfo::exists(leftover))
-            QFile::remove(leftover);
-    }
+    const QString folder = FolderOf(db);
+    RemoveScratchLeftovers(folder);
+    RemoveCompactionLeftovers(dbPath);
+    RemoveLeftover(oldPath, dbPath);
     r.OldSize = QFileInfo(db).size();
-    if (!SettleDatabase(db, &r.Why) || !HasRoom(FolderOf(newPath), r.OldSize, &r.Why))
+    if (!SettleDatabase(db, &r.Why) || !HasRoom(folder, r.OldSize, &r.Why))
+        return r;
+    WorkFolder work(folder);
+    if (!work.IsValid()) {
+        r.Why = QStringLiteral("The compacted copy cannot be written in the folder ") + work.ErrorString();
+        return r;
+    }
+    const QString newPath = work.FilePath(CompactedCopyName);
+    if (!PathFitsTheEngine(newPath, &r.Why) || !work.MakeFile(CompactedCopyName, &r.Why))
         return r;
     const auto counts = TableRowCounts(db, &r.Why);
     if (!counts)
         return r;
     if (!VacuumInto(db, newPath, &r.Why)) {
-        r.Why = QStringLiteral("The compacted copy cannot be written in the folder %1: %2").arg(Native(FolderOf(newPath)), r.Why);
-        QFile::remove(newPath);
+        r.Why = QStringLiteral("The compacted copy cannot be written in the folder %1: %2").arg(Native(folder), r.Why);
         return r;
     }
     const auto newCounts = TableRowCounts(newPath, &r.Why);
     if (!CheckDatabase(newPath, &r.Why) || !newCounts || *newCounts != *counts) {
         if (newCounts && *newCounts != *counts)
             r.Why = QStringLiteral("the compacted copy does not hold every row");
-        QFile::remove(newPath);
         return r;
     }
     if (beforeSwap && !beforeSwap()) {
         r.Why = QStringLiteral("the database is in use");
-        QFile::remove(newPath);
         return r;
     }
-    if (!SwapIn(db, newPath, oldPath, rename, &r.Why)) {
+    if (!SwapIn(db, newPath, oldPath, steps, &r.Why)) {
         r.NewSize = QFileInfo(db).size();
         return r;
     }

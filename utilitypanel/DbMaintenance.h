@@ -32,11 +32,21 @@ bool CheckDatabase(const QString& path, QString* why, const std::function<bool()
 // Row count of every table; nullopt (with the reason) when the file cannot be read.
 std::optional<std::map<QString, qint64>> TableRowCounts(const QString& path, QString* why);
 
-// A journal left by a clock that crashed mid-write is played back into the database (under the
+// A journal left by a clock that crashed mid-write is played back into the database, and a -wal
+// left by an SQLite program that died in WAL mode is checkpointed into it and removed (under the
 // lock, before anything reads, copies or moves the file): a reader that may not write could not
-// use the file, and a file moved aside would leave the journal to be played into its successor.
-// False, with the reason, when a journal is there and cannot be played back.
+// use the file, and a file moved aside would leave the journal or the -wal to be played into its
+// successor. False, with the reason, when one is there and cannot be played back (a program that
+// still holds its -wal, for one).
 bool SettleDatabase(const QString& path, QString* why);
+
+// Switches a database file that is in WAL mode to the rollback journal every clock uses, so it
+// never brings a -wal or -shm with it under the database's name.
+bool UseRollbackJournal(const QString& path, QString* why);
+
+// False, with a message saying the path is too long, when SQLite could not open `path` (with its
+// journal's name beside it).
+bool PathFitsTheEngine(const QString& path, QString* why);
 
 // False, with a message naming the folder, when `folder` has less than `needed` bytes free.
 bool HasRoom(const QString& folder, qint64 needed, QString* why);
@@ -51,14 +61,37 @@ bool SnapshotDatabase(const QString& db, const QString& target, const std::funct
 
 using RenameFile = std::function<bool(const QString& from, const QString& to)>;
 bool PlainRename(const QString& from, const QString& to);
+// Puts the file open as `fd` on the disk.
+using SyncFile = std::function<bool(int fd)>;
+bool SyncToDisk(int fd);
+
+// The steps of a swap that a test may replace.
+struct SwapSteps {
+    RenameFile Rename = PlainRename;
+    SyncFile Sync = SyncToDisk;
+};
 
 // Puts `replacement` in the place of `db`, keeping the current file as `keepAs` (which must not
-// exist yet). The database never
+// exist yet; empty when there is no current file). The replacement first takes the current file's
+// mode, group and (where this process may give it) owner, and is put on the disk. The database never
 // exists only under another name: the kept copy is made beside it first (a second name for the same
-// file where the file system allows), then the replacement is renamed over it in one step. When
-// that fails the database is left (or put back) under its own name and the reason is given.
-bool SwapIn(const QString& db, const QString& replacement, const QString& keepAs, const RenameFile& rename,
-            QString* why);
+// file where the file system allows), then the replacement is renamed over it in one step. The swap
+// counts only when the database's name then leads to the very file written, a plain file, and it
+// opens there as a database (ConfirmInPlace); otherwise, as when a step fails, the database is left
+// (or put back) under its own name and the reason is given.
+bool SwapIn(const QString& db, const QString& replacement, const QString& keepAs, const SwapSteps& steps, QString* why);
+
+// The file under the database's name opens as a Tempolark database, and nothing lies beside it
+// (a journal, a -wal) that SQLite would play into it.
+bool ConfirmInPlace(const QString& db, QString* why);
+
+// The name the compacted copy had beside the database; a killed compaction of an earlier version may
+// have left it, with its journal.
+inline const QString CompactedCopyName = QStringLiteral("tlDbNew.mdb");
+// Removes a compacted copy (and its journal) that a killed compaction left beside the database:
+// only plain files, never one of the database's own files, never through a link. For a panel that
+// holds the exclusive lock, so no compaction of another panel is at work.
+void RemoveCompactionLeftovers(const QString& db);
 
 struct CompactResult {
     bool Compacted = false;
@@ -67,10 +100,11 @@ struct CompactResult {
     QString Why;
 };
 
-// Compacts into `newPath` beside the database, checks the copy against the database it came from and
-// swaps it in, the previous file staying as `oldPath`. Leftovers of earlier runs under both names are removed first.
-CompactResult CompactDatabase(const QString& db, const QString& newPath, const QString& oldPath,
-                              const std::function<bool()>& beforeSwap = {}, const RenameFile& rename = PlainRename);
+// Compacts into a work folder of its own beside the database, checks the copy against the database
+// it came from and swaps it in, the previous file staying as `oldPath`. Leftovers of earlier runs
+// (a kept previous file, compacted copies, work folders of killed runs) are removed first.
+CompactResult CompactDatabase(const QString& db, const QString& oldPath, const std::function<bool()>& beforeSwap = {},
+                              const SwapSteps& steps = {});
 
 // The only archive entries a restore takes: the database's own file name, as a backup writes it.
 bool IsRestorableEntry(const QString& name, bool isLink, bool isFolder, const QString& dbFileName);

@@ -44,16 +44,14 @@ bool IsLeftover(const QString& name, const struct stat& st)
     return !ProcessAlive(m.captured(1).toLongLong());
 }
 
-// The folder's own entries, never followed through a link: a folder planted under a tagged name
-// that leads elsewhere loses only its link.
-void EmptyAndRemoveFolder(int parent, const QByteArray& name)
+// Removes the files of the open folder `fd` (which stays open); links in it lose only themselves.
+void EmptyFolder(int fd)
 {
-    const int fd = ::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    DIR* dir = ::fdopendir(fd);
+    const int own = ::dup(fd);
+    DIR* dir = own < 0 ? nullptr : ::fdopendir(own);
     if (!dir) {
-        ::close(fd);
+        if (own >= 0)
+            ::close(own);
         return;
     }
     while (const dirent* e = ::readdir(dir)) {
@@ -61,7 +59,23 @@ void EmptyAndRemoveFolder(int parent, const QByteArray& name)
             ::unlinkat(fd, e->d_name, 0);
     }
     ::closedir(dir);
+}
+
+// The folder's own entries, never followed through a link: a folder planted under a tagged name
+// that leads elsewhere loses only its link.
+void EmptyAndRemoveFolder(int parent, const QByteArray& name)
+{
+    const int fd = ::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    EmptyFolder(fd);
+    ::close(fd);
     ::unlinkat(parent, name.constData(), AT_REMOVEDIR);
+}
+
+QString ErrnoText()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
 }
 
 } // namespace
@@ -109,4 +123,62 @@ int RemoveScratchLeftovers(const QString& folder)
     }
     ::closedir(dir);
     return removed;
+}
+
+WorkFolder::WorkFolder(const QString& parent)
+{
+    QByteArray name = QFile::encodeName(ScratchPath(parent, QStringLiteral("tlWork")) + QStringLiteral("-XXXXXX"));
+    // mkdtemp never reuses an entry that is there, link or not, and gives the folder to us alone.
+    if (!::mkdtemp(name.data())) {
+        error_ = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(parent), ErrnoText());
+        return;
+    }
+    const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        error_ = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(parent),
+                                              fd < 0 ? ErrnoText() : QStringLiteral("the work folder is not private"));
+        if (fd >= 0)
+            ::close(fd);
+        return;
+    }
+    fd_ = fd;
+    path_ = QFile::decodeName(name);
+    device_ = st.st_dev;
+    inode_ = st.st_ino;
+}
+
+WorkFolder::~WorkFolder()
+{
+    if (fd_ < 0)
+        return;
+    EmptyFolder(fd_);
+    // Only our own folder: another folder put under its name keeps what it holds.
+    if (InPlace())
+        ::rmdir(QFile::encodeName(path_).constData());
+    ::close(fd_);
+}
+
+QString WorkFolder::FilePath(const QString& name) const
+{
+    return QDir(path_).filePath(name);
+}
+
+bool WorkFolder::MakeFile(const QString& name, QString* why) const
+{
+    const int fd = ::openat(fd_, QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                            S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH);
+    if (fd < 0) {
+        *why = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(FilePath(name)), ErrnoText());
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
+
+bool WorkFolder::InPlace() const
+{
+    struct stat st {};
+    return fd_ >= 0 && ::lstat(QFile::encodeName(path_).constData(), &st) == 0 && S_ISDIR(st.st_mode)
+        && st.st_dev == device_ && st.st_ino == inode_;
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <sys/types.h>
+
 // Scratch files and folders of the panel carry a tag naming the machine and the process that made
 // them, so a later run recognises what a killed run left behind and removes only that.
 
@@ -18,3 +20,34 @@ QString ScratchFolderTemplate();
 // this machine left behind and no live process holds; never another user's, never one of a run
 // on another machine sharing the folder. The number removed.
 int RemoveScratchLeftovers(const QString& folder);
+
+// A folder of this run's own for work files, made beside what they belong to (0700, under a tagged
+// name with a random end, so nobody can foresee it or have put anything there). Nobody else can
+// plant a link or a file in it, so SQLite and libzip may reach its files by name, and whatever
+// they leave beside them (journals, -wal, -shm) goes with the folder. Removed, with everything in
+// it, when the object ends; a killed run's folder is a leftover RemoveScratchLeftovers knows.
+class WorkFolder {
+public:
+    explicit WorkFolder(const QString& parent);
+    ~WorkFolder();
+    WorkFolder(const WorkFolder&) = delete;
+    WorkFolder& operator=(const WorkFolder&) = delete;
+
+    bool IsValid() const { return fd_ >= 0; }
+    // Why the folder could not be made, naming the parent folder.
+    QString ErrorString() const { return error_; }
+    QString Path() const { return path_; }
+    QString FilePath(const QString& name) const;
+    // A new empty file of the folder, made exclusively (never an entry that is already there), with
+    // the mode a new file gets; the folder keeps it private.
+    bool MakeFile(const QString& name, QString* why) const;
+    // True while the folder's name still leads to this very folder.
+    bool InPlace() const;
+
+private:
+    int fd_ = -1;
+    QString path_;
+    QString error_;
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
+};

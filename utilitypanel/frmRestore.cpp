@@ -266,9 +266,8 @@ void frmRestore::RestoreFiles()
         return;
     }
     cmdBkUp(2)->setText(QStringLiteral("Done"));
+    QString text = QStringLiteral("The database has been restored from ") + QDir::toNativeSeparators(listedArchive_);
     if (!outcome.KeptAs.isEmpty())
-        dialogs::MsgBox(QStringLiteral("The database has been restored from ") + QDir::toNativeSeparators(listedArchive_) + CrLf
-                            + CrLf + QStringLiteral("The database it replaced is kept as") + CrLf
-                            + QDir::toNativeSeparators(outcome.KeptAs),
-                        dialogs::Information | dialogs::OkOnly, QStringLiteral("Finished"));
+        text += CrLf + CrLf + QStringLiteral("The database it replaced is kept as") + CrLf + QDir::toNativeSeparators(outcome.KeptAs);
+    dialogs::MsgBox(text, dialogs::Information | dialogs::OkOnly, QStringLiteral("Finished"));
 }

@@ -248,6 +248,8 @@ void frmTcUtility::ShowModalWindow(const QString& operation, bool backup)
 {
     if (!OkTo(p_, operation))
         return;
+    // Under the lock no compaction is at work: a compacted copy beside the database is a killed one's.
+    RemoveCompactionLeftovers(p_.DbFilePath);
     if (backup) {
         frmBackup window(p_, this);
         dialogs::Modal(window.windowTitle(), window);
@@ -268,15 +270,13 @@ void frmTcUtility::CompactDb()
         != dialogs::Yes)
         return;
     // Beside the file itself when the database path is a link: the swap must replace that file.
-    const QFileInfo db(FileItself(p_.DbFilePath));
-    const QString newPath = db.dir().filePath(QStringLiteral("tlDbNew.mdb"));
-    const QString oldPath = db.dir().filePath(QStringLiteral("tlDbOld.mdb"));
+    const QString oldPath = QFileInfo(FileItself(p_.DbFilePath)).dir().filePath(QStringLiteral("tlDbOld.mdb"));
 
     for (const auto& [key, index] : StartKeys)
         TurnOffStartButtons(QLatin1String(key));
     SetComment(QStringLiteral("Compressing tl.mdb - Please be patient."));
     QCoreApplication::processEvents();
-    const CompactResult r = CompactDatabase(p_.DbFilePath, newPath, oldPath,
+    const CompactResult r = CompactDatabase(p_.DbFilePath, oldPath,
                                             [this] { return LockStillHeld(p_, QStringLiteral("Compacted")); });
     for (const auto& [key, index] : StartKeys)
         TurnOnStartButtons(QLatin1String(key));

@@ -8,6 +8,12 @@
 #include <sys/stat.h>
 #include <zip.h>
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <memory>
 
@@ -181,9 +187,16 @@ Result ReadInto(zip_t* za, zip_uint64_t index, const Hooks& hooks, const QString
                                         .arg(st.size)
                                         .arg(Native(folder))
                                         .arg(storage.bytesAvailable())};
-    QFile out(targetFile);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return Result{ZIP_ER_OPEN, QStringLiteral("%1: %2").arg(Native(folder), out.errorString())};
+    // A new file, never an entry that is there already nor the file a link there leads to.
+    const int fd = ::open(QFile::encodeName(targetFile).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          0666);
+    QFile out;
+    if (fd < 0 || !out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        const QString why = fd < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : out.errorString();
+        if (fd >= 0)
+            ::close(fd);
+        return Result{ZIP_ER_OPEN, QStringLiteral("%1: %2").arg(Native(targetFile), why)};
+    }
     const Result r = ReadEntry(za, index, hooks, [&out](const char* data, qint64 n) { return out.write(data, n) == n; });
     if (r.Code == ZIP_ER_WRITE || !out.flush())
         return Result{ZIP_ER_WRITE, QStringLiteral("%1: %2").arg(Native(folder), out.errorString())};

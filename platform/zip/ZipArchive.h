@@ -54,7 +54,8 @@ Result List(const QString& archive, std::vector<Entry>* entries);
 // Statistics runs over all entries' bytes together.
 Result Test(const QString& archive, const QString& keepEntry = {}, const QString& keepAs = {}, const Hooks& hooks = {});
 
-// Writes the entry's contents to `targetFile` (created or truncated), checking its CRC. An entry
+// Writes the entry's contents to `targetFile`, a new file made for it (an entry already there, a link
+// among them, is never written through), checking its CRC. An entry
 // that declares more than the target's folder has free is refused before anything is written, and
 // one that runs on past its declared size is stopped there.
 Result Extract(const QString& archive, const QString& entryName, const QString& targetFile, const Hooks& hooks = {});

@@ -2,6 +2,7 @@
 #include "support/RawZip.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -40,6 +41,22 @@ TEST_F(ZipExtractTest, AWholeEntryIsWrittenOut)
     const zipfile::Result r = zipfile::Extract(archive, QStringLiteral("tl.mdb"), target);
     ASSERT_TRUE(r.Succeeded()) << r.Text.toStdString();
     EXPECT_EQ(QFileInfo(target).size(), 300000);
+}
+
+// The target is a file made for the entry: a link someone put under its name is not followed.
+TEST_F(ZipExtractTest, AnEntryIsNeverWrittenThroughWhatIsAlreadyUnderTheTargetsName)
+{
+    WriteRawZip(archive, {{QStringLiteral("tl.mdb"), QByteArray(1000, 'y'), std::nullopt}});
+    const QString other = dir.filePath(QStringLiteral("other.bin"));
+    QFile f(other);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("someone's file");
+    f.close();
+    ASSERT_TRUE(QFile::link(other, target));
+    EXPECT_FALSE(zipfile::Extract(archive, QStringLiteral("tl.mdb"), target).Succeeded());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("someone's file"));
+    EXPECT_TRUE(QFileInfo(target).isSymLink());
 }
 
 } // namespace

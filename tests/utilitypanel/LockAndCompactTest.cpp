@@ -163,8 +163,8 @@ TEST_F(CompactTest, NoLeavesTheDatabaseAndItsNeighboursAlone)
 TEST_F(CompactTest, AFailedSwapLeavesTheDatabaseInPlaceAndSaysSo)
 {
     const QByteArray before = Read(p.DbFilePath);
-    const CompactResult r = CompactDatabase(p.DbFilePath, NewPath(), OldPath(), {},
-                                            [](const QString&, const QString&) { return false; });
+    const CompactResult r = CompactDatabase(p.DbFilePath, OldPath(), {},
+                                            {.Rename = [](const QString&, const QString&) { return false; }});
     EXPECT_FALSE(r.Compacted);
     EXPECT_FALSE(r.Why.isEmpty());
     EXPECT_EQ(Read(p.DbFilePath), before);
@@ -175,11 +175,11 @@ TEST_F(CompactTest, ASwapThatLosesTheDatabaseNamePutsItBack)
 {
     const QByteArray before = Read(p.DbFilePath);
     // A rename that takes the database away and then fails, as a broken network share might.
-    const CompactResult r = CompactDatabase(p.DbFilePath, NewPath(), OldPath(), {},
-                                            [this](const QString&, const QString&) {
+    const CompactResult r = CompactDatabase(p.DbFilePath, OldPath(), {},
+                                            {.Rename = [this](const QString&, const QString&) {
                                                 QFile::remove(p.DbFilePath);
                                                 return false;
-                                            });
+                                            }});
     EXPECT_FALSE(r.Compacted);
     EXPECT_EQ(Read(p.DbFilePath), before);
 }
