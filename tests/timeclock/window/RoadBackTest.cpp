@@ -9,6 +9,7 @@
 #include "timeclock/window/YtdRptPan.h"
 
 #include <QAction>
+#include <QFile>
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +40,8 @@ class RoadBackTest;
 struct Road {
     const char* name;
     std::function<void(RoadBackTest&, frmTimeClock&, DialogScript&)> take;
+    // What the status line says at the end of the road: nothing, unless the road reports there.
+    const char* said = "";
 };
 
 void PrintTo(const Road& road, std::ostream* os)
@@ -82,6 +85,7 @@ public:
     QString DbFilePath() const { return p.DbFilePath; }
     QString Pdf(const char* name) const { return folder.FilePath(QString::fromLatin1(name)); }
     QString LibraryTitle() { return QStringLiteral("DbVersion = ") + Query(QStringLiteral("SELECT sqlite_version()")).toString(); }
+    int Imported() { return Query(QStringLiteral("SELECT COUNT(*) FROM Employees WHERE SocSecNum = '111-11-1111'")).toInt(); }
     int RowsOf(qint64 EmployeeId)
     {
         return Query(QStringLiteral("SELECT COUNT(*) FROM TimeClock WHERE EmployeeId = %1").arg(EmployeeId)).toInt();
@@ -189,6 +193,20 @@ const Road Roads[] = {
          s.ExpectOpenFile(QStringLiteral("Select 'tl.mdb' on the desired computer"), t.DbFilePath());
          RoadBackTest::Choose(w, w.mnuFile, w.mnuFileSelectServer);
      }},
+    {"EmployeesImported",
+     [](RoadBackTest& t, frmTimeClock& w, DialogScript& s) {
+         const QString list = t.Pdf("QBLists.IIF");
+         QFile file(list);
+         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         file.write("!HDR\tPROD\tVER\tREL\tIIFVER\r\nHDR\tQuickBooks Pro\tVersion 15.0D\tRelease R9P\t1\r\n"
+                    "!EMP\tNAME\tSSNO\tFIRSTNAME\tLASTNAME\r\nEMP\tCy Cole\t111-11-1111\tCy\tCole\r\n");
+         file.close();
+         s.ExpectMsgBox(QStringLiteral("Do you wish to import Employees from QuickBooks?"), dialogs::Yes);
+         s.ExpectSaveFile(QStringLiteral("Find and select 'QBLists.IIF', then click on Save"), list);
+         RoadBackTest::Choose(w, w.mnuFile, w.mnuFileImpQbLists);
+         EXPECT_EQ(t.Imported(), 1);
+     },
+     "Finished Importing Employee List"},
     {"WindowClosed", [](RoadBackTest&, frmTimeClock& w, DialogScript&) { EXPECT_TRUE(w.close()); }},
 };
 
@@ -224,7 +242,7 @@ TEST_P(RoadBackTest, EndsWithNobodySelectedAndTheClockButtonsHeld)
         ASSERT_NE(bar, nullptr);
         EXPECT_TRUE(bar->isVisible());
         EXPECT_GT(bar->height(), QFontMetrics(bar->font()).height() / 2);
-        EXPECT_TRUE(Msg(w).isEmpty());
+        EXPECT_EQ(Msg(w), QString::fromLatin1(GetParam().said));
     }
 
     // A press on the punch button now punches nobody, Ann least of all.
