@@ -173,6 +173,11 @@ const Road Roads[] = {
          s.ExpectMsgBox(EntryHintsTitle, dialogs::Ok);
          QTest::keyClick(w.grdTimeCard->View(), Qt::Key_Escape);
      }},
+    {"TimeClockEntriesReset",
+     [](RoadBackTest&, frmTimeClock& w, DialogScript& s) {
+         s.ExpectMsgBox(QStringLiteral("Caution, you are about to delete all time clock entries"), dialogs::Yes);
+         RoadBackTest::Choose(w, w.mnuFile, w.mnuResetDb);
+     }},
     {"PasswordListingOnAndOff",
      [](RoadBackTest&, frmTimeClock& w, DialogScript&) {
          RoadBackTest::Choose(w, w.mnuFile, w.mnuFileShowPws);
@@ -246,10 +251,12 @@ TEST_P(RoadBackTest, EndsWithNobodySelectedAndTheClockButtonsHeld)
     }
 
     // A press on the punch button now punches nobody, Ann least of all.
+    const int annsRows = RowsOf(1);
+    const QVariant rows = Query(QStringLiteral("SELECT COUNT(*) || '/' || COUNT(TimeOut) FROM TimeClock"));
     DialogScript none;
     QTest::mouseClick(w.cmdTimeClock[0], Qt::LeftButton);
-    EXPECT_EQ(RowsOf(1), 1);
-    EXPECT_EQ(Query(QStringLiteral("SELECT COUNT(*) FROM TimeClock WHERE TimeOut IS NULL")).toInt(), 1);
+    EXPECT_EQ(RowsOf(1), annsRows);
+    EXPECT_EQ(Query(QStringLiteral("SELECT COUNT(*) || '/' || COUNT(TimeOut) FROM TimeClock")), rows);
     EXPECT_TRUE(none.Asked().empty());
 }
 
