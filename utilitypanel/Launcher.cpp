@@ -104,18 +104,30 @@ QString FindDbFilePath(const QString& thisDir)
     return ResolveDbFilePath(thisDir, found);
 }
 
-QString FindInstallFolder(const QString& thisDir)
+QString FindInstallFolder(const QString& thisDir, bool* chosen)
 {
     trap::Guard g(Module, QStringLiteral("FindInstallFolder"), {thisDir}, trap::OnError::Silent);
+    if (chosen)
+        *chosen = true;
     const QString local = GetFromLocalFolder(thisDir, QStringLiteral("InstFldr"), NotFound);
     if (local != NotFound) {
         SaveCurrentUserSetting(Product, Folders, QStringLiteral("InstallFolder"), local);
         return local;
     }
-    const QString found = StoredLocation(Product, QStringLiteral("Installfolder"), NoInstallFolder,
-                                         thisDir + QStringLiteral("InstallFolder/"));
+    const QString found = StoredLocation(Product, QStringLiteral("Installfolder"), NoInstallFolder, QString());
+    if (found.isEmpty()) {
+        if (chosen)
+            *chosen = false;
+        return WithClosingSeparator(thisDir) + QStringLiteral("InstallFolder/");
+    }
     SaveToLocalFolder(thisDir, QStringLiteral("InstFldr"), found);
     return found;
+}
+
+QString FilesNotUpdatedText(int failed)
+{
+    return (failed == 1 ? QStringLiteral("1 Tempolark file") : QStringLiteral("%1 Tempolark files").arg(failed))
+        + QStringLiteral(" could not be updated; the current version is kept.  Please with your selection.");
 }
 
 QStringList ProgramFiles(const QString& thisDir)
@@ -184,7 +196,8 @@ bool Main(UtilityProgram& p, frmTcUtility& panel)
     RemoveScratchLeftovers(QDir::tempPath());
     if (!p.DbFilePath.isEmpty())
         RemoveScratchLeftovers(QFileInfo(FileItself(p.DbFilePath)).absolutePath());
-    p.InstallFolderPath = FindInstallFolder(p.ThisDir);
+    bool chosen = true;
+    p.InstallFolderPath = FindInstallFolder(p.ThisDir, &chosen);
 
     panel.SetComment(QStringLiteral("Looking for newer version of Tempolark in ") + p.InstallFolderPath
                      + QStringLiteral(". Please make sure that computer is turned on and that I have permission to "
@@ -195,7 +208,13 @@ bool Main(UtilityProgram& p, frmTcUtility& panel)
     const QString installFolder = p.InstallFolderPath.isEmpty() ? QString() : WithClosingSeparator(p.InstallFolderPath);
     const bool anyFile = !installFolder.isEmpty()
         && !QDir(installFolder).entryList(QDir::Files | QDir::Readable, QDir::Unsorted).isEmpty();
-    if (!anyFile) {
+    // Nobody chose an install folder and none was made beside the program: there is nothing to
+    // look in, and no reason to ask about a folder nobody ever named.
+    const bool noneToCheck = !chosen && !QFileInfo(installFolder).isDir();
+    QString done = FilesNotCheckedText;
+    if (noneToCheck) {
+        trap::Log(QStringLiteral("No install folder is set and %1 does not exist: no newer version looked for").arg(installFolder));
+    } else if (!anyFile) {
         const QString text = p.InstallFolderPath + QStringLiteral("  Appears to be empty or more likely is not fully shared.")
             + CrLf + QStringLiteral("Please make sure that you have both read & write premission on this folder ") + CrLf
             + CrLf + QStringLiteral("Would you like to continue with the current version of Tempolark?");
@@ -206,12 +225,16 @@ bool Main(UtilityProgram& p, frmTcUtility& panel)
         }
     } else {
         panel.TurnOffStartButtons(QStringLiteral("Cancel"));
-        UpdateCopy(installFolder, p.ThisDir, [&panel](const QString& text) { panel.SetComment(text); },
-                   DatabaseFiles(p.DbFilePath));
+        const CopyReport report = UpdateCopy(installFolder, p.ThisDir, [&panel](const QString& text) { panel.SetComment(text); },
+                                             DatabaseFiles(p.DbFilePath));
+        // "Updated" only when a file was copied, and never over one that could not be.
+        done = report.Failed > 0 ? FilesNotUpdatedText(report.Failed)
+            : report.Copied > 0  ? FilesUpdatedText
+                                 : FilesUpToDateText;
     }
 
     for (const QString& key : StartKeys)
         panel.TurnOnStartButtons(key);
-    panel.SetComment(QStringLiteral("Tempolark files have now been updated.  Please with your selection."));
+    panel.SetComment(done);
     return true;
 }

@@ -17,7 +17,19 @@ void SaveLocalMachineSetting(const QString& AppProductName, const QString& sSect
 // Location look-ups of start-up: the first store that knows the value wins, and a value found
 // anywhere but the location file is written to it.
 QString FindDbFilePath(const QString& thisDir);
-QString FindInstallFolder(const QString& thisDir);
+// The install folder works the same way, but the folder beside the program, taken when no store
+// knows one, is nobody's choice: it is used and never stored, so it never passes for one made by
+// someone (here, or in a program folder elsewhere that shares this user's settings). `chosen`,
+// when given, says whether a store held the folder.
+QString FindInstallFolder(const QString& thisDir, bool* chosen = nullptr);
+
+// What the panel says once the update copy is over, and the buttons are on.
+inline const QString FilesUpdatedText = QStringLiteral("Tempolark files have now been updated.  Please with your selection.");
+inline const QString FilesUpToDateText = QStringLiteral("Tempolark files are up to date.  Please with your selection.");
+inline const QString FilesNotCheckedText =
+    QStringLiteral("Tempolark files were not checked for a newer version.  Please with your selection.");
+// `failed` files of the install folder could not be copied over the program folder's.
+QString FilesNotUpdatedText(int failed);
 
 struct CopyReport {
     // False when the install folder showed no file at all.

@@ -5,6 +5,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QCache>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QHeaderView>
@@ -234,7 +235,21 @@ QString DataGrid::Caption() const
 void DataGrid::SetCaption(const QString& caption)
 {
     caption_->setText(caption);
-    caption_->setVisible(!caption.isEmpty());
+    ShowCaptionBar();
+}
+
+void DataGrid::SetCaptionBarKept(bool kept)
+{
+    captionBarKept_ = kept;
+    ShowCaptionBar();
+}
+
+void DataGrid::ShowCaptionBar()
+{
+    caption_->setVisible(captionBarKept_ || !caption_->text().isEmpty());
+    // An empty bar stands one line of its font high, as a captioned one does, so the rows under it
+    // stay where they were.
+    caption_->setMinimumHeight(captionBarKept_ ? QFontMetrics(caption_->font()).height() + 2 * caption_->frameWidth() : 0);
 }
 
 void DataGrid::SetSwitches(const GridSwitches& s)
@@ -267,6 +282,7 @@ void DataGrid::SetCaptionFont(const QFont& font)
 {
     captionFont_ = font;
     caption_->setFont(font);
+    ShowCaptionBar();
 }
 
 void DataGrid::SetHeadFont(const QFont& font)

@@ -53,6 +53,9 @@ public:
 
     QString Caption() const;
     void SetCaption(const QString& caption);
+    // A kept caption bar shows, one line high, even while the caption is empty: a grid whose
+    // caption comes and goes then never moves its rows up and down.
+    void SetCaptionBarKept(bool kept);
 
     const GridSwitches& Switches() const { return switches_; }
     void SetSwitches(const GridSwitches& switches);
@@ -112,6 +115,7 @@ protected:
 
 private:
     void ApplyColumns();
+    void ShowCaptionBar();
     void ApplyRowLook();
     // Asks for a fit at the next pass of the event loop, unless one is waiting already.
     void ScheduleFit();
@@ -128,6 +132,7 @@ private:
     void RunWaitingFit();
 
     QLabel* caption_ = nullptr;
+    bool captionBarKept_ = false;
     QTableView* view_ = nullptr;
     QAbstractItemModel* source_ = nullptr;
     GridSwitches switches_;

@@ -18,8 +18,12 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Enter && enter_)
-            enter_();
+        // A control that is held (a run works) does not answer the mouse: a hover look would tell
+        // the person that a click does something.
+        if (event->type() == QEvent::Enter && enter_) {
+            if (auto* w = qobject_cast<QWidget*>(watched); w && w->isEnabled())
+                enter_();
+        }
         else if (event->type() == QEvent::Leave && leave_)
             leave_();
         return QObject::eventFilter(watched, event);

@@ -64,6 +64,51 @@ TEST(WidgetsHoverTest, EnterAndLeaveAreReported)
     EXPECT_EQ(left, 1);
 }
 
+TEST(WidgetsHoverTest, AHeldControlIsNotEnteredButIsStillLeft)
+{
+    QPushButton button;
+    int entered = 0;
+    int left = 0;
+    widgets::OnHover(&button, [&] { ++entered; }, [&] { ++left; });
+    button.setEnabled(false);
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QCoreApplication::sendEvent(&button, &enter);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&button, &leave);
+    EXPECT_EQ(entered, 0);
+    EXPECT_EQ(left, 1);
+}
+
+// A grid whose caption comes and goes keeps its bar, one line of the caption font high, so its rows
+// stay where they are; any other grid shows a bar only for a caption.
+TEST(WidgetsDataGridTest, AKeptCaptionBarStaysWhileTheCaptionIsEmpty)
+{
+    widgets::DataGrid grid;
+    grid.resize(300, 200);
+    grid.show();
+    auto* bar = grid.findChild<QLabel*>(QStringLiteral("Caption"));
+    ASSERT_NE(bar, nullptr);
+    grid.SetCaption(QStringLiteral("Time Card"));
+    QCoreApplication::processEvents();
+    const int captioned = bar->height();
+    grid.SetCaption(QString());
+    EXPECT_FALSE(bar->isVisible());
+
+    grid.SetCaptionBarKept(true);
+    QFont big = grid.CaptionFont();
+    big.setPointSize(20);
+    grid.SetCaptionFont(big);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(grid.Caption(), QString());
+    EXPECT_GE(bar->height(), QFontMetrics(big).height());
+    EXPECT_GT(bar->height(), captioned);
+    const int rowsAt = grid.View()->y();
+    grid.SetCaption(QStringLiteral("Archer, Ann"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.View()->y(), rowsAt);
+}
+
 TEST(WidgetsStringTableTest, CellsOutsideTheTableReadEmptyAndRefuseWrites)
 {
     widgets::StringTable t;

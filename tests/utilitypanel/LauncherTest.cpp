@@ -39,12 +39,15 @@ protected:
     const QDateTime t0 = QDateTime(QDate(2026, 6, 1), QTime(9, 0));
 };
 
-TEST_F(LauncherTest, WithNothingStoredTheProgramFolderIsUsedAndWritten)
+TEST_F(LauncherTest, WithNothingStoredTheProgramFolderIsUsedAndOnlyTheDatabaseIsWritten)
 {
     EXPECT_EQ(FindDbFilePath(folder.Path()), folder.Path() + QStringLiteral("tl.mdb"));
-    EXPECT_EQ(FindInstallFolder(folder.Path()), folder.Path() + QStringLiteral("InstallFolder/"));
+    bool chosen = true;
+    EXPECT_EQ(FindInstallFolder(folder.Path(), &chosen), folder.Path() + QStringLiteral("InstallFolder/"));
+    EXPECT_FALSE(chosen);
     EXPECT_EQ(LocationFile(folder, QStringLiteral("DbPath")), folder.Path() + QStringLiteral("tl.mdb"));
-    EXPECT_EQ(LocationFile(folder, QStringLiteral("InstFldr")), folder.Path() + QStringLiteral("InstallFolder/"));
+    // The install folder beside the program is nobody's choice: it is not stored anywhere.
+    EXPECT_FALSE(QFile::exists(folder.FilePath(QStringLiteral("InstFldr.txt"))));
     EXPECT_FALSE(registry::Read(Store::User, QStringLiteral("Tempolark"), Folders, QStringLiteral("InstallFolder")));
 }
 
@@ -259,7 +262,8 @@ TEST_F(MainTest, EmptyInstallFolderYesGoesOnWithTheCurrentVersion)
     script.ExpectMsgBox(QStringLiteral("Unable to check for Newer Version of Tempolark"), dialogs::Yes);
     EXPECT_TRUE(Main(p, panel));
     ExpectButtons(panel, true);
-    EXPECT_EQ(panel.Comment(), QStringLiteral("Tempolark files have now been updated.  Please with your selection."));
+    // Nothing was copied, so nothing is said to be updated.
+    EXPECT_EQ(panel.Comment(), FilesNotCheckedText);
 }
 
 TEST_F(MainTest, FilesAreCopiedThenEveryButtonIsEnabledAndTheLogIsKept)
@@ -274,6 +278,30 @@ TEST_F(MainTest, FilesAreCopiedThenEveryButtonIsEnabledAndTheLogIsKept)
     EXPECT_EQ(p.DbFilePath, local + QStringLiteral("tl.mdb"));
     EXPECT_EQ(p.InstallFolderPath, install);
     EXPECT_TRUE(Read(local + QStringLiteral("UWErrLog.txt")).startsWith("earlier run"));
+    EXPECT_EQ(panel.Comment(), FilesUpdatedText);
+}
+
+// What the panel says at the end follows what the copy did.
+TEST_F(MainTest, OnlyACopyMadeIsCalledAnUpdate)
+{
+    Write(install + QStringLiteral("help.html"), "page", t0);
+    Write(local + QStringLiteral("help.html"), "page", t0);
+    {
+        frmTcUtility panel(p);
+        DialogScript script;
+        EXPECT_TRUE(Main(p, panel));
+        EXPECT_EQ(panel.Comment(), FilesUpToDateText);
+    }
+    // A file that cannot be put in place: a folder of its name stands in the program folder.
+    Write(install + QStringLiteral("manual.html"), "manual", t0);
+    QDir().mkpath(local + QStringLiteral("manual.html"));
+    {
+        frmTcUtility panel(p);
+        DialogScript script;
+        EXPECT_TRUE(Main(p, panel));
+        EXPECT_EQ(panel.Comment(), FilesNotUpdatedText(1));
+    }
+    EXPECT_TRUE(QFileInfo(local + QStringLiteral("manual.html")).isDir());
 }
 
 struct Spelling {

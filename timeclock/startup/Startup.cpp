@@ -104,12 +104,11 @@ void FindInstallFolder(Program& p)
         p.InstallFolderPath = folder;
         return;
     }
-    // Beside the database file, whatever the file is called.
+    // Beside the database file, whatever the file is called. Nobody chose it, so it is not stored:
+    // stored, it would pass for a choice, and the utility panel (here, or in another program
+    // folder of this user) would ask about a folder nobody ever named.
     const QString dbFolder = QFileInfo(p.DbFilePath).absolutePath();
     p.InstallFolderPath = WithClosingSeparator(dbFolder) + QStringLiteral("InstallFolder/");
-    SaveToLocalFolder(p.AppFolder, QStringLiteral("InstFldr"), p.InstallFolderPath);
-    registry::SaveSetting(Program::Product(), QStringLiteral("Folders"), QStringLiteral("InstallFolder"),
-                          p.InstallFolderPath);
 }
 
 QString OpenLoopTitle(const Program& p)

@@ -28,9 +28,14 @@ void UpdateUtilityPanel(Program& p)
         QString found = GetLocalMachineSetting(product, folders, QStringLiteral("InstallFolder"), kNotFound);
         if (found == kNotFound)
             found = registry::GetSetting(product, folders, QStringLiteral("InstallFolder"), kNotFound);
-        p.InstallFolderPath = found != kNotFound ? found : programFolder + QStringLiteral("InstallFolder/");
-        SaveToLocalFolder(programFolder, QStringLiteral("InstFldr"), p.InstallFolderPath);
-        registry::SaveSetting(product, folders, QStringLiteral("InstallFolder"), p.InstallFolderPath);
+        if (found != kNotFound) {
+            p.InstallFolderPath = found;
+            SaveToLocalFolder(programFolder, QStringLiteral("InstFldr"), p.InstallFolderPath);
+            registry::SaveSetting(product, folders, QStringLiteral("InstallFolder"), p.InstallFolderPath);
+        } else {
+            // The folder beside the program is looked in, but nobody chose it: it is not stored.
+            p.InstallFolderPath = programFolder + QStringLiteral("InstallFolder/");
+        }
     }
 
     const QString source = QDir(p.InstallFolderPath).filePath(UtilityPanelFileName());

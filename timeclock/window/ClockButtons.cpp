@@ -72,8 +72,7 @@ void frmTimeClock::grdEmployees_ButtonClick(int row, int ColIndex)
             // A failed reopen has been reported; it is never followed by the reminder of a done one.
             dialogs::MsgBox(ReopenDoneText, dialogs::OkOnly | dialogs::Information, ReopenDoneTitle);
         }
-        SetupEmployeeGrid();
-        SetupTimeCardGrid();
+        ShowAllEmployeesAndEmptyCard();
         return;
     }
     if (ScreenMode != QLatin1String("TimeClock"))

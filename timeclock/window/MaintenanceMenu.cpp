@@ -90,8 +90,13 @@ void mnuResetDb_Click(frmTimeClock& w)
 void mnuFileDbSchema_Click(frmTimeClock& w, PrintContext& ctx)
 {
     trap::Guard guard(Module, QStringLiteral("mnuFileDbSchema_Click"));
-    if (AdminAllowed(w))
-        ShowDbSchema(w.Prog(), ctx);
+    if (!AdminAllowed(w))
+        return;
+    ShowDbSchema(w.Prog(), ctx);
+    // Printed from the clock view, the listing ends there as the reports do, with nobody selected;
+    // a panel open beside it stays.
+    if (w.ScreenMode == QLatin1String("TimeClock") && w.SSSplitter1->PaneControl(0) == w.grdEmployees)
+        w.SetTcModeToTimeClock();
 }
 
 void mnuFileDbProps_Click(frmTimeClock& w)

@@ -78,6 +78,9 @@ void mnuReportAnnualSummary_Click(frmTimeClock& tc)
     trap::Guard guard(kModule, QStringLiteral("mnuReportAnnualSummary_Click"));
     if (!Allowed(tc.Prog(), QStringLiteral("Admin"), tc.Hooks()))
         return;
+    // As every other panel: no employee's card stays live beside it, to be punched while the
+    // administrator prints.
+    tc.DisableTimeCard();
     tc.grdEmployees->setVisible(false);
     tc.SSSplitter1->SetPaneControl(0, tc.YtdRptPan);
     tc.YtdRptPan->Open();

@@ -29,7 +29,9 @@ void frmTimeClock::SetTcModeToTimeClock()
     SetupTimeCardGrid();
     TimeCardLock();
     SSSplitter1->SetPaneControl(0, grdEmployees);
-    SetStatusMsg(QString());
+    // Whatever view is left, nobody stays selected: a name above the empty card, or a clock
+    // button still live, would punch the last employee for the next person who presses it.
+    ForgetSelection();
     grdEmployees->setVisible(true);
     // Compared in whole pixels, as the window is sized: the width the employee view gave it.
     if (width() == widgets::ToPixels(EmployeeViewWidth, this))

@@ -187,7 +187,10 @@ void frmTimeClock::mnuAdminWhosPunchedIn_Click()
     trap::Guard guard(kModule, QStringLiteral("mnuAdminWhosPunchedIn_Click"));
     // Each list ticks or clears the entry itself.
     if (!mnuAdminWhosPunchedIn->isChecked()) {
+        // The same end as the list's own toggle row: a list refilled under a card would leave
+        // the card's employee to be punched from a list that may not even hold them.
         SetupPunchedInGrid();
+        DisableTimeCard();
         return;
     }
     ShowAllEmployeesAndEmptyCard();

@@ -120,6 +120,8 @@ void frmTimeClock::BuildControls()
     grdTimeCard = new widgets::DataGrid(this);
     grdTimeCard->setObjectName(QStringLiteral("grdTimeCard"));
     grdTimeCard->SetCaption(QStringLiteral("Time Card"));
+    // The card's caption names whom it shows, and is empty while it shows nobody; its bar stays.
+    grdTimeCard->SetCaptionBarKept(true);
 
     const QSize picture(145, 60);
     for (std::size_t i = 0; i < cmdTimeClock.size(); ++i) {

@@ -139,11 +139,11 @@ TEST_F(StartupTest, WithNoLocationFileTheProgramFolderDatabaseIsUsedAndRemembere
 
     EXPECT_EQ(p.DbFilePath, folder.Path() + QStringLiteral("tl.mdb"));
     EXPECT_EQ(ReadFile(folder.FilePath(QStringLiteral("DbPath.txt"))), (p.DbFilePath + QStringLiteral("\r\n")).toLocal8Bit());
-    const QString install = folder.Path() + QStringLiteral("InstallFolder/");
-    EXPECT_EQ(p.InstallFolderPath, install);
-    EXPECT_EQ(ReadFile(folder.FilePath(QStringLiteral("InstFldr.txt"))), (install + QStringLiteral("\r\n")).toLocal8Bit());
-    EXPECT_EQ(registry::GetSetting(QStringLiteral("Tempolark"), QStringLiteral("Folders"), QStringLiteral("InstallFolder"), {}),
-              install);
+    // The install folder beside the database is used, but nobody chose it, so it is not stored.
+    EXPECT_EQ(p.InstallFolderPath, folder.Path() + QStringLiteral("InstallFolder/"));
+    EXPECT_FALSE(QFile::exists(folder.FilePath(QStringLiteral("InstFldr.txt"))));
+    EXPECT_FALSE(registry::Read(registry::Store::User, QStringLiteral("Tempolark"), QStringLiteral("Folders"),
+                                QStringLiteral("InstallFolder")));
     EXPECT_EQ(p.LocalComputerName, QStringLiteral("frontdesk"));
     EXPECT_TRUE(p.VmAdoCn->IsOpen());
     EXPECT_EQ(p.VmAdoCn->CommandTimeout(), 60);

@@ -94,7 +94,7 @@ TEST_F(UpdateUtilityPanelTest, WithALocationFileNeitherStoreIsWritten)
     EXPECT_EQ(p.InstallFolderPath, install);
 }
 
-TEST_F(UpdateUtilityPanelTest, WithoutLocationFileTheFolderBesideTheProgramIsSettled)
+TEST_F(UpdateUtilityPanelTest, WithoutAnyStoredFolderTheOneBesideTheProgramIsUsedButNotStored)
 {
     QFile::remove(folder.FilePath(QStringLiteral("InstFldr.txt")));
     const QString beside = folder.Path() + QStringLiteral("InstallFolder/");
@@ -103,10 +103,23 @@ TEST_F(UpdateUtilityPanelTest, WithoutLocationFileTheFolderBesideTheProgramIsSet
     DialogScript script;
     UpdateUtilityPanel(p);
     EXPECT_EQ(p.InstallFolderPath, beside);
-    EXPECT_EQ(Read(folder.FilePath(QStringLiteral("InstFldr.txt"))), (beside + QStringLiteral("\r\n")).toLocal8Bit());
-    EXPECT_EQ(registry::GetSetting(QStringLiteral("Tempolark"), QStringLiteral("Folders"), QStringLiteral("InstallFolder"), {}),
-              beside);
+    EXPECT_FALSE(QFile::exists(folder.FilePath(QStringLiteral("InstFldr.txt"))));
+    EXPECT_FALSE(registry::Read(registry::Store::User, QStringLiteral("Tempolark"), QStringLiteral("Folders"),
+                                QStringLiteral("InstallFolder")));
     EXPECT_EQ(Read(Target()), QByteArray("beside"));
+}
+
+// A folder someone chose, known only to this user's settings, is settled into the location file.
+TEST_F(UpdateUtilityPanelTest, WithoutLocationFileAFolderOfTheUsersSettingsIsSettled)
+{
+    QFile::remove(folder.FilePath(QStringLiteral("InstFldr.txt")));
+    registry::SaveSetting(QStringLiteral("Tempolark"), QStringLiteral("Folders"), QStringLiteral("InstallFolder"), install);
+    Write(Source(), "chosen", t0);
+    DialogScript script;
+    UpdateUtilityPanel(p);
+    EXPECT_EQ(p.InstallFolderPath, install);
+    EXPECT_EQ(Read(folder.FilePath(QStringLiteral("InstFldr.txt"))), (install + QStringLiteral("\r\n")).toLocal8Bit());
+    EXPECT_EQ(Read(Target()), QByteArray("chosen"));
 }
 
 TEST_F(UpdateUtilityPanelTest, ARefusedCopyGoesToTheKitAndLeavesNoHalfFile)

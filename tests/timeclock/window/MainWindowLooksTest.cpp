@@ -86,6 +86,9 @@ TEST_F(MainWindowTest, OtherCaptionsChangeTheirTextColourUnderTheMouse)
 TEST_F(MainWindowTest, HoverPlaysTheHoverSoundWhileSoundEffectsAreOn)
 {
     frmTimeClock& w = Start();
+    // The clock buttons wait for an employee; held, they would not answer the mouse.
+    for (QPushButton* b : w.cmdTimeClock)
+        b->setEnabled(true);
     Player().Clear();
     Enter(w.cmdTimeClock[0]);
     EXPECT_EQ(Player().Played(), std::vector<int>{106});

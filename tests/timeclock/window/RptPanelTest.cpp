@@ -4,6 +4,7 @@
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/PaneHost.h"
 #include "platform/widgets/StatusBar.h"
+#include "platform/widgets/ThreeDColors.h"
 #include "timeclock/clock/EmployeeList.h"
 #include "timeclock/payroll/ExportFiles.h"
 #include "timeclock/payroll/PayPeriodRun.h"
@@ -13,12 +14,14 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -275,3 +278,44 @@ TEST_F(RptPanelTest, ARefusedLoginOpensNeitherThePanelNorTheReopenList)
 }
 
 }
+
+namespace {
+
+// During a run the panel's close button is held like its other buttons and the menus: it neither
+// answers the mouse with its hover face nor closes the panel, and it is back once the run ends.
+TEST_F(RptPanelTest, CloseButtonIsHeldWhileARunWorks)
+{
+    frmTimeClock& w = OpenPanel();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.txtPpEnding->setText(QStringLiteral("3/7/2026"));
+    QPushButton* close = w.cmdRpts[1];
+    std::optional<bool> enabledDuringRun;
+    std::optional<QColor> faceUnderTheMouse;
+    QObject::connect(w.ProgressBar, &QProgressBar::valueChanged, &w, [&](int done) {
+        if (done != 1 || enabledDuringRun)
+            return;
+        enabledDuringRun = close->isEnabled();
+        QTest::mouseMove(close);
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QCoreApplication::sendEvent(close, &enter);
+        faceUnderTheMouse = widgets::BackColor(close);
+        QTest::mouseClick(close, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    });
+    DialogScript script;
+    script.ExpectPrinter(QStringLiteral("Print"), folder.FilePath(QStringLiteral("proof.pdf")));
+    QTest::mouseClick(w.cmdRpts[0], Qt::LeftButton);
+
+    ASSERT_TRUE(enabledDuringRun.has_value());
+    EXPECT_FALSE(*enabledDuringRun);
+    EXPECT_EQ(faceUnderTheMouse, w.Colors.ColorCloseBack);
+    // The click while held closed nothing: the panel is still there, and its close button works again.
+    EXPECT_EQ(w.SSSplitter1->PaneControl(0), w.RptPanel);
+    EXPECT_TRUE(close->isEnabled());
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QCoreApplication::sendEvent(close, &enter);
+    EXPECT_EQ(widgets::BackColor(close), w.Colors.ColorCloseHover);
+}
+
+} // namespace

@@ -208,7 +208,12 @@ TEST_F(TimeCardEditingWindowTest, EscShowsTheHintsAndLeavesALockedCardWithoutThe
 
     EXPECT_TRUE(w.TimeCardLocked);
     EXPECT_EQ(w.ScreenMode, QStringLiteral("TimeClock"));
-    // The same employee's card is shown again, as stored.
+    // Back in the clock view nobody is selected; the employee's card, picked again, is as stored.
+    EXPECT_FALSE(w.SelectedEmployee.has_value());
+    EXPECT_TRUE(w.grdTimeCard->Caption().isEmpty());
+    const int row = ListRowOf(w, 1);
+    w.grdEmployees_ButtonClick(row, ListColName);
+    ASSERT_EQ(w.SelectedEmployeeId(), std::optional<qint64>(1));
     EXPECT_EQ(w.Adodc1.rowCount(), 4);
     EXPECT_EQ(Cell(w, 1, QStringLiteral("Hours")).data().toDouble(), 8.0);
     EXPECT_EQ(Vacation(), Currency::FromWhole(40));
@@ -533,33 +538,34 @@ TEST_F(TimeCardEditingWindowTest, AnAcceptedTimeLeftWithTabMovesOnAndAsksNothing
     EXPECT_EQ(Cell(w, 3, QStringLiteral("Hours")).data().toDouble(), 9.0);
 }
 
-TEST_F(TimeCardEditingWindowTest, AfterEscTheLeaveStatusIsThatOfTheEmployeeShown)
+TEST_F(TimeCardEditingWindowTest, AfterEscNobodysLeaveStatusIsShownUntilANameIsPicked)
 {
     frmTimeClock& w = OpenUnlockedCard();
+    w.show();
     ASSERT_TRUE(w.mnuReportsDspVacSckStatus->isEnabled());
     {
         DialogScript script;
         script.ExpectMsgBox(EntryHintsTitle, dialogs::Ok);
         QTest::keyClick(View(w), Qt::Key_Escape);
     }
-    // The list was filled afresh and stands on no row; the card shows Jane again.
-    ASSERT_EQ(w.SelectedEmployeeId(), std::optional<qint64>(1));
-    ASSERT_TRUE(w.mnuReportsDspVacSckStatus->isEnabled());
+    // The clock view with an empty card, as after a report: nobody's status is there to show.
+    EXPECT_FALSE(w.SelectedEmployee.has_value());
+    EXPECT_FALSE(w.mnuReportsDspVacSckStatus->isEnabled());
     {
         DialogScript script;
-        auto box = script.ExpectMsgBox(LeaveStatusTitle, dialogs::Ok).TextContains(QStringLiteral("Available Vacation Hours: 40.0"));
-        w.mnuReportsDspVacSckStatus->trigger();
-        EXPECT_TRUE(box.Happened());
+        QHeaderView* header = View(w)->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
+        EXPECT_TRUE(script.Asked().empty());
     }
 
-    // Back to the clock view with an empty card (as after a report): nobody's status is there to show.
-    w.SetTcModeToTimeClock();
-    EXPECT_FALSE(w.mnuReportsDspVacSckStatus->isEnabled());
+    // The list was filled afresh and stands on no row; the name picked again is whose status shows.
+    w.grdEmployees_ButtonClick(ListRowOf(w, 1), ListColName);
+    ASSERT_EQ(w.SelectedEmployeeId(), std::optional<qint64>(1));
+    ASSERT_TRUE(w.mnuReportsDspVacSckStatus->isEnabled());
     DialogScript script;
-    QHeaderView* header = View(w)->horizontalHeader();
-    w.show();
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
-    EXPECT_TRUE(script.Asked().empty());
+    auto box = script.ExpectMsgBox(LeaveStatusTitle, dialogs::Ok).TextContains(QStringLiteral("Available Vacation Hours: 40.0"));
+    w.mnuReportsDspVacSckStatus->trigger();
+    EXPECT_TRUE(box.Happened());
 }
 
 } // namespace

@@ -324,14 +324,17 @@ TEST_F(TimeClockRoadTest, WorkingEmployeesRowShowsWhoIsPunchedInAndBack)
     EXPECT_FALSE(w.mnuAdminWhosPunchedIn->isChecked());
 }
 
-TEST_F(TimeClockRoadTest, PunchedInMenuTogglesTheListsAndLeavesAnOpenCardOpen)
+TEST_F(TimeClockRoadTest, PunchedInMenuTogglesTheListsAndClosesAnOpenCard)
 {
     frmTimeClock& w = Open();
     Select(w, 1);
     w.mnuAdminWhosPunchedIn->trigger();
     EXPECT_TRUE(w.mnuAdminWhosPunchedIn->isChecked());
     EXPECT_EQ(Captions(w), QStringList{QStringLiteral("All Employees")});
-    EXPECT_EQ(w.grdTimeCard->Caption(), QStringLiteral("Archer, Ann "));
+    // As the list's own toggle row does: Ann is not on the list now, so her card goes too.
+    EXPECT_TRUE(w.grdTimeCard->Caption().isEmpty());
+    EXPECT_FALSE(w.SelectedEmployee.has_value());
+    EXPECT_TRUE(ButtonsDisabled(w));
     w.mnuAdminWhosPunchedIn->trigger();
     EXPECT_FALSE(w.mnuAdminWhosPunchedIn->isChecked());
     EXPECT_EQ(Captions(w).size(), 4);
