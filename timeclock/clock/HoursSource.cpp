@@ -90,10 +90,29 @@ ClockSeconds DayStartOf(ClockSeconds value)
     return day * SecondsPerDay;
 }
 
+QDate DateOf(ClockSeconds value)
+{
+    return QDate::fromJulianDay(DayStartOf(value) / SecondsPerDay);
+}
+
 DayBounds DayBoundsOf(const QDate& day)
 {
-    const ClockSeconds first = ToClockSeconds(day);
-    return DayBounds{first, first + SecondsPerDay - 1};
+    const ClockSeconds midnight = ToClockSeconds(day);
+    ClockSeconds first = midnight;
+    // Midnight is skipped only where the clock jumps forward at it; the offsets either side of the
+    // day tell whether it can be, so an ordinary day costs two offset look-ups and no QDateTime.
+    const qint64 noon = midnight - UnixEpoch + SecondsPerDay / 2;
+    if (OffsetAt(noon - SecondsPerDay) != OffsetAt(noon)) {
+        const QDateTime start = day.startOfDay();
+        if (start.isValid() && start.date() == day)
+            first = ToClockSeconds(start);
+    }
+    return DayBounds{first, midnight + SecondsPerDay - 1};
+}
+
+QDateTime DayStart(const QDate& day)
+{
+    return FromClockSeconds(DayBoundsOf(day).First);
 }
 
 QDateTime DayEnd(const QDate& day)
@@ -126,7 +145,10 @@ qint64 ElapsedSecondsUntil(ClockSeconds from, const QDateTime& instant)
 
 QString StoredText(ClockSeconds value)
 {
-    return ado::IsoDateTime(FromClockSeconds(value));
+    const ClockSeconds dayStart = DayStartOf(value);
+    const qint64 s = value - dayStart;
+    return QDate::fromJulianDay(dayStart / SecondsPerDay).toString(Qt::ISODate)
+        + QString::asprintf(" %02d:%02d:%02d", int(s / 3600), int(s / 60 % 60), int(s % 60));
 }
 
 std::optional<ClockSeconds> ClockSecondsFromStored(const QVariant& value)

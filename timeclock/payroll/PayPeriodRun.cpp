@@ -85,11 +85,11 @@ std::optional<QString> ExportDays(DatabaseHoursSource& source, qint64 EmployeeId
     const auto earliest = source.ReadEarliestOpen(EmployeeId, ToClockSeconds(periodEnd));
     if (!earliest)
         return std::nullopt;
-    const QDate first = earliest->Found ? FromClockSeconds(earliest->TimeIn).date() : periodEnd.date();
+    const QDate first = earliest->Found ? DateOf(earliest->TimeIn) : periodEnd.date();
     QString out;
     HoursResult previous;
     for (QDate d = first; d <= periodEnd.date(); d = d.addDays(1)) {
-        previous = GetHoursWorked(source, EmployeeId, QDateTime(d, QTime(0, 0)), true, OvertimeMethod, previous);
+        previous = GetHoursWorked(source, EmployeeId, DayStart(d), true, OvertimeMethod, previous);
         if (!previous.Ok)
             return std::nullopt;
         out += kind == ExportKind::Csv ? CsvLine(fields, DayOf(d, previous)) : IifLines(fields, DayOf(d, previous));
