@@ -208,13 +208,11 @@ HoursResult GetHoursWorked(HoursSource& source, qint64 EmployeeId, const QDateTi
             return failed();
         firstDay = earliest->Found ? DateOf(earliest->TimeIn) : endDay.addDays(-7);
     }
-    const ClockSeconds firstDayStart = DayBoundsOf(firstDay).First;
+    const ClockSeconds firstDayStart = DayBoundsOf(firstDay).Start;
     const QDate spanSunday = SundayOnOrBefore(firstDay);
-    // Weeks are counted from Sunday's midnight, a number whether or not the clock shows it; the
-    // span's rows are read from Sunday's first moment, as the detail and the posting take them.
-    const ClockSeconds spanStart = ToClockSeconds(spanSunday);
+    const ClockSeconds spanStart = DayBoundsOf(spanSunday).Start;
 
-    auto rows = source.ReadRows(EmployeeId, DayBoundsOf(spanSunday).First, end);
+    auto rows = source.ReadRows(EmployeeId, spanStart, end);
     if (!rows)
         return failed();
     const auto byTimeIn = [](const HoursRow& a, const HoursRow& b) { return a.TimeIn < b.TimeIn; };

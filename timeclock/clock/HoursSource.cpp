@@ -118,7 +118,7 @@ DayBounds DayBoundsOf(const QDate& day)
         if (start.isValid() && start.date() == day)
             first = ToClockSeconds(start);
     }
-    return DayBounds{first, midnight + SecondsPerDay - 1};
+    return DayBounds{midnight, first, midnight + SecondsPerDay - 1};
 }
 
 QDateTime DayStart(const QDate& day)

@@ -33,12 +33,15 @@ ClockSeconds DayStartOf(ClockSeconds value);
 // The date value falls on.
 QDate DateOf(ClockSeconds value);
 // The one rule for what belongs to a day, used by the figures, the pay-period detail, the export
-// days, the posting and the midnight split alike: every second of its date from its first moment
-// that exists on the computer's clock (00:00:00, or later where a change of time skips midnight,
-// as America/Santiago and America/Havana do) up to and including 23:59:59. Times are stored to the
-// second, so Last is the day's last moment; a session that starts at 23:59:59 is paid with its day
-// and closed with it.
+// days, the posting and the midnight split alike: every time stored with its date, from Start
+// (00:00:00) up to and including Last (23:59:59). Times are stored to the second, so nothing falls
+// between two days; a session that starts at 23:59:59 is paid with its day and closed with it.
+// Where a change of time skips midnight (America/Santiago, America/Havana) the day begins on the
+// computer's clock at First, its first moment that exists (01:00:00): a local date and time of the
+// day is made from First, never from a midnight the clock does not show. Start stays the bound of
+// what the day holds, so a time the clock skipped (a leave row at 00:00:01) is still in its day.
 struct DayBounds {
+    ClockSeconds Start = 0;
     ClockSeconds First = 0;
     ClockSeconds Last = 0;
 };

@@ -45,13 +45,14 @@ ExportDay DayOf(const QDate& day, const HoursResult& r)
     return ExportDay{day, r.Regular, r.Overtime, r.DoubleTime, r.Sick, r.Vacation, r.Holiday, r.TotalWages};
 }
 
-std::optional<std::vector<PayPeriodDetailRow>> ReadDetail(ado::Connection& cn, qint64 EmployeeId, const QDateTime& from,
+// The sessions of the days from firstDay to the end, as the figures read them (DayBoundsOf).
+std::optional<std::vector<PayPeriodDetailRow>> ReadDetail(ado::Connection& cn, qint64 EmployeeId, const QDate& firstDay,
                                                           const QDateTime& to)
 {
     ado::ResultRows rs;
     if (!cn.Run(QStringLiteral("Select TimeIn, TimeOut, Hours, SessionType, Posted From TimeClock Where EmployeeId = ? "
                                "And TimeIn >= ? And TimeIn <= ? Order By TimeIn, TrxId"),
-                {EmployeeId, ado::IsoDateTime(from), ado::IsoDateTime(to)}, cn.CommandTimeout(), &rs))
+                {EmployeeId, StoredText(DayBoundsOf(firstDay).Start), ado::IsoDateTime(to)}, cn.CommandTimeout(), &rs))
         return std::nullopt;
     std::vector<PayPeriodDetailRow> rows;
     rows.reserve(static_cast<std::size_t>(rs.Rows.size()));
@@ -123,7 +124,7 @@ EmployeeWork Gather(ado::Connection& cn, const Employee& e, const PayPeriodReque
     w.Summary.WagesText = r.TotalWagesText;
     w.TotalHours = r.TotalHours;
     if (request.IncludeDetail && r.TotalHours > Currency()) {
-        auto detail = ReadDetail(cn, e.EmployeeId, r.SpanStart, periodEnd);
+        auto detail = ReadDetail(cn, e.EmployeeId, r.SpanStart.date(), periodEnd);
         if (!detail) {
             w.Ok = false;
             return w;

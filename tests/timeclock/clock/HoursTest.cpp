@@ -644,6 +644,7 @@ TEST_P(DayBoundsZoneTest, DayBeginsAtItsFirstMomentThatExists)
     const QDate day = GetParam().Day;
     const DayBounds bounds = DayBoundsOf(day);
     EXPECT_EQ(Text(StoredText(bounds.First)), GetParam().First);
+    EXPECT_EQ(Text(StoredText(bounds.Start)), Text(day.toString(Qt::ISODate) + QStringLiteral(" 00:00:00")));
     EXPECT_EQ(Text(StoredText(bounds.Last)), Text(day.toString(Qt::ISODate) + QStringLiteral(" 23:59:59")));
     EXPECT_TRUE(DayStart(day).isValid());
     EXPECT_EQ(ToClockSeconds(DayStart(day)), bounds.First);

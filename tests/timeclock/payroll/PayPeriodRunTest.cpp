@@ -636,8 +636,13 @@ TEST_P(SkippedMidnightRunTest, EveryEmployeeIsComputedExportedAndClosed)
         if (worked)
             Session(bob, (d.toString(Qt::ISODate) + QStringLiteral(" 08:00:00")).toLatin1().constData(),
                     (d.toString(Qt::ISODate) + QStringLiteral(" 16:00:00")).toLatin1().constData(), 8);
-        expected += worked ? "Baker, Bob, J, , 8.00, 0.00, $80.00\r\n" : "Baker, Bob, J, , 0.00, 0.00, $0.00\r\n";
+        expected += worked ? "Baker, Bob, J, , 8.00, 0.00, $80.00\r\n"
+                           : (d == sunday ? "Baker, Bob, J, , 0.00, 0.00, $80.00\r\n" : "Baker, Bob, J, , 0.00, 0.00, $0.00\r\n");
     }
+    // Vacation booked on the Sunday, written as leave is, at 00:00:01 of its date even where the
+    // clock skips that time: it is still that day's, paid and closed with it.
+    Session(bob, (sunday.toString(Qt::ISODate) + QStringLiteral(" 00:00:01")).toLatin1().constData(),
+            (sunday.toString(Qt::ISODate) + QStringLiteral(" 08:00:00")).toLatin1().constData(), 8, "VacationHrs");
     request.PpEndingText = sunday.addDays(6).toString(QStringLiteral("M/d/yyyy"));
     request.IncludeDetail = true;
     const QString csv = folder.FilePath(QStringLiteral("zone.csv"));
@@ -645,9 +650,11 @@ TEST_P(SkippedMidnightRunTest, EveryEmployeeIsComputedExportedAndClosed)
     ASSERT_EQ(r.End, PayPeriodEnd::Finished) << r.StatusText.toStdString();
     EXPECT_EQ(r.NotComputed, 0);
     EXPECT_EQ(r.StatusText, QStringLiteral("The PayPeriod has been closed"));
-    EXPECT_EQ(r.RowsClosed, 7);
+    EXPECT_EQ(r.RowsClosed, 8);
     EXPECT_TRUE(Bytes(csv).endsWith(expected)) << Bytes(csv).toStdString();
-    EXPECT_TRUE(PdfText(folder.FilePath(QStringLiteral("Post.pdf"))).contains(QStringLiteral("$560.00")));
+    const QString text = PdfText(folder.FilePath(QStringLiteral("Post.pdf")));
+    EXPECT_TRUE(text.contains(QStringLiteral("$640.00"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(sunday.toString(QStringLiteral("M/d/yyyy")) + QStringLiteral(" 12:00:01 AM"))) << text.toStdString();
     EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM TimeClock WHERE Posted = 0")), QStringList{QStringLiteral("0")});
 }
 
