@@ -191,7 +191,8 @@ HoursResult GetHoursWorked(HoursSource& source, qint64 EmployeeId, const QDateTi
         r.Ok = false;
         return r;
     };
-    if (!PpEdt.isValid())
+    // A reading the clock skips (a day's midnight in Santiago) still names its day.
+    if (!PpEdt.date().isValid() || !PpEdt.time().isValid())
         return failed();
 
     const auto wage = source.ReadWage(EmployeeId);

@@ -334,7 +334,7 @@ TYPED_TEST(GetHoursWorkedTest, AlternativeOrUnknownMethodLeavesFiguresAtZeroAndD
         EXPECT_EQ(Text(r.TotalWagesText), "$0.00");
         EXPECT_EQ(Text(r.HrsThisWk), "45.00");
         EXPECT_EQ(r.EmpWage, Amount("12.50"));
-        EXPECT_EQ(r.SpanStart, At("2024-03-10 00:00:00"));
+        EXPECT_EQ(r.SpanStart, DayStart(QDate(2024, 3, 10)));
     }
 }
 
@@ -444,7 +444,7 @@ TYPED_TEST(GetHoursWorkedTest, SpanStartsOnTheSundayOfTheEarliestOpenRow)
     for (const SpanCase& c : cases) {
         SCOPED_TRACE(c.Name);
         const HoursResult r = this->Run({"10", c.TimeClock}, c.End, false, c.Method);
-        EXPECT_EQ(r.SpanStart, At(c.SpanStart));
+        EXPECT_EQ(r.SpanStart, DayStart(At(c.SpanStart).date()));
         EXPECT_EQ(Hrs(r), c.Expected);
         EXPECT_EQ(Text(r.HrsThisWk), c.HrsThisWk);
     }
@@ -477,7 +477,7 @@ TYPED_TEST(GetHoursWorkedTest, DayCallJudgesOvertimeWithinTheWeekToDate)
         SCOPED_TRACE(c.Name);
         const HoursResult r = this->Day(c.TimeClock, c.Method, c.Day, previous);
         EXPECT_EQ(Hrs(r), c.Expected);
-        EXPECT_EQ(r.SpanStart, At("2024-03-10 00:00:00"));
+        EXPECT_EQ(r.SpanStart, DayStart(QDate(2024, 3, 10)));
         EXPECT_EQ(Text(r.HrsThisWk), "12.34");
     }
 }
