@@ -678,6 +678,12 @@ TEST(GetHoursWorkedZone, WeekWhoseSundaySkipsMidnightIsComputed)
         const HoursResult sunday = GetHoursWorked(source, 1, DayStart(z.Day), true, OvertimeWeekly);
         ASSERT_TRUE(sunday.Ok);
         EXPECT_EQ(Hrs(sunday), "0.00/0.00/0");
+        // A caller that names the day by its midnight, which the clock skips, gets the same day.
+        const HoursResult monday = GetHoursWorked(source, 1, QDateTime(z.Day.addDays(1), QTime(0, 0)), true, OvertimeWeekly);
+        const HoursResult byMidnight = GetHoursWorked(source, 1, QDateTime(z.Day, QTime(0, 0)), true, OvertimeWeekly);
+        ASSERT_TRUE(byMidnight.Ok);
+        EXPECT_EQ(Hrs(byMidnight), Hrs(sunday));
+        EXPECT_EQ(Hrs(monday), "9.00/0.00/0");
     }
 }
 
