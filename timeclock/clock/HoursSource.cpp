@@ -110,10 +110,11 @@ DayBounds DayBoundsOf(const QDate& day)
 {
     const ClockSeconds midnight = ToClockSeconds(day);
     ClockSeconds first = midnight;
-    // Midnight is skipped only where the clock jumps forward at it; the offsets either side of the
-    // day tell whether it can be, so an ordinary day costs two offset look-ups and no QDateTime.
-    const qint64 noon = midnight - UnixEpoch + SecondsPerDay / 2;
-    if (OffsetAt(noon - SecondsPerDay) != OffsetAt(noon)) {
+    // Midnight is skipped only where the clock jumps forward at it; the offsets a day either side
+    // of it (any zone's midnight lies within a day of the same reading taken as UTC) tell whether
+    // it can be, so an ordinary day costs two offset look-ups and no QDateTime.
+    const qint64 asUtc = midnight - UnixEpoch;
+    if (OffsetAt(asUtc - SecondsPerDay) != OffsetAt(asUtc + SecondsPerDay)) {
         const QDateTime start = day.startOfDay();
         if (start.isValid() && start.date() == day)
             first = ToClockSeconds(start);
