@@ -129,8 +129,58 @@ int Connection::OnProgress(void* self)
     return std::chrono::steady_clock::now() > static_cast<Connection*>(self)->deadline_ ? 1 : 0;
 }
 
+bool RowView::IsNull(int column) const
+{
+    return sqlite3_column_type(st_, column) == SQLITE_NULL;
+}
+
+qint64 RowView::Int(int column) const
+{
+    return sqlite3_column_int64(st_, column);
+}
+
+QByteArrayView RowView::Utf8(int column) const
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st_, column));
+    return text ? QByteArrayView(text, sqlite3_column_bytes(st_, column)) : QByteArrayView();
+}
+
+QVariant RowView::Value(int column) const
+{
+    return ValueOf(sqlite3_column_value(st_, column));
+}
+
 bool Connection::Run(const QString& sql, const QVariantList& params, int timeoutSeconds, ResultRows* rows,
                      int* rowsAffected)
+{
+    if (!rows)
+        return RunStatement(sql, params, timeoutSeconds, {}, {}, rowsAffected);
+    rows->Columns.clear();
+    rows->Rows.clear();
+    const auto columns = [rows](sqlite3_stmt* st) {
+        for (int i = 0; i < sqlite3_column_count(st); ++i)
+            rows->Columns.append({FromUtf8(sqlite3_column_name(st, i)), FromUtf8(sqlite3_column_table_name(st, i)),
+                                  FromUtf8(sqlite3_column_origin_name(st, i))});
+    };
+    const auto collect = [rows](const RowView& row) {
+        QVariantList values;
+        values.reserve(rows->Columns.size());
+        for (int i = 0; i < rows->Columns.size(); ++i)
+            values.append(row.Value(i));
+        rows->Rows.append(values);
+    };
+    return RunStatement(sql, params, timeoutSeconds, columns, collect, rowsAffected);
+}
+
+bool Connection::Run(const QString& sql, const QVariantList& params, int timeoutSeconds,
+                     const std::function<void(const RowView&)>& eachRow)
+{
+    return RunStatement(sql, params, timeoutSeconds, {}, eachRow, nullptr);
+}
+
+bool Connection::RunStatement(const QString& sql, const QVariantList& params, int timeoutSeconds,
+                              const std::function<void(sqlite3_stmt*)>& prepared,
+                              const std::function<void(const RowView&)>& eachRow, int* rowsAffected)
 {
     lastError_ = {};
     if (rowsAffected)
@@ -156,26 +206,17 @@ bool Connection::Run(const QString& sql, const QVariantList& params, int timeout
         return false;
     }
 
-    if (rows) {
-        rows->Columns.clear();
-        rows->Rows.clear();
-        for (int i = 0; i < sqlite3_column_count(st); ++i)
-            rows->Columns.append({FromUtf8(sqlite3_column_name(st, i)), FromUtf8(sqlite3_column_table_name(st, i)),
-                                  FromUtf8(sqlite3_column_origin_name(st, i))});
-    }
+    if (prepared)
+        prepared(st);
     if (timeoutSeconds > 0) {
         deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
         sqlite3_progress_handler(db_, 1000, &Connection::OnProgress, this);
     }
     const sqlite3_int64 changesBefore = sqlite3_total_changes64(db_);
+    const RowView row(st);
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        if (!rows)
-            continue;
-        QVariantList values;
-        values.reserve(rows->Columns.size());
-        for (int i = 0; i < rows->Columns.size(); ++i)
-            values.append(ValueOf(sqlite3_column_value(st, i)));
-        rows->Rows.append(values);
+        if (eachRow)
+            eachRow(row);
     }
     sqlite3_progress_handler(db_, 0, nullptr, nullptr);
     if (rc != SQLITE_DONE)

@@ -2,12 +2,14 @@
 
 #include "platform/ado/Error.h"
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
 
 #include <chrono>
+#include <functional>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -24,6 +26,22 @@ struct ResultColumn {
 struct ResultRows {
     QList<ResultColumn> Columns;
     QList<QVariantList> Rows;
+};
+
+// The current row of a statement being stepped, read in place: a routine that reads thousands of
+// rows takes the values it needs without a QVariant or a copy of each. Valid only while the row is.
+class RowView {
+public:
+    explicit RowView(sqlite3_stmt* st) : st_(st) { }
+    bool IsNull(int column) const;
+    qint64 Int(int column) const;
+    // The column's text as UTF-8, as the database holds it.
+    QByteArrayView Utf8(int column) const;
+    // The value as ResultRows holds it.
+    QVariant Value(int column) const;
+
+private:
+    sqlite3_stmt* st_;
 };
 
 // One open database file. Statements are written in the program's dialect (see TranslateJet) and
@@ -77,8 +95,13 @@ public:
     // The layer's recordsets, commands and data control go through here.
     bool Run(const QString& sql, const QVariantList& params, int timeoutSeconds, ResultRows* rows = nullptr,
              int* rowsAffected = nullptr);
+    // The same, handing each row to eachRow as it is stepped instead of collecting the rows.
+    bool Run(const QString& sql, const QVariantList& params, int timeoutSeconds, const std::function<void(const RowView&)>& eachRow);
 
 private:
+    bool RunStatement(const QString& sql, const QVariantList& params, int timeoutSeconds,
+                      const std::function<void(sqlite3_stmt*)>& prepared, const std::function<void(const RowView&)>& eachRow,
+                      int* rowsAffected);
     bool Begin(const char* outermost);
     bool Prepare(const QString& sql, sqlite3_stmt** st);
     static void Release(sqlite3_stmt* st);

@@ -368,8 +368,10 @@ QVariant StoredValue(const QVariant& v)
         return QVariant(v.toDouble());
     case QMetaType::QByteArray:
         return v;
-    case QMetaType::QDateTime:
-        return v.toDateTime().isValid() ? QVariant(IsoDateTime(v.toDateTime())) : QVariant();
+    case QMetaType::QDateTime: {
+        const QString text = IsoDateTime(v.toDateTime());
+        return text.isEmpty() ? QVariant() : QVariant(text);
+    }
     case QMetaType::QDate:
         return v.toDate().isValid() ? QVariant(IsoDateTime(v.toDate())) : QVariant();
     case QMetaType::QTime:
@@ -381,7 +383,11 @@ QVariant StoredValue(const QVariant& v)
 
 QString IsoDateTime(const QDateTime& value)
 {
-    return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // From its fields, not through the time zone: a reading the local clock skips is still
+    // written as it reads, never as an empty text.
+    if (!value.date().isValid() || !value.time().isValid())
+        return QString();
+    return value.date().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + value.time().toString(QStringLiteral("HH:mm:ss"));
 }
 
 QString IsoDateTime(const QDate& value)

@@ -299,3 +299,29 @@ TEST(AdoConnection, RepeatedStatementsFollowSchemaChangesAndHoldNoLocks)
     EXPECT_FALSE(cn.Execute(QStringLiteral("SELECT count(*) FROM DbVersion")));
     EXPECT_EQ(cn.LastError().Number, 3078);
 }
+
+// A statement run row by row hands each row as it is stepped: the same values a collected run
+// gives, text as its UTF-8, Null told apart; a failing statement reports its number as ever.
+TEST(AdoConnection, RowByRowRunGivesTheSameValuesAsACollectedRun)
+{
+    TempProgramFolder folder;
+    ado::Connection cn;
+    ASSERT_TRUE(cn.Open(folder.CopyBaseDatabase()));
+    const QString sql = QStringLiteral("SELECT * FROM (VALUES (1, 'Zoë', 2.5, NULL), (-7, '', NULL, x'00ff')) WHERE ?");
+    ado::ResultRows collected;
+    ASSERT_TRUE(cn.Run(sql, {1}, 0, &collected));
+    QList<QVariantList> stepped;
+    QStringList texts;
+    ASSERT_TRUE(cn.Run(sql, {1}, 0, [&](const ado::RowView& row) {
+        stepped.append({row.Value(0), row.Value(1), row.Value(2), row.Value(3)});
+        texts << QString::fromUtf8(row.Utf8(1)) + QLatin1Char('|') + QString::number(row.Int(0)) + QLatin1Char('|')
+                + (row.IsNull(2) ? QStringLiteral("null") : QStringLiteral("value"));
+    }));
+    EXPECT_EQ(stepped, collected.Rows);
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("Zoë|1|value"), QStringLiteral("|-7|null")}));
+
+    int calls = 0;
+    EXPECT_FALSE(cn.Run(QStringLiteral("SELECT Amount FROM NoSuchTable"), {}, 0, [&](const ado::RowView&) { ++calls; }));
+    EXPECT_EQ(cn.LastError().Number, 3078) << cn.LastError().Description.toStdString();
+    EXPECT_EQ(calls, 0);
+}

@@ -14,8 +14,7 @@ const Currency Forty = Currency::FromWhole(40);
 struct DayTotals {
     Currency Hours;       // work rows, posted and open
     Currency OpenHours;
-    bool Posted = false;  // some work row of the day is posted
-    int Rows = 0;         // rows of every type
+    Currency PostedHours;
 };
 
 struct WeekTotals {
@@ -60,18 +59,17 @@ std::vector<WeekTotals> TotalsByWeek(const std::vector<HoursRow>& rows, ClockSec
             weeks.back().Start = weekStart;
         }
         WeekTotals& week = weeks.back();
-        DayTotals& day = week.Days[static_cast<size_t>((row.TimeIn - weekStart) / SecondsPerDay)];
-        ++day.Rows;
         if (row.Kind != SessionKind::Work)
             continue;
+        DayTotals& day = week.Days[static_cast<size_t>((row.TimeIn - weekStart) / SecondsPerDay)];
         week.Hours += row.Hours;
-        if (row.Open)
-            week.OpenHours += row.Hours;
         day.Hours += row.Hours;
-        if (row.Open)
+        if (row.Open) {
+            week.OpenHours += row.Hours;
             day.OpenHours += row.Hours;
-        else
-            day.Posted = true;
+        } else {
+            day.PostedHours += row.Hours;
+        }
     }
     return weeks;
 }
@@ -109,68 +107,55 @@ Split DailySplit(Currency hours, bool seventhWorkedDay)
     return {hours, Zero, Zero};
 }
 
-// Every worked day is split, posted or not, so that posted days take their share of the week's
-// first 40 hours. What the week's hours beyond the daily overtime exceed 40 by moves from regular
-// to overtime, latest days first, and only the open days are paid. In a week without posted days
-// this is the plain weekly limit; with posted days it never leaves regular hours below zero.
-Split DailyWeek(const WeekTotals& week)
+// The daily rules applied to the week's days, each day holding the hours `hours` picks: each worked
+// day split by its 8 and 12 hours (the seventh worked day all overtime and double time), and the
+// first 40 regular hours of the week held by the earliest days, the rest of the regular hours
+// moved to overtime. The days add up to the week's split.
+std::array<Split, 7> DailyDays(const WeekTotals& week, Currency DayTotals::*hours)
 {
-    const Currency excess = week.Hours > Forty ? week.Hours - Forty : Zero;
     std::array<Split, 7> days{};
-    std::array<bool, 7> paid{};
-    int worked = 0;
-    Currency regular;
-    Currency beyondDaily;
-    for (size_t d = 0; d < days.size(); ++d) {
-        const DayTotals& day = week.Days[d];
-        if (day.Hours <= Zero)
-            continue;
-        ++worked;
-        days[d] = DailySplit(day.Hours, worked == 7);
-        paid[d] = !day.Posted;
-        regular += days[d].Regular;
-        beyondDaily += days[d].Overtime + days[d].DoubleTime;
-    }
-    Currency moved = std::min(excess > beyondDaily ? excess - beyondDaily : Zero, regular);
-    for (size_t d = days.size(); d-- > 0 && moved > Zero;) {
-        const Currency taken = std::min(moved, days[d].Regular);
-        days[d].Regular -= taken;
-        days[d].Overtime += taken;
-        moved -= taken;
-    }
-    Split total;
-    for (size_t d = 0; d < days.size(); ++d) {
-        if (paid[d])
-            total += days[d];
-    }
-    return total;
-}
-
-// The target day's figures, with the worked days of its week before it holding the first 40
-// regular hours. A day with a posted work row keeps its share but is not paid again.
-Split DailyTargetDay(const WeekTotals& week, size_t target)
-{
-    Split result;
-    if (week.Days[target].Rows == 0)
-        return result;
     int worked = 0;
     Currency earlierRegular;
-    for (size_t d = 0; d <= target; ++d) {
-        const DayTotals& day = week.Days[d];
-        if (day.Hours <= Zero)
+    for (size_t d = 0; d < days.size(); ++d) {
+        const Currency h = week.Days[d].*hours;
+        if (h <= Zero)
             continue;
         ++worked;
-        Split split = DailySplit(day.Hours, worked == 7);
+        Split split = DailySplit(h, worked == 7);
         if (earlierRegular + split.Regular > Forty) {
-            const Currency allowed = Forty - earlierRegular;
+            const Currency allowed = std::max(Forty - earlierRegular, Zero);
             split.Overtime += split.Regular - allowed;
             split.Regular = allowed;
         }
         earlierRegular += split.Regular;
-        if (d == target && !day.Posted)
-            result = split;
+        days[d] = split;
     }
-    return result;
+    return days;
+}
+
+// What a day's open rows are paid: the rules applied to every work row of its week, less what
+// they give the posted rows alone, which an earlier pay period paid. So the open afternoon of a
+// day whose morning is posted is paid as the day's later hours (overtime past 8 hours of the day
+// or 40 of the week), and every hour of a week is paid once, under the rules of the whole week.
+// In a week without posted rows this is the rules' split itself.
+std::array<Split, 7> DailyOpenDays(const WeekTotals& week)
+{
+    std::array<Split, 7> open = DailyDays(week, &DayTotals::Hours);
+    const std::array<Split, 7> paid = DailyDays(week, &DayTotals::PostedHours);
+    for (size_t d = 0; d < open.size(); ++d) {
+        open[d].Regular -= paid[d].Regular;
+        open[d].Overtime -= paid[d].Overtime;
+        open[d].DoubleTime -= paid[d].DoubleTime;
+    }
+    return open;
+}
+
+Split DailyWeek(const WeekTotals& week)
+{
+    Split total;
+    for (const Split& day : DailyOpenDays(week))
+        total += day;
+    return total;
 }
 
 Currency LeaveHours(const std::vector<HoursRow>& rows, SessionKind kind, ClockSeconds from, ClockSeconds to)
@@ -206,7 +191,8 @@ HoursResult GetHoursWorked(HoursSource& source, qint64 EmployeeId, const QDateTi
         r.Ok = false;
         return r;
     };
-    if (!PpEdt.isValid())
+    // A reading the clock skips (a day's midnight in Santiago) still names its day.
+    if (!PpEdt.date().isValid() || !PpEdt.time().isValid())
         return failed();
 
     const auto wage = source.ReadWage(EmployeeId);
@@ -221,11 +207,11 @@ HoursResult GetHoursWorked(HoursSource& source, qint64 EmployeeId, const QDateTi
         const auto earliest = source.ReadEarliestOpen(EmployeeId, ToClockSeconds(PpEdt));
         if (!earliest)
             return failed();
-        firstDay = earliest->Found ? FromClockSeconds(earliest->TimeIn).date() : endDay.addDays(-7);
+        firstDay = earliest->Found ? DateOf(earliest->TimeIn) : endDay.addDays(-7);
     }
-    const ClockSeconds firstDayStart = DayBoundsOf(firstDay).First;
+    const ClockSeconds firstDayStart = DayBoundsOf(firstDay).Start;
     const QDate spanSunday = SundayOnOrBefore(firstDay);
-    const ClockSeconds spanStart = ToClockSeconds(spanSunday);
+    const ClockSeconds spanStart = DayBoundsOf(spanSunday).Start;
 
     auto rows = source.ReadRows(EmployeeId, spanStart, end);
     if (!rows)
@@ -235,7 +221,7 @@ HoursResult GetHoursWorked(HoursSource& source, qint64 EmployeeId, const QDateTi
         std::stable_sort(rows->begin(), rows->end(), byTimeIn);
     const std::vector<WeekTotals> weeks = TotalsByWeek(*rows, spanStart, end);
 
-    r.SpanStart = QDateTime(spanSunday, QTime(0, 0));
+    r.SpanStart = DayStart(spanSunday);
     if (!TodayOnly) {
         const WeekTotals* endWeek = WeekStarting(weeks, ToClockSeconds(SundayOnOrBefore(endDay)));
         r.WeekHours = endWeek ? endWeek->Hours : Zero;
@@ -260,7 +246,7 @@ HoursResult GetHoursWorked(HoursSource& source, qint64 EmployeeId, const QDateTi
     case OvertimeDaily:
         if (TodayOnly) {
             if (targetWeek)
-                hours = DailyTargetDay(*targetWeek, targetDay);
+                hours = DailyOpenDays(*targetWeek)[targetDay];
         } else {
             for (const WeekTotals& week : weeks)
                 hours += DailyWeek(week);

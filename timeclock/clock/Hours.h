@@ -34,7 +34,8 @@ struct HoursResult {
     Currency TotalWages;
     QString TotalWagesText = Currency().MoneyText();
     Currency EmpWage;
-    // Sunday 00:00:00 of the first week covered.
+    // The first moment of the Sunday that starts the first week covered: 00:00:00, or where the
+    // clock skips that midnight, its first moment that exists. The span holds that whole date.
     QDateTime SpanStart;
 
     // The amounts behind the texts, for callers that compute with them.

@@ -41,11 +41,22 @@ std::vector<qint64> InstantsShowing(ClockSeconds wall)
     return found;
 }
 
-int Digits(const QChar* p, int count)
+char16_t Code(QChar c)
+{
+    return c.unicode();
+}
+
+char16_t Code(char c)
+{
+    return static_cast<unsigned char>(c);
+}
+
+template <class Char>
+int Digits(const Char* p, int count)
 {
     int value = 0;
     for (int i = 0; i < count; ++i) {
-        const char16_t c = p[i].unicode();
+        const char16_t c = Code(p[i]);
         if (c < u'0' || c > u'9')
             return -1;
         value = value * 10 + (c - u'0');
@@ -53,14 +64,14 @@ int Digits(const QChar* p, int count)
     return value;
 }
 
-// The stored form "YYYY-MM-DD HH:MM:SS" read without a regular expression or a QDateTime: a
-// two-year period call reads thousands of them.
-std::optional<ClockSeconds> FromStoredText(const QString& text)
+// The stored form "YYYY-MM-DD HH:MM:SS" read without a regular expression or a QDateTime, as text
+// or straight from the database's UTF-8: a two-year period call reads thousands of them.
+template <class Char>
+std::optional<ClockSeconds> FromStoredText(const Char* p, qsizetype size)
 {
-    if (text.size() != 19 || text[4] != u'-' || text[7] != u'-' || text[10] != u' ' || text[13] != u':'
-        || text[16] != u':')
+    if (size != 19 || Code(p[4]) != u'-' || Code(p[7]) != u'-' || Code(p[10]) != u' ' || Code(p[13]) != u':'
+        || Code(p[16]) != u':')
         return std::nullopt;
-    const QChar* p = text.constData();
     const QDate day(Digits(p, 4), Digits(p + 5, 2), Digits(p + 8, 2));
     const int h = Digits(p + 11, 2);
     const int m = Digits(p + 14, 2);
@@ -90,10 +101,30 @@ ClockSeconds DayStartOf(ClockSeconds value)
     return day * SecondsPerDay;
 }
 
+QDate DateOf(ClockSeconds value)
+{
+    return QDate::fromJulianDay(DayStartOf(value) / SecondsPerDay);
+}
+
 DayBounds DayBoundsOf(const QDate& day)
 {
-    const ClockSeconds first = ToClockSeconds(day);
-    return DayBounds{first, first + SecondsPerDay - 1};
+    const ClockSeconds midnight = ToClockSeconds(day);
+    ClockSeconds first = midnight;
+    // Midnight is skipped only where the clock jumps forward at it; the offsets a day either side
+    // of it (any zone's midnight lies within a day of the same reading taken as UTC) tell whether
+    // it can be, so an ordinary day costs two offset look-ups and no QDateTime.
+    const qint64 asUtc = midnight - UnixEpoch;
+    if (OffsetAt(asUtc - SecondsPerDay) != OffsetAt(asUtc + SecondsPerDay)) {
+        const QDateTime start = day.startOfDay();
+        if (start.isValid() && start.date() == day)
+            first = ToClockSeconds(start);
+    }
+    return DayBounds{midnight, first, midnight + SecondsPerDay - 1};
+}
+
+QDateTime DayStart(const QDate& day)
+{
+    return FromClockSeconds(DayBoundsOf(day).First);
 }
 
 QDateTime DayEnd(const QDate& day)
@@ -126,13 +157,17 @@ qint64 ElapsedSecondsUntil(ClockSeconds from, const QDateTime& instant)
 
 QString StoredText(ClockSeconds value)
 {
-    return ado::IsoDateTime(FromClockSeconds(value));
+    const ClockSeconds dayStart = DayStartOf(value);
+    const qint64 s = value - dayStart;
+    return QDate::fromJulianDay(dayStart / SecondsPerDay).toString(Qt::ISODate)
+        + QString::asprintf(" %02d:%02d:%02d", int(s / 3600), int(s / 60 % 60), int(s % 60));
 }
 
 std::optional<ClockSeconds> ClockSecondsFromStored(const QVariant& value)
 {
     if (value.typeId() == QMetaType::QString) {
-        if (auto fast = FromStoredText(value.toString()))
+        const QString text = value.toString();
+        if (auto fast = FromStoredText(text.constData(), text.size()))
             return fast;
     }
     if (const auto date = ado::ParseStoredDate(value))
@@ -182,35 +217,45 @@ std::optional<EarliestOpenRow> DatabaseHoursSource::ReadEarliestOpen(qint64 Empl
 std::optional<std::vector<HoursRow>> DatabaseHoursSource::ReadRows(qint64 EmployeeId, ClockSeconds from, ClockSeconds to)
 {
     // The session type is classified here, where the column's own collation ignores letter case.
-    ado::ResultRows rs;
+    // Rows are taken as they are stepped: a long span reads thousands, and only the rows a posting
+    // may close are kept as the values they were read with.
+    std::vector<HoursRow> rows;
+    bool unreadable = false;
+    const auto take = [&](const ado::RowView& r) {
+        if (unreadable)
+            return;
+        HoursRow row;
+        const QByteArrayView timeIn = r.Utf8(0);
+        auto at = FromStoredText(timeIn.data(), timeIn.size());
+        if (!at)
+            at = ClockSecondsFromStored(r.Value(0));
+        if (!at) {
+            unreadable = true;
+            return;
+        }
+        row.TimeIn = *at;
+        if (!r.IsNull(1)) {
+            const auto hours = Currency::FromStored(r.Value(1));
+            if (!hours) {
+                unreadable = true;
+                return;
+            }
+            row.Hours = *hours;
+        }
+        row.Open = r.Int(2) != 0;
+        row.Kind = static_cast<SessionKind>(r.Int(3));
+        if (FinishedOpenRows && row.Open && !r.IsNull(5))
+            FinishedOpenRows->push_back(PostableRow{r.Int(4), EmployeeId, r.Value(0), r.Value(5), r.Value(1)});
+        rows.push_back(row);
+    };
     if (!cn_.Run(QStringLiteral("SELECT TimeIn, Hours, Posted = 0,"
                                 " CASE WHEN SessionType IN ('HoursWorked', 'Lunch/Break') THEN 0"
                                 " WHEN SessionType = 'VacationHrs' THEN 1 WHEN SessionType = 'SickHours' THEN 2"
                                 " WHEN SessionType = 'HolidayHours' THEN 3 ELSE 4 END,"
                                 " TrxId, TimeOut"
                                 " FROM TimeClock WHERE EmployeeId = ? AND TimeIn >= ? AND TimeIn <= ? ORDER BY TimeIn"),
-                 {EmployeeId, StoredText(from), StoredText(to)}, cn_.CommandTimeout(), &rs))
+                 {EmployeeId, StoredText(from), StoredText(to)}, cn_.CommandTimeout(), take)
+        || unreadable)
         return std::nullopt;
-
-    std::vector<HoursRow> rows;
-    rows.reserve(static_cast<size_t>(rs.Rows.size()));
-    for (const QVariantList& r : rs.Rows) {
-        HoursRow row;
-        const auto timeIn = ClockSecondsFromStored(r.value(0));
-        if (!timeIn)
-            return std::nullopt;
-        row.TimeIn = *timeIn;
-        if (!r.value(1).isNull()) {
-            const auto hours = Currency::FromStored(r.value(1));
-            if (!hours)
-                return std::nullopt;
-            row.Hours = *hours;
-        }
-        row.Open = r.value(2).toLongLong() != 0;
-        row.Kind = static_cast<SessionKind>(r.value(3).toInt());
-        if (FinishedOpenRows && row.Open && !r.value(5).isNull())
-            FinishedOpenRows->push_back(PostableRow{r.value(4).toLongLong(), EmployeeId, r.value(0), r.value(5), r.value(1)});
-        rows.push_back(row);
-    }
     return rows;
 }

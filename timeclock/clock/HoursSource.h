@@ -25,22 +25,32 @@ constexpr ClockSeconds SecondsPerWeek = 7 * SecondsPerDay;
 ClockSeconds ToClockSeconds(const QDate& day, const QTime& time = QTime(0, 0));
 // Milliseconds are dropped, as dates written into SQL carry whole seconds.
 ClockSeconds ToClockSeconds(const QDateTime& value);
+// A local date and time; invalid for a reading the computer's clock skips (use DayBoundsOf for a
+// day's first moment, which always exists).
 QDateTime FromClockSeconds(ClockSeconds value);
-// 00:00:00 of the day value falls on.
+// 00:00:00 of the day value falls on, as a number: it need not exist on the computer's clock.
 ClockSeconds DayStartOf(ClockSeconds value);
+// The date value falls on.
+QDate DateOf(ClockSeconds value);
 // The one rule for what belongs to a day, used by the figures, the pay-period detail, the export
-// days and the posting alike: every second of its date, 00:00:00 up to and including 23:59:59.
-// Times are stored to the second, so Last is the day's last moment and nothing falls between two
-// days; a session that starts at 23:59:59 is paid with its day and closed with it.
+// days, the posting and the midnight split alike: every time stored with its date, from Start
+// (00:00:00) up to and including Last (23:59:59). Times are stored to the second, so nothing falls
+// between two days; a session that starts at 23:59:59 is paid with its day and closed with it.
+// Where a change of time skips midnight (America/Santiago, America/Havana) the day begins on the
+// computer's clock at First, its first moment that exists (01:00:00): a local date and time of the
+// day is made from First, never from a midnight the clock does not show. Start stays the bound of
+// what the day holds, so a time the clock skipped (a leave row at 00:00:01) is still in its day.
 struct DayBounds {
+    ClockSeconds Start = 0;
     ClockSeconds First = 0;
     ClockSeconds Last = 0;
 };
 DayBounds DayBoundsOf(const QDate& day);
-// The day's last moment as a date and time, as period ends are given.
+// The day's first and last moments as dates and times, as day computations and period ends are given.
+QDateTime DayStart(const QDate& day);
 QDateTime DayEnd(const QDate& day);
 
-// "2024-03-13 10:00:00", the stored form.
+// "2024-03-13 10:00:00", the stored form, made from the number alone: never empty.
 QString StoredText(ClockSeconds value);
 // A stored date: ISO text, with or without its time, or a date value; nullopt for Null or garbage.
 std::optional<ClockSeconds> ClockSecondsFromStored(const QVariant& value);

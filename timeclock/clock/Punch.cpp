@@ -7,10 +7,11 @@
 
 namespace {
 
-// A shift that ends on the next calendar day is split one second either side of midnight: the
-// same day bounds the hours computation uses, so each row falls wholly in its own day.
-constexpr ClockSeconds LastSecondOfDay = SecondsPerDay - 1;
-constexpr ClockSeconds FirstSecondOfDay = 1;
+// A shift that ends on the next calendar day is split at the day bounds the hours computation
+// uses, so each row falls wholly in its own day: the first row ends at the punch-in day's last
+// second, the second starts one second after the punch-out day's first moment (00:00:01, or
+// 01:00:01 where the clock skips midnight), so both rows hold times the clock shows.
+constexpr ClockSeconds AfterDayStart = 1;
 
 PunchResult Failed(const ado::Error& error)
 {
@@ -43,6 +44,7 @@ PunchResult PunchOnce(ado::Connection& VmAdoCn, qint64 EmployeeId, const QDateTi
     const int timeout = cn.CommandTimeout();
     const ClockSeconds at = ToClockSeconds(now);
     const ClockSeconds today = DayStartOf(at);
+    const ClockSeconds todayFirst = DayBoundsOf(DateOf(at)).First;
 
     ado::Transaction trx(cn, true);
     if (!trx.IsActive())
@@ -51,7 +53,7 @@ PunchResult PunchOnce(ado::Connection& VmAdoCn, qint64 EmployeeId, const QDateTi
     ado::ResultRows open;
     if (!cn.Run(QStringLiteral("Select TrxId, TimeIn From TimeClock Where EmployeeId = ? And TimeOut Is Null "
                                "Order By Coalesce(NullIf(Trim(TimeIn), ''), ?), TrxId Limit 1"),
-                {EmployeeId, StoredText(today)}, timeout, &open))
+                {EmployeeId, StoredText(todayFirst)}, timeout, &open))
         return Failed(cn.LastError());
 
     PunchResult r;
@@ -65,7 +67,7 @@ PunchResult PunchOnce(ado::Connection& VmAdoCn, qint64 EmployeeId, const QDateTi
         r.TrxId = open.Rows.first().value(0).toLongLong();
         const QVariant storedIn = open.Rows.first().value(1);
         const bool emptyIn = IsEmptyTimeIn(storedIn);
-        ClockSeconds start = today;
+        ClockSeconds start = todayFirst;
         if (!emptyIn) {
             const auto parsed = ClockSecondsFromStored(storedIn);
             if (!parsed)
@@ -76,7 +78,7 @@ PunchResult PunchOnce(ado::Connection& VmAdoCn, qint64 EmployeeId, const QDateTi
         }
 
         const bool split = DayStartOf(start) + SecondsPerDay == today;
-        const ClockSeconds end = split ? DayStartOf(start) + LastSecondOfDay : at;
+        const ClockSeconds end = split ? DayBoundsOf(DateOf(start)).Last : at;
         r.Hours = split ? PunchHours(start, end) : PunchHoursOf(ElapsedSecondsUntil(start, now));
         // An empty TimeIn gets the start its hours were counted from, so every later computation sees them.
         const QString close = emptyIn ? QStringLiteral("Update TimeClock Set TimeOut = ?, Hours = ?, TimeIn = ? Where TrxId = ?")
@@ -90,7 +92,7 @@ PunchResult PunchOnce(ado::Connection& VmAdoCn, qint64 EmployeeId, const QDateTi
         r.Kind = PunchKind::Out;
 
         if (split) {
-            const ClockSeconds secondStart = today + FirstSecondOfDay;
+            const ClockSeconds secondStart = todayFirst + AfterDayStart;
             r.SecondHours = PunchHoursOf(ElapsedSecondsUntil(secondStart, now));
             if (!cn.Run(QStringLiteral("Insert Into TimeClock (EmployeeId, SessionType, TimeIn, TimeOut, Hours, Posted) "
                                        "Values (?, 'HoursWorked', ?, ?, ?, 0)"),

@@ -39,7 +39,7 @@ Currency PunchHours(ClockSeconds from, ClockSeconds to);
 // Punches an employee in or out at `now` in one transaction that takes the write lock before it
 // looks for the open row, so two clocks punching the same employee at once are served one after
 // the other. With several open rows the one that began first is closed (an empty TimeIn counting
-// as today's midnight, and being stored as such), ties going to the lowest TrxId. A punch-out on
+// as the first moment of today, and being stored as such), ties going to the lowest TrxId. A punch-out on
 // the calendar day after the start is split at midnight. Hours are the real time elapsed, also
 // across a change of daylight saving time. Shows nothing; on failure everything is
 // rolled back and Error says why.

@@ -69,9 +69,14 @@ std::optional<QDateTime> CompleteTypedTime(const QString& typed, const QDate& to
     if (!value)
         return std::nullopt;
     // A time typed alone lies on the zero date of 1899 and so gets today's date here too.
-    if (std::abs(value->date().year() - today.year()) > 10)
-        return QDateTime(today, value->time());
-    return value;
+    const QDateTime typedAt = std::abs(value->date().year() - today.year()) > 10 ? QDateTime(today, value->time()) : *value;
+    if (typedAt.isValid())
+        return typedAt;
+    // The clock skips this reading (a change of time at midnight): midnight stands for the day's
+    // first moment, any other skipped time is no time at all.
+    if (typedAt.time() == QTime(0, 0))
+        return DayStart(typedAt.date());
+    return std::nullopt;
 }
 
 Currency SessionHours(const QDateTime& TimeIn, const QDateTime& TimeOut, const QString& SessionType)

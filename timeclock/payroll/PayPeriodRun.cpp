@@ -45,13 +45,14 @@ ExportDay DayOf(const QDate& day, const HoursResult& r)
     return ExportDay{day, r.Regular, r.Overtime, r.DoubleTime, r.Sick, r.Vacation, r.Holiday, r.TotalWages};
 }
 
-std::optional<std::vector<PayPeriodDetailRow>> ReadDetail(ado::Connection& cn, qint64 EmployeeId, const QDateTime& from,
+// The sessions of the days from firstDay to the end, as the figures read them (DayBoundsOf).
+std::optional<std::vector<PayPeriodDetailRow>> ReadDetail(ado::Connection& cn, qint64 EmployeeId, const QDate& firstDay,
                                                           const QDateTime& to)
 {
     ado::ResultRows rs;
     if (!cn.Run(QStringLiteral("Select TimeIn, TimeOut, Hours, SessionType, Posted From TimeClock Where EmployeeId = ? "
                                "And TimeIn >= ? And TimeIn <= ? Order By TimeIn, TrxId"),
-                {EmployeeId, ado::IsoDateTime(from), ado::IsoDateTime(to)}, cn.CommandTimeout(), &rs))
+                {EmployeeId, StoredText(DayBoundsOf(firstDay).Start), ado::IsoDateTime(to)}, cn.CommandTimeout(), &rs))
         return std::nullopt;
     std::vector<PayPeriodDetailRow> rows;
     rows.reserve(static_cast<std::size_t>(rs.Rows.size()));
@@ -85,11 +86,11 @@ std::optional<QString> ExportDays(DatabaseHoursSource& source, qint64 EmployeeId
     const auto earliest = source.ReadEarliestOpen(EmployeeId, ToClockSeconds(periodEnd));
     if (!earliest)
         return std::nullopt;
-    const QDate first = earliest->Found ? FromClockSeconds(earliest->TimeIn).date() : periodEnd.date();
+    const QDate first = earliest->Found ? DateOf(earliest->TimeIn) : periodEnd.date();
     QString out;
     HoursResult previous;
     for (QDate d = first; d <= periodEnd.date(); d = d.addDays(1)) {
-        previous = GetHoursWorked(source, EmployeeId, QDateTime(d, QTime(0, 0)), true, OvertimeMethod, previous);
+        previous = GetHoursWorked(source, EmployeeId, DayStart(d), true, OvertimeMethod, previous);
         if (!previous.Ok)
             return std::nullopt;
         out += kind == ExportKind::Csv ? CsvLine(fields, DayOf(d, previous)) : IifLines(fields, DayOf(d, previous));
@@ -123,7 +124,7 @@ EmployeeWork Gather(ado::Connection& cn, const Employee& e, const PayPeriodReque
     w.Summary.WagesText = r.TotalWagesText;
     w.TotalHours = r.TotalHours;
     if (request.IncludeDetail && r.TotalHours > Currency()) {
-        auto detail = ReadDetail(cn, e.EmployeeId, r.SpanStart, periodEnd);
+        auto detail = ReadDetail(cn, e.EmployeeId, r.SpanStart.date(), periodEnd);
         if (!detail) {
             w.Ok = false;
             return w;

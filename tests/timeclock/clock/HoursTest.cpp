@@ -1,7 +1,9 @@
 #include "timeclock/clock/Hours.h"
+#include "timeclock/clock/StatusLine.h"
 
 #include "platform/ado/Connection.h"
 #include "platform/ado/JetSql.h"
+#include "support/LocalTimeZone.h"
 #include "support/TempProgramFolder.h"
 
 #include <QStringList>
@@ -263,7 +265,8 @@ TYPED_TEST(GetHoursWorkedTest, DailyMethodSplitsDaysAndWeeks)
         {"daily overtime covers the weekly excess", Worked("- 10 10 10 10 10 -"), "40.00/10.00/0.00"},
         {"week over 40 regular hours", Worked("- 8 8 8 8 8 8"), "40.00/8.00/0.00"},
         {"a break lowers its day", Worked("- 13 - - - - -") + Breaks("- -1 - - - - -"), "8.00/4.00/0.00"},
-        {"a day with a posted row is not paid again", PostedWork("- 4 - - - - -") + Worked("- 6 8 - - - -"), "8.00/0.00/0.00"},
+        {"open rows of a day with a posted row are its later hours", PostedWork("- 4 - - - - -") + Worked("- 6 8 - - - -"),
+         "12.00/2.00/0.00"},
         {"posted days keep their share of the first 40", PostedWork("- 10 10 10 - - -") + Worked("- - - - 10 10 10"), "16.00/14.00/0.00"},
         {"posted daily overtime never makes regular negative", PostedWork("- 12 12 12 12 - -") + Worked("- - - - - 8 -"), "8.00/0.00/0.00"},
         {"open seventh day after posted days", PostedWork("8 8 8 8 8 8 -") + Worked("- - - - - - 5"), "0.00/5.00/0.00"},
@@ -331,7 +334,7 @@ TYPED_TEST(GetHoursWorkedTest, AlternativeOrUnknownMethodLeavesFiguresAtZeroAndD
         EXPECT_EQ(Text(r.TotalWagesText), "$0.00");
         EXPECT_EQ(Text(r.HrsThisWk), "45.00");
         EXPECT_EQ(r.EmpWage, Amount("12.50"));
-        EXPECT_EQ(r.SpanStart, At("2024-03-10 00:00:00"));
+        EXPECT_EQ(r.SpanStart, DayStart(QDate(2024, 3, 10)));
     }
 }
 
@@ -441,7 +444,7 @@ TYPED_TEST(GetHoursWorkedTest, SpanStartsOnTheSundayOfTheEarliestOpenRow)
     for (const SpanCase& c : cases) {
         SCOPED_TRACE(c.Name);
         const HoursResult r = this->Run({"10", c.TimeClock}, c.End, false, c.Method);
-        EXPECT_EQ(r.SpanStart, At(c.SpanStart));
+        EXPECT_EQ(r.SpanStart, DayStart(At(c.SpanStart).date()));
         EXPECT_EQ(Hrs(r), c.Expected);
         EXPECT_EQ(Text(r.HrsThisWk), c.HrsThisWk);
     }
@@ -465,7 +468,7 @@ TYPED_TEST(GetHoursWorkedTest, DayCallJudgesOvertimeWithinTheWeekToDate)
         {"daily, midweek day", Worked("- 8 8 8 8 8 8"), OvertimeDaily, "2024-03-13 00:00:00", "8.00/0.00/0.00"},
         {"daily, day without any row", Worked("- 8 - - - - -"), OvertimeDaily, "2024-03-12 00:00:00", "0.00/0.00/0.00"},
         {"daily, day with a posted row", PostedWork("- 4 - - - - -") + Worked("- 6 - - - - -"), OvertimeDaily,
-         "2024-03-11 00:00:00", "0.00/0.00/0.00"},
+         "2024-03-11 00:00:00", "4.00/2.00/0.00"},
         {"exempt, the day's open hours", Worked("- 8 9 - - - -"), OvertimeNone, "2024-03-12 00:00:00", "9.00/0/0"},
     };
     HoursResult previous;
@@ -474,7 +477,7 @@ TYPED_TEST(GetHoursWorkedTest, DayCallJudgesOvertimeWithinTheWeekToDate)
         SCOPED_TRACE(c.Name);
         const HoursResult r = this->Day(c.TimeClock, c.Method, c.Day, previous);
         EXPECT_EQ(Hrs(r), c.Expected);
-        EXPECT_EQ(r.SpanStart, At("2024-03-10 00:00:00"));
+        EXPECT_EQ(r.SpanStart, DayStart(QDate(2024, 3, 10)));
         EXPECT_EQ(Text(r.HrsThisWk), "12.34");
     }
 }
@@ -537,6 +540,56 @@ TYPED_TEST(GetHoursWorkedTest, WorkRowAtADaysLastSecondCountsInThatDay)
     }
 }
 
+// A day an earlier pay period closed can still get open work rows: an afternoon punched after the
+// close, a forgotten session typed in later, the night shift of a period's last day. Their hours are
+// paid as the day's and the week's later hours: the rules applied to the whole week, less what they
+// give the posted rows, which were paid then. The day calls of the export add up to the period call.
+TYPED_TEST(GetHoursWorkedTest, OpenRowsOfADayWithAPostedRowArePaidAsItsLaterHours)
+{
+    struct LaterCase {
+        const char* Name;
+        Rows TimeClock;
+        const char* Daily;
+        const char* Weekly;
+    };
+    const std::vector<LaterCase> cases = {
+        {"a 4-hour morning posted, a 4-hour afternoon open",
+         One("HoursWorked", "2024-03-16 08:00:00", "4", true) + One("HoursWorked", "2024-03-16 13:00:00", "4"), "4.00/0.00/0.00",
+         "4.00/0.00/0"},
+        {"an 8-hour morning posted: the afternoon is overtime",
+         One("HoursWorked", "2024-03-16 06:00:00", "8", true) + One("HoursWorked", "2024-03-16 15:00:00", "4"), "0.00/4.00/0.00",
+         "4.00/0.00/0"},
+        {"past 12 hours of the day it is double time",
+         One("HoursWorked", "2024-03-13 06:00:00", "11", true) + One("HoursWorked", "2024-03-13 18:00:00", "3"), "0.00/1.00/2.00",
+         "3.00/0.00/0"},
+        {"a forgotten afternoon in a closed week of 40 hours", PostedWork("- 8 8 8 8 8 -") + One("HoursWorked", "2024-03-13 14:00:00", "2"),
+         "0.00/2.00/0.00", "0.00/2.00/0"},
+        {"a forgotten day makes the posted Saturday the seventh", PostedWork("- 6 6 6 6 6 6") + Worked("2 - - - - - -"),
+         "-4.00/6.00/0.00", "2.00/0.00/0"},
+    };
+    for (const LaterCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const HoursResult daily = this->Period(c.TimeClock, OvertimeDaily);
+        EXPECT_EQ(Hrs(daily), c.Daily);
+        EXPECT_EQ(Hrs(this->Period(c.TimeClock, OvertimeWeekly)), c.Weekly);
+        const HoursResult sum = this->SumOfDays(c.TimeClock, OvertimeDaily);
+        EXPECT_EQ(sum.Regular, daily.Regular);
+        EXPECT_EQ(sum.Overtime, daily.Overtime);
+        EXPECT_EQ(sum.DoubleTime, daily.DoubleTime);
+    }
+}
+
+// The status line's week line comes from the same period call: after the morning was closed, the
+// afternoon shows as the hours it is paid.
+TYPED_TEST(GetHoursWorkedTest, WeekLineShowsTheOpenAfternoonOfAClosedMorning)
+{
+    const Rows rows = One("HoursWorked", "2024-03-16 06:00:00", "8", true) + One("HoursWorked", "2024-03-16 15:00:00", "4");
+    const HoursResult r = this->Run({"10", rows}, "2024-03-16 19:30:00", false, OvertimeDaily);
+    EXPECT_EQ(Text(StatusLineFor(OvertimeDaily, r).Text),
+              "HrsThisWk:12.00  RgHrs:0.00  OtHrs:4.00  DblOtHrs:0.00  VacHrs:0.00  SickHrs:0.00  HolidayHrs:0.00 As of -->");
+    EXPECT_EQ(Text(r.TotalWagesText), "$60.00");
+}
+
 TYPED_TEST(GetHoursWorkedTest, SessionTypesIgnoreLetterCase)
 {
     const Rows rows = One("hoursworked", "2024-03-11 08:00:00", "8") + One("VACATIONHRS", "2024-03-12 08:00:00", "4");
@@ -569,6 +622,69 @@ TEST(GetHoursWorked, DatabaseWithoutTimeClockTableReportsFailure)
     const HoursResult r = GetHoursWorked(source, 1, At("2024-03-16 23:59:59"), true, OvertimeDaily, previous);
     EXPECT_FALSE(r.Ok);
     EXPECT_EQ(Text(r.RgHrs), "0");
+}
+
+}
+
+namespace {
+
+struct ZoneDay {
+    const char* Zone;
+    QDate Day;
+    const char* First; // the day's first moment on that zone's clock
+};
+
+class DayBoundsZoneTest : public testing::TestWithParam<ZoneDay> {};
+
+// Santiago and Havana move their clocks from 00:00 to 01:00 on these Sundays: the day begins at
+// 01:00:00. New York changes at 02:00 and keeps its midnight.
+TEST_P(DayBoundsZoneTest, DayBeginsAtItsFirstMomentThatExists)
+{
+    const LocalTimeZone zone(GetParam().Zone);
+    const QDate day = GetParam().Day;
+    const DayBounds bounds = DayBoundsOf(day);
+    EXPECT_EQ(Text(StoredText(bounds.First)), GetParam().First);
+    EXPECT_EQ(Text(StoredText(bounds.Start)), Text(day.toString(Qt::ISODate) + QStringLiteral(" 00:00:00")));
+    EXPECT_EQ(Text(StoredText(bounds.Last)), Text(day.toString(Qt::ISODate) + QStringLiteral(" 23:59:59")));
+    EXPECT_TRUE(DayStart(day).isValid());
+    EXPECT_EQ(ToClockSeconds(DayStart(day)), bounds.First);
+    EXPECT_EQ(Text(StoredText(DayBoundsOf(day.addDays(-1)).First)), Text(day.addDays(-1).toString(Qt::ISODate) + QStringLiteral(" 00:00:00")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zones, DayBoundsZoneTest,
+    testing::Values(ZoneDay{"America/Santiago", QDate(2024, 9, 8), "2024-09-08 01:00:00"},
+                    ZoneDay{"America/Havana", QDate(2024, 3, 10), "2024-03-10 01:00:00"},
+                    ZoneDay{"America/New_York", QDate(2024, 9, 8), "2024-09-08 00:00:00"},
+                    ZoneDay{"America/New_York", QDate(2024, 3, 10), "2024-03-10 00:00:00"}),
+    [](const auto& info) {
+        return QString::fromLatin1(info.param.Zone).section(QLatin1Char('/'), 1).toStdString() + "_" + std::to_string(info.index);
+    });
+
+// A week whose Sunday skips midnight is computed, and its span starts at that Sunday's first moment.
+TEST(GetHoursWorkedZone, WeekWhoseSundaySkipsMidnightIsComputed)
+{
+    for (const ZoneDay& z : {ZoneDay{"America/Santiago", QDate(2024, 9, 8), "2024-09-08 01:00:00"},
+                             ZoneDay{"America/Havana", QDate(2024, 3, 10), "2024-03-10 01:00:00"},
+                             ZoneDay{"America/New_York", QDate(2024, 9, 8), "2024-09-08 00:00:00"}}) {
+        SCOPED_TRACE(z.Zone);
+        const LocalTimeZone zone(z.Zone);
+        MemoryHoursSource source({"10", Worked("- 9 9 9 9 9 -", z.Day)});
+        const HoursResult period = GetHoursWorked(source, 1, DayEnd(z.Day.addDays(6)), false, OvertimeWeekly);
+        ASSERT_TRUE(period.Ok);
+        EXPECT_EQ(Hrs(period), "40.00/5.00/0");
+        EXPECT_TRUE(period.SpanStart.isValid());
+        EXPECT_EQ(Text(ado::IsoDateTime(period.SpanStart)), z.First);
+        const HoursResult sunday = GetHoursWorked(source, 1, DayStart(z.Day), true, OvertimeWeekly);
+        ASSERT_TRUE(sunday.Ok);
+        EXPECT_EQ(Hrs(sunday), "0.00/0.00/0");
+        // A caller that names the day by its midnight, which the clock skips, gets the same day.
+        const HoursResult monday = GetHoursWorked(source, 1, QDateTime(z.Day.addDays(1), QTime(0, 0)), true, OvertimeWeekly);
+        const HoursResult byMidnight = GetHoursWorked(source, 1, QDateTime(z.Day, QTime(0, 0)), true, OvertimeWeekly);
+        ASSERT_TRUE(byMidnight.Ok);
+        EXPECT_EQ(Hrs(byMidnight), Hrs(sunday));
+        EXPECT_EQ(Hrs(monday), "9.00/0.00/0");
+    }
 }
 
 }

@@ -258,6 +258,53 @@ TEST_F(PunchTest, MidnightSplitBeforeAChangeForwardCountsTheSecondRowInRealTime)
                                       QStringLiteral("2024-03-31 00:00:01|2024-03-31 04:00:00|3.00|HoursWorked")}));
 }
 
+// Santiago (8 September 2024) and Havana (10 March 2024) go from 00:00 straight to 01:00: a shift
+// across that night is split at the day's bounds, and both rows hold times the clock showed.
+struct SkippedMidnightCase {
+    const char* name;
+    const char* zone;
+    qint64 inUtc;
+    qint64 outUtc;
+    QStringList rows;
+};
+
+class PunchAcrossSkippedMidnightTest : public PunchTest, public ::testing::WithParamInterface<SkippedMidnightCase> {};
+
+TEST_P(PunchAcrossSkippedMidnightTest, SplitsIntoTwoRowsThatBothHoldTheirTimes)
+{
+    const SkippedMidnightCase& c = GetParam();
+    const LocalTimeZone zone(c.zone);
+    ASSERT_TRUE(PunchAt(QDateTime::fromSecsSinceEpoch(c.inUtc)).Ok);
+    const PunchResult r = PunchAt(QDateTime::fromSecsSinceEpoch(c.outUtc));
+    ASSERT_TRUE(r.Ok) << r.Error.Description.toStdString();
+    EXPECT_EQ(r.Kind, PunchKind::OutSplit);
+    EXPECT_EQ(Card(ann), c.rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zones, PunchAcrossSkippedMidnightTest,
+    ::testing::Values(
+        SkippedMidnightCase{"Santiago", "America/Santiago", Utc(9, 8, 2, 0), Utc(9, 8, 5, 0),
+                            {QStringLiteral("2024-09-07 22:00:00|2024-09-07 23:59:59|2.00|HoursWorked"),
+                             QStringLiteral("2024-09-08 01:00:01|2024-09-08 02:00:00|1.00|HoursWorked")}},
+        SkippedMidnightCase{"Havana", "America/Havana", Utc(3, 10, 3, 0), Utc(3, 10, 6, 0),
+                            {QStringLiteral("2024-03-09 22:00:00|2024-03-09 23:59:59|2.00|HoursWorked"),
+                             QStringLiteral("2024-03-10 01:00:01|2024-03-10 02:00:00|1.00|HoursWorked")}},
+        SkippedMidnightCase{"NewYork", "America/New_York", Utc(9, 8, 2, 0), Utc(9, 8, 6, 0),
+                            {QStringLiteral("2024-09-07 22:00:00|2024-09-07 23:59:59|2.00|HoursWorked"),
+                             QStringLiteral("2024-09-08 00:00:01|2024-09-08 02:00:00|2.00|HoursWorked")}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// An open row without a TimeIn counts from the day's first moment, which is stored with it.
+TEST_F(PunchTest, EmptyTimeInOnADayThatSkipsMidnightCountsFromOneOClock)
+{
+    const LocalTimeZone santiago("America/Santiago");
+    Sql(QStringLiteral("INSERT INTO TimeClock (EmployeeId, SessionType, TimeIn, Posted) VALUES (?, 'HoursWorked', '', 0)"), {ann});
+    const PunchResult r = PunchAt(QDateTime::fromSecsSinceEpoch(Utc(9, 8, 13, 0))); // 10:00
+    ASSERT_TRUE(r.Ok) << r.Error.Description.toStdString();
+    EXPECT_EQ(Card(ann), QStringList{QStringLiteral("2024-09-08 01:00:00|2024-09-08 10:00:00|9.00|HoursWorked")});
+}
+
 TEST(PunchHoursTest, RoundsHalfAwayFromZeroToHundredths)
 {
     EXPECT_EQ(PunchHours(0, 18), Currency::FromText(QStringLiteral("0.01")));

@@ -1,5 +1,6 @@
 #include "timeclock/clock/TypedTime.h"
 
+#include "platform/ado/JetSql.h"
 #include "support/LocalTimeZone.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <initializer_list>
 #include <ostream>
 #include <optional>
+#include <tuple>
 
 namespace {
 
@@ -197,6 +199,30 @@ TEST(RecomputeHours, AnUnreadableOtherTimeFailsWithAMessageNamingIt)
     EXPECT_EQ(r.Result, HoursRecompute::Failed);
     EXPECT_TRUE(r.Message.contains(QStringLiteral("TimeOut"))) << r.Message.toStdString();
     EXPECT_TRUE(r.Hours.IsZero());
+}
+
+}
+
+namespace {
+
+// Where the clock goes from 00:00 straight to 01:00, a typed date alone (or its midnight) is the
+// day's first moment, which a card can store, and a time of the skipped hour is refused.
+TEST(CompleteTypedTimeZone, SkippedMidnightIsTheDaysFirstMomentAndTheSkippedHourIsRefused)
+{
+    for (const auto& [zone, day, typedDay] : {std::tuple{"America/Santiago", QDate(2024, 9, 8), "9/8/2024"},
+                                              std::tuple{"America/Havana", QDate(2024, 3, 10), "3/10/2024"}}) {
+        SCOPED_TRACE(zone);
+        const LocalTimeZone local(zone);
+        for (const QString& typed : {QString::fromLatin1(typedDay), QString::fromLatin1(typedDay) + QStringLiteral(" 12:00 AM")}) {
+            const auto value = CompleteTypedTime(typed, day);
+            ASSERT_TRUE(value) << typed.toStdString();
+            EXPECT_TRUE(value->isValid());
+            EXPECT_EQ(ado::IsoDateTime(*value).toStdString(), day.toString(Qt::ISODate).toStdString() + " 01:00:00");
+        }
+        EXPECT_FALSE(CompleteTypedTime(QString::fromLatin1(typedDay) + QStringLiteral(" 12:30 AM"), day));
+        EXPECT_FALSE(CompleteTypedTime(QStringLiteral("12:30 AM"), day));
+        EXPECT_EQ(CompleteTypedTime(QStringLiteral("1:30 AM"), day), QDateTime(day, QTime(1, 30)));
+    }
 }
 
 }

@@ -3,6 +3,8 @@
 
 #include "support/DialogScript.h"
 #include "support/FileSizeLimit.h"
+#include "support/LocalTimeZone.h"
+#include "timeclock/clock/Punch.h"
 #include "timeclock/clock/EmployeeList.h"
 #include "timeclock/payroll/ExportFiles.h"
 #include "timeclock/payroll/PayPeriodRun.h"
@@ -539,5 +541,129 @@ TEST_F(PayPeriodRunTest, ExportCutShortIsReportedWithItsReasonAndNothingIsClosed
     EXPECT_FALSE(QFileInfo::exists(target));
     EXPECT_EQ(QDir(folder.Path()).entryList({QStringLiteral("cut.csv*")}, QDir::Files), QStringList());
 }
+
+// Ann works Saturday 1/6 from 8:00 (or 5:00) and punches in again at 13:00; the week ending 1/6 is
+// closed at 14:00 with her morning; she punches out at 17:00. The next Final Report pays the
+// afternoon with the five 8-hour days of the week after, as the day's later hours, and closes it.
+struct AfternoonCase {
+    const char* Name;
+    int Method;
+    const char* MorningIn;
+    double MorningHours;
+    const char* Wages;     // the second report's total
+    const char* Saturday;  // its CSV line of 1/6
+};
+
+class AfternoonAfterCloseTest : public PayPeriodRunTest, public ::testing::WithParamInterface<AfternoonCase> {};
+
+TEST_P(AfternoonAfterCloseTest, IsPaidExportedAndClosedByTheNextFinalReport)
+{
+    const AfternoonCase& c = GetParam();
+    request.OvertimeMethod = c.Method;
+    Sql(QStringLiteral("DELETE FROM TimeClock"));
+    Sql(QStringLiteral("UPDATE Employees SET Wage = 20 WHERE EmployeeId = ?"), {ann});
+    const qint64 morning = Session(ann, c.MorningIn, "2024-01-06 12:00:00", c.MorningHours);
+    ASSERT_TRUE(PunchOnce(*p.VmAdoCn, ann, QDateTime(QDate(2024, 1, 6), QTime(13, 0))).Ok);
+    request.PpEndingText = QStringLiteral("1/6/2024");
+    const PayPeriodOutcome first = Run(QStringLiteral("Post"), QStringLiteral("first.pdf"));
+    ASSERT_EQ(first.End, PayPeriodEnd::Finished) << first.StatusText.toStdString();
+    EXPECT_EQ(first.RowsClosed, 1);
+
+    const PunchResult out = PunchOnce(*p.VmAdoCn, ann, QDateTime(QDate(2024, 1, 6), QTime(17, 0)));
+    ASSERT_TRUE(out.Ok);
+    for (const char* day : {"2024-01-08", "2024-01-09", "2024-01-10", "2024-01-11", "2024-01-12"})
+        Session(ann, QByteArray(day).append(" 08:00:00").constData(), QByteArray(day).append(" 16:00:00").constData(), 8);
+    request.PpEndingText = QStringLiteral("1/13/2024");
+    const QString csv = folder.FilePath(QStringLiteral("second.csv"));
+    const PayPeriodOutcome second = Export(QStringLiteral("Post"), CsvExportEntry, csv);
+    ASSERT_EQ(second.End, PayPeriodEnd::Finished) << second.StatusText.toStdString();
+    EXPECT_TRUE(PdfText(folder.FilePath(QStringLiteral("Post.pdf"))).contains(QString::fromLatin1(c.Wages)));
+    EXPECT_TRUE(Bytes(csv).startsWith(QByteArray("Archer, Ann, , 123-45-6789, ") + c.Saturday + "\r\n")) << Bytes(csv).toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT TrxId, Posted, PpEnds FROM TimeClock WHERE TrxId IN (?, ?) ORDER BY TrxId"), {morning, out.TrxId}),
+              (QStringList{QStringLiteral("%1|-1|2024-01-06 23:59:59").arg(morning),
+                           QStringLiteral("%1|-1|2024-01-13 23:59:59").arg(out.TrxId)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Methods, AfternoonAfterCloseTest,
+    ::testing::Values(AfternoonCase{"DailyFourHourMorning", 1, "2024-01-06 08:00:00", 4, "$880.00", "4.00, 0.00, $80.00"},
+                      AfternoonCase{"WeeklyFourHourMorning", 0, "2024-01-06 08:00:00", 4, "$880.00", "4.00, 0.00, $80.00"},
+                      AfternoonCase{"DailyEightHourMorning", 1, "2024-01-06 04:00:00", 8, "$920.00", "0.00, 4.00, $120.00"},
+                      AfternoonCase{"WeeklyEightHourMorning", 0, "2024-01-06 04:00:00", 8, "$880.00", "4.00, 0.00, $80.00"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// The period ending 1/13 is closed in the evening; Bob then works from 22:00 into Sunday. The
+// next Final Report pays the two hours of 1/13 (overtime after his 8 posted hours under the daily
+// method) with the two of 1/14.
+TEST_F(PayPeriodRunTest, NightShiftOfAClosedLastDayIsPaidByTheNextFinalReport)
+{
+    request.OvertimeMethod = 1;
+    Session(bob, "2024-01-13 08:00:00", "2024-01-13 16:00:00", 8);
+    ASSERT_EQ(Run(QStringLiteral("Post"), QStringLiteral("first.pdf")).End, PayPeriodEnd::Finished);
+    ASSERT_TRUE(PunchOnce(*p.VmAdoCn, bob, QDateTime(QDate(2024, 1, 13), QTime(22, 0))).Ok);
+    const PunchResult out = PunchOnce(*p.VmAdoCn, bob, QDateTime(QDate(2024, 1, 14), QTime(2, 0)));
+    ASSERT_EQ(out.Kind, PunchKind::OutSplit);
+
+    request.PpEndingText = QStringLiteral("1/20/2024");
+    const QString csv = folder.FilePath(QStringLiteral("night.csv"));
+    const PayPeriodOutcome r = Export(QStringLiteral("Post"), CsvExportEntry, csv);
+    ASSERT_EQ(r.End, PayPeriodEnd::Finished) << r.StatusText.toStdString();
+    EXPECT_EQ(r.RowsClosed, 2);
+    EXPECT_TRUE(PdfText(folder.FilePath(QStringLiteral("Post.pdf"))).contains(QStringLiteral("$50.00")));
+    EXPECT_TRUE(Bytes(csv).contains("Baker, Bob, J, , 0.00, 2.00, $30.00\r\n"
+                                    "Baker, Bob, J, , 2.00, 0.00, $20.00\r\n"))
+        << Bytes(csv).toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM TimeClock WHERE Posted = 0")), QStringList{QStringLiteral("0")});
+}
+
+// Santiago and Havana skip midnight on a Sunday of the period: every employee is computed,
+// exported and closed, as in New York on the same data.
+struct SkippedMidnightZone {
+    const char* Name;
+    const char* Zone;
+    QDate Sunday; // the day whose midnight some zones skip
+};
+
+class SkippedMidnightRunTest : public PayPeriodRunTest, public ::testing::WithParamInterface<SkippedMidnightZone> {};
+
+TEST_P(SkippedMidnightRunTest, EveryEmployeeIsComputedExportedAndClosed)
+{
+    const LocalTimeZone zone(GetParam().Zone);
+    const QDate sunday = GetParam().Sunday;
+    Sql(QStringLiteral("DELETE FROM TimeClock"));
+    QByteArray expected;
+    for (QDate d = sunday.addDays(-3); d <= sunday.addDays(6); d = d.addDays(1)) {
+        const bool worked = d.dayOfWeek() <= 5;
+        if (worked)
+            Session(bob, (d.toString(Qt::ISODate) + QStringLiteral(" 08:00:00")).toLatin1().constData(),
+                    (d.toString(Qt::ISODate) + QStringLiteral(" 16:00:00")).toLatin1().constData(), 8);
+        expected += worked ? "Baker, Bob, J, , 8.00, 0.00, $80.00\r\n"
+                           : (d == sunday ? "Baker, Bob, J, , 0.00, 0.00, $80.00\r\n" : "Baker, Bob, J, , 0.00, 0.00, $0.00\r\n");
+    }
+    // Vacation booked on the Sunday, written as leave is, at 00:00:01 of its date even where the
+    // clock skips that time: it is still that day's, paid and closed with it.
+    Session(bob, (sunday.toString(Qt::ISODate) + QStringLiteral(" 00:00:01")).toLatin1().constData(),
+            (sunday.toString(Qt::ISODate) + QStringLiteral(" 08:00:00")).toLatin1().constData(), 8, "VacationHrs");
+    request.PpEndingText = sunday.addDays(6).toString(QStringLiteral("M/d/yyyy"));
+    request.IncludeDetail = true;
+    const QString csv = folder.FilePath(QStringLiteral("zone.csv"));
+    const PayPeriodOutcome r = Export(QStringLiteral("Post"), CsvExportEntry, csv);
+    ASSERT_EQ(r.End, PayPeriodEnd::Finished) << r.StatusText.toStdString();
+    EXPECT_EQ(r.NotComputed, 0);
+    EXPECT_EQ(r.StatusText, QStringLiteral("The PayPeriod has been closed"));
+    EXPECT_EQ(r.RowsClosed, 8);
+    EXPECT_TRUE(Bytes(csv).endsWith(expected)) << Bytes(csv).toStdString();
+    const QString text = PdfText(folder.FilePath(QStringLiteral("Post.pdf")));
+    EXPECT_TRUE(text.contains(QStringLiteral("$640.00"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(sunday.toString(QStringLiteral("M/d/yyyy")) + QStringLiteral(" 12:00:01 AM"))) << text.toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM TimeClock WHERE Posted = 0")), QStringList{QStringLiteral("0")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Zones, SkippedMidnightRunTest,
+                         ::testing::Values(SkippedMidnightZone{"Santiago", "America/Santiago", QDate(2024, 9, 8)},
+                                           SkippedMidnightZone{"Havana", "America/Havana", QDate(2024, 3, 10)},
+                                           SkippedMidnightZone{"NewYorkSameData", "America/New_York", QDate(2024, 9, 8)},
+                                           SkippedMidnightZone{"NewYorkMarch", "America/New_York", QDate(2024, 3, 10)}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 }

@@ -281,8 +281,8 @@ INSTANTIATE_TEST_SUITE_P(
         RoadCase{"AcrossNewYear", QDateTime(QDate(2025, 12, 31), QTime(22, 0)), QDateTime(QDate(2026, 1, 1), QTime(2, 0)),
                  {QStringLiteral("2025-12-31 22:00:00|2025-12-31 23:59:59|2.00"),
                   QStringLiteral("2026-01-01 00:00:01|2026-01-01 02:00:00|2.00")}},
-        RoadCase{"FridayToSunday", QDateTime(QDate(2026, 3, 6), QTime(20, 0)), QDateTime(QDate(2026, 3, 8), QTime(4, 0)),
-                 {QStringLiteral("2026-03-06 20:00:00|2026-03-08 04:00:00|32.00")}}),
+        RoadCase{"FridayToSunday", QDateTime(QDate(2026, 2, 6), QTime(20, 0)), QDateTime(QDate(2026, 2, 8), QTime(4, 0)),
+                 {QStringLiteral("2026-02-06 20:00:00|2026-02-08 04:00:00|32.00")}}),
     [](const ::testing::TestParamInfo<RoadCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TimeClockRoadTest, TwoOpenRowsAreClosedOneAfterTheOther)
