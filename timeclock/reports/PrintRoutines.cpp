@@ -197,6 +197,17 @@ const print::FontMetricsSource& PrintContext::FontMetrics() const
     return Metrics ? *Metrics : printerMetrics_;
 }
 
+bool PrintContext::NewPage()
+{
+    if (PreviewOn())
+        pagesOnScreen_ = true;
+    EndPreviewOfReport();
+    const bool ok = Printer.NewPage();
+    if (ok && pagesOnScreen_ && scrnPrint_)
+        scrnPrint_->SetPagesOfReport(Printer.Page());
+    return ok;
+}
+
 frmScrnPrint& PrintContext::ScrnPrint()
 {
     if (!scrnPrint_)

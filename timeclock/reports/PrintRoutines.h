@@ -68,14 +68,15 @@ struct PrintContext {
     // first page only); the tick stays, and the next report is drawn again on a clean page.
     void EndPreviewOfReport() { previewDone_ = true; }
     // A report starting, or the tick being set anew, mirrors again.
-    void StartPreviewOfReport() { previewDone_ = false; }
-    // Starts the printer's next page of the report. The screen page is one page: it keeps the
-    // report's first page, where the later pages would be drawn over it.
-    bool NewPage()
+    void StartPreviewOfReport()
     {
-        EndPreviewOfReport();
-        return Printer.NewPage();
+        previewDone_ = false;
+        pagesOnScreen_ = false;
     }
+    // Starts the printer's next page of the report. The screen page is one page: it keeps the
+    // report's first page, where the later pages would be drawn over it, and says how many pages
+    // the printer has.
+    bool NewPage();
 
     // Where fitting measures the report fonts; null measures on the printer.
     const print::FontMetricsSource* Metrics = nullptr;
@@ -95,6 +96,8 @@ struct PrintContext {
 private:
     print::DeviceFontMetrics printerMetrics_{Printer};
     bool previewDone_ = false;
+    // The screen page shows this report's first page.
+    bool pagesOnScreen_ = false;
     std::unique_ptr<frmScrnPrint> scrnPrint_;
 };
 
