@@ -45,10 +45,11 @@ public:
         button.state = QStyle::State_Enabled | QStyle::State_Raised;
         if (index == pressed_)
             button.state |= QStyle::State_Sunken;
-        button.fontMetrics = option.fontMetrics;
         button.palette = ButtonPalette(option.palette);
         const QWidget* w = option.widget;
         QStyle* style = w ? w->style() : QApplication::style();
+        const QFont font = FittedFont(option, button, style);
+        button.fontMetrics = QFontMetrics(font);
         const qreal ratio = painter->device()->devicePixelRatioF();
         // A list is repainted whole at every refill and scroll, with the same names on the same
         // faces: each button is drawn once and then copied.
@@ -58,7 +59,7 @@ public:
                                 .arg(button.rect.height())
                                 .arg(int(button.state))
                                 .arg(button.palette.cacheKey())
-                                .arg(option.font.key())
+                                .arg(font.key())
                                 .arg(ratio)
             + button.text;
         const QPixmap* face = faces_.object(key);
@@ -67,7 +68,7 @@ public:
             drawn->setDevicePixelRatio(ratio);
             drawn->fill(Qt::transparent);
             QPainter p(drawn.get());
-            p.setFont(option.font);
+            p.setFont(font);
             QStyleOptionButton atOrigin = button;
             atOrigin.rect.moveTo(0, 0);
             style->drawControl(QStyle::CE_PushButton, &atOrigin, &p, w);
@@ -82,7 +83,7 @@ public:
             return;
         }
         painter->save();
-        painter->setFont(option.font);
+        painter->setFont(font);
         style->drawControl(QStyle::CE_PushButton, &button, painter, w);
         painter->restore();
     }
@@ -122,6 +123,31 @@ public:
     }
 
 private:
+    // A name is shown whole: where the button is narrower than its text in the grid's font (a pane
+    // kept to its share of the window), the text is drawn in a smaller size of the same face.
+    QFont FittedFont(const QStyleOptionViewItem& option, const QStyleOptionButton& button, const QStyle* style) const
+    {
+        QFont font = option.font;
+        const int room = style->subElementRect(QStyle::SE_PushButtonContents, &button, option.widget).width() - 4;
+        const int text = TextWidth(option, button.text);
+        if (room <= 0 || text <= room)
+            return font;
+        const bool points = font.pointSizeF() > 0;
+        const qreal full = points ? font.pointSizeF() : font.pixelSize();
+        // Smaller than this a name is no longer read at a glance; it is cut there instead.
+        const qreal smallest = points ? 6.0 : 8.0;
+        qreal size = std::max(smallest, full * room / text);
+        for (;;) {
+            if (points)
+                font.setPointSizeF(size);
+            else
+                font.setPixelSize(static_cast<int>(size));
+            if (size <= smallest || QFontMetrics(font).horizontalAdvance(button.text) <= room)
+                return font;
+            size = std::max(smallest, size - (points ? 0.5 : 1.0));
+        }
+    }
+
     // The grid's text colour names the buttons too (the punched-in list is blue). The palette is
     // derived once per palette of the grid: the style keeps the drawn button faces by the palette's
     // identity, and a palette changed for every cell would draw every face anew.
@@ -452,6 +478,38 @@ void DataGrid::SpreadColumns()
     }
 }
 
+void DataGrid::FitIfWaiting()
+{
+    if (fitWaiting_)
+        FitColumns();
+}
+
+int DataGrid::FittedWidth() const
+{
+    int width = 0;
+    for (auto it = needed_.cbegin(); it != needed_.cend(); ++it)
+        width += it.value();
+    return width + Surround();
+}
+
+int DataGrid::Surround() const
+{
+    int width = 0;
+    if (const QHeaderView* markers = view_->verticalHeader(); !markers->isHidden()) {
+        // The row markers number the rows: room for a thousand of them, so a grid measured while
+        // empty still has the room once it is filled.
+        QStyleOptionHeader option;
+        option.initFrom(markers);
+        option.orientation = Qt::Vertical;
+        option.text = QStringLiteral("8888");
+        option.fontMetrics = QFontMetrics(markers->font());
+        const int numbered = markers->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), markers).width();
+        width += std::max(markers->sizeHint().width(), numbered);
+    }
+    width += view_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view_->verticalScrollBar());
+    return width + 2 * view_->frameWidth() + 2 * frameWidth();
+}
+
 int DataGrid::ColumnNeed(int column, int cells) const
 {
     const QHeaderView* head = view_->horizontalHeader();
@@ -497,10 +555,7 @@ int DataGrid::WidthToShow(const QHash<QString, QString>& widestByHeading) const
         if (widest != widestByHeading.cend())
             width += ColumnNeed(c, CellWidth(*widest));
     }
-    if (!view_->verticalHeader()->isHidden())
-        width += view_->verticalHeader()->sizeHint().width();
-    width += view_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view_->verticalScrollBar());
-    return width + 2 * view_->frameWidth() + 2 * frameWidth();
+    return width + Surround();
 }
 
 bool DataGrid::eventFilter(QObject* watched, QEvent* event)

@@ -103,6 +103,11 @@ public:
     int WidthToShow(const QHash<QString, QString>& widestByHeading) const;
     // How many times the columns have been fitted since the grid was made.
     int FitCount() const { return fits_; }
+    // Runs the fit that the changes of this pass of the event loop are waiting for, now.
+    void FitIfWaiting();
+    // The width the grid needs to show its shown columns at the widths they were last fitted to,
+    // with the row markers, a vertical scroll bar and the frames; measures nothing.
+    int FittedWidth() const;
 
 signals:
     void ButtonClick(int row, int column);
@@ -126,6 +131,8 @@ private:
     // The width of a cell showing `text` in the body font, as the item view draws it.
     int CellWidth(const QString& text) const;
     void RunWaitingFit();
+    // What the grid takes beside its columns: row markers, a vertical scroll bar, the frames.
+    int Surround() const;
 
     QLabel* caption_ = nullptr;
     QTableView* view_ = nullptr;

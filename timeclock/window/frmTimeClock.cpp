@@ -273,6 +273,7 @@ void frmTimeClock::Form_Activate()
     for (QPushButton* b : cmdTimeClock)
         b->setEnabled(false);
     FillDefaultPanes();
+    FitListPane();
     RestoreControlColors();
     FormActivatedOnce = true;
 }
