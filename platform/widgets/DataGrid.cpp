@@ -474,6 +474,10 @@ void DataGrid::SpreadColumns()
         int width = it.value();
         if (it.key() == last && switches_.ExtendRightColumn)
             width = std::max(width, view_->viewport()->width() - used);
+        // A last column of buttons ends at the view's edge: a button reaching past it would have its
+        // caption cut there, where a button that fits draws a caption too long for it smaller.
+        if (it.key() == last && buttons_.contains(last) && view_->viewport()->width() > used)
+            width = view_->viewport()->width() - used;
         head->resizeSection(it.key(), width);
     }
 }

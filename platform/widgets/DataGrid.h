@@ -87,6 +87,7 @@ public:
 
     // Makes every shown column as wide as its heading and its widest cell, with room for the cell
     // editor's frame; with ExtendRightColumn the last shown column also takes the width left over.
+    // A last column of buttons takes exactly the width left over.
     // Runs by itself once the rows, the fonts, the shown columns or the grid's width have changed:
     // all the changes of one pass of the event loop are fitted once, so filling n rows cell by cell
     // measures the rows once, not n times. A view that has just filled the grid calls it to have the

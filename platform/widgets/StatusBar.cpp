@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace widgets {
 
 StatusBar::StatusBar(QWidget* parent)
@@ -28,6 +30,12 @@ int StatusBar::AddPanel(PanelStyle style, const QString& key, int stretch)
     label->setContentsMargins(3, 0, 3, 0);
     if (!key.isEmpty())
         label->setObjectName(key);
+    // A text panel that takes the room left goes on on a second line where its text does not fit,
+    // between words, so no figure of it is cut at the window's edge.
+    if (style == PanelStyle::Text && stretch > 0) {
+        label->setWordWrap(true);
+        label->installEventFilter(this);
+    }
     static_cast<QHBoxLayout*>(layout())->addWidget(label, stretch);
     panels_.append({label, style, key});
     RefreshClock();
@@ -67,6 +75,36 @@ void StatusBar::RefreshClock()
         else if (e.style == PanelStyle::Time)
             e.label->setText(c.toString(now.time(), QStringLiteral("h:mm AP")));
     }
+}
+
+bool StatusBar::eventFilter(QObject* watched, QEvent* event)
+{
+    // A new text asks for a new layout; a new width comes with a resize: both may change how many
+    // lines the text takes.
+    if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)
+        QMetaObject::invokeMethod(this, &StatusBar::FitHeight, Qt::QueuedConnection);
+    return QFrame::eventFilter(watched, event);
+}
+
+bool StatusBar::event(QEvent* event)
+{
+    const bool done = QFrame::event(event);
+    if (event->type() == QEvent::LayoutRequest)
+        FitHeight();
+    return done;
+}
+
+void StatusBar::FitHeight()
+{
+    int lines = 0;
+    for (const Entry& e : panels_) {
+        if (e.label->wordWrap() && e.label->width() > 0)
+            lines = std::max(lines, e.label->heightForWidth(e.label->width()));
+    }
+    const QMargins m = layout()->contentsMargins();
+    const int height = lines > 0 ? lines + m.top() + m.bottom() + 2 * frameWidth() : 0;
+    if (height != minimumHeight())
+        setMinimumHeight(height);
 }
 
 void StatusBar::mouseReleaseEvent(QMouseEvent* event)

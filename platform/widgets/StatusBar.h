@@ -36,11 +36,16 @@ signals:
     void PanelClick(int index);
 
 protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // The bar is as high as the text panel that takes the most lines at its width.
+    void FitHeight();
+
     struct Entry {
         QLabel* label;
         PanelStyle style;

@@ -135,6 +135,22 @@ TEST_F(FirstSizeTest, TheLargestGridFontOnAFirstStartTakesTheScreensWidthAtMost)
         << w.frameGeometry().width() << " of " << available.width();
 }
 
+TEST_F(FirstSizeTest, AtTheLargestGridFontTheWeekLineShowsEveryFigure)
+{
+    StoredGridFontsAt(16);
+    frmTimeClock& w = Open();
+    SelectJane(w);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    const QLabel* msg = w.StatusBar1->Panel(QStringLiteral("Msg"));
+    ASSERT_FALSE(msg->text().isEmpty());
+    // On one line where it fits; else on as many as it takes, every one of them shown.
+    const int lineWidth = QFontMetrics(msg->font()).horizontalAdvance(msg->text());
+    EXPECT_TRUE(msg->contentsRect().width() >= lineWidth || msg->wordWrap()) << Msg(w).toStdString();
+    EXPECT_GE(msg->height(), msg->heightForWidth(msg->width())) << Msg(w).toStdString();
+    EXPECT_TRUE(Available(w).contains(w.frameGeometry()));
+}
+
 // Names as a business of many has them: long, accented, shared last names; the longest is not
 // the first in the list.
 const QString LongNames = QStringLiteral(
@@ -264,6 +280,10 @@ TEST_F(ListWidthTest, AtTheLargestGridFontTheCardShowsEveryColumnAndNoNameIsCut)
     EXPECT_TRUE(CardShowsEveryColumn(w) || (w.frameGeometry().width() == Available(w).width() && ListWidth(w) == least))
         << "list " << ListWidth(w) << " of " << w.SSSplitter1->ColumnsWidth();
     EXPECT_GE(ListWidth(w), least);
+    // The buttons end at the list's edge, so a name too long for them is drawn smaller inside them.
+    const QTableView* list = w.grdEmployees->View();
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+    EXPECT_LE(list->columnWidth(ListColName), list->viewport()->width());
 }
 
 TEST_F(ListWidthTest, ASplitterPositionThePersonSetStaysAsSet)
