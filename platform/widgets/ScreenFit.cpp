@@ -37,6 +37,26 @@ QRect PlaceBeside(const QSize& size, const QRect& anchor, const QRect& available
     return KeepWithin(QRect(QPoint(left, anchor.top()), fitted), available);
 }
 
+QRect PlaceClearOf(const QSize& size, const QRect& anchor, const QRect& clear, const QRect& available)
+{
+    const QRect beside = PlaceBeside(size, anchor, available);
+    if (clear.isEmpty() || !beside.intersects(clear))
+        return beside;
+    const QRect nextTo = PlaceBeside(size, clear, available);
+    if (!nextTo.intersects(clear))
+        return nextTo;
+    // Too little room for PlaceBeside to narrow it: narrower still, on the roomier side.
+    constexpr int Narrowest = 120;
+    const int roomRight = available.left() + available.width() - (clear.left() + clear.width());
+    const int roomLeft = clear.left() - available.left();
+    const int room = std::max(roomRight, roomLeft);
+    if (room < Narrowest)
+        return beside;
+    const QSize fitted(std::min(room, size.width()), std::min(size.height(), available.height()));
+    const int left = roomRight >= roomLeft ? clear.left() + clear.width() : clear.left() - fitted.width();
+    return KeepWithin(QRect(QPoint(left, anchor.top()), fitted), available);
+}
+
 QMargins FrameMargins(const QWidget& window)
 {
     const QRect frame = window.frameGeometry();

@@ -208,6 +208,11 @@ bool PrintContext::NewPage()
     return ok;
 }
 
+void PrintContext::ShowScrnPrint()
+{
+    ScrnPrint().ShowAsPage(PageBeside, PageKeepClear ? PageKeepClear() : QRect());
+}
+
 frmScrnPrint& PrintContext::ScrnPrint()
 {
     if (!scrnPrint_)
@@ -248,7 +253,7 @@ bool SelectAPrinter(PrintContext& ctx, bool AllowLandScape)
     ctx.StartPreviewOfReport();
     if (ctx.PreviewOn()) {
         ctx.ScrnPrint().NewDocument();
-        ctx.ScrnPrint().ShowAsPage(ctx.PageBeside);
+        ctx.ShowScrnPrint();
     }
     return true;
 }
@@ -463,7 +468,7 @@ void ScrnPrintSwitched(PrintContext& ctx, bool ticked)
 {
     trap::Guard guard(Module, QStringLiteral("ScrnPrintSwitched"), {ticked});
     if (ticked)
-        ctx.ScrnPrint().ShowAsPage(ctx.PageBeside);
+        ctx.ShowScrnPrint();
     else if (ctx.ScrnPrintLoaded())
         ctx.ScrnPrint().hide();
 }

@@ -4,6 +4,7 @@
 #include "platform/print/Printer.h"
 
 #include <QFont>
+#include <QRect>
 #include <QString>
 #include <QVariant>
 
@@ -85,6 +86,11 @@ struct PrintContext {
     // The on-screen page, made the first time it is needed; it opens beside PageBeside when set.
     frmScrnPrint& ScrnPrint();
     const QWidget* PageBeside = nullptr;
+    // The part of PageBeside the page keeps clear of where it does not fit beside it, in screen
+    // coordinates; unset keeps clear of nothing.
+    std::function<QRect()> PageKeepClear;
+    // Shows the screen page beside PageBeside.
+    void ShowScrnPrint();
     bool ScrnPrintLoaded() const { return scrnPrint_ != nullptr; }
 
     // Product name of the settings store holding the "Fonts" section.

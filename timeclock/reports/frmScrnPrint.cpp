@@ -70,7 +70,7 @@ frmScrnPrint::frmScrnPrint(QWidget* parent) : QScrollArea(parent)
 
 frmScrnPrint::~frmScrnPrint() = default;
 
-void frmScrnPrint::ShowAsPage(const QWidget* beside)
+void frmScrnPrint::ShowAsPage(const QWidget* beside, const QRect& keepClear)
 {
     const auto px = [](int twips, int dpi) { return qRound(twips * dpi / print::TwipsPerInch); };
     const bool wasShown = isVisible();
@@ -84,7 +84,7 @@ void frmScrnPrint::ShowAsPage(const QWidget* beside)
     const QRect available = widgets::AvailableArea(*this);
     QRect placed(QPoint(px(1, dpiX), px(1, dpiY)), full);
     if (!available.isEmpty()) {
-        placed = beside && beside->isVisible() ? widgets::PlaceBeside(full, beside->frameGeometry(), available)
+        placed = beside && beside->isVisible() ? widgets::PlaceClearOf(full, beside->frameGeometry(), keepClear, available)
                                                : widgets::KeepWithin(placed.translated(available.topLeft()), available);
     }
     setGeometry(placed.marginsRemoved(frame));

@@ -23,8 +23,10 @@ public:
     ~frmScrnPrint() override;
 
     // Shows the window modeless, PageWidth by PageHeight where the screen has room for it: beside
-    // `beside` where there is room, else at one twip from the screen's top-left corner.
-    void ShowAsPage(const QWidget* beside = nullptr);
+    // `beside` where there is room, else at one twip from the screen's top-left corner. Where it
+    // does not fit beside it, it keeps clear of `keepClear` (screen coordinates) as long as the
+    // screen has room.
+    void ShowAsPage(const QWidget* beside = nullptr, const QRect& keepClear = {});
 
     // Clears the page for the next report, so one report is never read through another.
     void NewDocument();

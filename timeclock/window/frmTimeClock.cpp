@@ -79,6 +79,15 @@ frmTimeClock::frmTimeClock(Program& p, QWidget* parent)
     BuildMenus();
     Printing = std::make_unique<PrintContext>();
     Printing->PageBeside = this;
+    // The clock stays usable while a report shows: its buttons and its card stay in sight.
+    Printing->PageKeepClear = [this] {
+        QRect clear;
+        for (int pane = 1; pane <= 4; ++pane) {
+            if (const QWidget* control = SSSplitter1->PaneControl(pane); control && control->isVisible())
+                clear |= QRect(control->mapToGlobal(QPoint(0, 0)), control->size());
+        }
+        return clear;
+    };
     ConnectMaintenanceMenu(*this, *Printing);
     connect(mnuRptTitleFonts, &QAction::triggered, this, [this] { mnuRptTitleFonts_Click(*Printing); });
     connect(mnuRptBodyFont, &QAction::triggered, this, [this] { mnuRptBodyFont_Click(*Printing); });

@@ -208,6 +208,27 @@ TEST_F(MainWindowScreenTest, ThePreviewFitsTheScreenAndScrollsToTheWholePage)
     page.close();
 }
 
+TEST_F(MainWindowScreenTest, AReportPageWithoutRoomBesideTheClockKeepsClearOfItsButtonsAndCard)
+{
+    frmTimeClock& w = Open();
+    w.show();
+    // As wide as the screen: no room beside the window.
+    const QRect screen = Available(w);
+    w.setGeometry(screen.adjusted(0, 0, 0, -screen.height() / 3));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    frmScrnPrint& page = w.Printing->ScrnPrint();
+    w.Printing->ShowScrnPrint();
+    const QRect shown = page.frameGeometry();
+    EXPECT_TRUE(screen.contains(shown));
+    for (QWidget* control : {static_cast<QWidget*>(w.cmdTimeClock[0]), static_cast<QWidget*>(w.cmdTimeClock[1]),
+                             static_cast<QWidget*>(w.cmdTimeClock[2]), static_cast<QWidget*>(w.grdTimeCard)}) {
+        const QRect at(control->mapToGlobal(QPoint(0, 0)), control->size());
+        EXPECT_FALSE(shown.intersects(at)) << control->objectName().toStdString();
+    }
+    page.close();
+}
+
 TEST_F(MainWindowScreenTest, OnlyTheLastNameClickedIsHighlighted)
 {
     frmTimeClock& w = Open();
