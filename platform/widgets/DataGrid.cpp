@@ -5,6 +5,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QCache>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QHeaderView>
@@ -132,20 +133,19 @@ private:
         const int text = TextWidth(option, button.text);
         if (room <= 0 || text <= room)
             return font;
-        const bool points = font.pointSizeF() > 0;
-        const qreal full = points ? font.pointSizeF() : font.pixelSize();
-        // Smaller than this a name is no longer read at a glance; it is cut there instead.
-        const qreal smallest = points ? 6.0 : 8.0;
-        qreal size = std::max(smallest, full * room / text);
-        for (;;) {
-            if (points)
-                font.setPointSizeF(size);
-            else
-                font.setPixelSize(static_cast<int>(size));
-            if (size <= smallest || QFontMetrics(font).horizontalAdvance(button.text) <= room)
+        // The largest whole pixel size at which the text fits, measured, not estimated: the widths of
+        // a face do not shrink in step with its size. Smaller than 8 pixels a name is no longer read
+        // at a glance; it is cut there instead.
+        constexpr int Smallest = 8;
+        const int full = QFontInfo(option.font).pixelSize();
+        int size = std::clamp(full * room / text + 1, Smallest, full);
+        for (; size > Smallest; --size) {
+            font.setPixelSize(size);
+            if (QFontMetrics(font).horizontalAdvance(button.text) <= room)
                 return font;
-            size = std::max(smallest, size - (points ? 0.5 : 1.0));
         }
+        font.setPixelSize(Smallest);
+        return font;
     }
 
     // The grid's text colour names the buttons too (the punched-in list is blue). The palette is

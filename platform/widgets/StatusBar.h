@@ -3,13 +3,21 @@
 #include <QDateTime>
 #include <QFrame>
 #include <QList>
+#include <QStringList>
 
 #include <functional>
 
 class QLabel;
 class QTimer;
 
+class QFontMetrics;
+
 namespace widgets {
+
+// The lines a status text takes in `width` pixels: broken between its items (the runs of text
+// between two or more blanks), an item too wide for a line alone between its words; one line
+// where it fits.
+QStringList WrappedLines(const QString& text, const QFontMetrics& metrics, int width);
 
 // A status bar of sunken panels side by side. A text panel shows what the program writes into
 // it; a date or time panel shows the clock's date ("12/7/2026") or time ("3:04 PM") by itself.

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 TEST(WidgetsThreeDColorsTest, ColoursAreReadBackByNameOnAnyControl)
@@ -255,6 +257,63 @@ TEST(WidgetsStatusBarTest, DateAndTimePanelsShowTheClockInOneFixedForm)
     EXPECT_EQ(bar.Panel(QStringLiteral("Msg")), bar.Panel(0));
     EXPECT_EQ(bar.Panel(QStringLiteral("Nope")), nullptr);
     EXPECT_EQ(bar.Panel(3), nullptr);
+}
+
+struct WrapCase {
+    const char* what;
+    int widthInChars; // the width, in the widths of "0"
+    QStringList expected;
+};
+
+void PrintTo(const WrapCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class StatusWrapTest : public ::testing::TestWithParam<WrapCase> {};
+
+TEST_P(StatusWrapTest, AWeekLineBreaksBetweenItsFiguresOnly)
+{
+    const QString week = QStringLiteral("HrsThisWk:4.00  RgHrs:4.00  OtHrs:0.00  HolidayHrs:0.00    As of -->");
+    QFont font(QStringLiteral("Monospace"));
+    font.setStyleHint(QFont::TypeWriter);
+    const QFontMetrics metrics(font);
+    const int width = GetParam().widthInChars * metrics.horizontalAdvance(QLatin1Char('0'));
+    const QStringList lines = widgets::WrappedLines(week, metrics, width);
+    EXPECT_EQ(lines, GetParam().expected);
+    for (const QString& line : lines)
+        EXPECT_LE(metrics.horizontalAdvance(line), width) << line.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Widths, StatusWrapTest,
+    ::testing::Values(WrapCase{"room for all", 80, {QStringLiteral("HrsThisWk:4.00  RgHrs:4.00  OtHrs:0.00  HolidayHrs:0.00    As of -->")}},
+                      WrapCase{"two lines, the last figure whole", 50,
+                               {QStringLiteral("HrsThisWk:4.00  RgHrs:4.00  OtHrs:0.00"), QStringLiteral("HolidayHrs:0.00    As of -->")}},
+                      WrapCase{"one figure a line", 16,
+                               {QStringLiteral("HrsThisWk:4.00"), QStringLiteral("RgHrs:4.00"), QStringLiteral("OtHrs:0.00"),
+                                QStringLiteral("HolidayHrs:0.00"), QStringLiteral("As of -->")}}));
+
+TEST(WidgetsStatusBarTest, ATextTooWideForTheBarMakesItTallerAndKeepsItsText)
+{
+    widgets::StatusBar bar;
+    bar.AddPanel(widgets::StatusBar::PanelStyle::Text, QStringLiteral("Msg"), 1);
+    bar.AddPanel(widgets::StatusBar::PanelStyle::Date);
+    bar.resize(300, 24);
+    bar.show();
+    QLabel* msg = bar.Panel(QStringLiteral("Msg"));
+    const QString week = QStringLiteral("HrsThisWk:4.00  RgHrs:4.00  OtHrs:0.00  VacHrs:0.00  SickHrs:0.00  HolidayHrs:0.00");
+    msg->setText(week);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(msg->text(), week);
+    const int lines = static_cast<int>(widgets::WrappedLines(week, msg->fontMetrics(), msg->contentsRect().width()).size());
+    ASSERT_GT(lines, 1);
+    EXPECT_GE(bar.minimumHeight(), lines * msg->fontMetrics().height());
+    msg->setText(QStringLiteral("Ready"));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_LT(bar.minimumHeight(), 2 * msg->fontMetrics().height());
 }
 
 TEST(WidgetsStatusBarTest, ClickOnAPanelIsReportedWithItsIndex)

@@ -144,10 +144,11 @@ TEST_F(FirstSizeTest, AtTheLargestGridFontTheWeekLineShowsEveryFigure)
     QCoreApplication::processEvents();
     const QLabel* msg = w.StatusBar1->Panel(QStringLiteral("Msg"));
     ASSERT_FALSE(msg->text().isEmpty());
-    // On one line where it fits; else on as many as it takes, every one of them shown.
-    const int lineWidth = QFontMetrics(msg->font()).horizontalAdvance(msg->text());
-    EXPECT_TRUE(msg->contentsRect().width() >= lineWidth || msg->wordWrap()) << Msg(w).toStdString();
-    EXPECT_GE(msg->height(), msg->heightForWidth(msg->width())) << Msg(w).toStdString();
+    // On one line where it fits; else on as many as it takes, every one of them shown whole.
+    const QStringList lines = widgets::WrappedLines(msg->text(), msg->fontMetrics(), msg->contentsRect().width());
+    for (const QString& line : lines)
+        EXPECT_LE(msg->fontMetrics().horizontalAdvance(line), msg->contentsRect().width()) << line.toStdString();
+    EXPECT_GE(msg->contentsRect().height(), static_cast<int>(lines.size()) * msg->fontMetrics().height()) << Msg(w).toStdString();
     EXPECT_TRUE(Available(w).contains(w.frameGeometry()));
 }
 
