@@ -96,6 +96,9 @@ void frmScrnPrint::NewDocument()
 {
     ClearRecording();
     SetPagesOfReport(1);
+    // A new report is read from its top left, wherever the last one was left scrolled.
+    horizontalScrollBar()->setValue(0);
+    verticalScrollBar()->setValue(0);
     widget()->update();
 }
 
@@ -119,7 +122,7 @@ QString frmScrnPrint::PagesNote() const
 void frmScrnPrint::PlacePagesNote()
 {
     // The line stands above the scrolled page, outside it, so it never covers a line of the report.
-    const int width = viewport()->width() + verticalScrollBar()->width() * verticalScrollBar()->isVisible();
+    const int width = contentsRect().width();
     const int height = pagesNote_->isHidden() ? 0 : pagesNote_->heightForWidth(std::max(1, width));
     setViewportMargins(0, height, 0, 0);
     pagesNote_->setGeometry(frameWidth(), frameWidth(), std::max(1, width), height);
