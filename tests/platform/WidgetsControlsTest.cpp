@@ -13,11 +13,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 
 namespace {
@@ -227,6 +229,73 @@ TEST(WidgetsDataGridTest, RowsFilledCellByCellAreFittedOnceAndToTheWidestCell)
     const int afterAsked = grid.FitCount();
     QCoreApplication::processEvents();
     EXPECT_EQ(grid.FitCount(), afterAsked);
+}
+
+namespace {
+
+// A shown grid of a small table with headings: a long heading over short figures, and names.
+struct HeadedGrid {
+    HeadedGrid()
+    {
+        model.setHorizontalHeaderLabels({QStringLiteral("Vacation Hrs Available"), QStringLiteral("Name")});
+        for (int row = 0; row < 30; ++row)
+            model.appendRow({new QStandardItem(QStringLiteral("1")), new QStandardItem(QStringLiteral("Doe, Jane"))});
+        widgets::GridSwitches s = grid.Switches();
+        s.ExtendRightColumn = true;
+        grid.SetSwitches(s);
+        grid.SetDataSource(&model);
+        grid.resize(400, 200);
+        grid.show();
+        QCoreApplication::processEvents();
+    }
+    int ColumnsWidth() const { return grid.View()->horizontalHeader()->length(); }
+
+    QStandardItemModel model;
+    widgets::DataGrid grid;
+};
+
+} // namespace
+
+TEST(WidgetsDataGridTest, AGridThatOnlyChangedSizeSpreadsItsWidthsWithoutMeasuringAgain)
+{
+    HeadedGrid g;
+    const int fits = g.grid.FitCount();
+    const int first = g.grid.View()->columnWidth(0);
+    ASSERT_EQ(g.ColumnsWidth(), g.grid.View()->viewport()->width());
+
+    for (const int width : {700, 320, 560}) {
+        g.grid.resize(width, 200);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(g.grid.FitCount(), fits) << "measured again at " << width;
+        // The first column keeps its measured width; the last takes what the view leaves.
+        EXPECT_EQ(g.grid.View()->columnWidth(0), first) << width;
+        EXPECT_EQ(g.ColumnsWidth(), std::max(g.grid.View()->viewport()->width(), first + g.grid.View()->columnWidth(1)))
+            << width;
+        EXPECT_GE(g.ColumnsWidth(), g.grid.View()->viewport()->width()) << width;
+    }
+}
+
+TEST(WidgetsDataGridTest, AColumnIsAtLeastAsWideAsItsHeadingOnceHeadingsShow)
+{
+    HeadedGrid g;
+    g.grid.SetColumnHeadersVisible(false);
+    QCoreApplication::processEvents();
+    const QHeaderView* head = g.grid.View()->horizontalHeader();
+    const int figuresOnly = g.grid.View()->columnWidth(0);
+    ASSERT_LT(figuresOnly, QFontMetrics(head->font()).horizontalAdvance(QStringLiteral("Vacation Hrs Available")))
+        << "hidden headings take no room";
+
+    g.grid.SetColumnHeadersVisible(true);
+    QCoreApplication::processEvents();
+    for (int c = 0; c < 2; ++c)
+        EXPECT_GE(g.grid.View()->columnWidth(c), head->sectionSizeHint(c)) << c;
+
+    // A larger heading font widens the column again.
+    QFont large = head->font();
+    large.setPointSize(large.pointSize() + 8);
+    g.grid.SetHeadFont(large);
+    QCoreApplication::processEvents();
+    EXPECT_GE(g.grid.View()->columnWidth(0), head->sectionSizeHint(0));
 }
 
 TEST(WidgetsDataGridTest, SwitchesDecideEditingAndRecordSelectors)
