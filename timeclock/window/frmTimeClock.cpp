@@ -266,6 +266,12 @@ LoginHooks frmTimeClock::Hooks()
 {
     LoginHooks hooks;
     hooks.SoundMenuTicked = [this] { return mnuSoundOn && mnuSoundOn->isChecked(); };
+    hooks.OpenOver = [this] {
+        const QWidget* card = SSSplitter1->PaneControl(4);
+        if (!isVisible() || !card || !card->isVisible())
+            return QRect();
+        return QRect(card->mapToGlobal(QPoint(0, 0)), card->size());
+    };
     hooks.AdminPasswordAccepted = [this](const QString& password) {
         PwPanel->SetText(0, password);
         PwPanel->SetText(1, password);

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -227,6 +228,32 @@ TEST_F(MainWindowScreenTest, AReportPageWithoutRoomBesideTheClockKeepsClearOfIts
         EXPECT_FALSE(shown.intersects(at)) << control->objectName().toStdString();
     }
     page.close();
+}
+
+TEST_F(MainWindowScreenTest, TheLoginBoxOpensOverTheCardNotOverTheStatusLine)
+{
+    frmTimeClock& w = Start(Staff);
+    w.show();
+    // A low window high on the screen: the screen's middle is at its status line.
+    const QRect screen = Available(w);
+    w.setGeometry(QRect(screen.topLeft(), QSize(screen.width() * 4 / 5, screen.height() / 2 + 30)));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QRect shown;
+    DialogScript script;
+    script.ExpectModal(QStringLiteral("Login"), [&shown](QDialog& dlg) {
+        shown = dlg.frameGeometry();
+        dlg.reject();
+    });
+    w.mnuAdminEmployee->trigger();
+    ASSERT_FALSE(shown.isNull()) << "no login box";
+    const QRect status(w.StatusBar1->mapToGlobal(QPoint(0, 0)), w.StatusBar1->size());
+    const QRect card(w.grdTimeCard->mapToGlobal(QPoint(0, 0)), w.grdTimeCard->size());
+    const QRect list(w.grdEmployees->mapToGlobal(QPoint(0, 0)), w.grdEmployees->size());
+    EXPECT_FALSE(shown.intersects(status)) << "over the status line";
+    EXPECT_FALSE(shown.intersects(list)) << "over the list";
+    EXPECT_TRUE(card.contains(shown.center()));
+    EXPECT_TRUE(screen.contains(shown));
 }
 
 TEST_F(MainWindowScreenTest, OnlyTheLastNameClickedIsHighlighted)
