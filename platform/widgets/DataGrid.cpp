@@ -123,6 +123,22 @@ public:
         return false;
     }
 
+    // The font the cell's button draws its text in, in a cell of the view.
+    QFont FontIn(const QTableView& view, const QModelIndex& index) const
+    {
+        QStyleOptionViewItem option;
+        option.initFrom(&view);
+        option.font = view.font();
+        option.fontMetrics = QFontMetrics(option.font);
+        option.rect = view.visualRect(index);
+        option.widget = &view;
+        QStyleOptionButton button;
+        button.rect = option.rect.adjusted(1, 1, -1, -1);
+        button.text = index.data(Qt::DisplayRole).toString();
+        button.fontMetrics = option.fontMetrics;
+        return FittedFont(option, button, view.style());
+    }
+
 private:
     // A name is shown whole: where the button is narrower than its text in the grid's font (a pane
     // kept to its share of the window), the text is drawn in a smaller size of the same face.
@@ -480,6 +496,14 @@ void DataGrid::SpreadColumns()
             width = view_->viewport()->width() - used;
         head->resizeSection(it.key(), width);
     }
+}
+
+QFont DataGrid::ButtonFont(int row, int column) const
+{
+    const auto* delegate = dynamic_cast<const ButtonDelegate*>(view_->itemDelegateForColumn(column));
+    if (!delegate || !view_->model())
+        return view_->font();
+    return delegate->FontIn(*view_, view_->model()->index(row, column));
 }
 
 void DataGrid::FitIfWaiting()

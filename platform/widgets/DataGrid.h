@@ -84,6 +84,9 @@ public:
     // raises ButtonClick.
     bool IsButtonColumn(int column) const { return buttons_.contains(column); }
     void SetButtonColumn(int column, bool on);
+    // The font a button cell draws its text in: the grid's, or a smaller size of it where the
+    // text is wider than the button, so the text shows whole.
+    QFont ButtonFont(int row, int column) const;
 
     // Makes every shown column as wide as its heading and its widest cell, with room for the cell
     // editor's frame; with ExtendRightColumn the last shown column also takes the width left over.

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QScreen>
@@ -160,30 +161,35 @@ const QString LongNames = QStringLiteral(
     "(13, 'Østergaard', 'Søren', 'P', 15), (14, 'Wolfeschlegel-Steinhausen', 'Maximilian', 'Q', 15),"
     "(15, 'Lee', 'Jo', NULL, 15);");
 
-// The width a list button needs to show its text whole in the list's font.
-int ButtonNeed(const QTableView& view, const QString& text)
-{
-    QStyleOptionButton button;
-    button.initFrom(&view);
-    button.text = text;
-    button.fontMetrics = QFontMetrics(view.font());
-    const QSize inside(button.fontMetrics.horizontalAdvance(text), button.fontMetrics.height());
-    return view.style()->sizeFromContents(QStyle::CT_PushButton, &button, inside, &view).width() + 2;
-}
-
-// The names of the list that its buttons cut: those wider than the name column, and any when the
-// column reaches past the list's edge.
+// The names of the list that its buttons do not show whole in the list's font: drawn smaller to
+// fit their button, or cut where the column reaches past the list's edge.
 QStringList CutNames(frmTimeClock& w)
 {
     QStringList cut;
     const QTableView& view = *w.grdEmployees->View();
-    const int column = view.columnWidth(ListColName);
     for (int row = 0; row < w.ListRs.RowCount(); ++row) {
-        const QString name = w.ListRs.Value(row, ListColName);
-        if (ButtonNeed(view, name) > column || view.horizontalScrollBar()->maximum() > 0)
-            cut << name;
+        if (w.grdEmployees->ButtonFont(row, ListColName) != view.font() || view.horizontalScrollBar()->maximum() > 0)
+            cut << w.ListRs.Value(row, ListColName);
     }
     return cut;
+}
+
+// The names too long for their button even in the smallest size a button draws.
+QStringList UnreadableNames(frmTimeClock& w)
+{
+    QStringList unreadable;
+    for (int row = 0; row < w.ListRs.RowCount(); ++row) {
+        if (QFontInfo(w.grdEmployees->ButtonFont(row, ListColName)).pixelSize() <= 8)
+            unreadable << w.ListRs.Value(row, ListColName);
+    }
+    return unreadable;
+}
+
+// The card has room to spare beside its columns: the list could have been wider.
+bool CardHasRoomToSpare(frmTimeClock& w)
+{
+    const QTableView* view = w.grdTimeCard->View();
+    return view->viewport()->width() > view->horizontalHeader()->length() + 8;
 }
 
 class ListWidthTest : public FirstSizeTest {
@@ -239,7 +245,10 @@ protected:
 TEST_F(ListWidthTest, TheListOpensWideEnoughForTheWidestName)
 {
     frmTimeClock& w = OpenWith(LongNames);
-    EXPECT_EQ(CutNames(w), QStringList());
+    // A screen too small for both gives the card its columns first; the names are then drawn
+    // smaller, still whole.
+    EXPECT_TRUE(CutNames(w).isEmpty() || !CardHasRoomToSpare(w)) << CutNames(w).join(QStringLiteral("; ")).toStdString();
+    EXPECT_EQ(UnreadableNames(w), QStringList());
     // Within its share: the card still shows every column.
     SelectJane(w);
     const QTableView* view = w.grdTimeCard->View();
@@ -253,10 +262,12 @@ TEST_F(ListWidthTest, NamesStayWholeAfterAGridFontChangeAndARestart)
 {
     frmTimeClock& w = OpenWith(LongNames);
     GridFontsAt(w, 12);
-    EXPECT_EQ(CutNames(w), QStringList()) << "after the font change";
+    EXPECT_TRUE(CutNames(w).isEmpty() || !CardHasRoomToSpare(w)) << "after the font change";
+    EXPECT_EQ(UnreadableNames(w), QStringList()) << "after the font change";
     frmTimeClock& again = Restart(w);
     EXPECT_EQ(again.grdEmployees->View()->font().pointSize(), 12);
-    EXPECT_EQ(CutNames(again), QStringList()) << "after the restart";
+    EXPECT_TRUE(CutNames(again).isEmpty() || !CardHasRoomToSpare(again)) << "after the restart";
+    EXPECT_EQ(UnreadableNames(again), QStringList()) << "after the restart";
 }
 
 TEST_F(ListWidthTest, AThousandEmployeesAreListedWhole)
@@ -266,7 +277,8 @@ TEST_F(ListWidthTest, AThousandEmployeesAreListedWhole)
                                   "SELECT i, printf('Castellanos-Rodr%03d', i), 'Alejandra', 'B', 15 FROM n;");
     frmTimeClock& w = OpenWith(LongNames + many);
     ASSERT_GE(w.ListRs.RowCount(), 1000);
-    EXPECT_EQ(CutNames(w), QStringList());
+    EXPECT_TRUE(CutNames(w).isEmpty() || !CardHasRoomToSpare(w));
+    EXPECT_EQ(UnreadableNames(w), QStringList());
 }
 
 TEST_F(ListWidthTest, AtTheLargestGridFontTheCardShowsEveryColumnAndNoNameIsCut)
