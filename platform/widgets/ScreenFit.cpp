@@ -42,7 +42,12 @@ QRect PlaceClearOf(const QSize& size, const QRect& anchor, const QRect& clear, c
     const QRect beside = PlaceBeside(size, anchor, available);
     if (clear.isEmpty() || !beside.intersects(clear))
         return beside;
-    const QRect nextTo = PlaceBeside(size, clear, available);
+    // Beside `clear`, from its top down: what stands above it (a menu bar) stays in sight too.
+    const int below = available.top() + available.height() - clear.top();
+    if (below <= 0)
+        return beside;
+    const QSize sized(size.width(), std::min(size.height(), below));
+    const QRect nextTo = PlaceBeside(sized, clear, available);
     if (!nextTo.intersects(clear))
         return nextTo;
     // Too little room for PlaceBeside to narrow it: narrower still, on the roomier side.
@@ -52,9 +57,9 @@ QRect PlaceClearOf(const QSize& size, const QRect& anchor, const QRect& clear, c
     const int room = std::max(roomRight, roomLeft);
     if (room < Narrowest)
         return beside;
-    const QSize fitted(std::min(room, size.width()), std::min(size.height(), available.height()));
+    const QSize fitted(std::min(room, sized.width()), sized.height());
     const int left = roomRight >= roomLeft ? clear.left() + clear.width() : clear.left() - fitted.width();
-    return KeepWithin(QRect(QPoint(left, anchor.top()), fitted), available);
+    return KeepWithin(QRect(QPoint(left, clear.top()), fitted), available);
 }
 
 QMargins FrameMargins(const QWidget& window)

@@ -19,7 +19,7 @@ QRect PlaceBeside(const QSize& size, const QRect& anchor, const QRect& available
 
 // As PlaceBeside, and never over `clear` (the part of the anchor that must stay in sight) while
 // the screen has room beside it: where the window does not fit beside the anchor, it opens beside
-// `clear` instead, narrowed to the room there down to 120 pixels.
+// `clear` instead, from the top of `clear` down, narrowed to the room there down to 120 pixels.
 QRect PlaceClearOf(const QSize& size, const QRect& anchor, const QRect& clear, const QRect& available);
 
 // The frame a window draws around its client area. Until the window manager has framed a new

@@ -67,10 +67,10 @@ INSTANTIATE_TEST_SUITE_P(
     Rooms, PlaceClearOfTest,
     ::testing::Values(
         ClearCase{"room beside the window", QRect(10, 20, 400, 300), QRect(110, 40, 300, 280), QSize(500, 600), QRect(410, 20, 500, 600)},
-        ClearCase{"over the list, beside the buttons and card", QRect(0, 0, 1000, 540), QRect(330, 40, 670, 480), QSize(773, 744),
-                  QRect(0, 0, 330, 738)},
+        ClearCase{"over the list below the menu bar, beside the buttons and card", QRect(0, 0, 1000, 540), QRect(330, 40, 670, 480), QSize(773, 744),
+                  QRect(0, 40, 330, 698)},
         ClearCase{"over the list, narrower than PlaceBeside narrows", QRect(0, 0, 1000, 540), QRect(200, 40, 800, 480),
-                  QSize(773, 744), QRect(0, 0, 200, 738)},
+                  QSize(773, 744), QRect(0, 40, 200, 698)},
         ClearCase{"no room at all: over them", QRect(0, 0, 1024, 540), QRect(60, 40, 964, 480), QSize(773, 744),
                   QRect(251, 0, 773, 738)},
         ClearCase{"nothing to keep clear", QRect(0, 0, 1000, 540), QRect(), QSize(773, 744), QRect(251, 0, 773, 738)}));

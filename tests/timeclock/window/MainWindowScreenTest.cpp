@@ -19,6 +19,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -227,6 +228,9 @@ TEST_F(MainWindowScreenTest, AReportPageWithoutRoomBesideTheClockKeepsClearOfIts
         const QRect at(control->mapToGlobal(QPoint(0, 0)), control->size());
         EXPECT_FALSE(shown.intersects(at)) << control->objectName().toStdString();
     }
+    // The menus stay in reach: the next report is chosen there.
+    const QRect menus(w.menuBar()->mapToGlobal(QPoint(0, 0)), w.menuBar()->size());
+    EXPECT_FALSE(shown.intersects(menus));
     page.close();
 }
 
