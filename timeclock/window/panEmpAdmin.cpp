@@ -134,6 +134,7 @@ panEmpAdmin::panEmpAdmin(Program& p, QWidget* parent)
         if (i != 2)
             label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
     }
+    nameDesignWidth_ = lblEmpAdmin[2]->width();
     FitFigureBoxes();
     FitLegend();
 }
@@ -174,6 +175,18 @@ void panEmpAdmin::FitFigureBoxes()
                              static_cast<QWidget*>(txtEmpAdmin[BoxHrsPerDay]), static_cast<QWidget*>(hrs)})
         right = std::max(right, control->geometry().right() + 6);
     canvas->setMinimumWidth(right);
+}
+
+void panEmpAdmin::FitNameLabel()
+{
+    // The name of the employee shown is read whole, however long: the label grows to it, and the
+    // pane holding the panel with it.
+    QLabel* name = lblEmpAdmin[2];
+    name->ensurePolished();
+    const int text = name->fontMetrics().horizontalAdvance(name->text()) + 2 * name->margin() + 2 * name->frameWidth() + 4;
+    name->resize(std::max(nameDesignWidth_, text), name->height());
+    QWidget* canvas = name->parentWidget();
+    canvas->setMinimumWidth(std::max(canvas->minimumWidth(), name->geometry().right() + 6));
 }
 
 void panEmpAdmin::FitLegend()
@@ -234,6 +247,7 @@ QString panEmpAdmin::DisplayEmpInfo(const ado::DataControl& table, int row, cons
     FitLegend();
     lblEmpAdmin[2]->setText(
         EmpFullName(first, table.Value(row, QStringLiteral("MI")), table.Value(row, QStringLiteral("LastName"))));
+    FitNameLabel();
     const QVariant id = table.Value(row, QStringLiteral("EmployeeId"));
     const QString EmployeeId = id.isNull() ? QString() : id.toString();
 

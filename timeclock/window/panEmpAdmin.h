@@ -93,12 +93,14 @@ private:
     int BoxIndex(QObject* watched) const;
     // Widens the calendar legend, and the panel's least width, to its captions as they are now.
     void FitFigureBoxes();
+    void FitNameLabel();
     void FitLegend();
     // Fills the boxes for an employee (none: empty id) and remembers them as filled.
     void FillBoxes(const QString& EmployeeId, const EmpAdminBoxes& boxes);
 
     Program& p_;
     EmpAdminBoxes filled_;
+    int nameDesignWidth_ = 0;
 };
 
 inline const QString EmpAdminRefusedTitle = QStringLiteral("Oops!");

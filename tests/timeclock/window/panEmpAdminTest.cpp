@@ -93,6 +93,21 @@ TEST_F(panEmpAdminTest, EveryBalanceShowsWholeFromItsFirstDigit)
     EXPECT_GT(pan.txtEmpAdmin[0]->x(), pan.lblEmpAdmin[3]->x() + pan.lblEmpAdmin[3]->fontMetrics().horizontalAdvance(pan.lblEmpAdmin[3]->text()));
 }
 
+TEST_F(panEmpAdminTest, ALongNameOfTheEmployeeShownIsReadWhole)
+{
+    ASSERT_TRUE(p.VmAdoCn->Execute(QStringLiteral("UPDATE Employees SET FirstName = 'Thi Minh', MI = 'Y',"
+                                                  " LastName = 'Abernathy-Llewellyn' WHERE EmployeeId = 1"),
+                                   {}));
+    ASSERT_TRUE(table.Refresh());
+    panEmpAdmin pan(p);
+    pan.show();
+    pan.DisplayEmpInfo(table, Row(1), kNow);
+    const QLabel* name = pan.lblEmpAdmin[2];
+    EXPECT_EQ(name->text(), QStringLiteral("Thi Minh Y Abernathy-Llewellyn"));
+    EXPECT_GE(name->contentsRect().width(), name->fontMetrics().horizontalAdvance(name->text()));
+    EXPECT_LE(name->geometry().right(), name->parentWidget()->minimumWidth());
+}
+
 TEST_F(panEmpAdminTest, ANewEmployeeShowsEmptyBoxesAndOnlyAChangedBoxIsStored)
 {
     panEmpAdmin pan(p);
