@@ -122,7 +122,8 @@ QString frmScrnPrint::PagesNote() const
 void frmScrnPrint::PlacePagesNote()
 {
     // The line stands above the scrolled page, outside it, so it never covers a line of the report.
-    const int width = contentsRect().width();
+    // As wide as the page's view: the vertical scroll bar runs down beside the line too.
+    const int width = viewport()->width();
     const int height = pagesNote_->isHidden() ? 0 : pagesNote_->heightForWidth(std::max(1, width));
     setViewportMargins(0, height, 0, 0);
     pagesNote_->setGeometry(frameWidth(), frameWidth(), std::max(1, width), height);
