@@ -5,12 +5,16 @@
 #include <QFontDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -45,6 +49,24 @@ void MakeRoomForTitle(QMessageBox& box, const QString& title)
     const int width = QFontMetrics(QApplication::font()).horizontalAdvance(title) * 5 / 4 + 120;
     grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
                   grid->columnCount());
+}
+
+// The program breaks its longer texts into lines of its own; a box narrower than those lines
+// breaks each again, and the text reads ragged. The text is given the width of its longest line,
+// as far as the screen has room for it.
+void KeepLinesWhole(QMessageBox& box, const QString& shown)
+{
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (!label)
+        return;
+    const QFontMetrics metrics(label->font());
+    int longest = 0;
+    for (const QString& line : shown.split(QLatin1Char('\n')))
+        longest = std::max(longest, metrics.horizontalAdvance(line));
+    const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+    // The icon, the box's margins and the window's frame take the rest of the screen's width.
+    const int room = screen ? screen->availableGeometry().width() - 160 : longest;
+    label->setMinimumWidth(std::min(longest + 2 * label->margin() + 4, room));
 }
 
 std::vector<std::pair<QMessageBox::StandardButton, int>> ButtonSet(int style)
@@ -98,6 +120,7 @@ public:
                 box.setEscapeButton(b);
         }
         MakeRoomForTitle(box, Title(title));
+        KeepLinesWhole(box, Shown(text));
         box.exec();
         const auto pressed = box.standardButton(box.clickedButton());
         for (const auto& [button, answer] : buttons) {
@@ -158,6 +181,7 @@ public:
         std::vector<QPushButton*> added;
         for (const QString& caption : buttons)
             added.push_back(box.addButton(caption, QMessageBox::ActionRole));
+        KeepLinesWhole(box, Shown(text));
         box.exec();
         for (std::size_t i = 0; i < added.size(); ++i) {
             if (box.clickedButton() == added[i])

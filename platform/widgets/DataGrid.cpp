@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCache>
 #include <QFontMetrics>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QHeaderView>
@@ -46,10 +47,11 @@ public:
         button.state = QStyle::State_Enabled | QStyle::State_Raised;
         if (index == pressed_)
             button.state |= QStyle::State_Sunken;
-        button.fontMetrics = option.fontMetrics;
         button.palette = ButtonPalette(option.palette);
         const QWidget* w = option.widget;
         QStyle* style = w ? w->style() : QApplication::style();
+        const QFont font = FittedFont(option, button, style);
+        button.fontMetrics = QFontMetrics(font);
         const qreal ratio = painter->device()->devicePixelRatioF();
         // A list is repainted whole at every refill and scroll, with the same names on the same
         // faces: each button is drawn once and then copied.
@@ -59,7 +61,7 @@ public:
                                 .arg(button.rect.height())
                                 .arg(int(button.state))
                                 .arg(button.palette.cacheKey())
-                                .arg(option.font.key())
+                                .arg(font.key())
                                 .arg(ratio)
             + button.text;
         const QPixmap* face = faces_.object(key);
@@ -68,7 +70,7 @@ public:
             drawn->setDevicePixelRatio(ratio);
             drawn->fill(Qt::transparent);
             QPainter p(drawn.get());
-            p.setFont(option.font);
+            p.setFont(font);
             QStyleOptionButton atOrigin = button;
             atOrigin.rect.moveTo(0, 0);
             style->drawControl(QStyle::CE_PushButton, &atOrigin, &p, w);
@@ -83,7 +85,7 @@ public:
             return;
         }
         painter->save();
-        painter->setFont(option.font);
+        painter->setFont(font);
         style->drawControl(QStyle::CE_PushButton, &button, painter, w);
         painter->restore();
     }
@@ -122,7 +124,47 @@ public:
         return false;
     }
 
+    // The font the cell's button draws its text in, in a cell of the view.
+    QFont FontIn(const QTableView& view, const QModelIndex& index) const
+    {
+        QStyleOptionViewItem option;
+        option.initFrom(&view);
+        option.font = view.font();
+        option.fontMetrics = QFontMetrics(option.font);
+        option.rect = view.visualRect(index);
+        option.widget = &view;
+        QStyleOptionButton button;
+        button.rect = option.rect.adjusted(1, 1, -1, -1);
+        button.text = index.data(Qt::DisplayRole).toString();
+        button.fontMetrics = option.fontMetrics;
+        return FittedFont(option, button, view.style());
+    }
+
 private:
+    // A name is shown whole: where the button is narrower than its text in the grid's font (a pane
+    // kept to its share of the window), the text is drawn in a smaller size of the same face.
+    QFont FittedFont(const QStyleOptionViewItem& option, const QStyleOptionButton& button, const QStyle* style) const
+    {
+        QFont font = option.font;
+        const int room = style->subElementRect(QStyle::SE_PushButtonContents, &button, option.widget).width() - 4;
+        const int text = TextWidth(option, button.text);
+        if (room <= 0 || text <= room)
+            return font;
+        // The largest whole pixel size at which the text fits, measured, not estimated: the widths of
+        // a face do not shrink in step with its size. Smaller than 8 pixels a name is no longer read
+        // at a glance; it is cut there instead.
+        constexpr int Smallest = 8;
+        const int full = QFontInfo(option.font).pixelSize();
+        int size = std::clamp(full * room / text + 1, Smallest, full);
+        for (; size > Smallest; --size) {
+            font.setPixelSize(size);
+            if (QFontMetrics(font).horizontalAdvance(button.text) <= room)
+                return font;
+        }
+        font.setPixelSize(Smallest);
+        return font;
+    }
+
     // The grid's text colour names the buttons too (the punched-in list is blue). The palette is
     // derived once per palette of the grid: the style keeps the drawn button faces by the palette's
     // identity, and a palette changed for every cell would draw every face anew.
@@ -464,8 +506,52 @@ void DataGrid::SpreadColumns()
         int width = it.value();
         if (it.key() == last && switches_.ExtendRightColumn)
             width = std::max(width, view_->viewport()->width() - used);
+        // A last column of buttons ends at the view's edge: a button reaching past it would have its
+        // caption cut there, where a button that fits draws a caption too long for it smaller.
+        if (it.key() == last && buttons_.contains(last) && view_->viewport()->width() > used)
+            width = view_->viewport()->width() - used;
         head->resizeSection(it.key(), width);
     }
+}
+
+QFont DataGrid::ButtonFont(int row, int column) const
+{
+    const auto* delegate = dynamic_cast<const ButtonDelegate*>(view_->itemDelegateForColumn(column));
+    if (!delegate || !view_->model())
+        return view_->font();
+    return delegate->FontIn(*view_, view_->model()->index(row, column));
+}
+
+void DataGrid::FitIfWaiting()
+{
+    if (fitWaiting_)
+        FitColumns();
+}
+
+int DataGrid::FittedWidth() const
+{
+    int width = 0;
+    for (auto it = needed_.cbegin(); it != needed_.cend(); ++it)
+        width += it.value();
+    return width + Surround();
+}
+
+int DataGrid::Surround() const
+{
+    int width = 0;
+    if (const QHeaderView* markers = view_->verticalHeader(); !markers->isHidden()) {
+        // The row markers number the rows: room for a thousand of them, so a grid measured while
+        // empty still has the room once it is filled.
+        QStyleOptionHeader option;
+        option.initFrom(markers);
+        option.orientation = Qt::Vertical;
+        option.text = QStringLiteral("8888");
+        option.fontMetrics = QFontMetrics(markers->font());
+        const int numbered = markers->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), markers).width();
+        width += std::max(markers->sizeHint().width(), numbered);
+    }
+    width += view_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view_->verticalScrollBar());
+    return width + 2 * view_->frameWidth() + 2 * frameWidth();
 }
 
 int DataGrid::ColumnNeed(int column, int cells) const
@@ -513,10 +599,7 @@ int DataGrid::WidthToShow(const QHash<QString, QString>& widestByHeading) const
         if (widest != widestByHeading.cend())
             width += ColumnNeed(c, CellWidth(*widest));
     }
-    if (!view_->verticalHeader()->isHidden())
-        width += view_->verticalHeader()->sizeHint().width();
-    width += view_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view_->verticalScrollBar());
-    return width + 2 * view_->frameWidth() + 2 * frameWidth();
+    return width + Surround();
 }
 
 bool DataGrid::eventFilter(QObject* watched, QEvent* event)

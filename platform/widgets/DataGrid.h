@@ -87,9 +87,13 @@ public:
     // raises ButtonClick.
     bool IsButtonColumn(int column) const { return buttons_.contains(column); }
     void SetButtonColumn(int column, bool on);
+    // The font a button cell draws its text in: the grid's, or a smaller size of it where the
+    // text is wider than the button, so the text shows whole.
+    QFont ButtonFont(int row, int column) const;
 
     // Makes every shown column as wide as its heading and its widest cell, with room for the cell
     // editor's frame; with ExtendRightColumn the last shown column also takes the width left over.
+    // A last column of buttons takes exactly the width left over.
     // Runs by itself once the rows, the fonts, the shown columns or the grid's width have changed:
     // all the changes of one pass of the event loop are fitted once, so filling n rows cell by cell
     // measures the rows once, not n times. A view that has just filled the grid calls it to have the
@@ -106,6 +110,11 @@ public:
     int WidthToShow(const QHash<QString, QString>& widestByHeading) const;
     // How many times the columns have been fitted since the grid was made.
     int FitCount() const { return fits_; }
+    // Runs the fit that the changes of this pass of the event loop are waiting for, now.
+    void FitIfWaiting();
+    // The width the grid needs to show its shown columns at the widths they were last fitted to,
+    // with the row markers, a vertical scroll bar and the frames; measures nothing.
+    int FittedWidth() const;
 
 signals:
     void ButtonClick(int row, int column);
@@ -130,6 +139,8 @@ private:
     // The width of a cell showing `text` in the body font, as the item view draws it.
     int CellWidth(const QString& text) const;
     void RunWaitingFit();
+    // What the grid takes beside its columns: row markers, a vertical scroll bar, the frames.
+    int Surround() const;
 
     QLabel* caption_ = nullptr;
     bool captionBarKept_ = false;

@@ -5,6 +5,8 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace widgets {
 
 PaneHost::PaneHost(QWidget* parent)
@@ -36,6 +38,8 @@ PaneHost::PaneHost(QWidget* parent)
     outer_->setStretchFactor(0, 1);
     for (QSplitter* s : {row_, right_, main_, outer_})
         s->setChildrenCollapsible(false);
+    // Only a drag of the handle moves the splitter this way; the program's own sizes do not.
+    connect(main_, &QSplitter::splitterMoved, this, [this] { leftChosen_ = true; });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -97,6 +101,26 @@ void PaneHost::SetDesignRects(const std::array<QRect, PaneCount>& r)
     right_->setSizes({r[1].height(), r[4].height()});
     main_->setSizes({r[0].width(), r[4].width()});
     outer_->setSizes({r[0].height(), r[5].height()});
+}
+
+int PaneHost::LeftWidth() const
+{
+    return main_->sizes().value(0);
+}
+
+int PaneHost::ColumnsWidth() const
+{
+    const QList<int> sizes = main_->sizes();
+    return sizes.value(0) + sizes.value(1);
+}
+
+void PaneHost::SetLeftWidth(int width)
+{
+    const int all = ColumnsWidth();
+    if (all <= 0)
+        return;
+    width = std::clamp(width, 1, all);
+    main_->setSizes({width, all - width});
 }
 
 } // namespace widgets

@@ -32,6 +32,15 @@ public:
     // Sizes the splitters in the proportions of a design: one rectangle per pane, in pixels.
     void SetDesignRects(const std::array<QRect, PaneCount>& rects);
 
+    // Width of the left column (pane 0), and of the left column and the right side together.
+    int LeftWidth() const;
+    int ColumnsWidth() const;
+    // Gives the left column that width, the right side the rest; the program's own choice, which
+    // a person's move of the splitter overrides for good.
+    void SetLeftWidth(int width);
+    // True once the person has moved the splitter between the left column and the right side.
+    bool LeftWidthChosen() const { return leftChosen_; }
+
 private:
     QStackedWidget* Stack(int pane) const { return stacks_[static_cast<std::size_t>(pane)]; }
     void Park(QWidget* control);
@@ -42,6 +51,7 @@ private:
     QSplitter* main_ = nullptr;  // list | right side
     QSplitter* right_ = nullptr; // button row above the large pane
     QSplitter* row_ = nullptr;   // the three small panes
+    bool leftChosen_ = false;
 };
 
 } // namespace widgets

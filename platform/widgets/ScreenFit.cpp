@@ -37,6 +37,31 @@ QRect PlaceBeside(const QSize& size, const QRect& anchor, const QRect& available
     return KeepWithin(QRect(QPoint(left, anchor.top()), fitted), available);
 }
 
+QRect PlaceClearOf(const QSize& size, const QRect& anchor, const QRect& clear, const QRect& available)
+{
+    const QRect beside = PlaceBeside(size, anchor, available);
+    if (clear.isEmpty() || !beside.intersects(clear))
+        return beside;
+    // Beside `clear`, from its top down: what stands above it (a menu bar) stays in sight too.
+    const int below = available.top() + available.height() - clear.top();
+    if (below <= 0)
+        return beside;
+    const QSize sized(size.width(), std::min(size.height(), below));
+    const QRect nextTo = PlaceBeside(sized, clear, available);
+    if (!nextTo.intersects(clear))
+        return nextTo;
+    // Too little room for PlaceBeside to narrow it: narrower still, on the roomier side.
+    constexpr int Narrowest = 120;
+    const int roomRight = available.left() + available.width() - (clear.left() + clear.width());
+    const int roomLeft = clear.left() - available.left();
+    const int room = std::max(roomRight, roomLeft);
+    if (room < Narrowest)
+        return beside;
+    const QSize fitted(std::min(room, sized.width()), sized.height());
+    const int left = roomRight >= roomLeft ? clear.left() + clear.width() : clear.left() - fitted.width();
+    return KeepWithin(QRect(QPoint(left, clear.top()), fitted), available);
+}
+
 QMargins FrameMargins(const QWidget& window)
 {
     const QRect frame = window.frameGeometry();

@@ -17,6 +17,11 @@ QRect KeepWithin(const QRect& frame, const QRect& available);
 // the anchor. Level with the anchor's top, always within `available`, never larger than it.
 QRect PlaceBeside(const QSize& size, const QRect& anchor, const QRect& available);
 
+// As PlaceBeside, and never over `clear` (the part of the anchor that must stay in sight) while
+// the screen has room beside it: where the window does not fit beside the anchor, it opens beside
+// `clear` instead, from the top of `clear` down, narrowed to the room there down to 120 pixels.
+QRect PlaceClearOf(const QSize& size, const QRect& anchor, const QRect& clear, const QRect& available);
+
 // The frame a window draws around its client area. Until the window manager has framed a new
 // window, a title bar's height is assumed above it, so a window placed on that guess never
 // starts with its title bar off the screen.

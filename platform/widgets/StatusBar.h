@@ -3,13 +3,21 @@
 #include <QDateTime>
 #include <QFrame>
 #include <QList>
+#include <QStringList>
 
 #include <functional>
 
 class QLabel;
 class QTimer;
 
+class QFontMetrics;
+
 namespace widgets {
+
+// The lines a status text takes in `width` pixels: broken between its items (the runs of text
+// between two or more blanks), an item too wide for a line alone between its words; one line
+// where it fits.
+QStringList WrappedLines(const QString& text, const QFontMetrics& metrics, int width);
 
 // A status bar of sunken panels side by side. A text panel shows what the program writes into
 // it; a date or time panel shows the clock's date ("12/7/2026") or time ("3:04 PM") by itself.
@@ -36,11 +44,16 @@ signals:
     void PanelClick(int index);
 
 protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // The bar is as high as the text panel that takes the most lines at its width.
+    void FitHeight();
+
     struct Entry {
         QLabel* label;
         PanelStyle style;

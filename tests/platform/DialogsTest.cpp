@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -188,3 +189,39 @@ TEST(MessageBoxTest, BoxIsWideEnoughForItsWholeTitle)
     MsgBox(QStringLiteral("Ok"), OkOnly, title);
     EXPECT_GE(shownWidth, QFontMetrics(QApplication::font()).horizontalAdvance(title));
 }
+
+namespace {
+
+TEST(MessageBoxTest, ALongTextKeepsTheProgramsOwnLineBreaksOnly)
+{
+    const QStringList lines = {
+        QStringLiteral("This will import the employee list from the file created via the 'Export' Option on the "),
+        QStringLiteral("QuickBooks File Menu.  To continue click 'Yes' and then navigate to wherever the "),
+        QStringLiteral("file was saved."),
+        QString(),
+        QStringLiteral("This can be done as often as is necessary (for example whenever new employees are"),
+    };
+    int labelWidth = 0;
+    int longest = 0;
+    int height = 0;
+    int lineHeight = 0;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+                labelWidth = label->contentsRect().width();
+                for (const QString& line : lines)
+                    longest = std::max(longest, label->fontMetrics().horizontalAdvance(line));
+                height = label->heightForWidth(label->width());
+                lineHeight = label->fontMetrics().lineSpacing();
+            }
+            box->close();
+        }
+    });
+    MsgBox(lines.join(QStringLiteral("\r\n")), YesNoCancel, QStringLiteral("Do you wish to import Employees from QuickBooks?"));
+    ASSERT_GT(labelWidth, 0);
+    EXPECT_GE(labelWidth, longest);
+    // As many lines as the text has, none broken again.
+    EXPECT_LT(height, (lines.size() + 1) * lineHeight);
+}
+
+} // namespace

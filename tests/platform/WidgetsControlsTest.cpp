@@ -13,10 +13,14 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
 
 namespace {
 
@@ -272,6 +276,73 @@ TEST(WidgetsDataGridTest, RowsFilledCellByCellAreFittedOnceAndToTheWidestCell)
     EXPECT_EQ(grid.FitCount(), afterAsked);
 }
 
+namespace {
+
+// A shown grid of a small table with headings: a long heading over short figures, and names.
+struct HeadedGrid {
+    HeadedGrid()
+    {
+        model.setHorizontalHeaderLabels({QStringLiteral("Vacation Hrs Available"), QStringLiteral("Name")});
+        for (int row = 0; row < 30; ++row)
+            model.appendRow({new QStandardItem(QStringLiteral("1")), new QStandardItem(QStringLiteral("Doe, Jane"))});
+        widgets::GridSwitches s = grid.Switches();
+        s.ExtendRightColumn = true;
+        grid.SetSwitches(s);
+        grid.SetDataSource(&model);
+        grid.resize(400, 200);
+        grid.show();
+        QCoreApplication::processEvents();
+    }
+    int ColumnsWidth() const { return grid.View()->horizontalHeader()->length(); }
+
+    QStandardItemModel model;
+    widgets::DataGrid grid;
+};
+
+} // namespace
+
+TEST(WidgetsDataGridTest, AGridThatOnlyChangedSizeSpreadsItsWidthsWithoutMeasuringAgain)
+{
+    HeadedGrid g;
+    const int fits = g.grid.FitCount();
+    const int first = g.grid.View()->columnWidth(0);
+    ASSERT_EQ(g.ColumnsWidth(), g.grid.View()->viewport()->width());
+
+    for (const int width : {700, 320, 560}) {
+        g.grid.resize(width, 200);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(g.grid.FitCount(), fits) << "measured again at " << width;
+        // The first column keeps its measured width; the last takes what the view leaves.
+        EXPECT_EQ(g.grid.View()->columnWidth(0), first) << width;
+        EXPECT_EQ(g.ColumnsWidth(), std::max(g.grid.View()->viewport()->width(), first + g.grid.View()->columnWidth(1)))
+            << width;
+        EXPECT_GE(g.ColumnsWidth(), g.grid.View()->viewport()->width()) << width;
+    }
+}
+
+TEST(WidgetsDataGridTest, AColumnIsAtLeastAsWideAsItsHeadingOnceHeadingsShow)
+{
+    HeadedGrid g;
+    g.grid.SetColumnHeadersVisible(false);
+    QCoreApplication::processEvents();
+    const QHeaderView* head = g.grid.View()->horizontalHeader();
+    const int figuresOnly = g.grid.View()->columnWidth(0);
+    ASSERT_LT(figuresOnly, QFontMetrics(head->font()).horizontalAdvance(QStringLiteral("Vacation Hrs Available")))
+        << "hidden headings take no room";
+
+    g.grid.SetColumnHeadersVisible(true);
+    QCoreApplication::processEvents();
+    for (int c = 0; c < 2; ++c)
+        EXPECT_GE(g.grid.View()->columnWidth(c), head->sectionSizeHint(c)) << c;
+
+    // A larger heading font widens the column again.
+    QFont large = head->font();
+    large.setPointSize(large.pointSize() + 8);
+    g.grid.SetHeadFont(large);
+    QCoreApplication::processEvents();
+    EXPECT_GE(g.grid.View()->columnWidth(0), head->sectionSizeHint(0));
+}
+
 TEST(WidgetsDataGridTest, SwitchesDecideEditingAndRecordSelectors)
 {
     widgets::DataGrid grid;
@@ -300,6 +371,63 @@ TEST(WidgetsStatusBarTest, DateAndTimePanelsShowTheClockInOneFixedForm)
     EXPECT_EQ(bar.Panel(QStringLiteral("Msg")), bar.Panel(0));
     EXPECT_EQ(bar.Panel(QStringLiteral("Nope")), nullptr);
     EXPECT_EQ(bar.Panel(3), nullptr);
+}
+
+struct WrapCase {
+    const char* what;
+    int widthInChars; // the width, in the widths of "0"
+    QStringList expected;
+};
+
+void PrintTo(const WrapCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class StatusWrapTest : public ::testing::TestWithParam<WrapCase> {};
+
+TEST_P(StatusWrapTest, AWeekLineBreaksBetweenItsFiguresOnly)
+{
+    const QString week = QStringLiteral("HrsThisWk:4.00  RgHrs:4.00  OtHrs:0.00  HolidayHrs:0.00    As of -->");
+    QFont font(QStringLiteral("Monospace"));
+    font.setStyleHint(QFont::TypeWriter);
+    const QFontMetrics metrics(font);
+    const int width = GetParam().widthInChars * metrics.horizontalAdvance(QLatin1Char('0'));
+    const QStringList lines = widgets::WrappedLines(week, metrics, width);
+    EXPECT_EQ(lines, GetParam().expected);
+    for (const QString& line : lines)
+        EXPECT_LE(metrics.horizontalAdvance(line), width) << line.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Widths, StatusWrapTest,
+    ::testing::Values(WrapCase{"room for all", 80, {QStringLiteral("HrsThisWk:4.00  RgHrs:4.00  OtHrs:0.00  HolidayHrs:0.00    As of -->")}},
+                      WrapCase{"two lines, the last figure whole", 50,
+                               {QStringLiteral("HrsThisWk:4.00  RgHrs:4.00  OtHrs:0.00"), QStringLiteral("HolidayHrs:0.00    As of -->")}},
+                      WrapCase{"one figure a line", 16,
+                               {QStringLiteral("HrsThisWk:4.00"), QStringLiteral("RgHrs:4.00"), QStringLiteral("OtHrs:0.00"),
+                                QStringLiteral("HolidayHrs:0.00"), QStringLiteral("As of -->")}}));
+
+TEST(WidgetsStatusBarTest, ATextTooWideForTheBarMakesItTallerAndKeepsItsText)
+{
+    widgets::StatusBar bar;
+    bar.AddPanel(widgets::StatusBar::PanelStyle::Text, QStringLiteral("Msg"), 1);
+    bar.AddPanel(widgets::StatusBar::PanelStyle::Date);
+    bar.resize(300, 24);
+    bar.show();
+    QLabel* msg = bar.Panel(QStringLiteral("Msg"));
+    const QString week = QStringLiteral("HrsThisWk:4.00  RgHrs:4.00  OtHrs:0.00  VacHrs:0.00  SickHrs:0.00  HolidayHrs:0.00");
+    msg->setText(week);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(msg->text(), week);
+    const int lines = static_cast<int>(widgets::WrappedLines(week, msg->fontMetrics(), msg->contentsRect().width()).size());
+    ASSERT_GT(lines, 1);
+    EXPECT_GE(bar.minimumHeight(), lines * msg->fontMetrics().height());
+    msg->setText(QStringLiteral("Ready"));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_LT(bar.minimumHeight(), 2 * msg->fontMetrics().height());
 }
 
 TEST(WidgetsStatusBarTest, ClickOnAPanelIsReportedWithItsIndex)

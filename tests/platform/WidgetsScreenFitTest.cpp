@@ -39,6 +39,42 @@ INSTANTIATE_TEST_SUITE_P(
                       BesideCase{"narrowed to the side's room", QRect(10, 20, 400, 300), QSize(773, 983), QRect(410, 0, 614, 738)},
                       BesideCase{"low anchor", QRect(10, 500, 400, 200), QSize(500, 600), QRect(410, 138, 500, 600)}));
 
+struct ClearCase {
+    const char* what;
+    QRect anchor;
+    QRect clear;
+    QSize size;
+    QRect expected;
+};
+
+void PrintTo(const ClearCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class PlaceClearOfTest : public ::testing::TestWithParam<ClearCase> {};
+
+TEST_P(PlaceClearOfTest, NeverCoversWhatMustStayInSightWhileTheScreenHasRoom)
+{
+    const ClearCase& c = GetParam();
+    const QRect placed = widgets::PlaceClearOf(c.size, c.anchor, c.clear, Screen);
+    EXPECT_EQ(placed, c.expected);
+    EXPECT_TRUE(Screen.contains(placed));
+}
+
+// The clock at 1024x768: a window 1000 wide, its list on the left, its buttons and card right of it.
+INSTANTIATE_TEST_SUITE_P(
+    Rooms, PlaceClearOfTest,
+    ::testing::Values(
+        ClearCase{"room beside the window", QRect(10, 20, 400, 300), QRect(110, 40, 300, 280), QSize(500, 600), QRect(410, 20, 500, 600)},
+        ClearCase{"over the list below the menu bar, beside the buttons and card", QRect(0, 0, 1000, 540), QRect(330, 40, 670, 480), QSize(773, 744),
+                  QRect(0, 40, 330, 698)},
+        ClearCase{"over the list, narrower than PlaceBeside narrows", QRect(0, 0, 1000, 540), QRect(200, 40, 800, 480),
+                  QSize(773, 744), QRect(0, 40, 200, 698)},
+        ClearCase{"no room at all: over them", QRect(0, 0, 1024, 540), QRect(60, 40, 964, 480), QSize(773, 744),
+                  QRect(251, 0, 773, 738)},
+        ClearCase{"nothing to keep clear", QRect(0, 0, 1000, 540), QRect(), QSize(773, 744), QRect(251, 0, 773, 738)}));
+
 struct WithinCase {
     const char* what;
     QRect frame;

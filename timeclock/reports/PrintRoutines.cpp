@@ -197,6 +197,22 @@ const print::FontMetricsSource& PrintContext::FontMetrics() const
     return Metrics ? *Metrics : printerMetrics_;
 }
 
+bool PrintContext::NewPage()
+{
+    if (PreviewOn())
+        pagesOnScreen_ = true;
+    EndPreviewOfReport();
+    const bool ok = Printer.NewPage();
+    if (ok && pagesOnScreen_ && scrnPrint_)
+        scrnPrint_->SetPagesOfReport(Printer.Page());
+    return ok;
+}
+
+void PrintContext::ShowScrnPrint()
+{
+    ScrnPrint().ShowAsPage(PageBeside, PageKeepClear ? PageKeepClear() : QRect());
+}
+
 frmScrnPrint& PrintContext::ScrnPrint()
 {
     if (!scrnPrint_)
@@ -237,7 +253,7 @@ bool SelectAPrinter(PrintContext& ctx, bool AllowLandScape)
     ctx.StartPreviewOfReport();
     if (ctx.PreviewOn()) {
         ctx.ScrnPrint().NewDocument();
-        ctx.ScrnPrint().ShowAsPage(ctx.PageBeside);
+        ctx.ShowScrnPrint();
     }
     return true;
 }
@@ -452,7 +468,7 @@ void ScrnPrintSwitched(PrintContext& ctx, bool ticked)
 {
     trap::Guard guard(Module, QStringLiteral("ScrnPrintSwitched"), {ticked});
     if (ticked)
-        ctx.ScrnPrint().ShowAsPage(ctx.PageBeside);
+        ctx.ShowScrnPrint();
     else if (ctx.ScrnPrintLoaded())
         ctx.ScrnPrint().hide();
 }

@@ -4,6 +4,7 @@
 #include "platform/print/Printer.h"
 
 #include <QFont>
+#include <QRect>
 #include <QString>
 #include <QVariant>
 
@@ -68,14 +69,15 @@ struct PrintContext {
     // first page only); the tick stays, and the next report is drawn again on a clean page.
     void EndPreviewOfReport() { previewDone_ = true; }
     // A report starting, or the tick being set anew, mirrors again.
-    void StartPreviewOfReport() { previewDone_ = false; }
-    // Starts the printer's next page of the report. The screen page is one page: it keeps the
-    // report's first page, where the later pages would be drawn over it.
-    bool NewPage()
+    void StartPreviewOfReport()
     {
-        EndPreviewOfReport();
-        return Printer.NewPage();
+        previewDone_ = false;
+        pagesOnScreen_ = false;
     }
+    // Starts the printer's next page of the report. The screen page is one page: it keeps the
+    // report's first page, where the later pages would be drawn over it, and says how many pages
+    // the printer has.
+    bool NewPage();
 
     // Where fitting measures the report fonts; null measures on the printer.
     const print::FontMetricsSource* Metrics = nullptr;
@@ -84,6 +86,11 @@ struct PrintContext {
     // The on-screen page, made the first time it is needed; it opens beside PageBeside when set.
     frmScrnPrint& ScrnPrint();
     const QWidget* PageBeside = nullptr;
+    // The part of PageBeside the page keeps clear of where it does not fit beside it, in screen
+    // coordinates; unset keeps clear of nothing.
+    std::function<QRect()> PageKeepClear;
+    // Shows the screen page beside PageBeside.
+    void ShowScrnPrint();
     bool ScrnPrintLoaded() const { return scrnPrint_ != nullptr; }
 
     // Product name of the settings store holding the "Fonts" section.
@@ -95,6 +102,8 @@ struct PrintContext {
 private:
     print::DeviceFontMetrics printerMetrics_{Printer};
     bool previewDone_ = false;
+    // The screen page shows this report's first page.
+    bool pagesOnScreen_ = false;
     std::unique_ptr<frmScrnPrint> scrnPrint_;
 };
 

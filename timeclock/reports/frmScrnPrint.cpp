@@ -3,8 +3,12 @@
 #include "platform/widgets/ScreenFit.h"
 
 #include <QCloseEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QPalette>
+#include <QScrollBar>
+
+#include <algorithm>
 
 namespace {
 
@@ -49,11 +53,24 @@ frmScrnPrint::frmScrnPrint(QWidget* parent) : QScrollArea(parent)
     viewport()->setAutoFillBackground(true);
     setWidget(new PageSurface(*this));
     setWidgetResizable(false);
+    pagesNote_ = new QLabel(this);
+    pagesNote_->setObjectName(QStringLiteral("PagesNote"));
+    pagesNote_->setWordWrap(true);
+    pagesNote_->setMargin(4);
+    pagesNote_->setAutoFillBackground(true);
+    QPalette note = pagesNote_->palette();
+    note.setColor(QPalette::Window, QColor(255, 255, 225));
+    note.setColor(QPalette::WindowText, Qt::black);
+    pagesNote_->setPalette(note);
+    QFont bold = pagesNote_->font();
+    bold.setBold(true);
+    pagesNote_->setFont(bold);
+    pagesNote_->hide();
 }
 
 frmScrnPrint::~frmScrnPrint() = default;
 
-void frmScrnPrint::ShowAsPage(const QWidget* beside)
+void frmScrnPrint::ShowAsPage(const QWidget* beside, const QRect& keepClear)
 {
     const auto px = [](int twips, int dpi) { return qRound(twips * dpi / print::TwipsPerInch); };
     const bool wasShown = isVisible();
@@ -67,7 +84,7 @@ void frmScrnPrint::ShowAsPage(const QWidget* beside)
     const QRect available = widgets::AvailableArea(*this);
     QRect placed(QPoint(px(1, dpiX), px(1, dpiY)), full);
     if (!available.isEmpty()) {
-        placed = beside && beside->isVisible() ? widgets::PlaceBeside(full, beside->frameGeometry(), available)
+        placed = beside && beside->isVisible() ? widgets::PlaceClearOf(full, beside->frameGeometry(), keepClear, available)
                                                : widgets::KeepWithin(placed.translated(available.topLeft()), available);
     }
     setGeometry(placed.marginsRemoved(frame));
@@ -78,7 +95,44 @@ void frmScrnPrint::ShowAsPage(const QWidget* beside)
 void frmScrnPrint::NewDocument()
 {
     ClearRecording();
+    SetPagesOfReport(1);
+    // A new report is read from its top left, wherever the last one was left scrolled.
+    horizontalScrollBar()->setValue(0);
+    verticalScrollBar()->setValue(0);
     widget()->update();
+}
+
+void frmScrnPrint::SetPagesOfReport(int pages)
+{
+    if (pages > 1) {
+        pagesNote_->setText(QStringLiteral("This is page 1 of %1 of the report. The printer has all %1 pages.").arg(pages));
+        pagesNote_->show();
+    } else {
+        pagesNote_->clear();
+        pagesNote_->hide();
+    }
+    PlacePagesNote();
+}
+
+QString frmScrnPrint::PagesNote() const
+{
+    return pagesNote_->isHidden() ? QString() : pagesNote_->text();
+}
+
+void frmScrnPrint::PlacePagesNote()
+{
+    // The line stands above the scrolled page, outside it, so it never covers a line of the report.
+    // As wide as the page's view: the vertical scroll bar runs down beside the line too.
+    const int width = viewport()->width();
+    const int height = pagesNote_->isHidden() ? 0 : pagesNote_->heightForWidth(std::max(1, width));
+    setViewportMargins(0, height, 0, 0);
+    pagesNote_->setGeometry(frameWidth(), frameWidth(), std::max(1, width), height);
+}
+
+void frmScrnPrint::resizeEvent(QResizeEvent* event)
+{
+    QScrollArea::resizeEvent(event);
+    PlacePagesNote();
 }
 
 bool frmScrnPrint::Emit(const print::Op& op)

@@ -4,6 +4,8 @@
 
 #include <QScrollArea>
 
+class QLabel;
+
 // The on-screen page: while "Print To Screen" is ticked every report line is drawn here as well.
 // It keeps what was drawn on it and paints it again whenever the window needs repainting, so lines
 // survive being covered or hidden. Each report starts on a clean page (NewDocument); closing it
@@ -21,8 +23,10 @@ public:
     ~frmScrnPrint() override;
 
     // Shows the window modeless, PageWidth by PageHeight where the screen has room for it: beside
-    // `beside` where there is room, else at one twip from the screen's top-left corner.
-    void ShowAsPage(const QWidget* beside = nullptr);
+    // `beside` where there is room, else at one twip from the screen's top-left corner. Where it
+    // does not fit beside it, it keeps clear of `keepClear` (screen coordinates) as long as the
+    // screen has room.
+    void ShowAsPage(const QWidget* beside = nullptr, const QRect& keepClear = {});
 
     // Clears the page for the next report, so one report is never read through another.
     void NewDocument();
@@ -30,8 +34,21 @@ public:
     // The drawn page, at its full size whatever part of it the window shows.
     QWidget* Page() const { return widget(); }
 
+    // The page shows a report's first page only: once the report has gone on to a second page, a
+    // line above the page says how many the printer has, so a long list is not taken for whole.
+    // One page, or a new document, shows no line.
+    void SetPagesOfReport(int pages);
+    // The line above the page; empty when none shows.
+    QString PagesNote() const;
+
 protected:
     const QPaintDevice* MeasureDevice() const override { return this; }
     bool Emit(const print::Op& op) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void PlacePagesNote();
+
+    QLabel* pagesNote_ = nullptr;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
 
 #include <functional>
@@ -12,6 +13,9 @@ struct LoginHooks {
     std::function<bool()> SoundMenuTicked;
     // Receives an accepted administrator password (the password panel's two boxes).
     std::function<void(const QString&)> AdminPasswordAccepted;
+    // Where on the screen the dialog opens, centred: the clock's card, so the box never hides the
+    // week line of the status bar nor the list. Unset or empty: where the window system puts it.
+    std::function<QRect()> OpenOver;
 };
 
 // The administrator gate: true at once when no administrator password is set, else the login

@@ -6,8 +6,10 @@
 #include "platform/trap/AdoFailure.h"
 #include "platform/trap/Trap.h"
 #include "platform/widgets/DataGrid.h"
+#include "platform/widgets/PaneHost.h"
 #include "platform/widgets/ScreenFit.h"
 #include "platform/widgets/StatusBar.h"
+#include "platform/widgets/Twips.h"
 #include "timeclock/window/Bitmaps.h"
 #include "timeclock/startup/DbHelpers.h"
 #include "timeclock/clock/EmployeeSelection.h"
@@ -60,6 +62,7 @@ void ShowListRows(frmTimeClock& w, const QColor& fore)
     grid.SetForeColor(fore);
     w.SetEmployeeBtnSize();
     grid.FitColumns();
+    w.FitListPane();
 }
 
 // The columns of a selected employee's card; the empty card shows all but SessionType.
@@ -102,11 +105,53 @@ void FitCard(widgets::DataGrid& grid)
 
 } // namespace
 
+namespace {
+
+// The list's width in the design, the least it takes while the window has room for it.
+constexpr int kListDesignWidth = 2820;
+
+} // namespace
+
+void frmTimeClock::FitListPane()
+{
+    if (SSSplitter1->LeftWidthChosen() || SSSplitter1->PaneControl(0) != grdEmployees)
+        return;
+    const int room = SSSplitter1->ColumnsWidth();
+    if (room <= 0)
+        return;
+    grdEmployees->FitIfWaiting();
+    const int card = grdTimeCard->WidthToShow(WidestCardTexts(QFontMetrics(grdTimeCard->View()->font())));
+    const int design = std::min(widgets::ToPixels(kListDesignWidth, this), room / 4);
+    const int share = std::clamp(room - card, design, std::max(design, room / 2));
+    SSSplitter1->SetLeftWidth(std::min(std::max(grdEmployees->FittedWidth(), design), share));
+}
+
+void frmTimeClock::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    // The panes take the new width once the window's layout has run; the list's share follows.
+    if (listFitPosted_)
+        return;
+    listFitPosted_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            listFitPosted_ = false;
+            FitListPane();
+        },
+        Qt::QueuedConnection);
+}
+
 void frmTimeClock::WidenToShowCard()
 {
     trap::Guard guard(kModule, QStringLiteral("WidenToShowCard"), {}, trap::OnError::Silent);
     const QHash<QString, QString> widest = WidestCardTexts(QFontMetrics(grdTimeCard->View()->font()));
-    const int cardGrow = grdTimeCard->WidthToShow(widest) - grdTimeCard->width();
+    // The list's widest name as well, up to half of the screen.
+    grdEmployees->FitIfWaiting();
+    const int listWant = std::min(std::max(grdEmployees->FittedWidth(), widgets::ToPixels(kListDesignWidth, this)),
+                                  widgets::AvailableArea(*this).width() / 2);
+    const int listGrow = SSSplitter1->PaneControl(0) == grdEmployees ? std::max(0, listWant - SSSplitter1->LeftWidth()) : 0;
+    const int cardGrow = grdTimeCard->WidthToShow(widest) - grdTimeCard->width() + listGrow;
 
     // A week line of hours in the hundreds, under the overtime method in force.
     HoursResult week;
@@ -128,6 +173,7 @@ void frmTimeClock::WidenToShowCard()
         return;
     resize(width() + grow, height());
     widgets::KeepOnScreen(*this);
+    FitListPane();
 }
 
 QString frmTimeClock::EmptyTimeCardQuery()

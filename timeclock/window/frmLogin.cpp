@@ -4,6 +4,7 @@
 #include "platform/ado/Recordset.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/trap/Trap.h"
+#include "platform/widgets/ScreenFit.h"
 #include "timeclock/startup/DbHelpers.h"
 #include "timeclock/startup/Program.h"
 
@@ -82,6 +83,17 @@ frmLogin::frmLogin(Program& p, const LoginHooks& hooks, QWidget* parent)
 void frmLogin::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    if (hooks_.OpenOver) {
+        if (const QRect over = hooks_.OpenOver(); !over.isEmpty()) {
+            const QMargins frame = widgets::FrameMargins(*this);
+            QRect placed(QPoint(), size().grownBy(frame));
+            placed.moveCenter(over.center());
+            const QRect available = widgets::AvailableArea(*this);
+            if (!available.isEmpty())
+                placed = widgets::KeepWithin(placed, available);
+            widgets::PlaceFrameAt(*this, placed.topLeft());
+        }
+    }
     Form_Activate();
 }
 

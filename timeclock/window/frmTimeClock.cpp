@@ -79,6 +79,15 @@ frmTimeClock::frmTimeClock(Program& p, QWidget* parent)
     BuildMenus();
     Printing = std::make_unique<PrintContext>();
     Printing->PageBeside = this;
+    // The clock stays usable while a report shows: its buttons and its card stay in sight.
+    Printing->PageKeepClear = [this] {
+        QRect clear;
+        for (int pane = 1; pane <= 4; ++pane) {
+            if (const QWidget* control = SSSplitter1->PaneControl(pane); control && control->isVisible())
+                clear |= QRect(control->mapToGlobal(QPoint(0, 0)), control->size());
+        }
+        return clear;
+    };
     ConnectMaintenanceMenu(*this, *Printing);
     connect(mnuRptTitleFonts, &QAction::triggered, this, [this] { mnuRptTitleFonts_Click(*Printing); });
     connect(mnuRptBodyFont, &QAction::triggered, this, [this] { mnuRptBodyFont_Click(*Printing); });
@@ -259,6 +268,12 @@ LoginHooks frmTimeClock::Hooks()
 {
     LoginHooks hooks;
     hooks.SoundMenuTicked = [this] { return mnuSoundOn && mnuSoundOn->isChecked(); };
+    hooks.OpenOver = [this] {
+        const QWidget* card = SSSplitter1->PaneControl(4);
+        if (!isVisible() || !card || !card->isVisible())
+            return QRect();
+        return QRect(card->mapToGlobal(QPoint(0, 0)), card->size());
+    };
     hooks.AdminPasswordAccepted = [this](const QString& password) {
         PwPanel->SetText(0, password);
         PwPanel->SetText(1, password);
@@ -275,6 +290,7 @@ void frmTimeClock::Form_Activate()
     for (QPushButton* b : cmdTimeClock)
         b->setEnabled(false);
     FillDefaultPanes();
+    FitListPane();
     RestoreControlColors();
     FormActivatedOnce = true;
 }

@@ -171,6 +171,10 @@ public:
     // every column and the status bar the whole week line, in the grid fonts in force; never
     // narrows it. Runs on a first start (no stored size) and after a grid font is chosen.
     void WidenToShowCard();
+    // Gives the employee list the width of its widest name, within its share of the window: what
+    // the card leaves when it shows every column, at most half, never less than the design's
+    // width while the window has room for it. A width the person set with the splitter stays.
+    void FitListPane();
 
     void mnuSoundOn_Click();
     void mnuAdjRowHeightSmall_Click();
@@ -299,6 +303,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -321,6 +326,7 @@ private:
     void RestorePlacement();
     void SavePlacement();
     void SetRowHeightChoice(const QString& word, bool save);
+    bool listFitPosted_ = false;
 
     Program& p_;
 };

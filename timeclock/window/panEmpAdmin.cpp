@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -132,7 +134,59 @@ panEmpAdmin::panEmpAdmin(Program& p, QWidget* parent)
         if (i != 2)
             label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
     }
+    nameDesignWidth_ = lblEmpAdmin[2]->width();
+    FitFigureBoxes();
     FitLegend();
+}
+
+int LineEditRoom(const QLineEdit& box)
+{
+    // The room the box gives its text: inside its frame, less the margins the line edit keeps on
+    // both sides of the text and the text margins set on it.
+    QStyleOptionFrame option;
+    option.initFrom(&box);
+    option.rect = box.rect();
+    option.lineWidth = box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &box);
+    const QRect inside = box.style()->subElementRect(QStyle::SE_LineEditContents, &option, &box);
+    const QMargins text = box.textMargins();
+    return inside.width() - 2 * 2 - text.left() - text.right();
+}
+
+void panEmpAdmin::FitFigureBoxes()
+{
+    // A balance is read at a glance: the box shows the widest figure it may hold whole, never with
+    // its first digit scrolled out of sight. The boxes grow to the right, the break box pushing its
+    // "Hrs" caption along.
+    const auto widen = [](QLineEdit* box, const QString& widest) {
+        box->ensurePolished();
+        const int need = box->fontMetrics().horizontalAdvance(widest) + 1;
+        const int short_ = need - LineEditRoom(*box);
+        if (short_ > 0)
+            box->resize(box->width() + short_, box->height());
+    };
+    for (int i : {BoxVacation, BoxSick, BoxHrsPerDay})
+        widen(txtEmpAdmin[i], QStringLiteral("-8888.8888"));
+    widen(txtEmpAdmin[BoxBreakHrs], QStringLiteral("-88.8888"));
+    QLabel* hrs = lblEmpAdmin[9];
+    hrs->move(std::max(hrs->x(), txtEmpAdmin[BoxBreakHrs]->geometry().right() + 5), hrs->y());
+    QWidget* canvas = txtEmpAdmin[BoxVacation]->parentWidget();
+    int right = canvas->minimumWidth();
+    for (QWidget* control : {static_cast<QWidget*>(txtEmpAdmin[BoxVacation]), static_cast<QWidget*>(txtEmpAdmin[BoxSick]),
+                             static_cast<QWidget*>(txtEmpAdmin[BoxHrsPerDay]), static_cast<QWidget*>(hrs)})
+        right = std::max(right, control->geometry().right() + 6);
+    canvas->setMinimumWidth(right);
+}
+
+void panEmpAdmin::FitNameLabel()
+{
+    // The name of the employee shown is read whole, however long: the label grows to it, and the
+    // pane holding the panel with it.
+    QLabel* name = lblEmpAdmin[2];
+    name->ensurePolished();
+    const int text = name->fontMetrics().horizontalAdvance(name->text()) + 2 * name->margin() + 2 * name->frameWidth() + 4;
+    name->resize(std::max(nameDesignWidth_, text), name->height());
+    QWidget* canvas = name->parentWidget();
+    canvas->setMinimumWidth(std::max(canvas->minimumWidth(), name->geometry().right() + 6));
 }
 
 void panEmpAdmin::FitLegend()
@@ -193,6 +247,7 @@ QString panEmpAdmin::DisplayEmpInfo(const ado::DataControl& table, int row, cons
     FitLegend();
     lblEmpAdmin[2]->setText(
         EmpFullName(first, table.Value(row, QStringLiteral("MI")), table.Value(row, QStringLiteral("LastName"))));
+    FitNameLabel();
     const QVariant id = table.Value(row, QStringLiteral("EmployeeId"));
     const QString EmployeeId = id.isNull() ? QString() : id.toString();
 

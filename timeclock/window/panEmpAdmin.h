@@ -24,6 +24,9 @@ class DataControl;
 // grid shows the employee table. It shows the leave balances, the hours of a leave day and the
 // clock password of the employee it holds (AdminEmployeeId), and stores them when the
 // administrator leaves that employee. It also carries the leave calendar's buttons and legend.
+// The width a line edit gives its text, inside its frame and margins.
+int LineEditRoom(const QLineEdit& box);
+
 class panEmpAdmin : public widgets::Panel3D {
     Q_OBJECT
 public:
@@ -89,12 +92,15 @@ protected:
 private:
     int BoxIndex(QObject* watched) const;
     // Widens the calendar legend, and the panel's least width, to its captions as they are now.
+    void FitFigureBoxes();
+    void FitNameLabel();
     void FitLegend();
     // Fills the boxes for an employee (none: empty id) and remembers them as filled.
     void FillBoxes(const QString& EmployeeId, const EmpAdminBoxes& boxes);
 
     Program& p_;
     EmpAdminBoxes filled_;
+    int nameDesignWidth_ = 0;
 };
 
 inline const QString EmpAdminRefusedTitle = QStringLiteral("Oops!");

@@ -3,6 +3,8 @@
 #include "timeclock/reports/EmployeeLists.h"
 #include "timeclock/reports/frmScrnPrint.h"
 
+#include <QScrollBar>
+
 namespace {
 
 class EmployeeListsTest : public ReportDbTest {
@@ -136,6 +138,35 @@ TEST_F(EmployeeListsTest, LongListGoesOnWithTheWholeHeaderOnPageTwo)
         EXPECT_LE(op.y, 5000 - 400) << op.text.toStdString();
     ExpectFirstPageOnly(ctx.ScrnPrint());
     EXPECT_TRUE(ctx.ScrnPrint().isVisible());
+}
+
+TEST_F(EmployeeListsTest, TheScreenPageSaysHowManyPagesThePrinterHas)
+{
+    SetPrintablePage(ctx.Printer, 12220, 5000);
+    ctx.PrintToScreen = [] { return true; };
+    for (int i = 0; i < 30; ++i)
+        Add(QStringLiteral("Worker%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("Wes"), QVariant(), QVariant(), QVariant());
+    ASSERT_EQ(Print(EmployeeListKind::Phone), PrintOutcome::Printed);
+    const int pages = static_cast<int>(Pages().size());
+    ASSERT_GE(pages, 3);
+    const QString note = ctx.ScrnPrint().PagesNote();
+    EXPECT_TRUE(note.contains(QStringLiteral("page 1 of %1").arg(pages))) << note.toStdString();
+    EXPECT_TRUE(note.contains(QStringLiteral("The printer has all %1 pages").arg(pages))) << note.toStdString();
+    // The line stands above the page, not over its first lines.
+    const QWidget* line = ctx.ScrnPrint().findChild<QWidget*>(QStringLiteral("PagesNote"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_LE(line->geometry().bottom(), ctx.ScrnPrint().viewport()->geometry().top());
+    // Nor under the page's scroll bar: the line is read whole.
+    const QScrollBar* bar = ctx.ScrnPrint().verticalScrollBar();
+    if (bar->isVisible())
+        EXPECT_LT(line->geometry().right(), bar->mapTo(&ctx.ScrnPrint(), QPoint(0, 0)).x());
+
+    // The next report, of one page, says nothing of pages.
+    SetPrintablePage(ctx.Printer, 12220, 15000);
+    ASSERT_TRUE(p.VmAdoCn->Execute(QStringLiteral("DELETE FROM Employees WHERE LastName <> 'Worker00'"), {}));
+    ASSERT_EQ(Print(EmployeeListKind::Phone), PrintOutcome::Printed);
+    EXPECT_EQ(ctx.ScrnPrint().PagesNote(), QString());
 }
 
 TEST_F(EmployeeListsTest, CancelledPrinterChoicePrintsNothing)

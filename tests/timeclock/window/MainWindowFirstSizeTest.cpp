@@ -1,6 +1,7 @@
 #include "MainWindowTest.h"
 
 #include "platform/widgets/DataGrid.h"
+#include "platform/widgets/PaneHost.h"
 #include "platform/widgets/ScreenFit.h"
 #include "platform/widgets/Twips.h"
 #include "timeclock/clock/EmployeeList.h"
@@ -8,11 +9,17 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QSplitter>
+#include <QStyleOptionButton>
+#include <QTest>
 
 namespace {
 
@@ -127,6 +134,189 @@ TEST_F(FirstSizeTest, TheLargestGridFontOnAFirstStartTakesTheScreensWidthAtMost)
     // Either the card shows whole, or the window is already as wide as the screen lets it be.
     EXPECT_TRUE(CardShowsEveryColumn(w) || w.frameGeometry().width() == available.width())
         << w.frameGeometry().width() << " of " << available.width();
+}
+
+TEST_F(FirstSizeTest, AtTheLargestGridFontTheWeekLineShowsEveryFigure)
+{
+    StoredGridFontsAt(16);
+    frmTimeClock& w = Open();
+    SelectJane(w);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    const QLabel* msg = w.StatusBar1->Panel(QStringLiteral("Msg"));
+    ASSERT_FALSE(msg->text().isEmpty());
+    // On one line where it fits; else on as many as it takes, every one of them shown whole.
+    const QStringList lines = widgets::WrappedLines(msg->text(), msg->fontMetrics(), msg->contentsRect().width());
+    for (const QString& line : lines)
+        EXPECT_LE(msg->fontMetrics().horizontalAdvance(line), msg->contentsRect().width()) << line.toStdString();
+    EXPECT_GE(msg->contentsRect().height(), static_cast<int>(lines.size()) * msg->fontMetrics().height()) << Msg(w).toStdString();
+    EXPECT_TRUE(Available(w).contains(w.frameGeometry()));
+}
+
+// Names as a business of many has them: long, accented, shared last names; the longest is not
+// the first in the list.
+const QString LongNames = QStringLiteral(
+    "INSERT INTO Employees (EmployeeId, LastName, FirstName, MI, Wage) VALUES "
+    "(11, 'Alexander', 'Angelica', 'M', 15), (12, 'Alexander', 'Anthony', 'J', 15),"
+    "(13, 'Østergaard', 'Søren', 'P', 15), (14, 'Wolfeschlegel-Steinhausen', 'Maximilian', 'Q', 15),"
+    "(15, 'Lee', 'Jo', NULL, 15);");
+
+// The names of the list that its buttons do not show whole in the list's font: drawn smaller to
+// fit their button, or cut where the column reaches past the list's edge.
+QStringList CutNames(frmTimeClock& w)
+{
+    QStringList cut;
+    const QTableView& view = *w.grdEmployees->View();
+    for (int row = 0; row < w.ListRs.RowCount(); ++row) {
+        if (w.grdEmployees->ButtonFont(row, ListColName) != view.font() || view.horizontalScrollBar()->maximum() > 0)
+            cut << w.ListRs.Value(row, ListColName);
+    }
+    return cut;
+}
+
+// The names too long for their button even in the smallest size a button draws.
+QStringList UnreadableNames(frmTimeClock& w)
+{
+    QStringList unreadable;
+    for (int row = 0; row < w.ListRs.RowCount(); ++row) {
+        if (QFontInfo(w.grdEmployees->ButtonFont(row, ListColName)).pixelSize() <= 8)
+            unreadable << w.ListRs.Value(row, ListColName);
+    }
+    return unreadable;
+}
+
+// The card has room to spare beside its columns: the list could have been wider.
+bool CardHasRoomToSpare(frmTimeClock& w)
+{
+    const QTableView* view = w.grdTimeCard->View();
+    return view->viewport()->width() > view->horizontalHeader()->length() + 8;
+}
+
+class ListWidthTest : public FirstSizeTest {
+protected:
+    frmTimeClock& OpenWith(const QString& staff)
+    {
+        frmTimeClock& w = Start(NoAdminPassword + Staff + staff);
+        w.show();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        return w;
+    }
+
+    // Closes the window as the person does and starts the program again on the same database and
+    // settings.
+    frmTimeClock& Restart(frmTimeClock& w)
+    {
+        EXPECT_TRUE(w.close());
+        p.MainWindow.reset();
+        {
+            DialogScript quiet;
+            EXPECT_EQ(Main(p), StartResult::Running);
+        }
+        auto& again = static_cast<frmTimeClock&>(*p.MainWindow);
+        again.EndProgram = [] {};
+        again.show();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        return again;
+    }
+
+    // Drags the handle between the list and the card by `dx` pixels with the mouse.
+    static void DragSplitter(frmTimeClock& w, int dx)
+    {
+        QSplitterHandle* handle = nullptr;
+        for (QSplitter* s : w.SSSplitter1->findChildren<QSplitter*>()) {
+            if (s->orientation() == Qt::Horizontal && s->indexOf(w.grdEmployees->parentWidget()) == 0)
+                handle = s->handle(1);
+        }
+        ASSERT_NE(handle, nullptr);
+        const QPoint middle = handle->rect().center();
+        QTest::mousePress(handle, Qt::LeftButton, {}, middle);
+        QMouseEvent move(QEvent::MouseMove, QPointF(middle + QPoint(dx, 0)), handle->mapToGlobal(QPointF(middle + QPoint(dx, 0))),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(handle, &move);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, middle + QPoint(dx, 0));
+        QCoreApplication::processEvents();
+    }
+
+    static int ListWidth(frmTimeClock& w) { return w.SSSplitter1->LeftWidth(); }
+};
+
+TEST_F(ListWidthTest, TheListOpensWideEnoughForTheWidestName)
+{
+    frmTimeClock& w = OpenWith(LongNames);
+    // A screen too small for both gives the card its columns first; the names are then drawn
+    // smaller, still whole.
+    EXPECT_TRUE(CutNames(w).isEmpty() || !CardHasRoomToSpare(w)) << CutNames(w).join(QStringLiteral("; ")).toStdString();
+    EXPECT_EQ(UnreadableNames(w), QStringList());
+    // Within its share: the card still shows every column.
+    SelectJane(w);
+    const QTableView* view = w.grdTimeCard->View();
+    EXPECT_TRUE(CardShowsEveryColumn(w) || w.frameGeometry().width() == Available(w).width())
+        << "list " << ListWidth(w) << " card " << w.grdTimeCard->width() << " header " << view->horizontalHeader()->length()
+        << " viewport " << view->viewport()->width() << " window " << w.width();
+    EXPECT_LE(ListWidth(w), w.SSSplitter1->ColumnsWidth() / 2);
+}
+
+TEST_F(ListWidthTest, NamesStayWholeAfterAGridFontChangeAndARestart)
+{
+    frmTimeClock& w = OpenWith(LongNames);
+    GridFontsAt(w, 12);
+    EXPECT_TRUE(CutNames(w).isEmpty() || !CardHasRoomToSpare(w)) << "after the font change";
+    EXPECT_EQ(UnreadableNames(w), QStringList()) << "after the font change";
+    frmTimeClock& again = Restart(w);
+    EXPECT_EQ(again.grdEmployees->View()->font().pointSize(), 12);
+    EXPECT_TRUE(CutNames(again).isEmpty() || !CardHasRoomToSpare(again)) << "after the restart";
+    EXPECT_EQ(UnreadableNames(again), QStringList()) << "after the restart";
+}
+
+TEST_F(ListWidthTest, AThousandEmployeesAreListedWhole)
+{
+    QString many = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 1099) "
+                                  "INSERT INTO Employees (EmployeeId, LastName, FirstName, MI, Wage) "
+                                  "SELECT i, printf('Castellanos-Rodr%03d', i), 'Alejandra', 'B', 15 FROM n;");
+    frmTimeClock& w = OpenWith(LongNames + many);
+    ASSERT_GE(w.ListRs.RowCount(), 1000);
+    EXPECT_TRUE(CutNames(w).isEmpty() || !CardHasRoomToSpare(w));
+    EXPECT_EQ(UnreadableNames(w), QStringList());
+}
+
+TEST_F(ListWidthTest, AtTheLargestGridFontTheCardShowsEveryColumnAndNoNameIsCut)
+{
+    StoredGridFontsAt(16);
+    frmTimeClock& w = OpenWith(LongNames);
+    SelectJane(w);
+    // The card keeps its columns; the list has what is left, and a name too long for it is drawn
+    // smaller rather than cut.
+    const int least = std::min(widgets::ToPixels(2820, &w), w.SSSplitter1->ColumnsWidth() / 4);
+    // A screen too small for the card at this font leaves the list no more than its least width.
+    EXPECT_TRUE(CardShowsEveryColumn(w) || (w.frameGeometry().width() == Available(w).width() && ListWidth(w) == least))
+        << "list " << ListWidth(w) << " of " << w.SSSplitter1->ColumnsWidth();
+    EXPECT_GE(ListWidth(w), least);
+    // The buttons end at the list's edge, so a name too long for them is drawn smaller inside them.
+    const QTableView* list = w.grdEmployees->View();
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+    EXPECT_LE(list->columnWidth(ListColName), list->viewport()->width());
+}
+
+TEST_F(ListWidthTest, ASplitterPositionThePersonSetStaysAsSet)
+{
+    frmTimeClock& w = OpenWith(LongNames);
+    const int fitted = ListWidth(w);
+    DragSplitter(w, -60);
+    const int chosen = ListWidth(w);
+    ASSERT_LT(chosen, fitted) << "the drag did not move the splitter";
+
+    // Refilled, in another font, in a wider window: the list keeps the person's width.
+    w.mnuAdminWhosPunchedIn->trigger();
+    w.mnuAdminWhosPunchedIn->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ListWidth(w), chosen);
+    GridFontsAt(w, 12);
+    EXPECT_EQ(ListWidth(w), chosen);
+    w.resize(w.width() - 40, w.height());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ListWidth(w), chosen);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QScrollBar>
 #include <QTableView>
 
 #include <functional>
@@ -118,7 +119,11 @@ TEST_F(GridFillTest, TheRefilledListIsAsWideAsItsLongestName)
     const int row = ListRowOf(w, 300);
     ASSERT_GE(row, 0);
     QTableView* view = w.grdEmployees->View();
-    EXPECT_GE(view->columnWidth(ListColName), QFontMetrics(view->font()).horizontalAdvance(w.ListRs.Value(row, ListColName)));
+    // In the list's font where its share of the window has the room, else in the smaller size its
+    // button draws it in; never reaching past the list's edge.
+    const QFont drawn = w.grdEmployees->ButtonFont(row, ListColName);
+    EXPECT_GE(view->columnWidth(ListColName), QFontMetrics(drawn).horizontalAdvance(w.ListRs.Value(row, ListColName)));
+    EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
 }
 
 } // namespace

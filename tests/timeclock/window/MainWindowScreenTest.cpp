@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -18,6 +19,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -206,6 +208,56 @@ TEST_F(MainWindowScreenTest, ThePreviewFitsTheScreenAndScrollsToTheWholePage)
     EXPECT_EQ(page.Page()->mapTo(&page, QPoint(0, page.Page()->height())).y(), page.viewport()->geometry().bottom() + 1)
         << "the page's foot cannot be reached";
     page.close();
+}
+
+TEST_F(MainWindowScreenTest, AReportPageWithoutRoomBesideTheClockKeepsClearOfItsButtonsAndCard)
+{
+    frmTimeClock& w = Open();
+    w.show();
+    // As wide as the screen: no room beside the window.
+    const QRect screen = Available(w);
+    w.setGeometry(screen.adjusted(0, 0, 0, -screen.height() / 3));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    frmScrnPrint& page = w.Printing->ScrnPrint();
+    w.Printing->ShowScrnPrint();
+    const QRect shown = page.frameGeometry();
+    EXPECT_TRUE(screen.contains(shown));
+    for (QWidget* control : {static_cast<QWidget*>(w.cmdTimeClock[0]), static_cast<QWidget*>(w.cmdTimeClock[1]),
+                             static_cast<QWidget*>(w.cmdTimeClock[2]), static_cast<QWidget*>(w.grdTimeCard)}) {
+        const QRect at(control->mapToGlobal(QPoint(0, 0)), control->size());
+        EXPECT_FALSE(shown.intersects(at)) << control->objectName().toStdString();
+    }
+    // The menus stay in reach: the next report is chosen there.
+    const QRect menus(w.menuBar()->mapToGlobal(QPoint(0, 0)), w.menuBar()->size());
+    EXPECT_FALSE(shown.intersects(menus));
+    page.close();
+}
+
+TEST_F(MainWindowScreenTest, TheLoginBoxOpensOverTheCardNotOverTheStatusLine)
+{
+    frmTimeClock& w = Start(Staff);
+    w.show();
+    // A low window high on the screen: the screen's middle is at its status line.
+    const QRect screen = Available(w);
+    w.setGeometry(QRect(screen.topLeft(), QSize(screen.width() * 4 / 5, screen.height() / 2 + 30)));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QRect shown;
+    DialogScript script;
+    script.ExpectModal(QStringLiteral("Login"), [&shown](QDialog& dlg) {
+        shown = dlg.frameGeometry();
+        dlg.reject();
+    });
+    w.mnuAdminEmployee->trigger();
+    ASSERT_FALSE(shown.isNull()) << "no login box";
+    const QRect status(w.StatusBar1->mapToGlobal(QPoint(0, 0)), w.StatusBar1->size());
+    const QRect card(w.grdTimeCard->mapToGlobal(QPoint(0, 0)), w.grdTimeCard->size());
+    const QRect list(w.grdEmployees->mapToGlobal(QPoint(0, 0)), w.grdEmployees->size());
+    EXPECT_FALSE(shown.intersects(status)) << "over the status line";
+    EXPECT_FALSE(shown.intersects(list)) << "over the list";
+    EXPECT_TRUE(card.contains(shown.center()));
+    EXPECT_TRUE(screen.contains(shown));
 }
 
 TEST_F(MainWindowScreenTest, OnlyTheLastNameClickedIsHighlighted)

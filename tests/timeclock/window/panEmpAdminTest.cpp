@@ -73,6 +73,41 @@ TEST_F(panEmpAdminTest, ShowingAnEmployeeFillsNameLegendBoxesAndYears)
     EXPECT_EQ(msg, QStringLiteral("Employed for: 4.25 Yrs"));
 }
 
+TEST_F(panEmpAdminTest, EveryBalanceShowsWholeFromItsFirstDigit)
+{
+    ASSERT_TRUE(p.VmAdoCn->Execute(QStringLiteral("UPDATE Employees SET VacationHrsAvailable = 110.99,"
+                                                  " SickHrsAvailable = -1110.9999, HrsPerDay = 8888.25 WHERE EmployeeId = 1"),
+                                   {}));
+    panEmpAdmin pan(p);
+    pan.show();
+    pan.DisplayEmpInfo(table, Row(1), kNow);
+    pan.txtEmpAdmin[3]->setText(QStringLiteral("-88.5"));
+    EXPECT_EQ(pan.txtEmpAdmin[0]->text(), QStringLiteral("110.99"));
+    for (int i = 0; i < 4; ++i) {
+        QLineEdit* box = pan.txtEmpAdmin[i];
+        EXPECT_LE(box->fontMetrics().horizontalAdvance(box->text()) + 1, LineEditRoom(*box)) << box->text().toStdString();
+        // The box stands inside the panel, right of its caption, and the break box's "Hrs" after it.
+        EXPECT_LE(box->geometry().right(), box->parentWidget()->minimumWidth()) << i;
+    }
+    EXPECT_GT(pan.lblEmpAdmin[9]->x(), pan.txtEmpAdmin[3]->geometry().right());
+    EXPECT_GT(pan.txtEmpAdmin[0]->x(), pan.lblEmpAdmin[3]->x() + pan.lblEmpAdmin[3]->fontMetrics().horizontalAdvance(pan.lblEmpAdmin[3]->text()));
+}
+
+TEST_F(panEmpAdminTest, ALongNameOfTheEmployeeShownIsReadWhole)
+{
+    ASSERT_TRUE(p.VmAdoCn->Execute(QStringLiteral("UPDATE Employees SET FirstName = 'Thi Minh', MI = 'Y',"
+                                                  " LastName = 'Abernathy-Llewellyn' WHERE EmployeeId = 1"),
+                                   {}));
+    ASSERT_TRUE(table.Refresh());
+    panEmpAdmin pan(p);
+    pan.show();
+    pan.DisplayEmpInfo(table, Row(1), kNow);
+    const QLabel* name = pan.lblEmpAdmin[2];
+    EXPECT_EQ(name->text(), QStringLiteral("Thi Minh Y Abernathy-Llewellyn"));
+    EXPECT_GE(name->contentsRect().width(), name->fontMetrics().horizontalAdvance(name->text()));
+    EXPECT_LE(name->geometry().right(), name->parentWidget()->minimumWidth());
+}
+
 TEST_F(panEmpAdminTest, ANewEmployeeShowsEmptyBoxesAndOnlyAChangedBoxIsStored)
 {
     panEmpAdmin pan(p);
