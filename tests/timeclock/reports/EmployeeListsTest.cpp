@@ -159,8 +159,9 @@ TEST_F(EmployeeListsTest, TheScreenPageSaysHowManyPagesThePrinterHas)
     EXPECT_LE(line->geometry().bottom(), ctx.ScrnPrint().viewport()->geometry().top());
     // Nor under the page's scroll bar: the line is read whole.
     const QScrollBar* bar = ctx.ScrnPrint().verticalScrollBar();
-    if (bar->isVisible())
+    if (bar->isVisible()) {
         EXPECT_LT(line->geometry().right(), bar->mapTo(&ctx.ScrnPrint(), QPoint(0, 0)).x());
+    }
 
     // The next report, of one page, says nothing of pages.
     SetPrintablePage(ctx.Printer, 12220, 15000);
