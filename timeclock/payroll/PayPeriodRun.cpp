@@ -88,7 +88,7 @@ bool SameFinishedRows(std::vector<PostableRow> counted, const std::vector<ReadSe
         paid.push_back(row.TrxId);
     std::vector<qint64> closable;
     for (const ReadSession& s : read) {
-        if (s.Open() && !s.TimeOut.isNull())
+        if (s.Open && !s.TimeOut.isNull())
             closable.push_back(s.TrxId);
     }
     std::sort(paid.begin(), paid.end());
@@ -291,23 +291,20 @@ QString PpEndsText(const QDate& lastDay)
     return ado::IsoDateTime(DayEnd(lastDay));
 }
 
-bool ReadSession::Open() const
-{
-    return !Posted.isNull() && Posted.toLongLong() == 0;
-}
-
 std::optional<std::vector<ReadSession>> ReadSessions(ado::Connection& VmAdoCn, qint64 EmployeeId, const QDateTime& from,
                                                      const QDateTime& to)
 {
     ado::ResultRows rs;
-    if (!VmAdoCn.Run(QStringLiteral("Select TrxId, SessionType, TimeIn, TimeOut, Hours, Posted From TimeClock Where EmployeeId = ? "
-                                    "And TimeIn >= ? And TimeIn <= ? Order By TimeIn, TrxId"),
+    // Open as the hours computation reads it: by the database's own comparison with 0.
+    if (!VmAdoCn.Run(QStringLiteral("Select TrxId, SessionType, TimeIn, TimeOut, Hours, Posted, Posted = 0 From TimeClock "
+                                    "Where EmployeeId = ? And TimeIn >= ? And TimeIn <= ? Order By TimeIn, TrxId"),
                      {EmployeeId, ado::IsoDateTime(from), ado::IsoDateTime(to)}, VmAdoCn.CommandTimeout(), &rs))
         return std::nullopt;
     std::vector<ReadSession> sessions;
     sessions.reserve(static_cast<std::size_t>(rs.Rows.size()));
     for (const QVariantList& r : rs.Rows)
-        sessions.push_back(ReadSession{r.value(0).toLongLong(), EmployeeId, r.value(1), r.value(2), r.value(3), r.value(4), r.value(5)});
+        sessions.push_back(ReadSession{r.value(0).toLongLong(), EmployeeId, r.value(1), r.value(2), r.value(3), r.value(4), r.value(5),
+                                       r.value(6).toLongLong() != 0});
     return sessions;
 }
 
@@ -327,7 +324,7 @@ std::optional<PeriodPosting> PostPeriod(ado::Connection& VmAdoCn, const std::vec
         if (s.PunchedIn())
             continue;
         int found = 0;
-        if (s.Open()) {
+        if (s.Open) {
             if (!VmAdoCn.Execute(QStringLiteral("Update TimeClock Set Posted = -1, PpEnds = ? Where TrxId = ? And EmployeeId = ? "
                                                 "And Posted = 0 And TimeOut Is Not Null And SessionType Is ? "
                                                 "And TimeIn Is ? And TimeOut Is ? And Hours Is ?"),

@@ -40,11 +40,11 @@ struct ReadSession {
     QVariant TimeOut;
     QVariant Hours;
     QVariant Posted;
-
     // Open as the hours computation counts it: Posted is 0.
-    bool Open() const;
+    bool Open = false;
+
     // Still punched in when it was read: neither paid nor closed, so no change to it matters.
-    bool PunchedIn() const { return Open() && TimeOut.isNull(); }
+    bool PunchedIn() const { return Open && TimeOut.isNull(); }
 };
 
 // Every session of the employee with from <= TimeIn <= to, as stored, ordered by TimeIn.

@@ -179,10 +179,21 @@ TEST_F(PayPeriodRunTest, RowWrittenByAnotherClockAfterTheComputationIsNotPosted)
             written = other.LastInsertId();
         }
     };
-    ASSERT_EQ(Run(QStringLiteral("Post")).End, PayPeriodEnd::Finished);
+    const PayPeriodOutcome first = Run(QStringLiteral("Post"));
+    ASSERT_EQ(first.End, PayPeriodEnd::Finished);
+    EXPECT_EQ(first.StatusText, QStringLiteral("The PayPeriod has been closed"));
     ASSERT_NE(written, 0);
     EXPECT_EQ(Rows(QStringLiteral("SELECT Posted FROM TimeClock WHERE TrxId = ?"), {written}), QStringList{QStringLiteral("0")});
     EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM TimeClock WHERE Posted = -1")), QStringList{QStringLiteral("3")});
+
+    // It was not in that run: the next Final Report pays it and closes it, as one written just after the close.
+    hooks.ProgressStep = nullptr;
+    const PayPeriodOutcome next = Run(QStringLiteral("Post"), QStringLiteral("next.pdf"));
+    ASSERT_EQ(next.End, PayPeriodEnd::Finished);
+    EXPECT_EQ(next.RowsClosed, 1);
+    EXPECT_TRUE(PdfText(folder.FilePath(QStringLiteral("next.pdf"))).simplified().contains(QStringLiteral("Archer, Ann 0.00 0.00 0.00 4.00 0.00 $50.00")))
+        << PdfText(folder.FilePath(QStringLiteral("next.pdf"))).toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Posted FROM TimeClock WHERE TrxId = ?"), {written}), QStringList{QStringLiteral("-1")});
 }
 
 TEST_F(PayPeriodRunTest, NegativeWagesGiveNoLineNoExportAndNoPosting)
