@@ -1,4 +1,5 @@
 #include "platform/ado/Connection.h"
+#include "platform/ado/Transaction.h"
 #include "platform/dialogs/Dialogs.h"
 #include "timeclock/clock/Hours.h"
 #include "timeclock/clock/HoursSource.h"
@@ -132,19 +133,25 @@ Database& Data(int employees)
 }
 
 // The database work of a run through the program's own routines: each employee's period
-// computation, which reads the rows posting closes, and, for Post, the posting.
+// computation and, for Post, the sessions it read, which the close checks and closes.
 bool DatabaseWork(Database& db, bool post)
 {
     const QDateTime end = DayEnd(PeriodEnd);
-    std::vector<PostableRow> finished;
+    std::vector<ReadSession> read;
     for (qint64 id = 1; id <= db.Employees(); ++id) {
+        ado::Transaction reads(db.Cn());
         DatabaseHoursSource source(db.Cn());
-        source.FinishedOpenRows = &finished;
         const HoursResult r = GetHoursWorked(source, id, end, false, OvertimeWeekly);
         if (!r.Ok)
             return false;
+        if (post) {
+            auto sessions = ReadSessions(db.Cn(), id, r.SpanStart.date(), end);
+            if (!sessions)
+                return false;
+            read.insert(read.end(), sessions->begin(), sessions->end());
+        }
     }
-    return !post || PostPeriod(db.Cn(), finished, PeriodEnd);
+    return !post || PostPeriod(db.Cn(), read, PeriodEnd);
 }
 
 // The floor: the same reads and writes as raw SQLite statements, prepared once.

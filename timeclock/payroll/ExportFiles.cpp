@@ -4,13 +4,14 @@
 #include "platform/format/DateText.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryFile>
 
 #include <array>
 #include <cerrno>
-#include <filesystem>
+#include <cstdio>
 #include <system_error>
 
 #include <unistd.h>
@@ -124,7 +125,19 @@ QString QuickBooksNoteText(int OvertimeMethod)
     return text;
 }
 
-ExportFile::ExportFile() = default;
+ExportFileIo SystemFileIo()
+{
+    return ExportFileIo{
+        [](int fd, const void* data, std::size_t size) { return ::write(fd, data, size); },
+        [](int fd) { return ::fsync(fd); },
+        [](const char* from, const char* to) { return std::rename(from, to); },
+    };
+}
+
+ExportFile::ExportFile(ExportFileIo io)
+    : io_(std::move(io))
+{
+}
 
 ExportFile::~ExportFile()
 {
@@ -162,7 +175,7 @@ bool ExportFile::IsOpen() const
 
 bool ExportFile::Write(const QString& text)
 {
-    if (!file_ || !error_.isEmpty())
+    if (!file_ || !error_.isEmpty() || synced_)
         return false;
     const QByteArray bytes = cp1252::Encode(text);
     // Straight to the file, not through a buffer: a full disk or a cut write is known at the line
@@ -171,7 +184,7 @@ bool ExportFile::Write(const QString& text)
     const char* next = bytes.constData();
     qsizetype left = bytes.size();
     while (left > 0) {
-        const ssize_t written = ::write(file_->handle(), next, static_cast<std::size_t>(left));
+        const ssize_t written = io_.Write(file_->handle(), next, static_cast<std::size_t>(left));
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0) {
@@ -184,23 +197,39 @@ bool ExportFile::Write(const QString& text)
     return true;
 }
 
-bool ExportFile::Commit()
+bool ExportFile::Sync()
 {
     if (!file_ || !error_.isEmpty())
         return false;
     // Some file systems report a full disk only when the data goes out to it.
-    if (::fsync(file_->handle()) != 0) {
+    if (io_.Sync(file_->handle()) != 0) {
         error_ = SystemReason(errno);
         return false;
     }
+    // Whatever has taken the chosen name meanwhile is found now, while nothing depends on the file.
+    const QFileInfo target(path_);
+    if (target.isDir()) {
+        error_ = QStringLiteral("%1 is a folder").arg(QDir::toNativeSeparators(target.absoluteFilePath()));
+        return false;
+    }
+    if (::access(QFile::encodeName(target.absolutePath()).constData(), W_OK) != 0) {
+        error_ = SystemReason(errno);
+        return false;
+    }
+    synced_ = true;
+    return true;
+}
+
+bool ExportFile::PutInPlace()
+{
+    if (!file_ || !error_.isEmpty() || !synced_)
+        return false;
     const QString temporary = file_->fileName();
     file_->close();
     // A plain rename replaces an older file of that name in one step.
-    std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(temporary.toStdWString()),
-                            std::filesystem::path(QFileInfo(path_).absoluteFilePath().toStdWString()), ec);
-    if (ec) {
-        error_ = QString::fromStdString(ec.message());
+    if (io_.Rename(QFile::encodeName(temporary).constData(), QFile::encodeName(QFileInfo(path_).absoluteFilePath()).constData())
+        != 0) {
+        error_ = SystemReason(errno);
         return false;
     }
     file_->setAutoRemove(false);
@@ -208,7 +237,24 @@ bool ExportFile::Commit()
     return true;
 }
 
+bool ExportFile::Commit()
+{
+    return Sync() && PutInPlace();
+}
+
+QString ExportFile::Keep()
+{
+    if (!file_)
+        return QString();
+    const QString temporary = file_->fileName();
+    file_->close();
+    file_->setAutoRemove(false);
+    file_.reset();
+    return temporary;
+}
+
 void ExportFile::Discard()
 {
     file_.reset();
+    synced_ = false;
 }

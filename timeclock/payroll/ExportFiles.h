@@ -6,7 +6,11 @@
 #include <QDate>
 #include <QString>
 
+#include <cstddef>
+#include <functional>
 #include <memory>
+
+#include <sys/types.h>
 
 class QTemporaryFile;
 
@@ -61,12 +65,22 @@ inline const QString QuickBooksNoteTitle = QStringLiteral("Note:");
 QString QuickBooksNoteText(int OvertimeMethod);
 
 
+// How the export file reaches the disk: the system's own calls, which a test replaces with a
+// system that takes a write only in part or reports a full disk when the data goes out.
+struct ExportFileIo {
+    std::function<ssize_t(int fd, const void* data, std::size_t size)> Write;
+    std::function<int(int fd)> Sync;
+    std::function<int(const char* from, const char* to)> Rename;
+};
+ExportFileIo SystemFileIo();
+
 // The export file of one run. It is written under a temporary name beside the chosen one, readable
 // and writable by its owner only (it holds social security numbers), and takes the chosen name
-// only on Commit, so a run that fails never leaves a half file there.
+// only once it is whole on the disk, so a run that fails never leaves a half file there and a
+// file of that name stays as it was.
 class ExportFile {
 public:
-    ExportFile();
+    explicit ExportFile(ExportFileIo io = SystemFileIo());
     ~ExportFile();
     ExportFile(const ExportFile&) = delete;
     ExportFile& operator=(const ExportFile&) = delete;
@@ -78,14 +92,24 @@ public:
     QString FileName() const { return path_; }
     // False once any write failed; later writes are refused.
     bool Write(const QString& text);
-    // Flushes and renames the file into place, replacing an older file of that name.
+    // Sends the lines to the disk, which is where some file systems report a full disk, and makes
+    // sure the chosen name can still be taken: after this, only PutInPlace is left to do.
+    bool Sync();
+    // Renames the synced file into place, replacing an older file of that name in one step.
+    bool PutInPlace();
+    // Sync and PutInPlace together.
     bool Commit();
+    // Leaves the temporary file on the disk and gives its name: the lines of a period already
+    // closed are never thrown away because their file could not take its name.
+    QString Keep();
     // Removes the temporary file; the chosen name is untouched.
     void Discard();
     QString Error() const { return error_; }
 
 private:
+    ExportFileIo io_;
     std::unique_ptr<QTemporaryFile> file_;
     QString path_;
     QString error_;
+    bool synced_ = false;
 };

@@ -9,10 +9,16 @@
 #include "timeclock/clock/EmployeeList.h"
 #include "timeclock/clock/Hours.h"
 #include "timeclock/clock/HoursSource.h"
+#include "timeclock/clock/OvertimeRules.h"
 #include "timeclock/payroll/ExportFiles.h"
 #include "timeclock/reports/PayPeriodReport.h"
 #include "timeclock/reports/PrintRoutines.h"
 #include "timeclock/reports/ReportPage.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -37,7 +43,9 @@ struct EmployeeWork {
     Currency TotalHours;
     std::vector<PayPeriodDetailRow> Detail;
     QString ExportText;
-    std::vector<PostableRow> Finished; // the rows the figures counted that posting closes
+    // Every session the figures, the detail and the export were made from, as read: what the
+    // close finds unchanged before it closes the open finished ones.
+    std::vector<ReadSession> Read;
 };
 
 ExportDay DayOf(const QDate& day, const HoursResult& r)
@@ -45,36 +53,47 @@ ExportDay DayOf(const QDate& day, const HoursResult& r)
     return ExportDay{day, r.Regular, r.Overtime, r.DoubleTime, r.Sick, r.Vacation, r.Holiday, r.TotalWages};
 }
 
-// The sessions of the days from firstDay to the end, as the figures read them (DayBoundsOf).
-std::optional<std::vector<PayPeriodDetailRow>> ReadDetail(ado::Connection& cn, qint64 EmployeeId, const QDate& firstDay,
-                                                          const QDateTime& to)
+std::optional<std::vector<PayPeriodDetailRow>> DetailOf(const std::vector<ReadSession>& sessions)
 {
-    ado::ResultRows rs;
-    if (!cn.Run(QStringLiteral("Select TimeIn, TimeOut, Hours, SessionType, Posted From TimeClock Where EmployeeId = ? "
-                               "And TimeIn >= ? And TimeIn <= ? Order By TimeIn, TrxId"),
-                {EmployeeId, StoredText(DayBoundsOf(firstDay).Start), ado::IsoDateTime(to)}, cn.CommandTimeout(), &rs))
-        return std::nullopt;
     std::vector<PayPeriodDetailRow> rows;
-    rows.reserve(static_cast<std::size_t>(rs.Rows.size()));
-    for (const QVariantList& r : rs.Rows) {
+    rows.reserve(sessions.size());
+    for (const ReadSession& s : sessions) {
         PayPeriodDetailRow row;
-        const auto timeIn = ClockSecondsFromStored(r.value(0));
+        const auto timeIn = ClockSecondsFromStored(s.TimeIn);
         if (!timeIn)
             return std::nullopt;
         row.TimeIn = FromClockSeconds(*timeIn);
-        if (const auto timeOut = ClockSecondsFromStored(r.value(1)))
+        if (const auto timeOut = ClockSecondsFromStored(s.TimeOut))
             row.TimeOut = FromClockSeconds(*timeOut);
-        if (!r.value(2).isNull()) {
-            const auto hours = Currency::FromStored(r.value(2));
+        if (!s.Hours.isNull()) {
+            const auto hours = Currency::FromStored(s.Hours);
             if (!hours)
                 return std::nullopt;
             row.Hours = *hours;
         }
-        row.SessionType = Text(r.value(3));
-        row.Posted = r.value(4).toLongLong() != 0;
+        row.SessionType = Text(s.SessionType);
+        row.Posted = s.Posted.toLongLong() != 0;
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+// The close may take only what the figures paid: the open finished sessions the whole-period
+// computation counted are exactly those of the sessions read beside it.
+bool SameFinishedRows(std::vector<PostableRow> counted, const std::vector<ReadSession>& read)
+{
+    std::vector<qint64> paid;
+    paid.reserve(counted.size());
+    for (const PostableRow& row : counted)
+        paid.push_back(row.TrxId);
+    std::vector<qint64> closable;
+    for (const ReadSession& s : read) {
+        if (s.Open && !s.TimeOut.isNull())
+            closable.push_back(s.TrxId);
+    }
+    std::sort(paid.begin(), paid.end());
+    std::sort(closable.begin(), closable.end());
+    return paid == closable;
 }
 
 // The employee's export lines: one computation per day from the day of the earliest open
@@ -99,18 +118,27 @@ std::optional<QString> ExportDays(DatabaseHoursSource& source, qint64 EmployeeId
 }
 
 EmployeeWork Gather(ado::Connection& cn, const Employee& e, const PayPeriodRequest& request, const QDateTime& periodEnd,
-                    ExportKind kind)
+                    ExportKind kind, bool post)
 {
     EmployeeWork w;
     w.Summary.Name = ReportName(e.Fields.LastName, e.Fields.FirstName, e.Fields.MI);
+    const auto failed = [&w] {
+        w.Ok = false;
+        return std::move(w);
+    };
+    // One read transaction for the employee: the figures, the detail, the export and the sessions
+    // the close checks all come from one state of the database, whatever another clock commits
+    // meanwhile, and other clocks wait no longer than one employee's reads.
+    ado::Transaction reads(cn);
+    if (!reads.IsActive())
+        return failed();
     DatabaseHoursSource source(cn);
-    source.FinishedOpenRows = &w.Finished;
+    std::vector<PostableRow> counted;
+    source.FinishedOpenRows = &counted;
     const HoursResult r = GetHoursWorked(source, e.EmployeeId, periodEnd, false, request.OvertimeMethod);
     source.FinishedOpenRows = nullptr;
-    if (!r.Ok) {
-        w.Ok = false;
-        return w;
-    }
+    if (!r.Ok)
+        return failed();
     if (r.TotalWages < Currency()) {
         w.PassedOver = true;
         return w;
@@ -123,22 +151,30 @@ EmployeeWork Gather(ado::Connection& cn, const Employee& e, const PayPeriodReque
     w.Summary.Holiday = r.Holiday;
     w.Summary.WagesText = r.TotalWagesText;
     w.TotalHours = r.TotalHours;
-    if (request.IncludeDetail && r.TotalHours > Currency()) {
-        auto detail = ReadDetail(cn, e.EmployeeId, r.SpanStart.date(), periodEnd);
-        if (!detail) {
-            w.Ok = false;
-            return w;
+    const bool detail = request.IncludeDetail && r.TotalHours > Currency();
+    if (detail || post) {
+        auto sessions = ReadSessions(cn, e.EmployeeId, r.SpanStart.date(), periodEnd);
+        if (!sessions)
+            return failed();
+        if (detail) {
+            auto rows = DetailOf(*sessions);
+            if (!rows)
+                return failed();
+            w.Detail = std::move(*rows);
         }
-        w.Detail = std::move(*detail);
+        if (post) {
+            if (!SameFinishedRows(std::move(counted), *sessions))
+                return failed();
+            w.Read = std::move(*sessions);
+        }
     }
     if (kind != ExportKind::None) {
         auto text = ExportDays(source, e.EmployeeId, e.Fields, kind, periodEnd, request.OvertimeMethod);
-        if (!text) {
-            w.Ok = false;
-            return w;
-        }
+        if (!text)
+            return failed();
         w.ExportText = std::move(*text);
     }
+    reads.Commit();
     return w;
 }
 
@@ -159,34 +195,76 @@ std::optional<std::vector<Employee>> ReadEmployees(ado::Connection& cn)
     return employees;
 }
 
-QString Employees(int n)
-{
-    return n == 1 ? QStringLiteral("1 employee") : QStringLiteral("%1 employees").arg(n);
-}
-
 QString Sessions(int n)
 {
     return n == 1 ? QStringLiteral("1 session") : QStringLiteral("%1 sessions").arg(n);
 }
 
+// A long list is cut after a few names: the report and the box name them all.
+QString NameList(const QStringList& names)
+{
+    constexpr int shown = 5;
+    if (names.size() <= shown)
+        return names.join(QStringLiteral("; "));
+    return names.mid(0, shown).join(QStringLiteral("; ")) + QStringLiteral(" and %1 more").arg(names.size() - shown);
+}
+
 QString ClosingText(const PayPeriodOutcome& o, bool post, const QString& postingError)
 {
     QString text;
-    if (!post)
+    if (!post) {
         text = QStringLiteral("Don't forget to close the PayPeriod (print the Final Report) when done proofing");
-    else if (o.PostingFailed)
+    } else if (o.PostingFailed) {
         text = QStringLiteral("The PayPeriod has not been closed, no session was posted (%1): print the Final Report again")
                    .arg(postingError);
-    else if (o.RowsChanged == 0)
+    } else if (o.RowsChanged > 0) {
+        QStringList employees;
+        for (const QString& line : o.ChangedSessions) {
+            const QString name = line.section(QStringLiteral(": "), 0, 0);
+            if (!employees.contains(name))
+                employees << name;
+        }
+        text = QStringLiteral("The PayPeriod has not been closed and no export file was written: %1 of %2 changed elsewhere "
+                              "after this Final Report read them; print the Final Report again")
+                   .arg(Sessions(o.RowsChanged), NameList(employees));
+    } else if (o.RowsClosed > 0) {
         text = QStringLiteral("The PayPeriod has been closed");
-    else
-        text = QStringLiteral("The PayPeriod has been closed except for %1 changed by another clock after they were counted: "
-                              "they stay open for the next Final Report")
-                   .arg(Sessions(o.RowsChanged));
-    if (o.NotComputed > 0)
-        text += QStringLiteral("; the hours of %1 could not be read and were left out (not exported%2)")
-                    .arg(Employees(o.NotComputed), post ? QStringLiteral(", not closed") : QString());
+    } else {
+        text = QStringLiteral("No session has been closed: the PayPeriod holds no finished session to close");
+    }
+    if (!o.LeftOut.isEmpty())
+        text += QStringLiteral("; left out, their hours could not be read (not exported%1): %2")
+                    .arg(post ? QStringLiteral(", not closed") : QString(), NameList(o.LeftOut));
     return text;
+}
+
+// "Archer, Ann: 1/9/2024 8:00:00 AM": the session by its start as it was read.
+QString SessionText(const QString& name, const ReadSession& s)
+{
+    const auto timeIn = ClockSecondsFromStored(s.TimeIn);
+    return name + QStringLiteral(": ") + (timeIn ? datetext::GeneralDate(FromClockSeconds(*timeIn)) : Text(s.TimeIn));
+}
+
+QString ChangedSessionsText(const QStringList& sessions)
+{
+    constexpr int shown = 20;
+    QString text = QStringLiteral("Another clock changed, deleted or closed these sessions after this Final Report read them:\r\n\r\n");
+    for (int i = 0; i < sessions.size() && i < shown; ++i)
+        text += sessions[i] + QStringLiteral("\r\n");
+    if (sessions.size() > shown)
+        text += QStringLiteral("and %1 more\r\n").arg(sessions.size() - shown);
+    return text + QStringLiteral("\r\nNothing has been closed and no export file was written. Print the Final Report again: "
+                                 "this report is not the period's Final Report.");
+}
+
+// The first page of a report whose method computes nothing says why its figures are all 0.
+QStringList NoticeOf(int OvertimeMethod)
+{
+    if (MethodComputesHours(OvertimeMethod))
+        return {};
+    const QString why = MethodComputesNoHoursText(OvertimeMethod);
+    const int cut = why.indexOf(QStringLiteral(": "));
+    return {why.left(cut + 1), why.mid(cut + 2)};
 }
 
 void Call(const std::function<void()>& f)
@@ -213,29 +291,80 @@ QString PpEndsText(const QDate& lastDay)
     return ado::IsoDateTime(DayEnd(lastDay));
 }
 
-std::optional<PeriodPosting> PostPeriod(ado::Connection& VmAdoCn, const std::vector<PostableRow>& rows, const QDate& lastDay)
+std::optional<std::vector<ReadSession>> ReadSessions(ado::Connection& VmAdoCn, qint64 EmployeeId, const QDate& firstDay,
+                                                     const QDateTime& to)
+{
+    ado::ResultRows rs;
+    // Open as the hours computation reads it: by the database's own comparison with 0.
+    if (!VmAdoCn.Run(QStringLiteral("Select TrxId, SessionType, TimeIn, TimeOut, Hours, Posted, Posted = 0 From TimeClock "
+                                    "Where EmployeeId = ? And TimeIn >= ? And TimeIn <= ? Order By TimeIn, TrxId"),
+                     {EmployeeId, StoredText(DayBoundsOf(firstDay).Start), ado::IsoDateTime(to)}, VmAdoCn.CommandTimeout(), &rs))
+        return std::nullopt;
+    std::vector<ReadSession> sessions;
+    sessions.reserve(static_cast<std::size_t>(rs.Rows.size()));
+    for (const QVariantList& r : rs.Rows)
+        sessions.push_back(ReadSession{r.value(0).toLongLong(), EmployeeId, r.value(1), r.value(2), r.value(3), r.value(4), r.value(5),
+                                       r.value(6).toLongLong() != 0});
+    return sessions;
+}
+
+std::optional<PeriodPosting> PostPeriod(ado::Connection& VmAdoCn, const std::vector<ReadSession>& read, const QDate& lastDay)
 {
     // One transaction for the whole period: an interrupted close leaves nothing half closed, and
-    // a Final Report run again pays everybody as the first one did. Rows are closed by primary
-    // key, so even a large period holds punches back only briefly.
+    // a Final Report run again pays everybody as the first one did. Each session is found by its
+    // primary key together with every value the run read, so a session another clock changed,
+    // deleted, closed or reopened is found out, posted ones too: their hours were counted toward
+    // overtime.
     ado::Transaction trans(VmAdoCn, true);
     if (!trans.IsActive())
         return std::nullopt;
     const QString ends = PpEndsText(lastDay);
     PeriodPosting posting;
-    for (const PostableRow& row : rows) {
-        int closed = 0;
-        if (!VmAdoCn.Execute(QStringLiteral("Update TimeClock Set Posted = -1, PpEnds = ? Where TrxId = ? And EmployeeId = ? "
-                                            "And Posted = 0 And TimeOut Is Not Null "
-                                            "And TimeIn Is ? And TimeOut Is ? And Hours Is ?"),
-                             {ends, row.TrxId, row.EmployeeId, row.TimeIn, row.TimeOut, row.Hours}, &closed))
+    for (const ReadSession& s : read) {
+        if (s.PunchedIn())
+            continue;
+        int found = 0;
+        if (s.Open) {
+            if (!VmAdoCn.Execute(QStringLiteral("Update TimeClock Set Posted = -1, PpEnds = ? Where TrxId = ? And EmployeeId = ? "
+                                                "And Posted = 0 And TimeOut Is Not Null And SessionType Is ? "
+                                                "And TimeIn Is ? And TimeOut Is ? And Hours Is ?"),
+                                 {ends, s.TrxId, s.EmployeeId, s.SessionType, s.TimeIn, s.TimeOut, s.Hours}, &found))
+                return std::nullopt;
+            posting.Closed += found;
+        } else {
+            ado::ResultRows rs;
+            if (!VmAdoCn.Run(QStringLiteral("Select 1 From TimeClock Where TrxId = ? And EmployeeId = ? And Posted Is ? "
+                                            "And SessionType Is ? And TimeIn Is ? And TimeOut Is ? And Hours Is ?"),
+                             {s.TrxId, s.EmployeeId, s.Posted, s.SessionType, s.TimeIn, s.TimeOut, s.Hours},
+                             VmAdoCn.CommandTimeout(), &rs))
+                return std::nullopt;
+            found = static_cast<int>(rs.Rows.size());
+        }
+        if (found == 0)
+            posting.Changed.push_back(s);
+    }
+    if (!posting.Changed.empty()) {
+        if (!trans.Rollback())
             return std::nullopt;
-        posting.Closed += closed;
+        posting.Closed = 0;
+        return posting;
     }
     if (!trans.Commit())
         return std::nullopt;
-    posting.Changed = static_cast<int>(rows.size()) - posting.Closed;
     return posting;
+}
+
+bool MethodComputesHours(int OvertimeMethod)
+{
+    return OvertimeMethod == OvertimeWeekly || OvertimeMethod == OvertimeDaily || OvertimeMethod == OvertimeNone;
+}
+
+QString MethodComputesNoHoursText(int OvertimeMethod)
+{
+    const QString caption = OvtMethodCaption(OvertimeMethod);
+    return (caption.isEmpty() ? QStringLiteral("The overtime method in force")
+                              : QStringLiteral("The overtime method \"%1\"").arg(caption))
+        + QStringLiteral(" computes no hours: choose another in \"Change how overtime is calculated\"");
 }
 
 PayPeriodOutcome RptProcessTimeCards(PrintContext& ctx, ado::Connection& VmAdoCn, const PayPeriodRequest& request,
@@ -258,9 +387,19 @@ PayPeriodOutcome RptProcessTimeCards(PrintContext& ctx, ado::Connection& VmAdoCn
     status(ProcessingText);
     Call(hooks.Yield);
 
+    // Closing a period the method pays nothing of would close its hours unpaid.
+    if (post && !MethodComputesHours(request.OvertimeMethod)) {
+        const QString why = MethodComputesNoHoursText(request.OvertimeMethod);
+        dialogs::MsgBox(why + QStringLiteral(".\r\n\r\nA Final Report under it would close the period with nothing paid: nothing has "
+                                             "been closed and no export file was written."),
+                        dialogs::OkOnly | dialogs::Critical, NotClosedTitle);
+        return end(PayPeriodEnd::MethodComputesNothing,
+                   QStringLiteral("The PayPeriod has not been closed: ") + why.left(1).toLower() + why.mid(1));
+    }
+
     // The switches are taken once: a click in the panel during the run changes nothing of it.
     const ExportKind kind = request.Export ? ExportKindOf(request.ExportTo) : ExportKind::None;
-    ExportFile file;
+    ExportFile file(hooks.ExportIo);
     if (kind != ExportKind::None) {
         if (kind == ExportKind::Iif)
             dialogs::MsgBox(QuickBooksNoteText(request.OvertimeMethod), dialogs::OkOnly | dialogs::Information, QuickBooksNoteTitle);
@@ -305,20 +444,22 @@ PayPeriodOutcome RptProcessTimeCards(PrintContext& ctx, ado::Connection& VmAdoCn
                                                                          : QStringLiteral("Final Report for Pay Period Ending "))
         + request.PpEndingText;
     PayPeriodReport report(ctx, PayPeriodReport::Settings{title, request.IncludeDetail, outcome.ExportFileName,
-                                                          request.OvertimeMethod, hooks.Now, hooks.Yield});
+                                                          request.OvertimeMethod, hooks.Now, hooks.Yield, NoticeOf(request.OvertimeMethod)});
 
     const int count = static_cast<int>(employees->size());
     if (hooks.ProgressBegin)
         hooks.ProgressBegin(count);
     const auto progressEnd = [&] { Call(hooks.ProgressEnd); };
 
-    std::vector<PostableRow> postings;
+    std::vector<ReadSession> read;
+    QHash<qint64, QString> names;
     bool printed = report.Begin();
     for (int i = 0; printed && i < count; ++i) {
         const Employee& e = (*employees)[static_cast<std::size_t>(i)];
-        EmployeeWork w = Gather(VmAdoCn, e, request, periodEnd, kind);
+        EmployeeWork w = Gather(VmAdoCn, e, request, periodEnd, kind, post);
         if (!w.Ok) {
             ++outcome.NotComputed;
+            outcome.LeftOut << w.Summary.Name;
             printed = report.NotComputedLine(w.Summary.Name) && report.PpNextLine();
         } else if (!w.PassedOver) {
             ++outcome.Employees;
@@ -329,8 +470,10 @@ PayPeriodOutcome RptProcessTimeCards(PrintContext& ctx, ado::Connection& VmAdoCn
                 printed = report.PpNextLine();
             if (kind != ExportKind::None)
                 file.Write(w.ExportText);
-            if (post)
-                postings.insert(postings.end(), w.Finished.begin(), w.Finished.end());
+            if (post) {
+                names.insert(e.EmployeeId, w.Summary.Name);
+                read.insert(read.end(), std::make_move_iterator(w.Read.begin()), std::make_move_iterator(w.Read.end()));
+            }
         }
         if (hooks.ProgressStep)
             hooks.ProgressStep(i + 1);
@@ -345,24 +488,54 @@ PayPeriodOutcome RptProcessTimeCards(PrintContext& ctx, ado::Connection& VmAdoCn
                    QStringLiteral("The report stopped before it was finished: ") + report.Error()
                        + (post ? QStringLiteral("; the PayPeriod has not been closed") : QString()));
     }
-    // Nothing is closed unless the report and the export file are both whole.
-    if (kind != ExportKind::None && !file.Commit()) {
+    const auto exportFailed = [&] {
         progressEnd();
         dialogs::MsgBox(QStringLiteral("The export file could not be written:\r\n%1\r\n%2").arg(outcome.ExportFileName, file.Error()),
                         dialogs::OkOnly | dialogs::Critical, ExportFailedTitle);
         file.Discard();
         return end(PayPeriodEnd::ExportFailed, QStringLiteral("The export file could not be written")
                                                    + (post ? QStringLiteral("; the PayPeriod has not been closed") : QString()));
-    }
+    };
+    // The export is whole on the disk before anything closes, so a full disk closes nothing; it
+    // takes its name only once the close has committed, so no file of that name ever holds hours
+    // that stay open, and one that was there stays as it was when nothing is closed.
+    if (kind != ExportKind::None && !file.Sync())
+        return exportFailed();
     QString postingError;
     if (post) {
-        if (const auto posting = PostPeriod(VmAdoCn, postings, *lastDay)) {
+        const auto posting = PostPeriod(VmAdoCn, read, *lastDay);
+        if (posting) {
             outcome.RowsClosed = posting->Closed;
-            outcome.RowsChanged = posting->Changed;
+            outcome.RowsChanged = static_cast<int>(posting->Changed.size());
+            for (const ReadSession& s : posting->Changed)
+                outcome.ChangedSessions << SessionText(names.value(s.EmployeeId), s);
         } else {
             outcome.PostingFailed = true;
             postingError = VmAdoCn.LastError().Description;
         }
+        if (!posting || outcome.RowsChanged > 0) {
+            file.Discard();
+            progressEnd();
+            if (outcome.RowsChanged > 0) {
+                dialogs::MsgBox(ChangedSessionsText(outcome.ChangedSessions), dialogs::OkOnly | dialogs::Critical, NotClosedTitle);
+                return end(PayPeriodEnd::SessionsChanged, ClosingText(outcome, post, postingError));
+            }
+            return end(PayPeriodEnd::Finished, ClosingText(outcome, post, postingError));
+        }
+    }
+    if (kind != ExportKind::None && !file.PutInPlace()) {
+        if (outcome.RowsClosed == 0)
+            return exportFailed();
+        // The hours are closed: their lines must not be lost with the temporary file.
+        progressEnd();
+        outcome.KeptExportFile = file.Keep();
+        dialogs::MsgBox(QStringLiteral("The PayPeriod has been closed, but its export file could not take the name\r\n%1\r\n(%2).\r\n\r\n"
+                                       "Its lines are in\r\n%3\r\nGive that file the name above before importing it.")
+                            .arg(outcome.ExportFileName, file.Error(), outcome.KeptExportFile),
+                        dialogs::OkOnly | dialogs::Critical, ExportFailedTitle);
+        return end(PayPeriodEnd::ExportNotInPlace,
+                   ClosingText(outcome, post, postingError)
+                       + QStringLiteral("; the export file could not take its name: its lines are in ") + outcome.KeptExportFile);
     }
     progressEnd();
     return end(PayPeriodEnd::Finished, ClosingText(outcome, post, postingError));

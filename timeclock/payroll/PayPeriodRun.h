@@ -1,10 +1,13 @@
 #pragma once
 
 #include "timeclock/clock/HoursSource.h"
+#include "timeclock/payroll/ExportFiles.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 #include <functional>
 #include <optional>
@@ -27,16 +30,46 @@ std::optional<QDate> PayPeriodEndingDay(const QString& text);
 // The text PpEnds holds for a period that ends on lastDay: "2024-01-15 23:59:59".
 QString PpEndsText(const QDate& lastDay);
 
-struct PeriodPosting {
-    int Closed = 0;
-    // Rows another clock changed, closed or reopened after the figures were made: left open.
-    int Changed = 0;
+// A session as the run read it, its values as stored: what the report and the export were made
+// from, and what the close must find unchanged before it closes anything.
+struct ReadSession {
+    qint64 TrxId = 0;
+    qint64 EmployeeId = 0;
+    QVariant SessionType;
+    QVariant TimeIn;
+    QVariant TimeOut;
+    QVariant Hours;
+    QVariant Posted;
+    // Open as the hours computation counts it: Posted is 0.
+    bool Open = false;
+
+    // Still punched in when it was read: neither paid nor closed, so no change to it matters.
+    bool PunchedIn() const { return Open && TimeOut.isNull(); }
 };
 
-// Closes the period's sessions of every employee in one transaction: each row of rows that is
-// still open and finished and still holds the TimeIn, TimeOut and Hours the figures were made
-// from. nullopt when it failed: then nothing at all is closed.
-std::optional<PeriodPosting> PostPeriod(ado::Connection& VmAdoCn, const std::vector<PostableRow>& rows, const QDate& lastDay);
+// Every session of the employee stored from firstDay (its every time, as the figures read a day) to
+// `to`, as stored, ordered by TimeIn.
+std::optional<std::vector<ReadSession>> ReadSessions(ado::Connection& VmAdoCn, qint64 EmployeeId, const QDate& firstDay,
+                                                     const QDateTime& to);
+
+struct PeriodPosting {
+    int Closed = 0;
+    // Sessions another clock changed, deleted, closed or reopened after the run read them. When
+    // there is any, nothing was closed.
+    std::vector<ReadSession> Changed;
+};
+
+// Closes the period in one transaction, all or nothing. When every session of read still holds
+// what was read, every open finished one is closed; when any was changed, deleted, closed or
+// reopened meanwhile, nothing is closed and Changed names them. Sessions punched in when read are
+// neither looked at nor closed. nullopt when the close failed: then nothing is closed either.
+std::optional<PeriodPosting> PostPeriod(ado::Connection& VmAdoCn, const std::vector<ReadSession>& read, const QDate& lastDay);
+
+// Whether the overtime method computes any hours; a Final Report under one that does not would
+// close a period with nothing paid.
+bool MethodComputesHours(int OvertimeMethod);
+// Why no period can be paid under such a method, and what to do.
+QString MethodComputesNoHoursText(int OvertimeMethod);
 
 struct PayPeriodRequest {
     QString ProofOrPost;   // "Proof" or "Post"
@@ -56,6 +89,8 @@ struct PayPeriodHooks {
     std::function<void()> ProgressEnd;
     // The moment each page heading shows.
     std::function<QDateTime()> Now;
+    // How the export file reaches the disk.
+    ExportFileIo ExportIo = SystemFileIo();
 };
 
 enum class PayPeriodEnd {
@@ -68,6 +103,9 @@ enum class PayPeriodEnd {
     PrinterCancelled,
     ReportFailed,      // the printer failed part-way: nothing closed, no export file
     ExportFailed,      // the export file could not be written: nothing closed
+    MethodComputesNothing, // a Final Report under an overtime method that computes no hours: nothing closed
+    SessionsChanged,   // sessions the run read were changed elsewhere before the close: nothing closed, no export
+    ExportNotInPlace,  // closed, but the export file could not take its name: its lines are kept beside it
 };
 
 struct PayPeriodOutcome {
@@ -76,8 +114,14 @@ struct PayPeriodOutcome {
     int NotComputed = 0;  // whose hours could not be read: no figures, no export, not closed
     bool PostingFailed = false; // the closing failed: no row of the period was closed
     int RowsClosed = 0;
-    int RowsChanged = 0;  // changed by another clock after the figures: left open
+    int RowsChanged = 0;  // changed elsewhere after the run read them: nothing was closed
+    // "Archer, Ann: 1/9/2024 8:00:00 AM", one for each session changed elsewhere.
+    QStringList ChangedSessions;
+    // The names of the employees whose hours could not be read.
+    QStringList LeftOut;
     QString ExportFileName;
+    // Where the lines of a closed period are when the export file could not take its name.
+    QString KeptExportFile;
     // The closing text for the status panel.
     QString StatusText;
 };
@@ -87,6 +131,7 @@ inline const QString ExportDialogTitle = QStringLiteral("Where do you want to sa
 inline const QString NoEmployeesTitle = QStringLiteral("Unable to Proof/Post Salary");
 inline const QString NoEmployeesText = QStringLiteral("None of these employees have an hourly wage greater than or equal to zero!");
 inline const QString ExportFailedTitle = QStringLiteral("Unable to Export");
+inline const QString NotClosedTitle = QStringLiteral("The Pay Period Has Not Been Closed");
 
 PayPeriodOutcome RptProcessTimeCards(PrintContext& ctx, ado::Connection& VmAdoCn, const PayPeriodRequest& request,
                                      const PayPeriodHooks& hooks);

@@ -126,7 +126,13 @@ bool PayPeriodReport::Skip(int twips)
 bool PayPeriodReport::Begin()
 {
     pageBottom_ = static_cast<int>(std::lround(ctx_.Printer.ScaleHeight())) - PageBottomMargin;
-    return PrintPpHeader();
+    if (!PrintPpHeader())
+        return false;
+    for (const QString& line : settings_.Notice) {
+        if (!Text(NameX, line, 2) || !PpNextLine())
+            return false;
+    }
+    return settings_.Notice.isEmpty() || PpNextLine();
 }
 
 // The header's own line steps never start a page, so a page too short for its frame cannot loop.

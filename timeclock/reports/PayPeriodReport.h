@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -46,6 +47,8 @@ public:
         std::function<QDateTime()> Now;
         // Lets the window breathe once per detail row.
         std::function<void()> Yield;
+        // Lines the first page shows under its heading, before any employee.
+        QStringList Notice;
     };
 
     PayPeriodReport(PrintContext& ctx, Settings settings);

@@ -8,6 +8,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <vector>
+
 
 #include <gtest/gtest.h>
 
@@ -121,6 +124,30 @@ TEST(ExportFilesTest, WriteCutShortNamesTheSystemsReasonAndNeverTakesTheName)
     EXPECT_FALSE(QFileInfo::exists(path));
     file.Discard();
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+}
+
+// The system takes a write in part and the rest at the next call, as a pipe or a network file
+// system may: every byte reaches the file once and in order, and the write is reported whole.
+TEST(ExportFilesTest, WriteTheSystemTakesInPartThenWholeGoesOnFromWhereItStopped)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tlExport.csv"));
+    ExportFileIo io = SystemFileIo();
+    const auto system = io.Write;
+    std::vector<std::size_t> asked;
+    io.Write = [&](int fd, const void* data, std::size_t size) {
+        asked.push_back(size);
+        return system(fd, data, asked.size() == 1 ? std::min<std::size_t>(size, 7) : size);
+    };
+    ExportFile file(io);
+    ASSERT_TRUE(file.Open(path));
+    const QString text = QStringLiteral("Archer, Ann, , 123-45-6789, 8.00, 0.00, $100.00\r\nBaker, Bob, J, , 0.00, 0.00, $0.00\r\n");
+    EXPECT_TRUE(file.Write(text));
+    ASSERT_TRUE(file.Commit()) << file.Error().toStdString();
+    EXPECT_EQ(asked, (std::vector<std::size_t>{static_cast<std::size_t>(text.size()), static_cast<std::size_t>(text.size() - 7)}));
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), text.toLatin1());
 }
 
 }

@@ -6,6 +6,7 @@
 #include "support/LocalTimeZone.h"
 #include "timeclock/clock/Punch.h"
 #include "timeclock/clock/EmployeeList.h"
+#include "timeclock/clock/Hours.h"
 #include "timeclock/payroll/ExportFiles.h"
 #include "timeclock/payroll/PayPeriodRun.h"
 #include "timeclock/reports/PrintRoutines.h"
@@ -17,6 +18,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
+
+#include <cerrno>
 
 namespace {
 
@@ -53,12 +56,27 @@ protected:
 
     PayPeriodOutcome Export(const QString& ProofOrPost, const QString& entry, const QString& file)
     {
+        ExpectExport(ProofOrPost, entry, file);
+        return RptProcessTimeCards(ctx, *p.VmAdoCn, request, hooks);
+    }
+
+    // The dialogs of a run with the export, up to the printer; a test adds those that follow.
+    void ExpectExport(const QString& ProofOrPost, const QString& entry, const QString& file)
+    {
         request.Export = true;
         request.ExportTo = entry;
+        request.ProofOrPost = ProofOrPost;
         if (entry == IifExportEntry)
             script.ExpectMsgBox(QuickBooksNoteTitle, dialogs::Ok);
         script.ExpectSaveFile(ExportDialogTitle, file).Existing(dialogs::ExistingFile::AskToReplace);
-        return Run(ProofOrPost, ProofOrPost + QStringLiteral(".pdf"));
+        script.ExpectPrinter(QStringLiteral("Print"), folder.FilePath(ProofOrPost + QStringLiteral(".pdf")));
+    }
+
+    static void WriteFile(const QString& path, const QByteArray& bytes)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(bytes), bytes.size());
     }
 
     // A final run with the CSV export whose file cannot be written, and its message, which says why.
@@ -164,10 +182,21 @@ TEST_F(PayPeriodRunTest, RowWrittenByAnotherClockAfterTheComputationIsNotPosted)
             written = other.LastInsertId();
         }
     };
-    ASSERT_EQ(Run(QStringLiteral("Post")).End, PayPeriodEnd::Finished);
+    const PayPeriodOutcome first = Run(QStringLiteral("Post"));
+    ASSERT_EQ(first.End, PayPeriodEnd::Finished);
+    EXPECT_EQ(first.StatusText, QStringLiteral("The PayPeriod has been closed"));
     ASSERT_NE(written, 0);
     EXPECT_EQ(Rows(QStringLiteral("SELECT Posted FROM TimeClock WHERE TrxId = ?"), {written}), QStringList{QStringLiteral("0")});
     EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM TimeClock WHERE Posted = -1")), QStringList{QStringLiteral("3")});
+
+    // It was not in that run: the next Final Report pays it and closes it, as one written just after the close.
+    hooks.ProgressStep = nullptr;
+    const PayPeriodOutcome next = Run(QStringLiteral("Post"), QStringLiteral("next.pdf"));
+    ASSERT_EQ(next.End, PayPeriodEnd::Finished);
+    EXPECT_EQ(next.RowsClosed, 1);
+    EXPECT_TRUE(PdfText(folder.FilePath(QStringLiteral("next.pdf"))).simplified().contains(QStringLiteral("Archer, Ann 0.00 0.00 0.00 4.00 0.00 $50.00")))
+        << PdfText(folder.FilePath(QStringLiteral("next.pdf"))).toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Posted FROM TimeClock WHERE TrxId = ?"), {written}), QStringList{QStringLiteral("-1")});
 }
 
 TEST_F(PayPeriodRunTest, NegativeWagesGiveNoLineNoExportAndNoPosting)
@@ -194,8 +223,8 @@ TEST_F(PayPeriodRunTest, EmployeeWhoseHoursCannotBeReadIsNamedButNotCountedExpor
     const PayPeriodOutcome r = Export(QStringLiteral("Post"), CsvExportEntry, csv);
     ASSERT_EQ(r.End, PayPeriodEnd::Finished);
     EXPECT_EQ(r.NotComputed, 1);
-    EXPECT_EQ(r.StatusText, QStringLiteral("The PayPeriod has been closed; the hours of 1 employee could not be read and were "
-                                           "left out (not exported, not closed)"));
+    EXPECT_EQ(r.StatusText, QStringLiteral("The PayPeriod has been closed; left out, their hours could not be read (not exported, "
+                                           "not closed): Baker, Bob J."));
     const QString text = PdfText(folder.FilePath(QStringLiteral("Post.pdf"))).simplified();
     EXPECT_TRUE(text.contains(QStringLiteral("Baker, Bob J. Hours could not be read: not included, exported or closed")))
         << text.toStdString();
@@ -410,60 +439,115 @@ TEST_P(LastSecondTest, SessionStartingAtADaysLastSecondIsPaidExportedAndClosed)
 
 INSTANTIATE_TEST_SUITE_P(EveryComputedMethod, LastSecondTest, ::testing::Values(0, 1, 3));
 
-TEST_F(PayPeriodRunTest, DetailShowsTheSessionThatOpensTheSpanAtSundayMidnight)
+// The detail lists every session the summary paid, from the one that opens the span at Sunday
+// midnight to the one that starts at the period's last second.
+TEST_F(PayPeriodRunTest, DetailShowsTheSessionsAtBothEdgesOfTheSpan)
 {
     Session(bob, "2024-01-07 00:00:00", "2024-01-07 04:00:00", 4);
     Session(bob, "2024-01-09 08:00:00", "2024-01-09 10:00:00", 2);
+    Session(bob, "2024-01-13 23:59:59", "2024-01-14 03:59:59", 4);
     request.IncludeDetail = true;
     ASSERT_EQ(Run(QStringLiteral("Proof")).End, PayPeriodEnd::Finished);
     const QString text = PdfText(folder.FilePath(QStringLiteral("report.pdf")));
     EXPECT_TRUE(text.contains(QStringLiteral("1/7/2024 4:00:00 AM"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("$60.00"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("$100.00"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("1/13/2024 11:59:59 PM"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("1/14/2024 3:59:59 AM"))) << text.toStdString();
 }
 
-// Another clock changes a session after the run counted it and before the period is closed: the
-// session is left as the other clock left it and the closing text counts it.
-TEST_F(PayPeriodRunTest, SessionChangedByAnotherClockAfterItWasCountedStaysAsThatClockLeftIt)
+// Another clock changes, deletes, closes or reopens a session after the run read it and before the
+// period is closed: nothing at all is closed, the export file of that name stays as it was, the
+// session is as the other clock left it, and the clerk is told whose session changed.
+TEST_F(PayPeriodRunTest, SessionChangedElsewhereAfterItWasReadClosesNothingAndWritesNoExport)
 {
+    // Ann's first week holds a session an earlier period closed: its hours count toward overtime.
+    const qint64 earlier = Session(ann, "2024-01-07 08:00:00", "2024-01-07 12:00:00", 4, "HoursWorked", -1,
+                                   QStringLiteral("2024-01-07 23:59:59"));
     struct Change {
         const char* Name;
+        qint64 TrxId;
         const char* Sql;
-        const char* After;
-    };
-    const std::vector<Change> changes = {
-        {"hours corrected", "UPDATE TimeClock SET Hours = 10 WHERE TrxId = ?", "0|10|"},
-        {"punch-in moved", "UPDATE TimeClock SET TimeIn = '2024-01-09 07:00:00' WHERE TrxId = ?", "0|9|"},
-        {"punch-out taken back", "UPDATE TimeClock SET TimeOut = NULL WHERE TrxId = ?", "0|9|"},
-        {"closed for another period", "UPDATE TimeClock SET Posted = -1, PpEnds = '2024-01-06 23:59:59' WHERE TrxId = ?",
-         "-1|9|2024-01-06 23:59:59"},
+        const char* Session; // the changed session as the box names it
     };
     // Ann's 9 hours on Tuesday.
-    const qint64 changed = 2;
+    const qint64 tuesday = 2;
+    const std::vector<Change> changes = {
+        {"hours corrected", tuesday, "UPDATE TimeClock SET Hours = 10 WHERE TrxId = ?", "1/9/2024 8:00:00 AM"},
+        {"punch-in moved", tuesday, "UPDATE TimeClock SET TimeIn = '2024-01-09 07:00:00' WHERE TrxId = ?", "1/9/2024 8:00:00 AM"},
+        {"punch-out taken back", tuesday, "UPDATE TimeClock SET TimeOut = NULL WHERE TrxId = ?", "1/9/2024 8:00:00 AM"},
+        {"made a break", tuesday, "UPDATE TimeClock SET SessionType = 'Lunch/Break' WHERE TrxId = ?", "1/9/2024 8:00:00 AM"},
+        {"given to Bob", tuesday, "UPDATE TimeClock SET EmployeeId = 2 WHERE TrxId = ?", "1/9/2024 8:00:00 AM"},
+        {"deleted", tuesday, "DELETE FROM TimeClock WHERE TrxId = ?", "1/9/2024 8:00:00 AM"},
+        {"closed for another period", tuesday,
+         "UPDATE TimeClock SET Posted = -1, PpEnds = '2024-01-06 23:59:59' WHERE TrxId = ?", "1/9/2024 8:00:00 AM"},
+        {"earlier period reopened", earlier, "UPDATE TimeClock SET Posted = 0, PpEnds = '' WHERE TrxId = ?", "1/7/2024 8:00:00 AM"},
+    };
+    const QString csv = folder.FilePath(QStringLiteral("tlExport.csv"));
+    const QByteArray previousExport("Cole, Cora, , , 8.00, 0.00, $96.00\r\n");
     for (const Change& c : changes) {
         SCOPED_TRACE(c.Name);
-        Sql(QStringLiteral("UPDATE TimeClock SET Posted = 0, PpEnds = ''"));
-        Sql(QStringLiteral("UPDATE TimeClock SET TimeIn = '2024-01-09 08:00:00', TimeOut = '2024-01-09 17:00:00', Hours = 9 "
-                           "WHERE TrxId = ?"),
-            {changed});
+        Sql(QStringLiteral("DELETE FROM TimeClock WHERE TrxId = ?"), {tuesday});
+        Sql(QStringLiteral("INSERT INTO TimeClock (TrxId, EmployeeId, SessionType, TimeIn, TimeOut, Hours, Posted, PpEnds) "
+                           "VALUES (?, ?, 'HoursWorked', '2024-01-09 08:00:00', '2024-01-09 17:00:00', 9, 0, '')"),
+            {tuesday, ann});
+        Sql(QStringLiteral("UPDATE TimeClock SET Posted = -1, PpEnds = '2024-01-07 23:59:59' WHERE TrxId = ?"), {earlier});
+        WriteFile(csv, previousExport);
+        const QStringList before = Posting();
         ado::Connection other;
         ASSERT_TRUE(other.Open(path));
         // Ann's figures are made; Bob's are next.
         hooks.ProgressStep = [&](int value) {
             if (value == 1) {
-                ASSERT_TRUE(other.Execute(QString::fromLatin1(c.Sql), {changed}));
+                ASSERT_TRUE(other.Execute(QString::fromLatin1(c.Sql), {c.TrxId}));
             }
         };
-        const PayPeriodOutcome r = Run(QStringLiteral("Post"), QStringLiteral("changed.pdf"));
-        ASSERT_EQ(r.End, PayPeriodEnd::Finished);
+        ExpectExport(QStringLiteral("Post"), CsvExportEntry, csv);
+        script.ExpectMsgBox(NotClosedTitle, dialogs::Ok)
+            .TextContains(QStringLiteral("Archer, Ann: ") + QString::fromLatin1(c.Session) + QStringLiteral("\r\n"))
+            .TextContains(QStringLiteral("Nothing has been closed and no export file was written"));
+        const PayPeriodOutcome r = RptProcessTimeCards(ctx, *p.VmAdoCn, request, hooks);
+        EXPECT_EQ(r.End, PayPeriodEnd::SessionsChanged);
         EXPECT_EQ(r.RowsChanged, 1);
-        EXPECT_EQ(r.RowsClosed, 2);
-        EXPECT_EQ(r.StatusText, QStringLiteral("The PayPeriod has been closed except for 1 session changed by another clock after "
-                                               "they were counted: they stay open for the next Final Report"));
-        EXPECT_EQ(Rows(QStringLiteral("SELECT Posted, Hours, PpEnds FROM TimeClock WHERE TrxId = ?"), {changed}),
-                  QStringList{QString::fromLatin1(c.After)});
-        EXPECT_EQ(Rows(QStringLiteral("SELECT TrxId FROM TimeClock WHERE PpEnds = '2024-01-13 23:59:59' ORDER BY TrxId")),
-                  (QStringList{QStringLiteral("1"), QStringLiteral("3")}));
+        EXPECT_EQ(r.RowsClosed, 0);
+        EXPECT_EQ(r.StatusText, QStringLiteral("The PayPeriod has not been closed and no export file was written: 1 session of "
+                                               "Archer, Ann changed elsewhere after this Final Report read them; print the Final "
+                                               "Report again"));
+        EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM TimeClock WHERE PpEnds = '2024-01-13 23:59:59'")),
+                  QStringList{QStringLiteral("0")});
+        // Every other session is as it was.
+        const auto others = [&](QStringList rows) {
+            rows.removeIf([&](const QString& row) { return row.startsWith(QString::number(c.TrxId) + QLatin1Char('|')); });
+            return rows;
+        };
+        EXPECT_EQ(others(Posting()), others(before));
+        EXPECT_EQ(Bytes(csv), previousExport);
+        EXPECT_EQ(QDir(folder.Path()).entryList({QStringLiteral("tlExport.csv.*")}, QDir::Files), QStringList());
     }
+}
+
+// A session still punched in when the run read it is neither paid nor closed, so its punch-out
+// meanwhile changes nothing the run holds: the period closes and the session waits for the next.
+TEST_F(PayPeriodRunTest, SessionPunchedInDuringTheRunIsNotAChange)
+{
+    const qint64 working = Session(ann, "2024-01-12 08:00:00", nullptr, 0);
+    ado::Connection other;
+    ASSERT_TRUE(other.Open(path));
+    hooks.ProgressStep = [&](int value) {
+        if (value == 1) {
+            // The punch-out, split at midnight as the clock splits it.
+            ASSERT_TRUE(other.Execute(QStringLiteral("UPDATE TimeClock SET TimeOut = '2024-01-12 23:59:59', Hours = 16 WHERE TrxId = ?"),
+                                      {working}));
+            ASSERT_TRUE(other.Execute(QStringLiteral("INSERT INTO TimeClock (EmployeeId, SessionType, TimeIn, TimeOut, Hours, Posted, PpEnds) "
+                                                     "VALUES (?, 'HoursWorked', '2024-01-13 00:00:00', '2024-01-13 02:00:00', 2, 0, '')"),
+                                      {ann}));
+        }
+    };
+    const PayPeriodOutcome r = Run(QStringLiteral("Post"));
+    EXPECT_EQ(r.End, PayPeriodEnd::Finished);
+    EXPECT_EQ(r.StatusText, QStringLiteral("The PayPeriod has been closed"));
+    EXPECT_EQ(r.RowsClosed, 3);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT TrxId FROM TimeClock WHERE Posted = 0 ORDER BY TrxId")),
+              (QStringList{QString::number(working), QString::number(working + 1)}));
 }
 
 // A close that fails anywhere closes nothing, so a Final Report run again pays every employee as
@@ -484,14 +568,14 @@ TEST_F(PayPeriodRunTest, CloseThatFailsPartWayClosesNothingAndTheNextFinalReport
     EXPECT_TRUE(failed.StatusText.endsWith(QStringLiteral("(disk I/O error)): print the Final Report again")))
         << failed.StatusText.toStdString();
     EXPECT_EQ(Posting(), before);
-    const QByteArray first = Bytes(csv);
-    EXPECT_TRUE(first.contains("Baker, Bob, J, , 4.00, 0.00, $40.00"));
+    // No export file holds hours that stayed open.
+    EXPECT_EQ(QDir(folder.Path()).entryList({QStringLiteral("tlExport.csv*")}, QDir::Files), QStringList());
 
     Sql(QStringLiteral("DROP TRIGGER Refused"));
     const PayPeriodOutcome again = Export(QStringLiteral("Post"), CsvExportEntry, csv);
     ASSERT_EQ(again.End, PayPeriodEnd::Finished);
     EXPECT_EQ(again.StatusText, QStringLiteral("The PayPeriod has been closed"));
-    EXPECT_EQ(Bytes(csv), first);
+    EXPECT_TRUE(Bytes(csv).contains("Baker, Bob, J, , 4.00, 0.00, $40.00"));
     EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM TimeClock WHERE Posted = 0")), QStringList{QStringLiteral("0")});
 }
 
@@ -665,5 +749,116 @@ INSTANTIATE_TEST_SUITE_P(Zones, SkippedMidnightRunTest,
                                            SkippedMidnightZone{"NewYorkSameData", "America/New_York", QDate(2024, 9, 8)},
                                            SkippedMidnightZone{"NewYorkMarch", "America/New_York", QDate(2024, 3, 10)}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// Under a method that computes no hours a Final Report would close the period with nothing paid:
+// it closes nothing, asks for no file and writes none, and says why and what to do.
+TEST_F(PayPeriodRunTest, FinalReportUnderAMethodThatComputesNoHoursClosesNothingAndSaysWhy)
+{
+    request.OvertimeMethod = OvertimeAlternative;
+    request.Export = true;
+    request.ExportTo = CsvExportEntry;
+    request.ProofOrPost = QStringLiteral("Post");
+    const QStringList before = Posting();
+    const QStringList files = FolderEntries();
+    script.ExpectMsgBox(NotClosedTitle, dialogs::Ok)
+        .TextContains(QStringLiteral("\"CA Labor Code (Sec 511)\" computes no hours"))
+        .TextContains(QStringLiteral("choose another in \"Change how overtime is calculated\""));
+    const PayPeriodOutcome r = RptProcessTimeCards(ctx, *p.VmAdoCn, request, hooks);
+    EXPECT_EQ(r.End, PayPeriodEnd::MethodComputesNothing);
+    EXPECT_EQ(r.StatusText, QStringLiteral("The PayPeriod has not been closed: the overtime method \"CA Labor Code (Sec 511)\" "
+                                           "computes no hours: choose another in \"Change how overtime is calculated\""));
+    EXPECT_EQ(Posting(), before);
+    EXPECT_EQ(FolderEntries(), files);
+}
+
+TEST_F(PayPeriodRunTest, ProofUnderAMethodThatComputesNoHoursSaysSoOnItsFirstPage)
+{
+    request.OvertimeMethod = OvertimeAlternative;
+    ASSERT_EQ(Run(QStringLiteral("Proof")).End, PayPeriodEnd::Finished);
+    const QStringList pages = PdfText(folder.FilePath(QStringLiteral("report.pdf"))).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_FALSE(pages.isEmpty());
+    const QString first = pages.first().simplified();
+    EXPECT_TRUE(first.contains(QStringLiteral("The overtime method \"CA Labor Code (Sec 511)\" computes no hours:")))
+        << first.toStdString();
+    EXPECT_TRUE(first.contains(QStringLiteral("choose another in \"Change how overtime is calculated\""))) << first.toStdString();
+    // The notice comes before the first employee.
+    EXPECT_LT(first.indexOf(QStringLiteral("computes no hours")), first.indexOf(QStringLiteral("Archer, Ann")));
+}
+
+// A disk that reports itself full only when the data goes out to it: the file never takes the
+// chosen name, the file there stays as it was, and nothing is closed.
+TEST_F(PayPeriodRunTest, ExportSyncReportingAFullDiskClosesNothingAndLeavesTheOldFile)
+{
+    const QStringList before = Posting();
+    const QString target = folder.FilePath(QStringLiteral("tlExport.csv"));
+    const QByteArray previousExport("last period's lines\r\n");
+    WriteFile(target, previousExport);
+    hooks.ExportIo.Sync = [](int) {
+        errno = ENOSPC;
+        return -1;
+    };
+    const PayPeriodOutcome r = ExportFailing(target, QStringLiteral("No space left on device"));
+    EXPECT_EQ(r.End, PayPeriodEnd::ExportFailed);
+    EXPECT_EQ(r.StatusText, QStringLiteral("The export file could not be written; the PayPeriod has not been closed"));
+    EXPECT_EQ(Posting(), before);
+    EXPECT_EQ(Bytes(target), previousExport);
+    EXPECT_EQ(QDir(folder.Path()).entryList({QStringLiteral("tlExport.csv.*")}, QDir::Files), QStringList());
+}
+
+// The export takes its name only after the close has committed; when it then cannot, the closed
+// hours' lines are kept on the disk and the clerk is told where they are.
+TEST_F(PayPeriodRunTest, ExportThatCannotTakeItsNameAfterTheCloseKeepsItsLinesAndSaysWhere)
+{
+    const QString target = folder.FilePath(QStringLiteral("tlExport.csv"));
+    const QByteArray previousExport("last period's lines\r\n");
+    WriteFile(target, previousExport);
+    QString closedWhenRenamed;
+    hooks.ExportIo.Rename = [&](const char*, const char*) {
+        closedWhenRenamed = Rows(QStringLiteral("SELECT count(*) FROM TimeClock WHERE Posted = -1")).value(0);
+        errno = EACCES;
+        return -1;
+    };
+    ExpectExport(QStringLiteral("Post"), CsvExportEntry, target);
+    script.ExpectMsgBox(ExportFailedTitle, dialogs::Ok)
+        .TextContains(QStringLiteral("The PayPeriod has been closed, but its export file could not take the name"))
+        .TextContains(QStringLiteral("Permission denied"));
+    const PayPeriodOutcome r = RptProcessTimeCards(ctx, *p.VmAdoCn, request, hooks);
+    EXPECT_EQ(r.End, PayPeriodEnd::ExportNotInPlace);
+    EXPECT_EQ(closedWhenRenamed, QStringLiteral("3"));
+    EXPECT_EQ(r.RowsClosed, 3);
+    EXPECT_TRUE(r.StatusText.startsWith(QStringLiteral("The PayPeriod has been closed; the export file could not take its name: "
+                                                       "its lines are in ")))
+        << r.StatusText.toStdString();
+    EXPECT_TRUE(r.StatusText.endsWith(r.KeptExportFile));
+    EXPECT_EQ(Bytes(target), previousExport);
+    EXPECT_TRUE(Bytes(r.KeptExportFile).startsWith("Archer, Ann, , 123-45-6789, 8.00, 0.00, $100.00\r\n"));
+    EXPECT_TRUE(Bytes(r.KeptExportFile).endsWith("Baker, Bob, J, , 0.00, 0.00, $0.00\r\n"));
+}
+
+// "Has been closed" only when something was.
+TEST_F(PayPeriodRunTest, FinalReportWithNothingToCloseDoesNotSayThePeriodWasClosed)
+{
+    Sql(QStringLiteral("UPDATE TimeClock SET Posted = -1, PpEnds = '2024-01-06 23:59:59'"));
+    const PayPeriodOutcome r = Run(QStringLiteral("Post"));
+    EXPECT_EQ(r.End, PayPeriodEnd::Finished);
+    EXPECT_EQ(r.RowsClosed, 0);
+    EXPECT_EQ(r.StatusText, QStringLiteral("No session has been closed: the PayPeriod holds no finished session to close"));
+}
+
+// Every employee whose hours could not be read is named where the period is said to be closed,
+// and when no one's could, the period is not said to be closed.
+TEST_F(PayPeriodRunTest, ClosingTextNamesEveryEmployeeLeftOut)
+{
+    const QString bad = QStringLiteral("INSERT INTO TimeClock (EmployeeId, SessionType, TimeIn, TimeOut, Hours, Posted, PpEnds) "
+                                       "VALUES (?, 'HoursWorked', '2024-01-11 zz', '2024-01-11 16:00:00', 4, 0, '')");
+    Sql(bad, {ann});
+    Sql(bad, {bob});
+    const PayPeriodOutcome r = Run(QStringLiteral("Post"));
+    EXPECT_EQ(r.End, PayPeriodEnd::Finished);
+    EXPECT_EQ(r.RowsClosed, 0);
+    EXPECT_EQ(r.StatusText, QStringLiteral("No session has been closed: the PayPeriod holds no finished session to close; left "
+                                           "out, their hours could not be read (not exported, not closed): Archer, Ann; Baker, Bob J."));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM TimeClock WHERE Posted = -1")), QStringList{QStringLiteral("0")});
+}
 
 }

@@ -94,7 +94,7 @@ protected:
 
     bool Print(const std::vector<PayPeriodDetailRow>& rows, int method = 0)
     {
-        PayPeriodReport report(ctx, PayPeriodReport::Settings{QStringLiteral("Proof"), true, QString(), method, {}, {}});
+        PayPeriodReport report(ctx, PayPeriodReport::Settings{QStringLiteral("Proof"), true, QString(), method, {}, {}, {}});
         const bool ok = report.Begin() && report.PrintEmpDetail(rows);
         ctx.Printer.EndDoc();
         return ok;
