@@ -3,6 +3,8 @@
 #include "shared/FileIdentity.h"
 #include "shared/FreshFile.h"
 
+#include "platform/process/WriteAll.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -50,24 +52,11 @@ bool ReplaceFileWhole(const QString& source, const QString& target, QString* err
     if (!work.IsOpen())
         return failed(work.Error());
     // Written straight to the descriptor: the system's own reason ("File too large", "No space left on
-    // device") is what the log and the box name, and a write the system takes in part goes on from there.
-    const auto writeAll = [fd = work.Descriptor()](const QByteArray& bytes) {
-        const char* at = bytes.constData();
-        qint64 left = bytes.size();
-        while (left > 0) {
-            const ssize_t done = ::write(fd, at, static_cast<size_t>(left));
-            if (done < 0 && errno == EINTR)
-                continue;
-            if (done <= 0)
-                return done < 0 ? errno : ENOSPC;
-            at += done;
-            left -= done;
-        }
-        return 0;
-    };
+    // device") is what the log and the box name.
     QByteArray chunk;
     while (!(chunk = in.read(256 * 1024)).isEmpty()) {
-        if (const int writeError = writeAll(chunk); writeError != 0) {
+        if (const int writeError = process::WriteAll(work.Descriptor(), chunk.constData(), static_cast<std::size_t>(chunk.size()));
+            writeError != 0) {
             work.Remove();
             return failed(QString::fromLocal8Bit(std::strerror(writeError)));
         }

@@ -1,6 +1,7 @@
 #include "platform/trap/Trap.h"
 
 #include "platform/dialogs/Dialogs.h"
+#include "platform/process/WriteAll.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -96,21 +97,6 @@ QByteArray Stamp()
     return QByteArray(text, n > 0 ? std::min<int>(n, sizeof text - 1) : 0);
 }
 
-// A line the system refuses (a full disk) is lost; the program goes on without it.
-void WriteAll(int fd, const QByteArray& bytes)
-{
-    const char* at = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, at, static_cast<size_t>(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;
-        at += n;
-        left -= n;
-    }
-}
 
 const char* ActionName(Action a)
 {
@@ -213,7 +199,8 @@ void Kit::Write(const QString& line) const
         logDevice_ = static_cast<quint64>(opened.st_dev);
         logInode_ = static_cast<quint64>(opened.st_ino);
     }
-    WriteAll(logFd_, bytes);
+    // A line the system refuses (a full disk) is lost; the program goes on without it.
+    process::WriteAll(logFd_, bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 Kit* SetKit(Kit* kit)

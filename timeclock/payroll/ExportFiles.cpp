@@ -2,6 +2,7 @@
 
 #include "platform/format/Cp1252.h"
 #include "platform/format/DateText.h"
+#include "platform/process/WriteAll.h"
 
 #include <QDir>
 #include <QFile>
@@ -181,18 +182,10 @@ bool ExportFile::Write(const QString& text)
     // Straight to the file, not through a buffer: a full disk or a cut write is known at the line
     // it struck, by the reason the system gives, and a write the system takes only in part goes on
     // from where it stopped.
-    const char* next = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = io_.Write(file_->handle(), next, static_cast<std::size_t>(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            error_ = written < 0 ? SystemReason(errno) : QStringLiteral("the file takes no more");
-            return false;
-        }
-        next += written;
-        left -= written;
+    if (const int failed = process::WriteAll(file_->handle(), bytes.constData(), static_cast<std::size_t>(bytes.size()), io_.Write);
+        failed != 0) {
+        error_ = SystemReason(failed);
+        return false;
     }
     return true;
 }

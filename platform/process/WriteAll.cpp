@@ -1,0 +1,23 @@
+#include "platform/process/WriteAll.h"
+
+#include <cerrno>
+
+#include <unistd.h>
+
+namespace process {
+
+int WriteAll(int fd, const char* data, std::size_t size, const WriteCall& write)
+{
+    while (size > 0) {
+        const ssize_t done = write ? write(fd, data, size) : ::write(fd, data, size);
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            return done < 0 ? errno : ENOSPC;
+        data += done;
+        size -= static_cast<std::size_t>(done);
+    }
+    return 0;
+}
+
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+#include <sys/types.h>
+
+namespace process {
+
+using WriteCall = std::function<ssize_t(int fd, const void* data, std::size_t size)>;
+
+// Writes every byte straight to the descriptor, going on from where a write the system took only in
+// part stopped, and again after an interrupted one. Returns 0 once all is written, else the
+// system's error number (ENOSPC where the system takes nothing and names no reason), so the caller
+// can name the reason ("File too large", "No space left on device") where the write failed.
+int WriteAll(int fd, const char* data, std::size_t size, const WriteCall& write = {});
+
+}
