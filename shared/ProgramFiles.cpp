@@ -3,7 +3,7 @@
 #include "shared/FileIdentity.h"
 #include "shared/FreshFile.h"
 
-#include "platform/process/WriteAll.h"
+#include "platform/process/DiskWrites.h"
 
 #include <QDir>
 #include <QFile>

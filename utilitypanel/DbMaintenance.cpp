@@ -2,6 +2,7 @@
 
 #include "platform/dialogs/Dialogs.h"
 #include "platform/lockfile/DbLockFile.h"
+#include "platform/process/DiskWrites.h"
 #include "shared/FileIdentity.h"
 #include "shared/ProgramTables.h"
 #include "utilitypanel/ScratchFiles.h"
@@ -97,12 +98,7 @@ QString ErrnoText()
 // The new name must reach the disk before the old one is given up.
 bool SyncFolder(const QString& path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
+    return process::SyncFolder(QFile::encodeName(path).constData());
 }
 
 class FileDescriptor {

@@ -1,7 +1,7 @@
 #include "platform/trap/Trap.h"
 
 #include "platform/dialogs/Dialogs.h"
-#include "platform/process/WriteAll.h"
+#include "platform/process/DiskWrites.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "platform/format/Cp1252.h"
 #include "platform/format/DateText.h"
-#include "platform/process/WriteAll.h"
+#include "platform/process/DiskWrites.h"
 
 #include <QDir>
 #include <QFile>
@@ -227,6 +227,10 @@ bool ExportFile::PutInPlace()
     }
     file_->setAutoRemove(false);
     file_.reset();
+    // The folder's entry is flushed too, so a power cut just after the close cannot take the new
+    // name back and leave the closed hours' lines under the temporary one. The file itself is on
+    // the disk already; a folder that cannot be flushed is no reason to call the export failed.
+    process::SyncFolder(QFile::encodeName(QFileInfo(path_).absolutePath()).constData());
     return true;
 }
 

@@ -15,4 +15,7 @@ using WriteCall = std::function<ssize_t(int fd, const void* data, std::size_t si
 // can name the reason ("File too large", "No space left on device") where the write failed.
 int WriteAll(int fd, const char* data, std::size_t size, const WriteCall& write = {});
 
+// Flushes a folder's entries to the disk, so a name just given by a rename survives a power cut.
+bool SyncFolder(const char* folder);
+
 }

@@ -1,7 +1,8 @@
-#include "platform/process/WriteAll.h"
+#include "platform/process/DiskWrites.h"
 
 #include <cerrno>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace process {
@@ -18,6 +19,16 @@ int WriteAll(int fd, const char* data, std::size_t size, const WriteCall& write)
         size -= static_cast<std::size_t>(done);
     }
     return 0;
+}
+
+bool SyncFolder(const char* folder)
+{
+    const int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
 }
 
 }
