@@ -1,11 +1,12 @@
 #include "shared/FreshFile.h"
 
+#include "platform/process/DiskWrites.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 
 #include <cerrno>
-#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,7 +24,7 @@ FreshFile::FreshFile(const QString& folder, const QString& stem)
             break;
     }
     if (fd_ < 0) {
-        error_ = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path_), QString::fromLocal8Bit(std::strerror(errno)));
+        error_ = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path_), process::SystemReason());
         path_.clear();
     }
 }

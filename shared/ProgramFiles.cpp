@@ -11,7 +11,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,7 +57,7 @@ bool ReplaceFileWhole(const QString& source, const QString& target, QString* err
         if (const int writeError = process::WriteAll(work.Descriptor(), chunk.constData(), static_cast<std::size_t>(chunk.size()));
             writeError != 0) {
             work.Remove();
-            return failed(QString::fromLocal8Bit(std::strerror(writeError)));
+            return failed(process::SystemReason(writeError));
         }
     }
     if (in.error() != QFileDevice::NoError) {
@@ -77,11 +76,11 @@ bool ReplaceFileWhole(const QString& source, const QString& target, QString* err
     // Looked at again at the last moment: the name may have come to lead to a guarded file meanwhile.
     if (const QString guarded = GuardedFileAt(target, neverReplace); !whole || !guarded.isEmpty() || !work.StillNamed()) {
         work.Remove();
-        return failed(!whole ? QString::fromLocal8Bit(std::strerror(syncError))
+        return failed(!whole ? process::SystemReason(syncError)
                              : QStringLiteral("%1 is never replaced by a copy").arg(QDir::toNativeSeparators(target)));
     }
     if (std::rename(QFile::encodeName(work.Path()).constData(), QFile::encodeName(target).constData()) != 0) {
-        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        const QString why = process::SystemReason();
         work.Remove();
         return failed(why);
     }

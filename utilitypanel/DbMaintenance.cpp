@@ -19,7 +19,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 #include <fcntl.h>
@@ -88,11 +87,6 @@ QString Native(const QString& path)
 QString FolderOf(const QString& path)
 {
     return QFileInfo(path).absolutePath();
-}
-
-QString ErrnoText()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
 }
 
 // The new name must reach the disk before the old one is given up.
@@ -575,13 +569,13 @@ bool SwapIn(const QString& db, const QString& replacement, const QString& keepAs
     FileDescriptor fd(::open(QFile::encodeName(replacement).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
     struct stat written {};
     if (fd.get() < 0 || ::fstat(fd.get(), &written) != 0 || !S_ISREG(written.st_mode)) {
-        *why = QStringLiteral("%1 cannot be opened as the file that was written: %2").arg(Native(replacement), ErrnoText());
+        *why = QStringLiteral("%1 cannot be opened as the file that was written: %2").arg(Native(replacement), process::SystemReason());
         return false;
     }
     if (!keepAs.isEmpty() && !GiveRightsOf(db, fd.get(), replacement, why))
         return false;
     if (!steps.Sync(fd.get())) {
-        *why = QStringLiteral("%1 cannot be written to the disk: %2").arg(Native(replacement), ErrnoText());
+        *why = QStringLiteral("%1 cannot be written to the disk: %2").arg(Native(replacement), process::SystemReason());
         return false;
     }
     if (!keepAs.isEmpty() && !KeepCopy(db, keepAs, why))
@@ -595,7 +589,7 @@ bool SwapIn(const QString& db, const QString& replacement, const QString& keepAs
             ::unlink(QFile::encodeName(db).constData());
     };
     if (!steps.Rename(replacement, db)) {
-        *why = QStringLiteral("%1 cannot be renamed to %2: %3").arg(Native(replacement), Native(db), ErrnoText());
+        *why = QStringLiteral("%1 cannot be renamed to %2: %3").arg(Native(replacement), Native(db), process::SystemReason());
         if (keepAs.isEmpty())
             return false;
         if (!QFileInfo::exists(db))

@@ -1,5 +1,7 @@
 #include "utilitypanel/ScratchFiles.h"
 
+#include "platform/process/DiskWrites.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -73,11 +75,6 @@ void EmptyAndRemoveFolder(int parent, const QByteArray& name)
     ::unlinkat(parent, name.constData(), AT_REMOVEDIR);
 }
 
-QString ErrnoText()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
-
 } // namespace
 
 QString ScratchTag()
@@ -130,14 +127,14 @@ WorkFolder::WorkFolder(const QString& parent)
     QByteArray name = QFile::encodeName(ScratchPath(parent, QStringLiteral("tlWork")) + QStringLiteral("-XXXXXX"));
     // mkdtemp never reuses an entry that is there, link or not, and gives the folder to us alone.
     if (!::mkdtemp(name.data())) {
-        error_ = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(parent), ErrnoText());
+        error_ = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(parent), process::SystemReason());
         return;
     }
     const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
         error_ = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(parent),
-                                              fd < 0 ? ErrnoText() : QStringLiteral("the work folder is not private"));
+                                              fd < 0 ? process::SystemReason() : QStringLiteral("the work folder is not private"));
         if (fd >= 0)
             ::close(fd);
         return;
@@ -169,7 +166,7 @@ bool WorkFolder::MakeFile(const QString& name, QString* why) const
     const int fd = ::openat(fd_, QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                             S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH);
     if (fd < 0) {
-        *why = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(FilePath(name)), ErrnoText());
+        *why = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(FilePath(name)), process::SystemReason());
         return false;
     }
     ::close(fd);

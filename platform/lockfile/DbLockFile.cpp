@@ -1,11 +1,12 @@
 #include "platform/lockfile/DbLockFile.h"
 
+#include "platform/process/DiskWrites.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -56,12 +57,12 @@ bool DbLockFile::Acquire(const QString& databasePath, Mode mode)
             fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
             problem_ = Problem::CannotOpen;
-            reason_ = QString::fromLocal8Bit(std::strerror(errno));
+            reason_ = process::SystemReason();
             return false;
         }
     } else {
         problem_ = Problem::CannotMake;
-        reason_ = QString::fromLocal8Bit(std::strerror(errno));
+        reason_ = process::SystemReason();
         return false;
     }
     if (::flock(fd, (mode == Mode::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {

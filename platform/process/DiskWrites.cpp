@@ -1,11 +1,17 @@
 #include "platform/process/DiskWrites.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace process {
+
+QString SystemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
 
 int WriteAll(int fd, const char* data, std::size_t size, const WriteCall& write)
 {

@@ -1,11 +1,18 @@
 #pragma once
 
+#include <QString>
+
+#include <cerrno>
 #include <cstddef>
 #include <functional>
 
 #include <sys/types.h>
 
 namespace process {
+
+// What the system says of a failed call ("No space left on device", "Permission denied"), never a
+// bare failure: the words every message about a file names as its reason.
+QString SystemReason(int error = errno);
 
 using WriteCall = std::function<ssize_t(int fd, const void* data, std::size_t size)>;
 

@@ -1,5 +1,7 @@
 #include "platform/zip/ZipArchive.h"
 
+#include "platform/process/DiskWrites.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,7 +11,6 @@
 #include <zip.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -192,7 +193,7 @@ Result ReadInto(zip_t* za, zip_uint64_t index, const Hooks& hooks, const QString
                           0666);
     QFile out;
     if (fd < 0 || !out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-        const QString why = fd < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : out.errorString();
+        const QString why = fd < 0 ? process::SystemReason() : out.errorString();
         if (fd >= 0)
             ::close(fd);
         return Result{ZIP_ER_OPEN, QStringLiteral("%1: %2").arg(Native(targetFile), why)};

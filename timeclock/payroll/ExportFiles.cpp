@@ -13,7 +13,6 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
-#include <system_error>
 
 #include <unistd.h>
 
@@ -45,11 +44,6 @@ QString IifValue(QString value)
     return value;
 }
 
-// "No space left on device", "Permission denied": what the system says, never a bare failure.
-QString SystemReason(int error)
-{
-    return QString::fromStdString(std::generic_category().message(error));
-}
 
 }
 
@@ -184,7 +178,7 @@ bool ExportFile::Write(const QString& text)
     // from where it stopped.
     if (const int failed = process::WriteAll(file_->handle(), bytes.constData(), static_cast<std::size_t>(bytes.size()), io_.Write);
         failed != 0) {
-        error_ = SystemReason(failed);
+        error_ = process::SystemReason(failed);
         return false;
     }
     return true;
@@ -196,7 +190,7 @@ bool ExportFile::Sync()
         return false;
     // Some file systems report a full disk only when the data goes out to it.
     if (io_.Sync(file_->handle()) != 0) {
-        error_ = SystemReason(errno);
+        error_ = process::SystemReason(errno);
         return false;
     }
     // Whatever has taken the chosen name meanwhile is found now, while nothing depends on the file.
@@ -206,7 +200,7 @@ bool ExportFile::Sync()
         return false;
     }
     if (::access(QFile::encodeName(target.absolutePath()).constData(), W_OK) != 0) {
-        error_ = SystemReason(errno);
+        error_ = process::SystemReason(errno);
         return false;
     }
     synced_ = true;
@@ -222,7 +216,7 @@ bool ExportFile::PutInPlace()
     // A plain rename replaces an older file of that name in one step.
     if (io_.Rename(QFile::encodeName(temporary).constData(), QFile::encodeName(QFileInfo(path_).absoluteFilePath()).constData())
         != 0) {
-        error_ = SystemReason(errno);
+        error_ = process::SystemReason(errno);
         return false;
     }
     file_->setAutoRemove(false);
