@@ -44,14 +44,16 @@ QDate SundayOnOrBefore(const QDate& day)
 }
 
 // Sums the rows with spanStart <= TimeIn <= last by Sunday-to-Sunday week (spanStart is a Sunday)
-// and by day, each row in the day DayBoundsOf gives it, so every row of the span is in a day.
+// and by day, each row in the day DayBoundsOf gives it, so every row of the span is in a day. The
+// posted rows of last's week after it count too: what an earlier period paid later in the week
+// still holds its place in the week's 40 hours, for a day's figures as for the period's.
 // Weeks without rows add nothing under any method and are left out, so the work grows with the
 // rows, not with the length of the span. The rows must be ordered by TimeIn.
 std::vector<WeekTotals> TotalsByWeek(const std::vector<HoursRow>& rows, ClockSeconds spanStart, ClockSeconds last)
 {
     std::vector<WeekTotals> weeks;
     for (const HoursRow& row : rows) {
-        if (row.TimeIn < spanStart || row.TimeIn > last)
+        if (row.TimeIn < spanStart || (row.Open && row.TimeIn > last))
             continue;
         const ClockSeconds weekStart = spanStart + (row.TimeIn - spanStart) / SecondsPerWeek * SecondsPerWeek;
         if (weeks.empty() || weeks.back().Start != weekStart) {
@@ -107,45 +109,51 @@ Split DailySplit(Currency hours, bool seventhWorkedDay)
     return {hours, Zero, Zero};
 }
 
-// The daily rules applied to the week's days, each day holding the hours `hours` picks: each worked
-// day split by its 8 and 12 hours (the seventh worked day all overtime and double time), and the
-// first 40 regular hours of the week held by the earliest days, the rest of the regular hours
-// moved to overtime. The days add up to the week's split.
-std::array<Split, 7> DailyDays(const WeekTotals& week, Currency DayTotals::*hours)
+// The regular hours an earlier pay period paid in the week: the daily rules applied to the posted
+// work rows alone, at most the week's 40.
+Currency PaidRegular(const WeekTotals& week)
 {
-    std::array<Split, 7> days{};
     int worked = 0;
-    Currency earlierRegular;
-    for (size_t d = 0; d < days.size(); ++d) {
-        const Currency h = week.Days[d].*hours;
-        if (h <= Zero)
+    Currency regular;
+    for (const DayTotals& day : week.Days) {
+        if (day.PostedHours <= Zero)
             continue;
         ++worked;
-        Split split = DailySplit(h, worked == 7);
-        if (earlierRegular + split.Regular > Forty) {
-            const Currency allowed = std::max(Forty - earlierRegular, Zero);
+        regular += DailySplit(day.PostedHours, worked == 7).Regular;
+    }
+    return std::min(regular, Forty);
+}
+
+// What a day's open rows are paid. The hours an earlier pay period paid stay as they were paid,
+// and the open rows come after them: a day's 8 and 12 hours count its posted hours first (after a
+// posted 8-hour morning an open afternoon is overtime), the seventh worked day counts posted days
+// too, and the week's 40 regular hours count every regular hour already paid that week, on any of
+// its days. So every hour is paid once, the days add up to the week, and no day's figure is below
+// zero. In a week without posted rows this is the daily rules' split itself, the earliest days
+// holding the first 40 regular hours.
+std::array<Split, 7> DailyOpenDays(const WeekTotals& week)
+{
+    Currency usedRegular = PaidRegular(week);
+    std::array<Split, 7> open{};
+    int worked = 0;
+    for (size_t d = 0; d < open.size(); ++d) {
+        const DayTotals& day = week.Days[d];
+        if (day.Hours <= Zero)
+            continue;
+        ++worked;
+        if (day.OpenHours == Zero)
+            continue;
+        const bool seventh = worked == 7;
+        const Split whole = DailySplit(day.Hours, seventh);
+        const Split before = day.PostedHours > Zero ? DailySplit(day.PostedHours, seventh) : Split{};
+        Split split{whole.Regular - before.Regular, whole.Overtime - before.Overtime, whole.DoubleTime - before.DoubleTime};
+        const Currency allowed = std::max(Forty - usedRegular, Zero);
+        if (split.Regular > allowed) {
             split.Overtime += split.Regular - allowed;
             split.Regular = allowed;
         }
-        earlierRegular += split.Regular;
-        days[d] = split;
-    }
-    return days;
-}
-
-// What a day's open rows are paid: the rules applied to every work row of its week, less what
-// they give the posted rows alone, which an earlier pay period paid. So the open afternoon of a
-// day whose morning is posted is paid as the day's later hours (overtime past 8 hours of the day
-// or 40 of the week), and every hour of a week is paid once, under the rules of the whole week.
-// In a week without posted rows this is the rules' split itself.
-std::array<Split, 7> DailyOpenDays(const WeekTotals& week)
-{
-    std::array<Split, 7> open = DailyDays(week, &DayTotals::Hours);
-    const std::array<Split, 7> paid = DailyDays(week, &DayTotals::PostedHours);
-    for (size_t d = 0; d < open.size(); ++d) {
-        open[d].Regular -= paid[d].Regular;
-        open[d].Overtime -= paid[d].Overtime;
-        open[d].DoubleTime -= paid[d].DoubleTime;
+        usedRegular += split.Regular;
+        open[d] = split;
     }
     return open;
 }
@@ -213,7 +221,7 @@ HoursResult GetHoursWorked(HoursSource& source, qint64 EmployeeId, const QDateTi
     const QDate spanSunday = SundayOnOrBefore(firstDay);
     const ClockSeconds spanStart = DayBoundsOf(spanSunday).Start;
 
-    auto rows = source.ReadRows(EmployeeId, spanStart, end);
+    auto rows = source.ReadRows(EmployeeId, spanStart, end, DayBoundsOf(SundayOnOrBefore(endDay).addDays(6)).Last);
     if (!rows)
         return failed();
     const auto byTimeIn = [](const HoursRow& a, const HoursRow& b) { return a.TimeIn < b.TimeIn; };

@@ -157,9 +157,8 @@ qint64 ElapsedSecondsUntil(ClockSeconds from, const QDateTime& instant)
 
 QString StoredText(ClockSeconds value)
 {
-    const ClockSeconds dayStart = DayStartOf(value);
-    const qint64 s = value - dayStart;
-    return QDate::fromJulianDay(dayStart / SecondsPerDay).toString(Qt::ISODate)
+    const qint64 s = value - DayStartOf(value);
+    return DateOf(value).toString(Qt::ISODate)
         + QString::asprintf(" %02d:%02d:%02d", int(s / 3600), int(s / 60 % 60), int(s % 60));
 }
 
@@ -214,7 +213,8 @@ std::optional<EarliestOpenRow> DatabaseHoursSource::ReadEarliestOpen(qint64 Empl
     return EarliestOpenRow{true, *timeIn};
 }
 
-std::optional<std::vector<HoursRow>> DatabaseHoursSource::ReadRows(qint64 EmployeeId, ClockSeconds from, ClockSeconds to)
+std::optional<std::vector<HoursRow>> DatabaseHoursSource::ReadRows(qint64 EmployeeId, ClockSeconds from, ClockSeconds to,
+                                                                    ClockSeconds postedTo)
 {
     // The session type is classified here, where the column's own collation ignores letter case.
     // Rows are taken as they are stepped: a long span reads thousands, and only the rows a posting
@@ -253,8 +253,9 @@ std::optional<std::vector<HoursRow>> DatabaseHoursSource::ReadRows(qint64 Employ
                                 " WHEN SessionType = 'VacationHrs' THEN 1 WHEN SessionType = 'SickHours' THEN 2"
                                 " WHEN SessionType = 'HolidayHours' THEN 3 ELSE 4 END,"
                                 " TrxId, TimeOut"
-                                " FROM TimeClock WHERE EmployeeId = ? AND TimeIn >= ? AND TimeIn <= ? ORDER BY TimeIn"),
-                 {EmployeeId, StoredText(from), StoredText(to)}, cn_.CommandTimeout(), take)
+                                " FROM TimeClock WHERE EmployeeId = ? AND TimeIn >= ? AND TimeIn <= ?"
+                                " AND ((Posted = 0) IS NOT 1 OR TimeIn <= ?) ORDER BY TimeIn"),
+                 {EmployeeId, StoredText(from), StoredText(postedTo), StoredText(to)}, cn_.CommandTimeout(), take)
         || unreadable)
         return std::nullopt;
     return rows;

@@ -103,8 +103,10 @@ public:
     virtual std::optional<Currency> ReadWage(qint64 EmployeeId) = 0;
     // The earliest TimeIn of the employee's open rows of every type at or before upTo.
     virtual std::optional<EarliestOpenRow> ReadEarliestOpen(qint64 EmployeeId, ClockSeconds upTo) = 0;
-    // The employee's rows of every type, open and posted, with from <= TimeIn <= to, ordered by TimeIn.
-    virtual std::optional<std::vector<HoursRow>> ReadRows(qint64 EmployeeId, ClockSeconds from, ClockSeconds to) = 0;
+    // The employee's rows of every type with from <= TimeIn, ordered by TimeIn: the open ones up to
+    // `to`, the posted ones up to `postedTo` (at or after `to`).
+    virtual std::optional<std::vector<HoursRow>> ReadRows(qint64 EmployeeId, ClockSeconds from, ClockSeconds to,
+                                                          ClockSeconds postedTo) = 0;
 };
 
 // Reads the rows from the program's database, one statement per read.
@@ -114,7 +116,8 @@ public:
 
     std::optional<Currency> ReadWage(qint64 EmployeeId) override;
     std::optional<EarliestOpenRow> ReadEarliestOpen(qint64 EmployeeId, ClockSeconds upTo) override;
-    std::optional<std::vector<HoursRow>> ReadRows(qint64 EmployeeId, ClockSeconds from, ClockSeconds to) override;
+    std::optional<std::vector<HoursRow>> ReadRows(qint64 EmployeeId, ClockSeconds from, ClockSeconds to,
+                                                  ClockSeconds postedTo) override;
 
     // When set, ReadRows adds every open row with a TimeOut it reads, as it read it: the rows a
     // posting of the figures may close, and no row written or changed after they were computed.

@@ -118,14 +118,14 @@ public:
         return earliest;
     }
 
-    std::optional<std::vector<HoursRow>> ReadRows(qint64 EmployeeId, ClockSeconds from, ClockSeconds to) override
+    std::optional<std::vector<HoursRow>> ReadRows(qint64 EmployeeId, ClockSeconds from, ClockSeconds to, ClockSeconds postedTo) override
     {
         if (fail_ == Fail::Rows)
             return std::nullopt;
         std::vector<HoursRow> rows;
         for (const Row& r : scenario_.TimeClock) {
             const ClockSeconds t = *ClockSecondsFromStored(r.TimeIn);
-            if (r.EmployeeId != EmployeeId || t < from || t > to)
+            if (r.EmployeeId != EmployeeId || t < from || t > (r.Posted ? postedTo : to))
                 continue;
             rows.push_back({t, r.Hours.isEmpty() ? Currency() : *Currency::FromText(r.Hours), SessionKindOf(r.SessionType), !r.Posted});
         }
@@ -565,7 +565,11 @@ TYPED_TEST(GetHoursWorkedTest, OpenRowsOfADayWithAPostedRowArePaidAsItsLaterHour
         {"a forgotten afternoon in a closed week of 40 hours", PostedWork("- 8 8 8 8 8 -") + One("HoursWorked", "2024-03-13 14:00:00", "2"),
          "0.00/2.00/0.00", "0.00/2.00/0"},
         {"a forgotten day makes the posted Saturday the seventh", PostedWork("- 6 6 6 6 6 6") + Worked("2 - - - - - -"),
-         "-4.00/6.00/0.00", "2.00/0.00/0"},
+         "2.00/0.00/0.00", "2.00/0.00/0"},
+        {"a week's days added after its Saturday was closed: the paid Saturday holds its place in the 40",
+         PostedWork("- - - - - - 8") + Worked("- 8 8 8 8 8 -"), "32.00/8.00/0.00", "32.00/8.00/0"},
+        {"a forgotten morning on a day closed short, before a paid Saturday: overtime on its own day",
+         PostedWork("- 8 6 8 8 8 4") + One("HoursWorked", "2024-03-12 06:00:00", "2"), "0.00/2.00/0.00", "0.00/2.00/0"},
     };
     for (const LaterCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -576,6 +580,19 @@ TYPED_TEST(GetHoursWorkedTest, OpenRowsOfADayWithAPostedRowArePaidAsItsLaterHour
         EXPECT_EQ(sum.Regular, daily.Regular);
         EXPECT_EQ(sum.Overtime, daily.Overtime);
         EXPECT_EQ(sum.DoubleTime, daily.DoubleTime);
+        // Every day's figure is whole on its own: none below zero, so an export that writes only
+        // the lines above zero pays what the period pays.
+        for (int d = 10; d <= 16; ++d) {
+            const QByteArray day = QStringLiteral("2024-03-%1 00:00:00").arg(d).toLatin1();
+            const HoursResult one = this->Day(c.TimeClock, OvertimeDaily, day.constData());
+            EXPECT_GE(one.Regular, Currency());
+            EXPECT_GE(one.Overtime, Currency());
+            EXPECT_GE(one.DoubleTime, Currency());
+        }
+        const HoursResult weekly = this->Period(c.TimeClock, OvertimeWeekly);
+        const HoursResult weeklySum = this->SumOfDays(c.TimeClock, OvertimeWeekly);
+        EXPECT_EQ(weeklySum.Regular, weekly.Regular);
+        EXPECT_EQ(weeklySum.Overtime, weekly.Overtime);
     }
 }
 
