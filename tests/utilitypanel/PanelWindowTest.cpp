@@ -160,10 +160,12 @@ TEST_F(PanelWindowTest, StartButtonKeysAreExactAndAnUnknownKeyChangesNothing)
 
 TEST_F(PanelWindowTest, TheClockIsStartedByItsFullPathInThePanelsFolderAndThePanelEnds)
 {
-    // A stand-in clock in the program folder that writes down the path it was started by.
+    // A stand-in clock in the program folder that writes down the path it was started by. The
+    // line is renamed into place whole: the redirection alone makes the file before it holds the
+    // line, and a busy machine lets the test read it empty in between.
     const QString marker = folder.FilePath(QStringLiteral("started.txt"));
     const QString standIn = folder.Path() + TimeClockFileName();
-    Write(standIn, QStringLiteral("#!/bin/sh\necho \"$0\" > '%1'\n").arg(marker).toLocal8Bit());
+    Write(standIn, QStringLiteral("#!/bin/sh\necho \"$0\" > '%1.part' && mv '%1.part' '%1'\n").arg(marker).toLocal8Bit());
     QFile::setPermissions(standIn, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     p.StartDetached = [](const QString& path) { return QProcess::startDetached(path, {}); };
 
