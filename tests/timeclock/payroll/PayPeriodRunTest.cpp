@@ -122,6 +122,27 @@ TEST(PayPeriodEndingDayTest, AcceptsDatesAndRefusesTimesOfDayAndGarbage)
         EXPECT_FALSE(PayPeriodEndingDay(QString::fromLatin1(bad))) << bad;
 }
 
+// A day with a time written without minutes names a moment, not a day: taken as the day alone,
+// its time would be dropped unseen and the period would end at 23:59:59 of that day.
+TEST(PayPeriodEndingDayTest, RefusesADayWithAnHourWrittenWithoutMinutes)
+{
+    for (const char* bad : {"1/9/2024 5 PM", "1/9/2024 5", "1/9/2024 12 AM", "1/9/2024 12a", "2024-01-09 00:00"})
+        EXPECT_FALSE(PayPeriodEndingDay(QString::fromLatin1(bad))) << bad;
+}
+
+TEST_F(PayPeriodRunTest, FinalReportEndingOnADayWithAnHourClosesNothing)
+{
+    for (const char* ending : {"1/13/2024 5 PM", "1/13/2024 5", "1/13/2024 12 AM"}) {
+        SCOPED_TRACE(ending);
+        request.PpEndingText = QString::fromLatin1(ending);
+        request.ProofOrPost = QStringLiteral("Post");
+        const PayPeriodOutcome r = RptProcessTimeCards(ctx, *p.VmAdoCn, request, hooks);
+        EXPECT_EQ(r.End, PayPeriodEnd::BadDate);
+        EXPECT_EQ(r.RowsClosed, 0);
+        EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM TimeClock WHERE Posted <> 0")), QStringList{QStringLiteral("0")});
+    }
+}
+
 TEST_F(PayPeriodRunTest, ProofChangesNothingAndWritesTheSameExportAsPost)
 {
     const QStringList before = Posting();
