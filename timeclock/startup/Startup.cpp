@@ -559,6 +559,14 @@ private:
     bool active_ = false;
 };
 
+// A database the upgrade found may hold times in the older general-date text; every read compares
+// the stored form, so they are rewritten before the clock reads them.
+void MendStoredTimes(Program& p)
+{
+    if (!StoreTimesInStoredForm(*p.VmAdoCn))
+        trap::Report(trap::FailureFrom<ado::Error>::Of(p.VmAdoCn->LastError()));
+}
+
 } // namespace
 
 void CheckDatabase(Program& p)
@@ -572,8 +580,10 @@ void CheckDatabase(Program& p)
     const QVariant stored = rs.Field(QStringLiteral("VersionNmbr"));
     const int version = stored.isNull() ? 0 : static_cast<qint16>(stored.toInt());
     rs.Close();
-    if (version == CurrentDbVersion)
+    if (version == CurrentDbVersion) {
+        MendStoredTimes(p);
         return;
+    }
 
     const bool alone = version < CurrentDbVersion && TakeDatabaseAlone(p);
     if (version < CurrentDbVersion && !alone) {
@@ -642,6 +652,8 @@ void CheckDatabase(Program& p)
     }
     if (alone && p.DbLock.IsHeld())
         p.DbLock.ToShared();
+    if (OkToUpdate)
+        MendStoredTimes(p);
 
     if (!OkToUpdate && !LockMessage.isEmpty())
         StartupBox(LockMessage, dialogs::Information, QStringLiteral("Unable to Update Active DataBase"));
