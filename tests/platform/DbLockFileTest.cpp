@@ -113,12 +113,7 @@ TEST(DbLockFile, SomethingElseThanAFileUnderItsNameIsRefusedAndNamed)
         TempProgramFolder folder;
         const QString db = folder.CopyBaseDatabase();
         const QString target = folder.FilePath(QStringLiteral("elsewhere.txt"));
-        {
-            QFile f(target);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write("somebody's own file");
-        }
-        ASSERT_TRUE(PlantOdd(c.Kind, DbLockFile::PathFor(db), target));
+        ASSERT_TRUE(PlantOddOverFile(c.Kind, DbLockFile::PathFor(db), target, "somebody's own file"));
         for (const DbLockFile::Mode mode : {DbLockFile::Mode::Shared, DbLockFile::Mode::Exclusive}) {
             DbLockFile lock;
             EXPECT_FALSE(lock.Acquire(db, mode));

@@ -70,8 +70,7 @@ TEST_F(TrapLogFileTest, NothingIsWrittenThroughSomethingElseUnderTheLogsNameAndT
         TempProgramFolder folder;
         const QString log = folder.FilePath(QStringLiteral("UWErrLog.txt"));
         const QString target = folder.FilePath(QStringLiteral("administrators-own.txt"));
-        WriteAll(target, "the administrator's own file");
-        ASSERT_TRUE(PlantOdd(c.Kind, log, target));
+        ASSERT_TRUE(PlantOddOverFile(c.Kind, log, target, "the administrator's own file"));
         // A reader at the FIFO's other end, so a writer that opens it would not wait, and what it
         // wrote would show.
         const int reader = c.Kind == OddKind::Fifo ? ::open(QFile::encodeName(log).constData(), O_RDONLY | O_NONBLOCK) : -1;

@@ -29,14 +29,11 @@ TEST(ProgramFiles, TheUpdateCopyTakesOnlyAPlainFileOfTheInstallFolder)
         const QString chosen = folder.FilePath(QStringLiteral("chosen.html"));
         const QString target = folder.FilePath(QStringLiteral("help.html"));
         {
-            QFile f(chosen);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write("a file of somebody's choosing");
             QFile t(target);
             ASSERT_TRUE(t.open(QIODevice::WriteOnly));
             t.write("the page in use");
         }
-        ASSERT_TRUE(PlantOdd(c.Kind, source, chosen));
+        ASSERT_TRUE(PlantOddOverFile(c.Kind, source, chosen, "a file of somebody's choosing"));
         const auto said = WithinSeconds(20, [&] {
             QString error;
             const bool copied = ReplaceFileWhole(source, target, &error);

@@ -229,12 +229,7 @@ TEST_F(LocationFileTest, SomethingElseThanAFileUnderALocationFilesNameIsNeitherR
         TempProgramFolder folder;
         const QString location = folder.FilePath(QStringLiteral("DbPath.txt"));
         const QString target = folder.FilePath(QStringLiteral("chosen.txt"));
-        {
-            QFile f(target);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write("/somebody/else/tl.mdb\r\n");
-        }
-        ASSERT_TRUE(PlantOdd(c.Kind, location, target));
+        ASSERT_TRUE(PlantOddOverFile(c.Kind, location, target, "/somebody/else/tl.mdb\r\n"));
         const QString named = QDir::toNativeSeparators(location) + QStringLiteral(" is ") + QLatin1String(c.Word);
         // The boxes are answered in the child; what they said comes back with the results.
         const auto said = WithinSeconds(20, [&] {

@@ -26,6 +26,15 @@ bool PlantOdd(OddKind kind, const QString& path, const QString& target)
     return false;
 }
 
+bool PlantOddOverFile(OddKind kind, const QString& path, const QString& target, const QByteArray& contents)
+{
+    QFile f(target);
+    if (!f.open(QIODevice::WriteOnly) || f.write(contents) != contents.size())
+        return false;
+    f.close();
+    return PlantOdd(kind, path, target);
+}
+
 const char* OddName(OddKind kind)
 {
     switch (kind) {

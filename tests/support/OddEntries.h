@@ -26,6 +26,8 @@ inline constexpr OddCase OddCases[] = {
 // Puts `kind` under `path`; a link leads to `target` (a dangling one to `target` + ".gone", which
 // must not exist and must not come to exist).
 bool PlantOdd(OddKind kind, const QString& path, const QString& target);
+// The same, after writing `contents` into `target`: somebody's own file, which must stay as it is.
+bool PlantOddOverFile(OddKind kind, const QString& path, const QString& target, const QByteArray& contents);
 QString DanglingTarget(const QString& target);
 const char* OddName(OddKind kind);
 

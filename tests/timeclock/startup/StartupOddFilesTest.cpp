@@ -64,13 +64,8 @@ TEST(StartupOddFiles, SomethingElseUnderADatabaseNameIsNamedAndNeverOpened)
             if (*suffix != 0)
                 own.CopyBaseDatabase(QStringLiteral("shared/tl.mdb"));
             const QString target = own.FilePath(QStringLiteral("elsewhere.txt"));
-            {
-                QFile f(target);
-                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-                f.write("somebody's own file");
-            }
             const QString odd = db + QLatin1String(suffix);
-            ASSERT_TRUE(PlantOdd(c.Kind, odd, target));
+            ASSERT_TRUE(PlantOddOverFile(c.Kind, odd, target, "somebody's own file"));
 
             const auto said = StartClock(own, db);
             ASSERT_TRUE(said.has_value()) << "the clock waited on the " << OddName(c.Kind);
