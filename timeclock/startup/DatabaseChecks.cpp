@@ -69,7 +69,8 @@ namespace {
 // cost several times as much on each start of a database with years of punches.
 const QString& StoredFormPattern()
 {
-    static const QString pattern = QStringLiteral("????-??-?? ??:??:??");
+    // Written with D for each digit place: a run of question marks before a dash would read as a trigraph.
+    static const QString pattern = QStringLiteral("DDDD-DD-DD DD:DD:DD").replace(QLatin1Char('D'), QLatin1Char('?'));
     return pattern;
 }
 
