@@ -38,7 +38,8 @@ void frmTimeClock::ConnectTimeClock()
 
     connect(grdEmployees, &widgets::DataGrid::ButtonClick, this, &frmTimeClock::grdEmployees_ButtonClick);
     for (int i = 0; i < static_cast<int>(cmdTimeClock.size()); ++i) {
-        // A double click on the punch button would punch out and in again at the same second.
+        // A double click would act twice: the punch button would punch out and in again at the
+        // same second, the lock button unlock and lock again.
         widgets::TakeOnePressPerDoubleClick(cmdTimeClock[i]);
         connect(cmdTimeClock[i], &QPushButton::clicked, this, [this, i] { cmdTimeClock_Click(i); });
     }
