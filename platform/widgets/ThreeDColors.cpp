@@ -10,6 +10,7 @@ namespace {
 
 const char* const kBack = "BackColor";
 const char* const kFore = "ForeColor";
+const char* const kHeld = "HeldBackColor";
 
 QString Rgb(const QColor& c)
 {
@@ -32,7 +33,8 @@ QString SelectorOf(const QWidget* w)
 void Restyle(QWidget* w)
 {
     const QString selector = SelectorOf(w);
-    const QString sheet = ThreeDStyleSheet(selector, BackColor(w), ForeColor(w), selector == QLatin1String("QPushButton"));
+    const QString sheet =
+        ThreeDStyleSheet(selector, BackColor(w), ForeColor(w), selector == QLatin1String("QPushButton"), HeldBackColor(w));
     // Every click in the list puts the colours at rest back; a sheet set again is parsed and the
     // control polished again for nothing.
     if (w->styleSheet() != sheet)
@@ -71,6 +73,16 @@ QColor ForeColor(const QObject* control)
     return control ? control->property(kFore).value<QColor>() : QColor();
 }
 
+QColor HeldBackColor(const QObject* control)
+{
+    return control ? control->property(kHeld).value<QColor>() : QColor();
+}
+
+bool SetHeldBackColor(QObject* control, const QColor& color)
+{
+    return SetColor(control, kHeld, color);
+}
+
 bool SetBackColor(QObject* control, const QColor& color)
 {
     return SetColor(control, kBack, color);
@@ -101,7 +113,7 @@ std::pair<QColor, QColor> ListColors(const QComboBox* combo)
     return {pal.color(QPalette::Base), pal.color(QPalette::AlternateBase)};
 }
 
-QString ThreeDStyleSheet(const QString& selector, const QColor& back, const QColor& fore, bool bevel)
+QString ThreeDStyleSheet(const QString& selector, const QColor& back, const QColor& fore, bool bevel, const QColor& held)
 {
     QStringList rules;
     if (back.isValid())
@@ -117,6 +129,9 @@ QString ThreeDStyleSheet(const QString& selector, const QColor& back, const QCol
                                 " %1:pressed { border-color: %3 %2 %2 %3; }"
                                 " %1:disabled { color: %4; }")
                      .arg(selector, light, dark, Rgb(back.darker(160)));
+        if (held.isValid())
+            sheet += QStringLiteral(" %1:disabled { background-color: %2; border-color: %3; color: %4; }")
+                         .arg(selector, Rgb(held), Rgb(held.darker(125)), Rgb(held.darker(160)));
     }
     return sheet;
 }

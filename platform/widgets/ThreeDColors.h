@@ -26,12 +26,18 @@ QColor ForeColor(const QObject* control);
 bool SetBackColor(QObject* control, const QColor& color);
 bool SetForeColor(QObject* control, const QColor& color);
 
+// The face a push button shows while it is held (disabled); invalid, the default, keeps its face.
+QColor HeldBackColor(const QObject* control);
+bool SetHeldBackColor(QObject* control, const QColor& color);
+
 // The two colours the rows of a combo box's drop-down list alternate between.
 void SetListColors(QComboBox* combo, const QColor& first, const QColor& second);
 std::pair<QColor, QColor> ListColors(const QComboBox* combo);
 
 // The style sheet that draws a control of the Qt class `selector` in the colours given; a push
-// button gets the raised edge of a 3-D face, sunk while pressed.
-QString ThreeDStyleSheet(const QString& selector, const QColor& back, const QColor& fore, bool bevel);
+// button gets the raised edge of a 3-D face, sunk while pressed, and, with a valid `held`, that flat
+// face while it is held.
+QString ThreeDStyleSheet(const QString& selector, const QColor& back, const QColor& fore, bool bevel,
+                         const QColor& held = QColor());
 
 } // namespace widgets

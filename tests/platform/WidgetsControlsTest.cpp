@@ -1,5 +1,6 @@
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/Hover.h"
+#include "platform/widgets/OnePress.h"
 #include "platform/widgets/StatusBar.h"
 #include "platform/widgets/StringTable.h"
 #include "platform/widgets/ThreeDColors.h"
@@ -9,6 +10,9 @@
 #include <QCoreApplication>
 #include <QEnterEvent>
 #include <QFrame>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QStyleHints>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -81,6 +85,40 @@ TEST(WidgetsHoverTest, AHeldControlIsNotEnteredButIsStillLeft)
     QCoreApplication::sendEvent(&button, &leave);
     EXPECT_EQ(entered, 0);
     EXPECT_EQ(left, 1);
+}
+
+// Clicks of the left button on `button`, each press and release stamped with the time given.
+int ClicksAt(QPushButton& button, std::initializer_list<quint64> stamps)
+{
+    QSignalSpy clicked(&button, &QPushButton::clicked);
+    const QPointF at(5, 5);
+    for (const quint64 stamp : stamps) {
+        QMouseEvent press(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        press.setTimestamp(stamp);
+        QCoreApplication::sendEvent(&button, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        release.setTimestamp(stamp);
+        QCoreApplication::sendEvent(&button, &release);
+    }
+    return static_cast<int>(clicked.count());
+}
+
+// A button takes one press per double-click interval, counted from the press it took: the presses
+// in between are swallowed whole, the first one after the interval acts again.
+TEST(WidgetsOnePressTest, OnePressIsTakenPerDoubleClickInterval)
+{
+    const quint64 interval = static_cast<quint64>(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    QPushButton button;
+    button.resize(40, 20);
+    widgets::TakeOnePressPerDoubleClick(&button);
+    EXPECT_EQ(ClicksAt(button, {1000, 1000, 1150, 1000 + interval - 1}), 1);
+    EXPECT_EQ(ClicksAt(button, {1000 + interval, 1000 + interval + 10}), 1);
+    // A clock that turned over counts as long after.
+    EXPECT_EQ(ClicksAt(button, {5}), 1);
+
+    QPushButton plain;
+    plain.resize(40, 20);
+    EXPECT_EQ(ClicksAt(plain, {1000, 1150}), 2);
 }
 
 // A grid whose caption comes and goes keeps its bar, one line of the caption font high, so its rows

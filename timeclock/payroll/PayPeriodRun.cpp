@@ -475,7 +475,7 @@ PayPeriodOutcome RptProcessTimeCards(PrintContext& ctx, ado::Connection& VmAdoCn
         Call(hooks.Yield);
     }
 
-    if (!printed || !ctx.Printer.EndDoc()) {
+    if (!printed || !ctx.EndDoc()) {
         file.Discard();
         progressEnd();
         EndReportAfterFailure(ctx, title);

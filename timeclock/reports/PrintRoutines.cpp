@@ -202,9 +202,17 @@ bool PrintContext::NewPage()
     if (PreviewOn())
         pagesOnScreen_ = true;
     EndPreviewOfReport();
-    const bool ok = Printer.NewPage();
+    return Printer.NewPage();
+}
+
+bool PrintContext::EndDoc()
+{
+    const int pages = Printer.Page();
+    const bool ok = Printer.EndDoc();
+    // The count is told once it is final: a line that says 9 pages while the printer goes on to 15
+    // would be read as the length of the report.
     if (ok && pagesOnScreen_ && scrnPrint_)
-        scrnPrint_->SetPagesOfReport(Printer.Page());
+        scrnPrint_->SetPagesOfReport(pages);
     return ok;
 }
 
@@ -215,8 +223,10 @@ void PrintContext::ShowScrnPrint()
 
 frmScrnPrint& PrintContext::ScrnPrint()
 {
-    if (!scrnPrint_)
+    if (!scrnPrint_) {
         scrnPrint_ = std::make_unique<frmScrnPrint>();
+        scrnPrint_->ShowForFirstLine = [this] { ShowScrnPrint(); };
+    }
     return *scrnPrint_;
 }
 
@@ -251,10 +261,8 @@ bool SelectAPrinter(PrintContext& ctx, bool AllowLandScape)
     DefineRptFonts(ctx);
     GetXoYo(ctx);
     ctx.StartPreviewOfReport();
-    if (ctx.PreviewOn()) {
+    if (ctx.PreviewOn())
         ctx.ScrnPrint().NewDocument();
-        ctx.ShowScrnPrint();
-    }
     return true;
 }
 
@@ -467,9 +475,11 @@ void mnuRptBodyFont_Click(PrintContext& ctx)
 void ScrnPrintSwitched(PrintContext& ctx, bool ticked)
 {
     trap::Guard guard(Module, QStringLiteral("ScrnPrintSwitched"), {ticked});
-    if (ticked)
-        ctx.ShowScrnPrint();
-    else if (ctx.ScrnPrintLoaded())
+    // Ticked, the page shows again what it holds; an empty one waits for the next report's first line.
+    if (ticked) {
+        if (ctx.ScrnPrintLoaded() && ctx.ScrnPrint().HasLines())
+            ctx.ShowScrnPrint();
+    } else if (ctx.ScrnPrintLoaded())
         ctx.ScrnPrint().hide();
 }
 

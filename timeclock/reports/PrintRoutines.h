@@ -75,9 +75,10 @@ struct PrintContext {
         pagesOnScreen_ = false;
     }
     // Starts the printer's next page of the report. The screen page is one page: it keeps the
-    // report's first page, where the later pages would be drawn over it, and says how many pages
-    // the printer has.
+    // report's first page, where the later pages would be drawn over it.
     bool NewPage();
+    // Ends the printer's document; the screen page then says how many pages the printer has.
+    bool EndDoc();
 
     // Where fitting measures the report fonts; null measures on the printer.
     const print::FontMetricsSource* Metrics = nullptr;
@@ -143,7 +144,8 @@ void mnuRptTitleFonts_Click(PrintContext& ctx);
 void mnuRptBodyFont_Click(PrintContext& ctx);
 
 // What the "Print To Screen" entry does when its tick changes: ticked shows the screen page
-// modeless, unticked hides it (keeping what it shows).
+// modeless when it holds a report (an empty one opens with the next report's first line),
+// unticked hides it (keeping what it shows).
 void ScrnPrintSwitched(PrintContext& ctx, bool ticked);
 
 // Ends a report that failed part-way: the document is closed with the pages printed so far and

@@ -186,7 +186,7 @@ PrintTimeCardResult PrintTimeCard(PrintContext& ctx, ado::Connection& VmAdoCn, q
 
     TimeCardPrintout out(ctx, EmployeeName, now);
     QString why;
-    if (PrintCard(out, VmAdoCn, EmployeeId, card, now, why) && ctx.Printer.EndDoc())
+    if (PrintCard(out, VmAdoCn, EmployeeId, card, now, why) && ctx.EndDoc())
         return {PrintOutcome::Printed, QString()};
 
     if (why.isEmpty())

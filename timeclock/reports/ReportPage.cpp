@@ -153,7 +153,7 @@ PrintOutcome PrintReportRows(PrintContext& ctx, ReportPage& page, int rows, cons
     if (ok && end)
         ok = end(page);
     if (ok)
-        ok = ctx.Printer.EndDoc();
+        ok = ctx.EndDoc();
     if (progress.End)
         progress.End();
     if (ok)

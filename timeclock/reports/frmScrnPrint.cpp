@@ -94,6 +94,7 @@ void frmScrnPrint::ShowAsPage(const QWidget* beside, const QRect& keepClear)
 
 void frmScrnPrint::NewDocument()
 {
+    hide();
     ClearRecording();
     SetPagesOfReport(1);
     // A new report is read from its top left, wherever the last one was left scrolled.
@@ -137,9 +138,19 @@ void frmScrnPrint::resizeEvent(QResizeEvent* event)
 
 bool frmScrnPrint::Emit(const print::Op& op)
 {
-    if (op.kind == print::Op::Kind::Text || op.kind == print::Op::Kind::Line)
+    if (op.kind == print::Op::Kind::Text || op.kind == print::Op::Kind::Line) {
+        if (!isVisible() && ShowForFirstLine)
+            ShowForFirstLine();
         widget()->update();
+    }
     return true;
+}
+
+bool frmScrnPrint::HasLines() const
+{
+    return std::any_of(Recording().begin(), Recording().end(), [](const print::Op& op) {
+        return op.kind == print::Op::Kind::Text || op.kind == print::Op::Kind::Line;
+    });
 }
 
 void frmScrnPrint::closeEvent(QCloseEvent* event)

@@ -4,6 +4,8 @@
 
 #include <QScrollArea>
 
+#include <functional>
+
 class QLabel;
 
 // The on-screen page: while "Print To Screen" is ticked every report line is drawn here as well.
@@ -28,13 +30,18 @@ public:
     // screen has room.
     void ShowAsPage(const QWidget* beside = nullptr, const QRect& keepClear = {});
 
-    // Clears the page for the next report, so one report is never read through another.
+    // Clears the page for the next report, so one report is never read through another. The
+    // window goes until the report draws its first line: an empty page over the clock tells nothing.
     void NewDocument();
+    // Called when a line is drawn on the page while the window is not shown; it shows the window.
+    std::function<void()> ShowForFirstLine;
+    // Whether the page holds a line of text or a rule.
+    bool HasLines() const;
 
     // The drawn page, at its full size whatever part of it the window shows.
     QWidget* Page() const { return widget(); }
 
-    // The page shows a report's first page only: once the report has gone on to a second page, a
+    // The page shows a report's first page only: once a report of more pages has ended, a
     // line above the page says how many the printer has, so a long list is not taken for whole.
     // One page, or a new document, shows no line.
     void SetPagesOfReport(int pages);

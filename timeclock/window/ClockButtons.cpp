@@ -6,10 +6,12 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/trap/Trap.h"
 #include "platform/widgets/DataGrid.h"
+#include "platform/widgets/OnePress.h"
 #include "platform/widgets/StatusBar.h"
 #include "timeclock/reports/PrintTimeCard.h"
 #include "timeclock/startup/Program.h"
 #include "timeclock/clock/Punch.h"
+#include "timeclock/window/MaintenanceMenu.h"
 #include "timeclock/window/TimeCardEvents.h"
 #include "timeclock/window/TimeCardPainter.h"
 
@@ -18,6 +20,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTableView>
 
 namespace {
@@ -34,8 +37,12 @@ void frmTimeClock::ConnectTimeClock()
     grdTimeCard->View()->setItemDelegate(CardPainter);
 
     connect(grdEmployees, &widgets::DataGrid::ButtonClick, this, &frmTimeClock::grdEmployees_ButtonClick);
-    for (int i = 0; i < static_cast<int>(cmdTimeClock.size()); ++i)
+    for (int i = 0; i < static_cast<int>(cmdTimeClock.size()); ++i) {
+        // A double click would act twice: the punch button would punch out and in again at the
+        // same second, the lock button unlock and lock again.
+        widgets::TakeOnePressPerDoubleClick(cmdTimeClock[i]);
         connect(cmdTimeClock[i], &QPushButton::clicked, this, [this, i] { cmdTimeClock_Click(i); });
+    }
     for (int i = 0; i < static_cast<int>(optOvtMethod.size()); ++i)
         connect(optOvtMethod[i], &QRadioButton::clicked, this, [this, i] { optOvtMethod_Click(i); });
     for (int i = 0; i < static_cast<int>(cmdOvtMethod.size()); ++i)
@@ -74,6 +81,13 @@ void frmTimeClock::grdEmployees_ButtonClick(int row, int ColIndex)
         }
         ShowAllEmployeesAndEmptyCard();
         return;
+    }
+    if (ScreenMode == QLatin1String("Query")) {
+        // A name chosen beside the query's rows leaves the query view wholly, box and tick
+        // included, for the clock view the name belongs to.
+        CloseQueryBox(*this);
+        SetupTimeCardGrid();
+        TimeCardLock();
     }
     if (ScreenMode != QLatin1String("TimeClock"))
         return;
@@ -114,8 +128,12 @@ void frmTimeClock::grdEmployees_ButtonClick(int row, int ColIndex)
 void frmTimeClock::cmdTimeClock_Click(int Index)
 {
     trap::Guard guard(kModule, QStringLiteral("cmdTimeClock_Click"), {Index});
-    if (SuppressHover || !SaveCardEdits())
+    // The punch, the login and the printout let window events through while they work: a press
+    // reached meanwhile would act on a card that does not show the first one yet.
+    if (SuppressHover || clockButtonActing_ || !SaveCardEdits())
         return;
+    clockButtonActing_ = true;
+    const auto acted = qScopeGuard([this] { clockButtonActing_ = false; });
     const bool timeClock = ScreenMode == QLatin1String("TimeClock");
     if (!SelectedEmployee) {
         if (timeClock && !TimeCardLocked)
@@ -128,7 +146,9 @@ void frmTimeClock::cmdTimeClock_Click(int Index)
     };
     switch (Index) {
     case 0:
-        if (timeClock) {
+        // An unlocked card is being corrected: a punch landing in the middle of it would add or
+        // close a row the correction does not know of.
+        if (timeClock && TimeCardLocked) {
             click();
             PunchClock();
         }
@@ -162,6 +182,9 @@ void frmTimeClock::PunchClock()
     ::PunchClock(p_, *id);
     grdTimeCard->setVisible(true);
     EmployeeSelected();
+    // The working list names who is at work: one who punched out leaves it, one who punched in joins it.
+    if (mnuAdminWhosPunchedIn->isChecked())
+        SetupPunchedInGrid();
 }
 
 void frmTimeClock::PrintTimeCard()

@@ -93,6 +93,10 @@ void SetCloseLook(const ColorTable& colors, QObject* button)
 {
     widgets::SetBackColor(button, colors.ColorCloseBack);
     widgets::SetForeColor(button, QColor(255, 255, 255));
+    // Held while a run works, a red close box would still say "press me": it turns the grey of
+    // the same lightness, flat.
+    const QColor back = colors.ColorCloseBack;
+    widgets::SetHeldBackColor(button, QColor::fromHsl(back.hslHue(), back.hslSaturation() / 8, back.lightness()));
 }
 
 void SetPanelCaptionFont(widgets::Panel3D& panel)

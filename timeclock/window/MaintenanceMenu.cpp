@@ -110,21 +110,29 @@ void mnuFileQueryDb_Click(frmTimeClock& w)
 {
     trap::Guard guard(Module, QStringLiteral("mnuFileQueryDb_Click"));
     if (w.mnuFileQueryDb->isChecked()) {
-        w.txCmd->hide();
-        w.SSSplitter1->SetPaneControl(StatusPane, w.StatusBar1);
-        w.StatusBar1->show();
-        w.mnuFileQueryDb->setChecked(false);
+        CloseQueryBox(w);
         w.SetTcModeToTimeClock();
         return;
     }
     if (!AdminAllowed(w))
         return;
+    // The query's rows are nobody's card: no name above them, and no clock button acting for the
+    // employee who was shown before.
+    w.DisableTimeCard();
     w.StatusBar1->hide();
     w.SSSplitter1->SetPaneControl(StatusPane, w.txCmd);
     w.txCmd->setVisible(true);
     w.txCmd->setText(QueryBoxStartText());
     w.mnuFileQueryDb->setChecked(true);
     w.ScreenMode = QStringLiteral("Query");
+}
+
+void CloseQueryBox(frmTimeClock& w)
+{
+    w.txCmd->hide();
+    w.SSSplitter1->SetPaneControl(StatusPane, w.StatusBar1);
+    w.StatusBar1->show();
+    w.mnuFileQueryDb->setChecked(false);
 }
 
 void txCmd_Enter(frmTimeClock& w)

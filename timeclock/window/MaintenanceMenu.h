@@ -23,6 +23,10 @@ void mnuFileQueryDb_Click(frmTimeClock& w);
 void mnuFileTestFunction_Click(frmTimeClock& w);
 void mnuFileShowPws_Click(frmTimeClock& w);
 
+// The SQL command box hidden, the status bar back in its place and "Query Databases" unticked;
+// the caller leaves the query view.
+void CloseQueryBox(frmTimeClock& w);
+
 // Enter in the SQL command box: runs its statement and shows a query's rows in the time card grid.
 void txCmd_Enter(frmTimeClock& w);
 

@@ -210,7 +210,7 @@ bool PrintSchema(PrintContext& ctx, const std::vector<SchemaTable>& tables, cons
             ok = out.Line(PrintedColumnIndent, ColumnText(*column), ctx.ReportFont(5));
     }
     if (ok)
-        ok = trap::Attempt([&] { return ctx.Printer.EndDoc(); },
+        ok = trap::Attempt([&] { return ctx.EndDoc(); },
                            [&] { return trap::Failure{482, QStringLiteral("Printer error"), ctx.Printer.LastError()}; });
     if (!ok)
         EndReportAfterFailure(ctx, SchemaReportTitle);

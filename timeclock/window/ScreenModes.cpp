@@ -6,6 +6,7 @@
 #include "platform/widgets/StatusBar.h"
 #include "platform/widgets/ThreeDColors.h"
 #include "platform/widgets/Twips.h"
+#include "timeclock/window/MaintenanceMenu.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -23,6 +24,9 @@ void frmTimeClock::SetTcModeToTimeClock()
 {
     trap::Guard guard(kModule, QStringLiteral("SetTcModeToTimeClock"));
     SetMainMenusEnabled(true);
+    // The clock view has no SQL command box: a way back taken while it is open closes it too.
+    if (mnuFileQueryDb->isChecked())
+        CloseQueryBox(*this);
     ScreenMode = QStringLiteral("TimeClock");
     SetupEmployeeGrid();
     grdEmployees->setVisible(true);

@@ -304,8 +304,15 @@ void frmTimeClock::EmployeeSelected()
     ShowColumns(*grdTimeCard, Adodc1, kCardColumns);
     FitCard(*grdTimeCard);
     grdTimeCard->View()->viewport()->update();
-    for (QPushButton* b : cmdTimeClock)
-        b->setEnabled(true);
+    EnableClockButtons();
+}
+
+void frmTimeClock::EnableClockButtons()
+{
+    const bool shown = SelectedEmployee.has_value();
+    cmdTimeClock[0]->setEnabled(shown && TimeCardLocked);
+    cmdTimeClock[1]->setEnabled(shown);
+    cmdTimeClock[2]->setEnabled(shown);
 }
 
 void frmTimeClock::TimeCardLock()
@@ -315,6 +322,9 @@ void frmTimeClock::TimeCardLock()
     TimeCardLocked = true;
     grdTimeCard->View()->viewport()->update();
     cmdTimeClock[1]->setIcon(ClockBitmap(ClosedLockBitmap));
+    // The punch button comes back with the lock, where the other clock buttons are live.
+    if (cmdTimeClock[1]->isEnabled())
+        cmdTimeClock[0]->setEnabled(SelectedEmployee.has_value());
 }
 
 void frmTimeClock::TimeCardUnLock()
@@ -330,6 +340,9 @@ void frmTimeClock::TimeCardUnLock()
     TimeCardLocked = false;
     grdTimeCard->View()->viewport()->update();
     cmdTimeClock[1]->setIcon(ClockBitmap(OpenLockBitmap));
+    cmdTimeClock[0]->setEnabled(false);
+    // The person who unlocked it corrects it next; Esc there takes the road back at once.
+    grdTimeCard->View()->setFocus();
 }
 
 void frmTimeClock::DisableTimeCard()

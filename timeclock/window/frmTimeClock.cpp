@@ -22,6 +22,7 @@
 #include "timeclock/window/PwPanel.h"
 #include "timeclock/window/ReportsMenu.h"
 #include "timeclock/window/TimeCardEvents.h"
+#include "timeclock/clock/TypedTime.h"
 #include "timeclock/startup/UpdateUtilityPanel.h"
 
 #include <QAction>
@@ -415,6 +416,15 @@ void frmTimeClock::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
         ShowHelpFile();
+        event->accept();
+        return;
+    }
+    // Esc on an unlocked card takes the road back wherever the focus stands in the clock view (the
+    // lock button just pressed, the list): the card's own key handler leads out, as from a cell.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier
+        && ScreenMode == QLatin1String("TimeClock") && !TimeCardLocked && grdTimeCardEvents) {
+        int KeyAscii = KeyEscape;
+        grdTimeCardEvents->grdTimeCard_KeyPress(KeyAscii);
         event->accept();
         return;
     }

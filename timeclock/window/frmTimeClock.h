@@ -96,6 +96,9 @@ public:
     void DisableTimeCard();
     // No employee is shown any more: caption, week line, clock buttons and the balances entry cleared.
     void ForgetSelection();
+    // The clock buttons as the shown employee's card allows: the lock and print buttons live, the
+    // punch button only while the card is locked; all held while nobody is shown.
+    void EnableClockButtons();
     // The full list beside the empty card, no employee selected.
     void ShowAllEmployeesAndEmptyCard();
     // The query that binds the empty card: no employee has the key 0.
@@ -327,6 +330,8 @@ private:
     void SavePlacement();
     void SetRowHeightChoice(const QString& word, bool save);
     bool listFitPosted_ = false;
+    // True while a clock button's action runs.
+    bool clockButtonActing_ = false;
 
     Program& p_;
 };

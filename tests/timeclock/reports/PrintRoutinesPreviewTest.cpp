@@ -45,9 +45,10 @@ protected:
     QFont font{QStringLiteral("Arial")};
 };
 
-TEST_F(ScrnPrintTest, AReportStartShowsTheReportPageModeless)
+TEST_F(ScrnPrintTest, AReportsFirstLineShowsTheReportPageModeless)
 {
     ASSERT_TRUE(Select());
+    ASSERT_TRUE(PHrz(ctx, 0, 100, QStringLiteral("First line"), font));
     ASSERT_TRUE(ctx.ScrnPrintLoaded());
     frmScrnPrint& page = ctx.ScrnPrint();
     EXPECT_TRUE(page.isVisible());
@@ -188,7 +189,44 @@ TEST_F(ScrnPrintTest, ClosingThePageThrowsItAwayAndTheNextReportShowsItAgain)
     ASSERT_TRUE(ctx.Printer.EndDoc());
 
     ASSERT_TRUE(Select());
+    ASSERT_TRUE(PHrz(ctx, 0, 100, QStringLiteral("Back"), font));
     EXPECT_TRUE(ctx.ScrnPrint().isVisible());
+}
+
+// No empty page stands over the clock: a report start clears the page and takes it away until the
+// report draws its first line, and ticking the switch shows only a page that holds a report.
+TEST_F(ScrnPrintTest, AnEmptyPageIsNeverShown)
+{
+    ScrnPrintSwitched(ctx, true);
+    EXPECT_FALSE(ctx.ScrnPrintLoaded() && ctx.ScrnPrint().isVisible());
+    ASSERT_TRUE(Select());
+    EXPECT_FALSE(ctx.ScrnPrint().isVisible());
+    ASSERT_TRUE(PHrz(ctx, 0, 100, QStringLiteral("First report"), font));
+    EXPECT_TRUE(ctx.ScrnPrint().isVisible());
+    ASSERT_TRUE(ctx.EndDoc());
+
+    // The next report, cleared, draws nothing before it ends: no empty page is left.
+    ASSERT_TRUE(Select());
+    EXPECT_FALSE(ctx.ScrnPrint().isVisible());
+    ASSERT_TRUE(ctx.EndDoc());
+    ScrnPrintSwitched(ctx, false);
+    ScrnPrintSwitched(ctx, true);
+    EXPECT_FALSE(ctx.ScrnPrint().isVisible());
+}
+
+// The line above the page tells the printer's page count once the report has ended, never a count
+// that is still growing.
+TEST_F(ScrnPrintTest, ThePageCountShowsOnlyOnceTheReportHasEnded)
+{
+    ASSERT_TRUE(Select());
+    ASSERT_TRUE(PHrz(ctx, 0, 100, QStringLiteral("Page one"), font));
+    for (const char* text : {"Page two", "Page three"}) {
+        ASSERT_TRUE(ctx.NewPage());
+        ASSERT_TRUE(PHrz(ctx, 0, 100, QString::fromLatin1(text), font));
+        EXPECT_EQ(ctx.ScrnPrint().PagesNote(), QString()) << text;
+    }
+    ASSERT_TRUE(ctx.EndDoc());
+    EXPECT_TRUE(ctx.ScrnPrint().PagesNote().contains(QStringLiteral("page 1 of 3"))) << ctx.ScrnPrint().PagesNote().toStdString();
 }
 
 TEST_F(ScrnPrintTest, UntickingHidesThePageWithoutClosingIt)

@@ -76,7 +76,7 @@ void PrintTo(const EntryCase& c, std::ostream* os)
 
 const EntryCase Entries[] = {
     {"PrintToScreen", [](frmTimeClock& w) { return w.mnuPrintToScreen; }, nullptr,
-     [](frmTimeClock& w) { return w.mnuPrintToScreen->isChecked() && w.Printing->ScrnPrintLoaded() && w.Printing->ScrnPrint().isVisible(); }},
+     [](frmTimeClock& w) { return w.mnuPrintToScreen->isChecked() && w.Printing->PreviewOn(); }},
     {"ResetDb", [](frmTimeClock& w) { return w.mnuResetDb; },
      [](MaintenanceWindowTest&, DialogScript& s) { s.ExpectMsgBox(ResetTitle, dialogs::No); }, nullptr},
     {"DbSchema", [](frmTimeClock& w) { return w.mnuFileDbSchema; },
@@ -185,6 +185,117 @@ TEST_F(MaintenanceWindowTest, EnterInTheQueryBoxShowsAQuerysRowsInTheCardGrid)
     for (int c = 0; c < shown->columnCount(); ++c)
         EXPECT_FALSE(w.grdTimeCard->IsColumnHidden(c)) << c;
     EXPECT_EQ(w.ScreenMode, QStringLiteral("Query"));
+}
+
+// Ann and Bob, for the roads that pick a name beside the query box.
+const QString AnnAndBob = QStringLiteral(
+    "INSERT INTO Employees (EmployeeId, LastName, FirstName, Wage) VALUES (1, 'Archer', 'Ann', 15), (2, 'Baker', 'Bob', 12);");
+
+void ClickName(frmTimeClock& w, qint64 EmployeeId)
+{
+    QTableView* view = w.grdEmployees->View();
+    const QRect cell = view->visualRect(view->model()->index(ListRowOf(w, EmployeeId), ListColName));
+    ASSERT_TRUE(cell.isValid());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+// The query's rows are nobody's card: opened while Ann's card was shown, the query view has no
+// name above its rows and its clock buttons are held, so no press punches Ann.
+TEST_F(MaintenanceWindowTest, TheQueryViewHasNoEmployeeCaptionAndHeldClockButtons)
+{
+    frmTimeClock& w = Start(NoAdminPassword + AnnAndBob);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ClickName(w, 1);
+    ASSERT_EQ(w.grdTimeCard->Caption(), QStringLiteral("Archer, Ann "));
+    w.mnuFileQueryDb->trigger();
+    DialogScript script;
+    script.ExpectMsgBox(QStringLiteral("Records Found"), dialogs::Ok);
+    QTest::keyClick(w.txCmd, Qt::Key_Return);
+    ASSERT_EQ(w.ScreenMode, QStringLiteral("Query"));
+    EXPECT_EQ(w.grdTimeCard->Caption(), QString());
+    EXPECT_FALSE(w.SelectedEmployee.has_value());
+    for (QPushButton* b : w.cmdTimeClock)
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    QTest::mouseClick(w.cmdTimeClock[0], Qt::LeftButton);
+    EXPECT_EQ(Scalar(*p.VmAdoCn, QStringLiteral("SELECT COUNT(*) FROM TimeClock")), QStringLiteral("0"));
+}
+
+// A name chosen beside the query's rows leaves the query view wholly: the box gives the status bar
+// its place back, the menu entry is unticked, and the card, its caption and week line are Bob's.
+TEST_F(MaintenanceWindowTest, ChoosingANameLeavesTheQueryViewWholly)
+{
+    frmTimeClock& w = Start(NoAdminPassword + AnnAndBob);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.mnuFileQueryDb->trigger();
+    {
+        DialogScript script;
+        script.ExpectMsgBox(QStringLiteral("Records Found"), dialogs::Ok);
+        QTest::keyClick(w.txCmd, Qt::Key_Return);
+    }
+    DialogScript none;
+    ClickName(w, 2);
+
+    EXPECT_EQ(w.ScreenMode, QStringLiteral("TimeClock"));
+    EXPECT_FALSE(w.mnuFileQueryDb->isChecked());
+    EXPECT_FALSE(w.txCmd->isVisible());
+    EXPECT_EQ(w.SSSplitter1->PaneControl(5), w.StatusBar1);
+    EXPECT_TRUE(w.StatusBar1->isVisible());
+    EXPECT_EQ(w.grdTimeCard->Caption(), QStringLiteral("Baker, Bob "));
+    EXPECT_EQ(w.SelectedEmployeeId(), std::optional<qint64>(2));
+    EXPECT_TRUE(w.TimeCardLocked);
+    EXPECT_FALSE(w.grdTimeCard->Switches().AllowUpdate);
+    EXPECT_FALSE(Msg(w).isEmpty());
+    for (QPushButton* b : w.cmdTimeClock)
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+    // Choosing the entry again opens the box afresh rather than closing a box that is not there.
+    w.mnuFileQueryDb->trigger();
+    EXPECT_TRUE(w.mnuFileQueryDb->isChecked());
+    EXPECT_TRUE(w.txCmd->isVisible());
+}
+
+// A road back to the clock view taken while the box is open (a report) closes the box with it.
+TEST_F(MaintenanceWindowTest, AReportPrintedBesideTheQueryBoxEndsWithTheBoxClosed)
+{
+    frmTimeClock& w = StartWithQueryBox(AnnAndBob);
+    DialogScript script;
+    script.ExpectPrinter(QStringLiteral("Print"), folder.FilePath(QStringLiteral("phone.pdf")));
+    w.mnuPrintEmpList->trigger();
+    EXPECT_EQ(w.ScreenMode, QStringLiteral("TimeClock"));
+    EXPECT_FALSE(w.mnuFileQueryDb->isChecked());
+    EXPECT_FALSE(w.txCmd->isVisible());
+    EXPECT_EQ(w.SSSplitter1->PaneControl(5), w.StatusBar1);
+}
+
+// Ticking "Print To Screen" shows no empty page over the clock; the page opens with a report's
+// first line, and a report that draws nothing (the printer dialog cancelled) leaves none behind.
+TEST_F(MaintenanceWindowTest, PrintToScreenShowsNoEmptyPage)
+{
+    frmTimeClock& w = Start(NoAdminPassword + AnnAndBob);
+    w.show();
+    w.mnuPrintToScreen->trigger();
+    ASSERT_TRUE(w.mnuPrintToScreen->isChecked());
+    EXPECT_FALSE(w.Printing->ScrnPrintLoaded() && w.Printing->ScrnPrint().isVisible());
+    {
+        DialogScript script;
+        script.ExpectPrinter(QStringLiteral("Print"), std::nullopt);
+        w.mnuPrintEmpList->trigger();
+    }
+    EXPECT_FALSE(w.Printing->ScrnPrintLoaded() && w.Printing->ScrnPrint().isVisible());
+    {
+        DialogScript script;
+        script.ExpectPrinter(QStringLiteral("Print"), folder.FilePath(QStringLiteral("phone.pdf")));
+        w.mnuPrintEmpList->trigger();
+    }
+    ASSERT_TRUE(w.Printing->ScrnPrintLoaded());
+    EXPECT_TRUE(w.Printing->ScrnPrint().isVisible());
+    EXPECT_TRUE(w.Printing->ScrnPrint().HasLines());
+    // Off and on again: the page comes back with the report it holds.
+    w.mnuPrintToScreen->trigger();
+    EXPECT_FALSE(w.Printing->ScrnPrint().isVisible());
+    w.mnuPrintToScreen->trigger();
+    EXPECT_TRUE(w.Printing->ScrnPrint().isVisible());
 }
 
 TEST_F(MaintenanceWindowTest, EnterInTheQueryBoxRunsACommandAndReportsTheRowsChanged)

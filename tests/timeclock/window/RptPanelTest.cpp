@@ -319,4 +319,35 @@ TEST_F(RptPanelTest, CloseButtonIsHeldWhileARunWorks)
     EXPECT_EQ(widgets::BackColor(close), w.Colors.ColorCloseHover);
 }
 
+// Held during a run, the close box does not keep its live red face either: a red X reads "press
+// me". Once the run is over it is red again.
+TEST_F(RptPanelTest, TheHeldCloseButtonShowsNoLiveFace)
+{
+    frmTimeClock& w = OpenPanel();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.txtPpEnding->setText(QStringLiteral("3/7/2026"));
+    QPushButton* close = w.cmdRpts[1];
+    const auto face = [close] {
+        const QImage shot = close->grab().toImage();
+        return shot.pixelColor(shot.width() / 2, shot.height() / 4);
+    };
+    // Red, at rest or under the mouse a test before may have left where the button is.
+    const auto red = [](const QColor& c) { return c.hslSaturation() > 80 && c.red() > c.green() + 40; };
+    ASSERT_TRUE(red(face())) << face().name().toStdString();
+    std::optional<QColor> duringRun;
+    QObject::connect(w.ProgressBar, &QProgressBar::valueChanged, &w, [&](int done) {
+        if (done == 1 && !duringRun)
+            duringRun = face();
+    });
+    DialogScript script;
+    script.ExpectPrinter(QStringLiteral("Print"), folder.FilePath(QStringLiteral("proof.pdf")));
+    QTest::mouseClick(w.cmdRpts[0], Qt::LeftButton);
+
+    ASSERT_TRUE(duringRun.has_value());
+    // Grey, not a shade of red.
+    EXPECT_LT(duringRun->hslSaturation(), 40) << duringRun->name().toStdString();
+    EXPECT_TRUE(red(face())) << face().name().toStdString();
+}
+
 } // namespace

@@ -324,7 +324,14 @@ INSTANTIATE_TEST_SUITE_P(
                    w.cmdTimeClock[1]->click();
                    EXPECT_TRUE(w.TimeCardLocked);
                }},
-        WayOut{"punch", [](frmTimeClock& w, DialogScript&, const QString&) { w.cmdTimeClock[0]->click(); }},
+        // The punch button is held on an unlocked card: a press on it leaves the edit where it is,
+        // and the lock that follows stores it.
+        WayOut{"punch held, then the lock", [](frmTimeClock& w, DialogScript&, const QString&) {
+                   EXPECT_FALSE(w.cmdTimeClock[0]->isEnabled());
+                   w.cmdTimeClock[0]->click();
+                   w.cmdTimeClock[1]->click();
+                   EXPECT_TRUE(w.TimeCardLocked);
+               }},
         WayOut{"print", [](frmTimeClock& w, DialogScript& script, const QString& pdf) {
                    script.ExpectPrinter(QStringLiteral("Print"), pdf);
                    w.cmdTimeClock[2]->click();

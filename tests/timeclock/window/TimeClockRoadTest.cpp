@@ -673,4 +673,27 @@ TEST_F(TimeClockRoadTest, ThePunchedInListNamesItsPeopleInBlue)
     EXPECT_GT(BluePixels(w), 20);
 }
 
+// The working list names who is at work now: Bob, punched out from it, leaves it at once, while
+// his card stays in front of him.
+TEST_F(TimeClockRoadTest, WhoPunchesOutFromTheWorkingListLeavesIt)
+{
+    frmTimeClock& w = Open("INSERT INTO TimeClock (EmployeeId, SessionType, TimeIn, Posted) VALUES "
+                           "(2, 'HoursWorked', '2026-03-09 07:00:00', 0), (1, 'HoursWorked', '2026-03-09 07:30:00', 0);");
+    w.show();
+    w.mnuAdminWhosPunchedIn->trigger();
+    ASSERT_EQ(Captions(w), (QStringList{QStringLiteral("Archer, Ann "), QStringLiteral("Baker, Bob J"), QStringLiteral("All Employees")}));
+    DialogScript script;
+    script.ExpectModal(QStringLiteral("Login"), Answer(QStringLiteral("bob1")));
+    Select(w, 2);
+    ASSERT_EQ(w.SelectedEmployeeId(), std::optional<qint64>(2));
+    PunchAt(w, QDateTime(QDate(2026, 3, 9), QTime(12, 0)));
+
+    EXPECT_EQ(Stored(2), QStringList{QStringLiteral("2026-03-09 07:00:00|2026-03-09 12:00:00|5.00")});
+    EXPECT_TRUE(w.mnuAdminWhosPunchedIn->isChecked());
+    EXPECT_EQ(w.grdEmployees->Caption(), PunchedInCaption);
+    EXPECT_EQ(Captions(w), (QStringList{QStringLiteral("Archer, Ann "), QStringLiteral("All Employees")}));
+    EXPECT_EQ(w.grdTimeCard->Caption(), QStringLiteral("Baker, Bob J"));
+    EXPECT_EQ(w.SelectedEmployeeId(), std::optional<qint64>(2));
+}
+
 } // namespace
