@@ -53,7 +53,9 @@ ExportDay DayOf(const QDate& day, const HoursResult& r)
     return ExportDay{day, r.Regular, r.Overtime, r.DoubleTime, r.Sick, r.Vacation, r.Holiday, r.TotalWages};
 }
 
-std::optional<std::vector<PayPeriodDetailRow>> DetailOf(const std::vector<ReadSession>& sessions)
+// The detail shows the period's sessions; the posted ones later in its last week are read only
+// because they count toward that week's overtime.
+std::optional<std::vector<PayPeriodDetailRow>> DetailOf(const std::vector<ReadSession>& sessions, const QDateTime& periodEnd)
 {
     std::vector<PayPeriodDetailRow> rows;
     rows.reserve(sessions.size());
@@ -62,6 +64,8 @@ std::optional<std::vector<PayPeriodDetailRow>> DetailOf(const std::vector<ReadSe
         const auto timeIn = ClockSecondsFromStored(s.TimeIn);
         if (!timeIn)
             return std::nullopt;
+        if (*timeIn > ToClockSeconds(periodEnd))
+            continue;
         row.TimeIn = FromClockSeconds(*timeIn);
         if (const auto timeOut = ClockSecondsFromStored(s.TimeOut))
             row.TimeOut = FromClockSeconds(*timeOut);
@@ -157,7 +161,7 @@ EmployeeWork Gather(ado::Connection& cn, const Employee& e, const PayPeriodReque
         if (!sessions)
             return failed();
         if (detail) {
-            auto rows = DetailOf(*sessions);
+            auto rows = DetailOf(*sessions, periodEnd);
             if (!rows)
                 return failed();
             w.Detail = std::move(*rows);
@@ -295,10 +299,15 @@ std::optional<std::vector<ReadSession>> ReadSessions(ado::Connection& VmAdoCn, q
                                                      const QDateTime& to)
 {
     ado::ResultRows rs;
-    // Open as the hours computation reads it: by the database's own comparison with 0.
+    // Open as the hours computation reads it: by the database's own comparison with 0. The posted
+    // rows later in the week count toward its 40 hours, so they are read as far as the figures
+    // read them, and a reopen or a change of one of them is found by the close too.
     if (!VmAdoCn.Run(QStringLiteral("Select TrxId, SessionType, TimeIn, TimeOut, Hours, Posted, Posted = 0 From TimeClock "
-                                    "Where EmployeeId = ? And TimeIn >= ? And TimeIn <= ? Order By TimeIn, TrxId"),
-                     {EmployeeId, StoredText(DayBoundsOf(firstDay).Start), ado::IsoDateTime(to)}, VmAdoCn.CommandTimeout(), &rs))
+                                    "Where EmployeeId = ? And TimeIn >= ? And TimeIn <= ? "
+                                    "And ((Posted = 0) Is Not 1 Or TimeIn <= ?) Order By TimeIn, TrxId"),
+                     {EmployeeId, StoredText(DayBoundsOf(firstDay).Start), StoredText(PostedCountedUntil(to.date())),
+                      ado::IsoDateTime(to)},
+                     VmAdoCn.CommandTimeout(), &rs))
         return std::nullopt;
     std::vector<ReadSession> sessions;
     sessions.reserve(static_cast<std::size_t>(rs.Rows.size()));

@@ -48,7 +48,8 @@ struct ReadSession {
 };
 
 // Every session of the employee stored from firstDay (its every time, as the figures read a day) to
-// `to`, as stored, ordered by TimeIn.
+// `to`, and the posted ones on to the end of `to`'s week, which the figures count too; as stored,
+// ordered by TimeIn.
 std::optional<std::vector<ReadSession>> ReadSessions(ado::Connection& VmAdoCn, qint64 EmployeeId, const QDate& firstDay,
                                                      const QDateTime& to);
 

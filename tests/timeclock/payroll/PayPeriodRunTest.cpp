@@ -525,6 +525,44 @@ TEST_F(PayPeriodRunTest, SessionChangedElsewhereAfterItWasReadClosesNothingAndWr
     }
 }
 
+// Hours a later period closed in the same week count toward this period's overtime, so a change
+// to one of them after the run read it changes what this period pays: nothing is closed.
+TEST_F(PayPeriodRunTest, PostedSessionLaterInTheWeekChangedElsewhereClosesNothing)
+{
+    struct Change {
+        const char* Name;
+        const char* Sql;
+    };
+    const std::vector<Change> changes = {
+        {"hours corrected", "UPDATE TimeClock SET Hours = 4 WHERE TrxId = ?"},
+        {"its period reopened", "UPDATE TimeClock SET Posted = 0, PpEnds = '' WHERE TrxId = ?"},
+        {"deleted", "DELETE FROM TimeClock WHERE TrxId = ?"},
+    };
+    request.PpEndingText = QStringLiteral("1/10/2024");
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.Name);
+        Sql(QStringLiteral("DELETE FROM TimeClock WHERE TimeIn >= '2024-01-11'"));
+        const qint64 thursday = Session(ann, "2024-01-11 06:00:00", "2024-01-11 18:00:00", 12, "HoursWorked", -1,
+                                        QStringLiteral("2024-01-13 23:59:59"));
+        Session(ann, "2024-01-12 06:00:00", "2024-01-12 18:00:00", 12, "HoursWorked", -1, QStringLiteral("2024-01-13 23:59:59"));
+        ado::Connection other;
+        ASSERT_TRUE(other.Open(path));
+        hooks.ProgressStep = [&](int value) {
+            if (value == 1) {
+                ASSERT_TRUE(other.Execute(QString::fromLatin1(c.Sql), {thursday}));
+            }
+        };
+        script.ExpectPrinter(QStringLiteral("Print"), folder.FilePath(QStringLiteral("report.pdf")));
+        script.ExpectMsgBox(NotClosedTitle, dialogs::Ok).TextContains(QStringLiteral("Archer, Ann: 1/11/2024 6:00:00 AM\r\n"));
+        request.ProofOrPost = QStringLiteral("Post");
+        const PayPeriodOutcome r = RptProcessTimeCards(ctx, *p.VmAdoCn, request, hooks);
+        EXPECT_EQ(r.End, PayPeriodEnd::SessionsChanged);
+        EXPECT_EQ(r.RowsClosed, 0);
+        EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM TimeClock WHERE PpEnds = '2024-01-10 23:59:59'")),
+                  QStringList{QStringLiteral("0")});
+    }
+}
+
 // A session still punched in when the run read it is neither paid nor closed, so its punch-out
 // meanwhile changes nothing the run holds: the period closes and the session waits for the next.
 TEST_F(PayPeriodRunTest, SessionPunchedInDuringTheRunIsNotAChange)
