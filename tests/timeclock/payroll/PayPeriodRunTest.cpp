@@ -407,13 +407,81 @@ TEST_F(PayPeriodRunTest, ReopeningPutsBackThatPeriodForEveryEmployeeAndNothingEl
               QStringList{QStringLiteral("2")});
 
     const auto reopened = ReopenPayPeriod(*p.VmAdoCn, QDateTime(QDate(2024, 1, 13), QTime(23, 59, 59)));
-    ASSERT_TRUE(reopened);
-    EXPECT_EQ(*reopened, 4);
+    ASSERT_TRUE(reopened.Ok);
+    EXPECT_EQ(reopened.Reopened, 4);
     EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM TimeClock WHERE Posted = 0 AND PpEnds = ''")), QStringList{QStringLiteral("4")});
     EXPECT_EQ(Rows(QStringLiteral("SELECT Posted, PpEnds FROM TimeClock WHERE TrxId = ?"), {older}),
               QStringList{QStringLiteral("-1|2024-01-06 23:59:59")});
     EXPECT_TRUE(open.isEmpty());
 }
+
+// Two periods share the week of Mon 1/8 to Sat 1/13, at 10 hours a day: the one ending Wednesday
+// and the one ending Saturday. The later one's Final Report counted the earlier one's 30 hours
+// first; the earlier one cannot be reopened alone, only after the later one, and the exports that
+// stand for the week then pay it once, as the week's own computation pays it.
+class SharedWeekReopenTest : public PayPeriodRunTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SharedWeekReopenTest, EarlierPeriodReopensOnlyAfterTheLaterAndTheWeekIsPaidOnce)
+{
+    request.OvertimeMethod = GetParam();
+    Sql(QStringLiteral("DELETE FROM TimeClock"));
+    Sql(QStringLiteral("UPDATE Employees SET Wage = 20 WHERE EmployeeId = ?"), {ann});
+    for (int day = 8; day <= 13; ++day) {
+        const QByteArray in = QStringLiteral("2024-01-%1 08:00:00").arg(day, 2, 10, QLatin1Char('0')).toLatin1();
+        const QByteArray out = QStringLiteral("2024-01-%1 18:00:00").arg(day, 2, 10, QLatin1Char('0')).toLatin1();
+        Session(ann, in.constData(), out.constData(), 10);
+    }
+    DatabaseHoursSource source(*p.VmAdoCn);
+    const Currency week = GetHoursWorked(source, ann, DayEnd(QDate(2024, 1, 13)), false, request.OvertimeMethod).TotalWages;
+    ASSERT_GT(week, Currency::FromWhole(1200)); // the week has overtime under the method
+
+    // The sum of the wages of Ann's lines in a CSV export.
+    const auto wages = [&](const QString& file) {
+        Currency sum;
+        for (const QByteArray& line : Bytes(file).split('\n')) {
+            if (!line.startsWith("Archer"))
+                continue;
+            QByteArray money = line.mid(line.lastIndexOf(", ") + 2).trimmed();
+            money.replace("\"", "").replace("$", "").replace(",", "");
+            sum += Currency::FromText(QString::fromLatin1(money)).value_or(Currency::FromWhole(-1000000));
+        }
+        return sum;
+    };
+    const auto close = [&](const char* ending, const QString& file) {
+        request.PpEndingText = QString::fromLatin1(ending);
+        const PayPeriodOutcome r = Export(QStringLiteral("Post"), CsvExportEntry, folder.FilePath(file));
+        EXPECT_EQ(r.End, PayPeriodEnd::Finished) << r.StatusText.toStdString();
+        EXPECT_EQ(r.RowsClosed, 3) << ending;
+        return wages(folder.FilePath(file));
+    };
+    const Currency first = close("1/10/2024", QStringLiteral("wednesday.csv"));
+    const Currency second = close("1/13/2024", QStringLiteral("saturday.csv"));
+    EXPECT_EQ(first + second, week);
+
+    const QDateTime wednesday(QDate(2024, 1, 10), QTime(23, 59, 59));
+    const QDateTime saturday(QDate(2024, 1, 13), QTime(23, 59, 59));
+    const QStringList closed = Posting();
+    const ReopenOutcome refused = ReopenPayPeriod(*p.VmAdoCn, wednesday);
+    EXPECT_TRUE(refused.Ok);
+    EXPECT_EQ(refused.Reopened, 0);
+    EXPECT_EQ(refused.LaterPeriods, std::vector<QDate>{QDate(2024, 1, 13)});
+    EXPECT_EQ(Posting(), closed);
+    const QString why = ReopenRefusedText(QDate(2024, 1, 10), refused.LaterPeriods);
+    EXPECT_TRUE(why.contains(QStringLiteral("which ended 1/13/2024"))) << why.toStdString();
+
+    // From the latest back.
+    EXPECT_EQ(ReopenPayPeriod(*p.VmAdoCn, saturday).Reopened, 3);
+    const ReopenOutcome reopened = ReopenPayPeriod(*p.VmAdoCn, wednesday);
+    EXPECT_TRUE(reopened.LaterPeriods.empty());
+    EXPECT_EQ(reopened.Reopened, 3);
+    const Currency firstAgain = close("1/10/2024", QStringLiteral("wednesday2.csv"));
+    const Currency secondAgain = close("1/13/2024", QStringLiteral("saturday2.csv"));
+    EXPECT_EQ(firstAgain + secondAgain, week);
+    // The latest period reopens alone.
+    EXPECT_EQ(ReopenPayPeriod(*p.VmAdoCn, saturday).Reopened, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, SharedWeekReopenTest, ::testing::Values(int(OvertimeWeekly), int(OvertimeDaily)));
 
 // A session is paid in the day it starts, its last second included, under every method: the
 // summary, the export day and the closing take the same rows, mid-period and at the period's end.
