@@ -5,6 +5,7 @@
 
 #include "platform/dialogs/Dialogs.h"
 #include "platform/format/DateText.h"
+#include "platform/registry/Registry.h"
 #include "platform/trap/Trap.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/PaneHost.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -97,6 +99,7 @@ void frmTimeClock::RptProcessTimeCards(const QString& ProofOrPost)
     request.Export = cbxExport->isChecked();
     request.ExportTo = cmboExportTo->currentText();
     request.OvertimeMethod = p_.OvertimeMethod;
+    request.LastExportFolder = registry::GetSetting(Program::Product(), QStringLiteral("frmTimeClock"), QStringLiteral("ExportFolder"), QString());
 
     PayPeriodHooks hooks;
     hooks.Status = [this](const QString& text) { SetStatusMsg(text); };
@@ -116,6 +119,10 @@ void frmTimeClock::RptProcessTimeCards(const QString& ProofOrPost)
     RptPanel->SetRunning(false);
     if (outcome.End == PayPeriodEnd::ExportCancelled)
         cbxExport->setChecked(false);
+    // The next run looks there for an export a stopped run left pending, whatever folder it exports to.
+    if (!outcome.ExportFileName.isEmpty())
+        registry::SaveSetting(Program::Product(), QStringLiteral("frmTimeClock"), QStringLiteral("ExportFolder"),
+                              QFileInfo(outcome.ExportFileName).absolutePath());
     if (!outcome.StatusText.isEmpty())
         SetStatusMsg(outcome.StatusText);
 }

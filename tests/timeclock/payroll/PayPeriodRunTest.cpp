@@ -20,6 +20,11 @@
 #include <QLocale>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -919,7 +924,10 @@ TEST_F(PayPeriodRunTest, ExportThatCannotTakeItsNameAfterTheCloseKeepsItsLinesAn
     const QByteArray previousExport("last period's lines\r\n");
     WriteFile(target, previousExport);
     QString closedWhenRenamed;
-    hooks.ExportIo.Rename = [&](const char*, const char*) {
+    hooks.ExportIo.Rename = [&](const char* from, const char* to) {
+        // The pending name, taken before the close commits, is not the chosen one.
+        if (QByteArray(to).contains(".pending-close-"))
+            return std::rename(from, to);
         closedWhenRenamed = Rows(QStringLiteral("SELECT count(*) FROM TimeClock WHERE Posted = -1")).value(0);
         errno = EACCES;
         return -1;
@@ -940,6 +948,93 @@ TEST_F(PayPeriodRunTest, ExportThatCannotTakeItsNameAfterTheCloseKeepsItsLinesAn
     EXPECT_TRUE(Bytes(r.KeptExportFile).startsWith("Archer, Ann, , 123-45-6789, 8.00, 0.00, $100.00\r\n"));
     EXPECT_TRUE(Bytes(r.KeptExportFile).endsWith("Baker, Bob, J, , 0.00, 0.00, $0.00\r\n"));
 }
+
+// A Final Report killed (kill -9, a power cut) just before or just after its close commits: the
+// closed hours' lines are in a file under a name that says it is pending, and the next Final Report
+// finishes it under its chosen name when the close committed, or throws it away when it did not,
+// and says which; it then finds the period already closed, says so, and writes no export.
+struct KillCase {
+    const char* Name;
+    bool AfterCommit;
+};
+
+class KilledFinalReportTest : public PayPeriodRunTest, public ::testing::WithParamInterface<KillCase> {};
+
+TEST_P(KilledFinalReportTest, LeavesTheLinesUnderAPendingNameTheNextRunFinishesOrThrowsAway)
+{
+    const QString target = folder.FilePath(QStringLiteral("tlExport.csv"));
+    ASSERT_EQ(Export(QStringLiteral("Proof"), CsvExportEntry, target).End, PayPeriodEnd::Finished);
+    const QByteArray lines = Bytes(target);
+    const QByteArray previousExport("last period's lines\r\n");
+    WriteFile(target, previousExport);
+    const QStringList open = Posting();
+
+    const pid_t pid = ::fork();
+    ASSERT_NE(pid, -1);
+    if (pid == 0) {
+        ado::Connection cn;
+        if (!cn.Open(path))
+            ::_exit(2);
+        hooks.ExportIo.Rename = [&](const char* from, const char* to) {
+            const bool pending = QByteArray(to).contains(".pending-close-");
+            if (pending && !GetParam().AfterCommit) {
+                const int renamed = std::rename(from, to);
+                if (renamed == 0)
+                    ::kill(::getpid(), SIGKILL);
+                return renamed;
+            }
+            if (!pending)
+                ::kill(::getpid(), SIGKILL);
+            return std::rename(from, to);
+        };
+        ExpectExport(QStringLiteral("Post"), CsvExportEntry, target);
+        RptProcessTimeCards(ctx, cn, request, hooks);
+        ::_exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the run was not killed: " << status;
+
+    const QStringList pending = QDir(folder.Path()).entryList({QStringLiteral("tlExport.csv.pending-close-2024-01-13-*")}, QDir::Files);
+    ASSERT_EQ(pending.size(), 1) << FolderEntries().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(Bytes(folder.FilePath(pending.first())), lines);
+    EXPECT_EQ(Bytes(target), previousExport);
+    const QString closed = Rows(QStringLiteral("SELECT count(*) FROM TimeClock WHERE PpEnds = '2024-01-13 23:59:59'")).value(0);
+    EXPECT_EQ(closed, GetParam().AfterCommit ? QStringLiteral("3") : QStringLiteral("0"));
+
+    request.ProofOrPost = QStringLiteral("Post");
+    script.ExpectSaveFile(ExportDialogTitle, target).Existing(dialogs::ExistingFile::AskToReplace);
+    if (GetParam().AfterCommit) {
+        script.ExpectMsgBox(PendingExportsTitle, dialogs::Ok)
+            .TextContains(QStringLiteral("The export of the Pay Period which ended 1/13/2024 (3 sessions closed) was left pending"))
+            .TextContains(QStringLiteral("It has been finished under its name:\r\n") + QDir::toNativeSeparators(target));
+        script.ExpectPrinter(QStringLiteral("Print"), folder.FilePath(QStringLiteral("Post.pdf")));
+        script.ExpectMsgBox(AlreadyClosedTitle, dialogs::Ok)
+            .TextContains(QStringLiteral("The Pay Period which ended 1/13/2024 was closed by an earlier Final Report (3 sessions "
+                                         "closed with it)"))
+            .TextContains(QStringLiteral("To export it again, reopen it"));
+        const PayPeriodOutcome r = RptProcessTimeCards(ctx, *p.VmAdoCn, request, hooks);
+        EXPECT_EQ(r.End, PayPeriodEnd::AlreadyClosed);
+        EXPECT_EQ(r.RowsClosed, 0);
+        EXPECT_EQ(r.StatusText, QStringLiteral("The PayPeriod which ended 1/13/2024 was already closed (3 sessions); nothing more "
+                                               "was closed and no export file was written"));
+        EXPECT_EQ(Bytes(target), lines);
+    } else {
+        script.ExpectMsgBox(PendingExportsTitle, dialogs::Ok)
+            .TextContains(QStringLiteral("The period is not closed, so the file has been thrown away:\r\n")
+                          + QDir::toNativeSeparators(folder.FilePath(pending.first())));
+        script.ExpectPrinter(QStringLiteral("Print"), folder.FilePath(QStringLiteral("Post.pdf")));
+        const PayPeriodOutcome r = RptProcessTimeCards(ctx, *p.VmAdoCn, request, hooks);
+        EXPECT_EQ(r.End, PayPeriodEnd::Finished);
+        EXPECT_EQ(r.RowsClosed, 3);
+        EXPECT_EQ(Bytes(target), lines);
+    }
+    EXPECT_EQ(QDir(folder.Path()).entryList({QStringLiteral("tlExport.csv.*")}, QDir::Files), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, KilledFinalReportTest,
+                         ::testing::Values(KillCase{"BeforeTheCommit", false}, KillCase{"JustAfterTheCommit", true}),
+                         [](const ::testing::TestParamInfo<KillCase>& info) { return std::string(info.param.Name); });
 
 // "Has been closed" only when something was.
 TEST_F(PayPeriodRunTest, FinalReportWithNothingToCloseDoesNotSayThePeriodWasClosed)
