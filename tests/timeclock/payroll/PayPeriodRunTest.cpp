@@ -4,6 +4,7 @@
 #include "support/DialogScript.h"
 #include "support/FileSizeLimit.h"
 #include "support/LocalTimeZone.h"
+#include "support/SecondUser.h"
 #include "timeclock/clock/Punch.h"
 #include "timeclock/clock/EmployeeList.h"
 #include "timeclock/clock/Hours.h"
@@ -238,6 +239,60 @@ TEST_F(PayPeriodRunTest, EmployeeWhoseHoursCannotBeReadIsNamedButNotCountedExpor
               QStringList{QStringLiteral("2")});
     EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM TimeClock WHERE EmployeeId = ? AND Posted = -1"), {ann}),
               QStringList{QStringLiteral("3")});
+}
+
+// A row whose TimeIn or Hours cannot be read, between good rows: the employee's figures are not
+// made from the rows around it; the employee is named as left out and nothing of theirs is closed.
+struct UnreadableCase {
+    const char* Name;
+    const char* TimeIn;
+    const char* Hours;
+    const char* ProofOrPost;
+};
+
+class UnreadableRowTest : public PayPeriodRunTest, public ::testing::WithParamInterface<UnreadableCase> {};
+
+TEST_P(UnreadableRowTest, LeavesTheEmployeeOutWholeAndNamesThem)
+{
+    const UnreadableCase& c = GetParam();
+    Session(bob, "2024-01-09 08:00:00", "2024-01-09 12:00:00", 4);
+    Sql(QStringLiteral("INSERT INTO TimeClock (EmployeeId, SessionType, TimeIn, TimeOut, Hours, Posted, PpEnds) "
+                       "VALUES (?, 'HoursWorked', ?, '2024-01-10 16:00:00', ?, 0, '')"),
+        {bob, QString::fromLatin1(c.TimeIn), QString::fromLatin1(c.Hours)});
+    Session(bob, "2024-01-11 08:00:00", "2024-01-11 12:00:00", 4);
+    const QString csv = folder.FilePath(QStringLiteral("out.csv"));
+    const QString run = QString::fromLatin1(c.ProofOrPost);
+    const PayPeriodOutcome r = Export(run, CsvExportEntry, csv);
+    ASSERT_EQ(r.End, PayPeriodEnd::Finished) << r.StatusText.toStdString();
+    EXPECT_EQ(r.NotComputed, 1);
+    EXPECT_EQ(r.LeftOut, QStringList{QStringLiteral("Baker, Bob J.")});
+    EXPECT_TRUE(r.StatusText.endsWith(QStringLiteral("Baker, Bob J."))) << r.StatusText.toStdString();
+    const QString text = PdfText(folder.FilePath(run + QStringLiteral(".pdf"))).simplified();
+    EXPECT_TRUE(text.contains(QStringLiteral("Baker, Bob J. Hours could not be read: not included, exported or closed")))
+        << text.toStdString();
+    EXPECT_FALSE(Bytes(csv).contains("Baker"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM TimeClock WHERE EmployeeId = ? AND Posted = 0"), {bob}),
+              QStringList{QStringLiteral("3")});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, UnreadableRowTest,
+    ::testing::Values(UnreadableCase{"TimeInProof", "2024-01-10 zz", "4", "Proof"},
+                      UnreadableCase{"TimeInFinal", "2024-01-10 zz", "4", "Post"},
+                      UnreadableCase{"HoursProof", "2024-01-10 08:00:00", "four", "Proof"},
+                      UnreadableCase{"HoursFinal", "2024-01-10 08:00:00", "four", "Post"}),
+    [](const ::testing::TestParamInfo<UnreadableCase>& info) { return std::string(info.param.Name); });
+
+// An employee who is only punched in has no hours: a summary line of zeros and no detail block.
+TEST_F(PayPeriodRunTest, PunchedInOnlyEmployeePrintsNoDetailBlock)
+{
+    Session(bob, "2024-01-12 08:00:00", nullptr, 0);
+    request.IncludeDetail = true;
+    ASSERT_EQ(Run(QStringLiteral("Proof")).End, PayPeriodEnd::Finished);
+    const QString text = PdfText(folder.FilePath(QStringLiteral("report.pdf")));
+    EXPECT_TRUE(text.contains(QStringLiteral("1/8/2024 8:00:00 AM"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Baker, Bob J."))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("1/12/2024"))) << text.toStdString();
 }
 
 TEST_F(PayPeriodRunTest, DetailRunsOnToANewPageUnderTheFullHeader)
@@ -735,6 +790,72 @@ TEST_F(PayPeriodRunTest, ExportCutShortIsReportedWithItsReasonAndNothingIsClosed
     EXPECT_EQ(Posting(), before);
     EXPECT_FALSE(QFileInfo::exists(target));
     EXPECT_EQ(QDir(folder.Path()).entryList({QStringLiteral("cut.csv*")}, QDir::Files), QStringList());
+}
+
+// A write the system answers with 0 bytes (a full disk can) is no success: the run fails as on a
+// full disk, nothing is closed and no file takes the export's name.
+TEST_F(PayPeriodRunTest, ExportWriteTakingNothingFailsAsAFullDiskAndClosesNothing)
+{
+    const QStringList before = Posting();
+    const QString target = folder.FilePath(QStringLiteral("full.csv"));
+    int calls = 0;
+    hooks.ExportIo.Write = [&](int fd, const void* data, std::size_t size) -> ssize_t {
+        return ++calls == 2 ? 0 : ::write(fd, data, size);
+    };
+    const PayPeriodOutcome r = ExportFailing(target, QStringLiteral("No space left on device"));
+    EXPECT_EQ(r.End, PayPeriodEnd::ExportFailed) << r.StatusText.toStdString();
+    EXPECT_EQ(r.RowsClosed, 0);
+    EXPECT_EQ(Posting(), before);
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_EQ(QDir(folder.Path()).entryList({QStringLiteral("full.csv*")}, QDir::Files), QStringList());
+}
+
+// A write interrupted by a signal before it wrote anything is simply made again: the period
+// closes and its file is whole.
+TEST_F(PayPeriodRunTest, ExportWriteInterruptedBySignalIsRetriedAndThePeriodClosesWithItsFileWhole)
+{
+    const QString target = folder.FilePath(QStringLiteral("tlExport.csv"));
+    ASSERT_EQ(Export(QStringLiteral("Proof"), CsvExportEntry, folder.FilePath(QStringLiteral("proof.csv"))).End, PayPeriodEnd::Finished);
+    int calls = 0;
+    hooks.ExportIo.Write = [&](int fd, const void* data, std::size_t size) -> ssize_t {
+        if (++calls % 2 == 1) {
+            errno = EINTR;
+            return -1;
+        }
+        return ::write(fd, data, size);
+    };
+    const PayPeriodOutcome r = Export(QStringLiteral("Post"), CsvExportEntry, target);
+    EXPECT_EQ(r.End, PayPeriodEnd::Finished) << r.StatusText.toStdString();
+    EXPECT_EQ(r.RowsClosed, 3);
+    EXPECT_GE(calls, 4);
+    EXPECT_EQ(Bytes(target), Bytes(folder.FilePath(QStringLiteral("proof.csv"))));
+}
+
+// The export folder made unwritable during the run, for a user who is not root (root passes every
+// access check): the run finds it before the close, and nothing is closed.
+TEST_F(PayPeriodRunTest, ExportFolderMadeUnwritableDuringTheRunClosesNothing)
+{
+    static const char* const kVariable = "TL_UNWRITABLE_EXPORT_FOLDER";
+    if (::geteuid() == 0 && !IsSecondUserRun(kVariable)) {
+        RunThisTestAsSecondUser(kVariable, QStringLiteral("1"));
+        return;
+    }
+    ASSERT_NE(::geteuid(), 0u);
+    const QString out = folder.FilePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(out));
+    const QString target = out + QStringLiteral("/tlExport.csv");
+    const QStringList before = Posting();
+    hooks.ProgressStep = [&](int value) {
+        if (value == 1) {
+            ASSERT_TRUE(QFile::setPermissions(out, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        }
+    };
+    const PayPeriodOutcome r = ExportFailing(target, QStringLiteral("Permission denied"));
+    QFile::setPermissions(out, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(r.End, PayPeriodEnd::ExportFailed) << r.StatusText.toStdString();
+    EXPECT_EQ(r.RowsClosed, 0);
+    EXPECT_EQ(Posting(), before);
+    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 // Ann works Saturday 1/6 from 8:00 (or 5:00) and punches in again at 13:00; the week ending 1/6 is
