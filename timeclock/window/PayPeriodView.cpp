@@ -30,6 +30,14 @@ namespace {
 
 const QString kModule = QStringLiteral("frmTimeClock");
 
+// Where the last pay-period run exported to: where a run stopped after its close left its export.
+const QString LastExportFolderKey = QStringLiteral("ExportFolder");
+
+QString LastExportFolder()
+{
+    return registry::GetSetting(Program::Product(), QStringLiteral("frmTimeClock"), LastExportFolderKey, QString());
+}
+
 } // namespace
 
 void frmTimeClock::ConnectPayPeriod()
@@ -89,6 +97,14 @@ void frmTimeClock::cmdRpts_Click(int Index)
     }
 }
 
+void frmTimeClock::FinishExportsLeftPending()
+{
+    trap::Guard guard(kModule, QStringLiteral("FinishExportsLeftPending"));
+    const std::vector<PendingExport> found = FinishPendingExports(*p_.VmAdoCn, {LastExportFolder()});
+    if (!found.empty())
+        dialogs::MsgBox(PendingExportsText(found), dialogs::OkOnly | dialogs::Information, PendingExportsTitle);
+}
+
 void frmTimeClock::RptProcessTimeCards(const QString& ProofOrPost)
 {
     trap::Guard guard(kModule, QStringLiteral("RptProcessTimeCards"), {ProofOrPost});
@@ -99,7 +115,7 @@ void frmTimeClock::RptProcessTimeCards(const QString& ProofOrPost)
     request.Export = cbxExport->isChecked();
     request.ExportTo = cmboExportTo->currentText();
     request.OvertimeMethod = p_.OvertimeMethod;
-    request.LastExportFolder = registry::GetSetting(Program::Product(), QStringLiteral("frmTimeClock"), QStringLiteral("ExportFolder"), QString());
+    request.LastExportFolder = LastExportFolder();
 
     PayPeriodHooks hooks;
     hooks.Status = [this](const QString& text) { SetStatusMsg(text); };
@@ -121,7 +137,7 @@ void frmTimeClock::RptProcessTimeCards(const QString& ProofOrPost)
         cbxExport->setChecked(false);
     // The next run looks there for an export a stopped run left pending, whatever folder it exports to.
     if (!outcome.ExportFileName.isEmpty())
-        registry::SaveSetting(Program::Product(), QStringLiteral("frmTimeClock"), QStringLiteral("ExportFolder"),
+        registry::SaveSetting(Program::Product(), QStringLiteral("frmTimeClock"), LastExportFolderKey,
                               QFileInfo(outcome.ExportFileName).absolutePath());
     if (!outcome.StatusText.isEmpty())
         SetStatusMsg(outcome.StatusText);

@@ -245,6 +245,7 @@ void frmTimeClock::Form_Load()
     TimeCardLock();
     UpdateUtilityPanel(p_);
     SuppressHover = false;
+    FinishExportsLeftPending();
 }
 
 void frmTimeClock::ReadOvertimeMethod()

@@ -1157,6 +1157,52 @@ INSTANTIATE_TEST_SUITE_P(Points, KilledFinalReportTest,
                          ::testing::Values(KillCase{"BeforeTheCommit", false}, KillCase{"JustAfterTheCommit", true}),
                          [](const ::testing::TestParamInfo<KillCase>& info) { return std::string(info.param.Name); });
 
+// An export found under its pending name is finished under its chosen name only when its period is
+// closed as the run that wrote it closed it; thrown away when the period is not closed; kept, and
+// named, when the period was closed otherwise since. A folder named twice is looked at once.
+struct PendingCase {
+    const char* Name;
+    bool Closed;
+    bool SameClose;
+    PendingExport::Done What;
+};
+
+class PendingExportTest : public PayPeriodRunTest, public ::testing::WithParamInterface<PendingCase> {};
+
+TEST_P(PendingExportTest, IsFinishedThrownAwayOrKeptByWhatItsPeriodHolds)
+{
+    const PendingCase& c = GetParam();
+    if (c.Closed) {
+        ASSERT_EQ(Run(QStringLiteral("Post")).RowsClosed, 3);
+    }
+    const auto closed = ReadClosedPeriod(*p.VmAdoCn, QDate(2024, 1, 13));
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(closed->Sessions, c.Closed ? 3 : 0);
+    const QString target = folder.FilePath(QStringLiteral("tlExport.csv"));
+    const QString pending = PendingExportName(target, QDate(2024, 1, 13), c.SameClose ? closed->Mark : QStringLiteral("0123456789abcdef"));
+    ASSERT_NE(closed->Mark, QStringLiteral("0123456789abcdef"));
+    WriteFile(target, "last period's lines\r\n");
+    WriteFile(pending, "the closed hours' lines\r\n");
+
+    const auto found = FinishPendingExports(*p.VmAdoCn, {folder.Path(), folder.Path() + QStringLiteral("/./")});
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].What, c.What) << PendingExportsText(found).toStdString();
+    EXPECT_EQ(found[0].Path, target);
+    EXPECT_EQ(Bytes(target), c.What == PendingExport::Done::Finished ? QByteArray("the closed hours' lines\r\n")
+                                                                      : QByteArray("last period's lines\r\n"));
+    EXPECT_EQ(QFileInfo::exists(pending), c.What == PendingExport::Done::Kept);
+    const QString text = PendingExportsText(found);
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(c.What == PendingExport::Done::Finished ? target : pending)))
+        << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Periods, PendingExportTest,
+    ::testing::Values(PendingCase{"ClosedByItsRun", true, true, PendingExport::Done::Finished},
+                      PendingCase{"NotClosed", false, true, PendingExport::Done::ThrownAway},
+                      PendingCase{"ClosedOtherwise", true, false, PendingExport::Done::Kept}),
+    [](const ::testing::TestParamInfo<PendingCase>& info) { return std::string(info.param.Name); });
+
 // "Has been closed" only when something was.
 TEST_F(PayPeriodRunTest, FinalReportWithNothingToCloseDoesNotSayThePeriodWasClosed)
 {

@@ -5,16 +5,22 @@
 #include "platform/ado/JetSql.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/PaneHost.h"
+#include "platform/registry/Registry.h"
 #include "platform/widgets/StatusBar.h"
 #include "timeclock/window/Bitmaps.h"
 #include "timeclock/startup/Declares.h"
 #include "timeclock/clock/EmployeeList.h"
 #include "timeclock/clock/OvertimeRules.h"
+#include "timeclock/payroll/ExportFiles.h"
+#include "timeclock/payroll/PayPeriodRun.h"
 #include "timeclock/reports/PrintRoutines.h"
 #include "timeclock/window/TimeCardPainter.h"
 #include "timeclock/window/frmLogin.h"
 
 #include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -634,6 +640,30 @@ TEST_F(TimeClockRoadTest, ReopenOfAPeriodALaterClosedOneSharesAWeekWithIsRefused
     ASSERT_TRUE(p.VmAdoCn->Run(QStringLiteral("SELECT Posted FROM TimeClock WHERE Posted = 0"), {}, 0, &rs));
     EXPECT_TRUE(rs.Rows.isEmpty());
     EXPECT_EQ(w.ScreenMode, QStringLiteral("TimeClock"));
+}
+
+// At start the clock looks where the last pay-period run exported to for an export a stopped
+// Final Report left pending, and says what it did with it.
+TEST_F(TimeClockRoadTest, StartThrowsAwayAnExportLeftPendingForAPeriodThatIsNotClosedAndSaysSo)
+{
+    frmTimeClock& w = Open();
+    QTemporaryDir exports;
+    const QString pending = PendingExportName(exports.filePath(QStringLiteral("tlExport.csv")), QDate(2026, 1, 10),
+                                              QStringLiteral("0123456789abcdef"));
+    {
+        QFile f(pending);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("lines\r\n");
+    }
+    registry::SaveSetting(Program::Product(), QStringLiteral("frmTimeClock"), QStringLiteral("ExportFolder"), exports.path());
+    DialogScript script;
+    script.ExpectMsgBox(PendingExportsTitle, dialogs::Ok)
+        .TextContains(QStringLiteral("An export of the Pay Period which ended 1/10/2026 was left by a Final Report that stopped "
+                                     "before the close"))
+        .TextContains(QDir::toNativeSeparators(pending));
+    w.FinishExportsLeftPending();
+    EXPECT_EQ(script.Pending(), 0);
+    EXPECT_FALSE(QFileInfo::exists(pending));
 }
 
 TEST_F(TimeClockRoadTest, ReopenThatFailsIsReportedWithoutTheDoneReminder)
