@@ -566,7 +566,7 @@ PayPeriodOutcome RptProcessTimeCards(PrintContext& ctx, ado::Connection& VmAdoCn
     // A run stopped between its close and its export's name left the lines of closed hours under a
     // pending name: finished or thrown away now, before this run can close or export anything.
     outcome.PendingExports = FinishPendingExports(
-        VmAdoCn, {outcome.ExportFileName.isEmpty() ? QString() : QFileInfo(outcome.ExportFileName).absolutePath(), request.LastExportFolder});
+        VmAdoCn, {outcome.ExportFileName.isEmpty() ? QString() : QFileInfo(outcome.ExportFileName).absolutePath(), hooks.LastExportFolder});
     if (!outcome.PendingExports.empty())
         dialogs::MsgBox(PendingExportsText(outcome.PendingExports), dialogs::OkOnly | dialogs::Information, PendingExportsTitle);
 

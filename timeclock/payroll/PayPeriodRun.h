@@ -117,8 +117,6 @@ struct PayPeriodRequest {
     bool Export = false;
     QString ExportTo;      // the export list's entry
     int OvertimeMethod = 0;
-    // Where the last export went: a run left pending there is finished before this one starts.
-    QString LastExportFolder;
 };
 
 struct PayPeriodHooks {
@@ -132,6 +130,9 @@ struct PayPeriodHooks {
     std::function<QDateTime()> Now;
     // How the export file reaches the disk.
     ExportFileIo ExportIo = SystemFileIo();
+    // Where the last export went: an export a stopped run left pending there is finished before
+    // this run starts, whatever folder this one exports to.
+    QString LastExportFolder;
 };
 
 enum class PayPeriodEnd {

@@ -115,7 +115,6 @@ void frmTimeClock::RptProcessTimeCards(const QString& ProofOrPost)
     request.Export = cbxExport->isChecked();
     request.ExportTo = cmboExportTo->currentText();
     request.OvertimeMethod = p_.OvertimeMethod;
-    request.LastExportFolder = LastExportFolder();
 
     PayPeriodHooks hooks;
     hooks.Status = [this](const QString& text) { SetStatusMsg(text); };
@@ -125,6 +124,7 @@ void frmTimeClock::RptProcessTimeCards(const QString& ProofOrPost)
     hooks.ProgressStep = progress.Step;
     hooks.ProgressEnd = progress.End;
     hooks.Now = p_.Now;
+    hooks.LastExportFolder = LastExportFolder();
 
     // The window stays live while the run works; its buttons do not, so no run starts inside it,
     // and no menu entry changes or replaces the database the run reads and closes.

@@ -40,7 +40,7 @@ TEST_P(PayPeriodReportMethodTest, ShowsTheColumnsOfTheOvertimeMethod)
     SetPrintablePage(ctx.Printer, 12220, 15000);
     const QString pdf = folder.FilePath(QStringLiteral("report.pdf"));
     script.ExpectPrinter(QStringLiteral("Print"), pdf);
-    PayPeriodRequest request{QStringLiteral("Proof"), QStringLiteral("1/13/2024"), true, false, QString(), GetParam().method, QString()};
+    PayPeriodRequest request{QStringLiteral("Proof"), QStringLiteral("1/13/2024"), true, false, QString(), GetParam().method};
     PayPeriodHooks hooks;
     hooks.Now = [] { return QDateTime(QDate(2024, 1, 14), QTime(15, 5)); };
     ASSERT_EQ(RptProcessTimeCards(ctx, *p.VmAdoCn, request, hooks).End, PayPeriodEnd::Finished);
