@@ -4,7 +4,15 @@
 #include "platform/ado/JetSql.h"
 #include "platform/format/DateText.h"
 #include "platform/trap/AdoFailure.h"
+#include "platform/ado/Transaction.h"
+#include "timeclock/clock/Hours.h"
+#include "timeclock/clock/HoursSource.h"
 #include "timeclock/startup/DbHelpers.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -103,20 +111,95 @@ ReopenChoice DecideReopenClick(const ListRow& row)
         return choice;
     choice.IsPeriod = true;
     choice.PpEnds = QDateTime(day->date(), QTime(23, 59, 59));
-    choice.Prompt = QStringLiteral("Do you really want to reopen the Pay Period\r\nwhich ended ") + cell + QLatin1Char('?');
+    choice.Prompt = QStringLiteral("Do you really want to reopen the Pay Period\r\nwhich ended ") + cell + QLatin1Char('?')
+        + QStringLiteral("\r\n\r\nIts sessions become open again. Its Final Report printed again writes an export that "
+                         "replaces the one written when it was closed: import the new file in place of the earlier one, "
+                         "never beside it.\r\n\r\nA period can be reopened only while no later closed period shares one of "
+                         "its weeks: reopen from the latest back.");
     return choice;
 }
 
-std::optional<int> ReopenPayPeriod(ado::Connection& VmAdoCn, const QDateTime& PpEnds)
+std::optional<std::vector<QDate>> LaterPeriodsSharingAWeek(ado::Connection& VmAdoCn, const QDateTime& PpEnds)
 {
     // Periods closed by this program hold the stored date form, those carried over from older
     // databases the general date text; either names the same period.
+    const auto own = GuardedRead(VmAdoCn, QStringLiteral("Select TimeIn From TimeClock Where PpEnds = ? Or PpEnds = ?"),
+                                 {ado::IsoDateTime(PpEnds), datetext::GeneralDate(PpEnds)});
+    if (!own)
+        return std::nullopt;
+    std::optional<ClockSeconds> first;
+    std::optional<ClockSeconds> last;
+    for (const QVariantList& r : own->Rows) {
+        const auto at = ClockSecondsFromStored(r.value(0));
+        if (!at)
+            continue;
+        first = first ? std::min(*first, *at) : *at;
+        last = last ? std::max(*last, *at) : *at;
+    }
+    std::vector<QDate> later;
+    if (!first)
+        return later;
+    const QDate firstSunday = DateOf(*first).addDays(-(DateOf(*first).dayOfWeek() % 7));
+    const auto others = GuardedRead(VmAdoCn, QStringLiteral("Select Distinct PpEnds From TimeClock Where (Posted = 0) Is Not 1 "
+                                                            "And TimeIn >= ? And TimeIn <= ?"),
+                                    {StoredText(DayBoundsOf(firstSunday).Start), StoredText(PostedCountedUntil(DateOf(*last)))});
+    if (!others)
+        return std::nullopt;
+    for (const QVariantList& r : others->Rows) {
+        const auto ends = r.value(0).isNull() ? std::nullopt : datetext::Parse(r.value(0).toString().trimmed());
+        if (ends && ends->date() > PpEnds.date()
+            && std::find(later.begin(), later.end(), ends->date()) == later.end())
+            later.push_back(ends->date());
+    }
+    std::sort(later.begin(), later.end(), std::greater<QDate>());
+    return later;
+}
+
+ReopenOutcome ReopenPayPeriod(ado::Connection& VmAdoCn, const QDateTime& PpEnds)
+{
+    ReopenOutcome outcome;
+    const auto error = [&] { return VmAdoCn.LastError(); };
+    std::optional<ado::Transaction> trans;
+    const auto begin = [&] {
+        trans.emplace(VmAdoCn, true);
+        if (trans->IsActive())
+            return true;
+        trans.reset();
+        return false;
+    };
+    if (!trap::Attempt(begin, error))
+        return outcome;
+    auto later = LaterPeriodsSharingAWeek(VmAdoCn, PpEnds);
+    if (!later)
+        return outcome;
+    if (!later->empty()) {
+        outcome.Ok = true;
+        outcome.LaterPeriods = std::move(*later);
+        return outcome;
+    }
     int reopened = 0;
-    const bool ok = trap::Attempt(
-        [&] {
-            return VmAdoCn.Execute(QStringLiteral("Update TimeClock set Posted = 0, PpEnds = '' Where PpEnds = ? Or PpEnds = ?"),
-                                   {ado::IsoDateTime(PpEnds), datetext::GeneralDate(PpEnds)}, &reopened);
-        },
-        [&] { return VmAdoCn.LastError(); });
-    return ok ? std::optional<int>(reopened) : std::nullopt;
+    const auto reopen = [&] {
+        return VmAdoCn.Execute(QStringLiteral("Update TimeClock set Posted = 0, PpEnds = '' Where PpEnds = ? Or PpEnds = ?"),
+                               {ado::IsoDateTime(PpEnds), datetext::GeneralDate(PpEnds)}, &reopened);
+    };
+    if (!trap::Attempt(reopen, error) || !trap::Attempt([&] { return trans->Commit(); }, error))
+        return outcome;
+    outcome.Ok = true;
+    outcome.Reopened = reopened;
+    return outcome;
+}
+
+QString ReopenRefusedText(const QDate& day, const std::vector<QDate>& later)
+{
+    QStringList names;
+    for (const QDate& d : later)
+        names << datetext::ShortDate(d);
+    return QStringLiteral("The Pay Period which ended %1 has not been reopened: %2 %3 shares a week with it, and the "
+                          "Final Report that closed %4 counted this period's hours first in that week. Reopened alone, this "
+                          "period would pay that week's overtime a second time.\r\n\r\nReopen from the latest back: first %5, "
+                          "then this one.")
+        .arg(datetext::ShortDate(day),
+             later.size() == 1 ? QStringLiteral("the closed Pay Period which ended") : QStringLiteral("the closed Pay Periods which ended"),
+             names.join(QStringLiteral(", ")), later.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"),
+             names.join(QStringLiteral(", then ")));
 }

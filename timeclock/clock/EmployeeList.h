@@ -78,9 +78,27 @@ struct ReopenChoice {
 };
 ReopenChoice DecideReopenClick(const ListRow& row);
 
-// Puts the period's rows back to open; the number of rows reopened, nullopt when it failed (the
-// failure has gone to the error-trap guard in force).
-std::optional<int> ReopenPayPeriod(ado::Connection& VmAdoCn, const QDateTime& PpEnds);
+// The closed periods ending after PpEnds's day that hold a session in one of the weeks of that
+// period's sessions, latest first. Their Final Reports counted this period's hours first in those
+// weeks, so this period run again would pay the shared weeks' overtime a second time: they are to
+// be reopened first. nullopt when the read failed (the failure has gone to the error-trap guard).
+std::optional<std::vector<QDate>> LaterPeriodsSharingAWeek(ado::Connection& VmAdoCn, const QDateTime& PpEnds);
+
+struct ReopenOutcome {
+    bool Ok = false;   // false: the failure has gone to the error-trap guard in force
+    int Reopened = 0;  // rows put back to open
+    // Nothing was reopened: these later closed periods share a week with it (latest first).
+    std::vector<QDate> LaterPeriods;
+};
+
+// Puts the period's rows back to open, unless a later closed period shares one of its weeks: then
+// nothing changes and LaterPeriods names them. The check and the reopen are one transaction, so a
+// period another clock closes meanwhile is seen.
+ReopenOutcome ReopenPayPeriod(ado::Connection& VmAdoCn, const QDateTime& PpEnds);
+
+// Why the period cannot be reopened now, and what to do.
+QString ReopenRefusedText(const QDate& day, const std::vector<QDate>& later);
+inline const QString ReopenRefusedTitle = QStringLiteral("Unable to Reopen");
 
 inline const QString ReopenConfirmTitle = QStringLiteral("Please Confirm Intention");
 inline const QString ReopenDoneTitle = QStringLiteral("Alright");

@@ -185,6 +185,11 @@ Currency TimeAndAHalf(Currency wage, Currency hours)
 
 }
 
+ClockSeconds PostedCountedUntil(const QDate& endDay)
+{
+    return DayBoundsOf(SundayOnOrBefore(endDay).addDays(6)).Last;
+}
+
 HoursResult GetHoursWorked(HoursSource& source, qint64 EmployeeId, const QDateTime& PpEdt, bool TodayOnly,
                            int OvertimeMethod, const HoursResult& previous)
 {
@@ -221,7 +226,7 @@ HoursResult GetHoursWorked(HoursSource& source, qint64 EmployeeId, const QDateTi
     const QDate spanSunday = SundayOnOrBefore(firstDay);
     const ClockSeconds spanStart = DayBoundsOf(spanSunday).Start;
 
-    auto rows = source.ReadRows(EmployeeId, spanStart, end, DayBoundsOf(SundayOnOrBefore(endDay).addDays(6)).Last);
+    auto rows = source.ReadRows(EmployeeId, spanStart, end, PostedCountedUntil(endDay));
     if (!rows)
         return failed();
     const auto byTimeIn = [](const HoursRow& a, const HoursRow& b) { return a.TimeIn < b.TimeIn; };

@@ -54,6 +54,11 @@ struct HoursResult {
     Currency HolidayWage;
 };
 
+// The last moment whose posted rows count toward figures that end on endDay: the end of that day's
+// week (Sunday to Saturday), since hours an earlier period paid later in the week still hold their
+// place in its 40 hours. Whatever checks the rows the figures counted reads up to here.
+ClockSeconds PostedCountedUntil(const QDate& endDay);
+
 // The pay calculation of one employee's open hours up to the end of PpEdt's day, or, with
 // TodayOnly, of PpEdt's day alone with overtime judged within its week. previous holds what the
 // caller's members hold now: the figures a computation does not set are carried from it.

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <array>
@@ -207,11 +208,31 @@ bool ExportFile::Sync()
     return true;
 }
 
+bool ExportFile::TakePendingName(const QString& pending)
+{
+    if (!file_ || !error_.isEmpty() || !synced_ || !pending_.isEmpty())
+        return false;
+    const QString temporary = file_->fileName();
+    file_->close();
+    if (io_.Rename(QFile::encodeName(temporary).constData(), QFile::encodeName(pending).constData()) != 0) {
+        error_ = process::SystemReason(errno);
+        return false;
+    }
+    file_->setAutoRemove(false);
+    pending_ = pending;
+    // The close commits next: its lines must be on the disk under this name before it does.
+    if (!process::SyncFolder(QFile::encodeName(QFileInfo(pending).absolutePath()).constData())) {
+        error_ = process::SystemReason(errno);
+        return false;
+    }
+    return true;
+}
+
 bool ExportFile::PutInPlace()
 {
     if (!file_ || !error_.isEmpty() || !synced_)
         return false;
-    const QString temporary = file_->fileName();
+    const QString temporary = pending_.isEmpty() ? file_->fileName() : pending_;
     file_->close();
     // A plain rename replaces an older file of that name in one step.
     if (io_.Rename(QFile::encodeName(temporary).constData(), QFile::encodeName(QFileInfo(path_).absoluteFilePath()).constData())
@@ -221,6 +242,7 @@ bool ExportFile::PutInPlace()
     }
     file_->setAutoRemove(false);
     file_.reset();
+    pending_.clear();
     // The folder's entry is flushed too, so a power cut just after the close cannot take the new
     // name back and leave the closed hours' lines under the temporary one. The file itself is on
     // the disk already; a folder that cannot be flushed is no reason to call the export failed.
@@ -237,7 +259,8 @@ QString ExportFile::Keep()
 {
     if (!file_)
         return QString();
-    const QString temporary = file_->fileName();
+    const QString temporary = pending_.isEmpty() ? file_->fileName() : pending_;
+    pending_.clear();
     file_->close();
     file_->setAutoRemove(false);
     file_.reset();
@@ -246,6 +269,26 @@ QString ExportFile::Keep()
 
 void ExportFile::Discard()
 {
+    if (!pending_.isEmpty())
+        QFile::remove(pending_);
+    pending_.clear();
     file_.reset();
     synced_ = false;
+}
+
+QString PendingExportName(const QString& path, const QDate& lastDay, const QString& mark)
+{
+    return path + QStringLiteral(".pending-close-") + lastDay.toString(Qt::ISODate) + QLatin1Char('-') + mark;
+}
+
+std::optional<PendingExportParts> ParsePendingExportName(const QString& pending)
+{
+    static const QRegularExpression form(QStringLiteral("^(.+)\\.pending-close-(\\d{4}-\\d{2}-\\d{2})-([0-9a-f]{16})$"));
+    const QRegularExpressionMatch m = form.match(pending);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QDate day = QDate::fromString(m.captured(2), Qt::ISODate);
+    if (!day.isValid())
+        return std::nullopt;
+    return PendingExportParts{m.captured(1), day, m.captured(3)};
 }

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <sys/types.h>
 
@@ -95,6 +96,12 @@ public:
     // Sends the lines to the disk, which is where some file systems report a full disk, and makes
     // sure the chosen name can still be taken: after this, only PutInPlace is left to do.
     bool Sync();
+    // Gives the synced file the name `pending` in the chosen folder, flushed to the disk, before the
+    // close it stands for commits: a run killed after that commit leaves its lines under a name a
+    // later run finds (see FinishPendingExports). Discard removes it again.
+    bool TakePendingName(const QString& pending);
+    // The name the file has on the disk now: the pending name once taken; empty before.
+    QString PendingName() const { return pending_; }
     // Renames the synced file into place, replacing an older file of that name in one step.
     bool PutInPlace();
     // Sync and PutInPlace together.
@@ -111,5 +118,19 @@ private:
     std::unique_ptr<QTemporaryFile> file_;
     QString path_;
     QString error_;
+    QString pending_;
     bool synced_ = false;
 };
+
+// The name a finished export takes while the close it stands for commits: the chosen name, then
+// that it is pending the close of the period ending lastDay, then the close's mark (CloseMark):
+// "tlExport.csv.pending-close-2024-01-13-0123456789abcdef".
+QString PendingExportName(const QString& path, const QDate& lastDay, const QString& mark);
+
+struct PendingExportParts {
+    QString Path;     // the chosen name
+    QDate LastDay;
+    QString Mark;
+};
+// What a pending name says; nullopt for a name that is not one.
+std::optional<PendingExportParts> ParsePendingExportName(const QString& pending);

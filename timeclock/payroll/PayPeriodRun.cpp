@@ -5,6 +5,7 @@
 #include "platform/ado/Transaction.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/format/DateText.h"
+#include "platform/process/DiskWrites.h"
 #include "platform/trap/Trap.h"
 #include "timeclock/clock/EmployeeList.h"
 #include "timeclock/clock/Hours.h"
@@ -15,10 +16,19 @@
 #include "timeclock/reports/PrintRoutines.h"
 #include "timeclock/reports/ReportPage.h"
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
 #include <QHash>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <iterator>
+#include <set>
+#include <utility>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -53,7 +63,9 @@ ExportDay DayOf(const QDate& day, const HoursResult& r)
     return ExportDay{day, r.Regular, r.Overtime, r.DoubleTime, r.Sick, r.Vacation, r.Holiday, r.TotalWages};
 }
 
-std::optional<std::vector<PayPeriodDetailRow>> DetailOf(const std::vector<ReadSession>& sessions)
+// The detail shows the period's sessions; the posted ones later in its last week are read only
+// because they count toward that week's overtime.
+std::optional<std::vector<PayPeriodDetailRow>> DetailOf(const std::vector<ReadSession>& sessions, const QDateTime& periodEnd)
 {
     std::vector<PayPeriodDetailRow> rows;
     rows.reserve(sessions.size());
@@ -62,6 +74,8 @@ std::optional<std::vector<PayPeriodDetailRow>> DetailOf(const std::vector<ReadSe
         const auto timeIn = ClockSecondsFromStored(s.TimeIn);
         if (!timeIn)
             return std::nullopt;
+        if (*timeIn > ToClockSeconds(periodEnd))
+            continue;
         row.TimeIn = FromClockSeconds(*timeIn);
         if (const auto timeOut = ClockSecondsFromStored(s.TimeOut))
             row.TimeOut = FromClockSeconds(*timeOut);
@@ -157,7 +171,7 @@ EmployeeWork Gather(ado::Connection& cn, const Employee& e, const PayPeriodReque
         if (!sessions)
             return failed();
         if (detail) {
-            auto rows = DetailOf(*sessions);
+            auto rows = DetailOf(*sessions, periodEnd);
             if (!rows)
                 return failed();
             w.Detail = std::move(*rows);
@@ -257,6 +271,18 @@ QString ChangedSessionsText(const QStringList& sessions)
                                  "this report is not the period's Final Report.");
 }
 
+QString AlreadyClosedText(const QString& day, int sessions, bool exporting)
+{
+    return QStringLiteral("The Pay Period which ended %1 was closed by an earlier Final Report (%2 closed with it), and it "
+                          "holds no other finished session to close.%3\r\n\r\nTo export it again, reopen it (\"Re-Open a "
+                          "previously closed pay period\" in the Administration menu) and print its Final Report again with the "
+                          "export ticked.")
+        .arg(day, Sessions(sessions),
+             exporting ? QStringLiteral(" No export file was written: it would hold none of the period's hours and replace "
+                                        "the file that holds them.")
+                       : QString());
+}
+
 // The first page of a report whose method computes nothing says why its figures are all 0.
 QStringList NoticeOf(int OvertimeMethod)
 {
@@ -290,10 +316,15 @@ std::optional<std::vector<ReadSession>> ReadSessions(ado::Connection& VmAdoCn, q
                                                      const QDateTime& to)
 {
     ado::ResultRows rs;
-    // Open as the hours computation reads it: by the database's own comparison with 0.
+    // Open as the hours computation reads it: by the database's own comparison with 0. The posted
+    // rows later in the week count toward its 40 hours, so they are read as far as the figures
+    // read them, and a reopen or a change of one of them is found by the close too.
     if (!VmAdoCn.Run(QStringLiteral("Select TrxId, SessionType, TimeIn, TimeOut, Hours, Posted, Posted = 0 From TimeClock "
-                                    "Where EmployeeId = ? And TimeIn >= ? And TimeIn <= ? Order By TimeIn, TrxId"),
-                     {EmployeeId, StoredText(DayBoundsOf(firstDay).Start), ado::IsoDateTime(to)}, VmAdoCn.CommandTimeout(), &rs))
+                                    "Where EmployeeId = ? And TimeIn >= ? And TimeIn <= ? "
+                                    "And ((Posted = 0) Is Not 1 Or TimeIn <= ?) Order By TimeIn, TrxId"),
+                     {EmployeeId, StoredText(DayBoundsOf(firstDay).Start), StoredText(PostedCountedUntil(to.date())),
+                      ado::IsoDateTime(to)},
+                     VmAdoCn.CommandTimeout(), &rs))
         return std::nullopt;
     std::vector<ReadSession> sessions;
     sessions.reserve(static_cast<std::size_t>(rs.Rows.size()));
@@ -303,7 +334,27 @@ std::optional<std::vector<ReadSession>> ReadSessions(ado::Connection& VmAdoCn, q
     return sessions;
 }
 
-std::optional<PeriodPosting> PostPeriod(ado::Connection& VmAdoCn, const std::vector<ReadSession>& read, const QDate& lastDay)
+std::optional<ClosedPeriod> ReadClosedPeriod(ado::Connection& VmAdoCn, const QDate& lastDay)
+{
+    // Periods closed by this program hold the stored date form, those carried over from older
+    // databases the general date text; either names the same period.
+    ado::ResultRows rs;
+    if (!VmAdoCn.Run(QStringLiteral("Select TrxId, EmployeeId, SessionType, TimeIn, TimeOut, Hours From TimeClock "
+                                    "Where PpEnds = ? Or PpEnds = ? Order By TrxId"),
+                     {PpEndsText(lastDay), datetext::GeneralDate(DayEnd(lastDay))}, VmAdoCn.CommandTimeout(), &rs))
+        return std::nullopt;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const QVariantList& r : rs.Rows) {
+        QStringList cells;
+        for (const QVariant& v : r)
+            cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+        hash.addData(cells.join(QLatin1Char('|')).toUtf8() + '\n');
+    }
+    return ClosedPeriod{static_cast<int>(rs.Rows.size()), QString::fromLatin1(hash.result().toHex().left(16))};
+}
+
+std::optional<PeriodPosting> PostPeriod(ado::Connection& VmAdoCn, const std::vector<ReadSession>& read, const QDate& lastDay,
+                                        const std::function<bool(const QString& mark)>& beforeCommit)
 {
     // One transaction for the whole period: an interrupted close leaves nothing half closed, and
     // a Final Report run again pays everybody as the first one did. Each session is found by its
@@ -344,9 +395,101 @@ std::optional<PeriodPosting> PostPeriod(ado::Connection& VmAdoCn, const std::vec
         posting.Closed = 0;
         return posting;
     }
+    if (beforeCommit && posting.Closed > 0) {
+        const auto closed = ReadClosedPeriod(VmAdoCn, lastDay);
+        if (!closed)
+            return std::nullopt;
+        if (!beforeCommit(closed->Mark)) {
+            if (!trans.Rollback())
+                return std::nullopt;
+            posting.Closed = 0;
+            posting.Refused = true;
+            return posting;
+        }
+    }
     if (!trans.Commit())
         return std::nullopt;
     return posting;
+}
+
+std::vector<PendingExport> FinishPendingExports(ado::Connection& VmAdoCn, const QStringList& folders)
+{
+    std::vector<PendingExport> found;
+    std::set<std::pair<dev_t, ino_t>> seen;
+    for (const QString& folder : folders) {
+        if (folder.isEmpty())
+            continue;
+        // A folder is known by what it is, however its path is spelled.
+        struct stat st {};
+        if (::stat(QFile::encodeName(folder).constData(), &st) != 0 || !seen.insert({st.st_dev, st.st_ino}).second)
+            continue;
+        const QDir dir(folder);
+        for (const QString& name : dir.entryList({QStringLiteral("*.pending-close-*")}, QDir::Files | QDir::Hidden, QDir::Name)) {
+            const QString pending = dir.absoluteFilePath(name);
+            const auto parts = ParsePendingExportName(pending);
+            if (!parts)
+                continue;
+            PendingExport e;
+            e.Pending = pending;
+            e.Path = parts->Path;
+            e.LastDay = parts->LastDay;
+            // Waits for a close another clock is committing, so its pending file is judged by it.
+            ado::Transaction trans(VmAdoCn, true);
+            const auto closed = trans.IsActive() ? ReadClosedPeriod(VmAdoCn, parts->LastDay) : std::nullopt;
+            if (!closed) {
+                e.Error = VmAdoCn.LastError().Description;
+            } else if (closed->Sessions == 0) {
+                e.What = QFile::remove(pending) ? PendingExport::Done::ThrownAway : PendingExport::Done::Failed;
+                if (e.What == PendingExport::Done::Failed)
+                    e.Error = process::SystemReason(errno);
+            } else if (closed->Mark != parts->Mark) {
+                e.What = PendingExport::Done::Kept;
+                e.Sessions = closed->Sessions;
+            } else if (std::rename(QFile::encodeName(pending).constData(), QFile::encodeName(parts->Path).constData()) == 0) {
+                process::SyncFolder(QFile::encodeName(folder).constData());
+                e.What = PendingExport::Done::Finished;
+                e.Sessions = closed->Sessions;
+            } else {
+                e.Error = process::SystemReason(errno);
+            }
+            found.push_back(std::move(e));
+        }
+    }
+    return found;
+}
+
+QString PendingExportsText(const std::vector<PendingExport>& found)
+{
+    QStringList parts;
+    for (const PendingExport& e : found) {
+        const QString day = datetext::ShortDate(e.LastDay);
+        const QString pending = QDir::toNativeSeparators(e.Pending);
+        const QString path = QDir::toNativeSeparators(e.Path);
+        switch (e.What) {
+        case PendingExport::Done::Finished:
+            parts << QStringLiteral("The export of the Pay Period which ended %1 (%2 closed) was left pending by a Final Report "
+                                    "that stopped just after the close. It has been finished under its name:\r\n%3")
+                         .arg(day, Sessions(e.Sessions), path);
+            break;
+        case PendingExport::Done::ThrownAway:
+            parts << QStringLiteral("An export of the Pay Period which ended %1 was left by a Final Report that stopped before "
+                                    "the close. The period is not closed, so the file has been thrown away:\r\n%2")
+                         .arg(day, pending);
+            break;
+        case PendingExport::Done::Kept:
+            parts << QStringLiteral("An export of the Pay Period which ended %1 was left pending, but the period (%2 closed) has "
+                                    "been closed otherwise since. The file is kept as\r\n%3\r\nReopen the period and print its "
+                                    "Final Report again to export it whole.")
+                         .arg(day, Sessions(e.Sessions), pending);
+            break;
+        case PendingExport::Done::Failed:
+            parts << QStringLiteral("An export of the Pay Period which ended %1 was left pending and could not be finished (%2). "
+                                    "Its lines are in\r\n%3\r\nGive that file the name\r\n%4\r\nbefore importing it.")
+                         .arg(day, e.Error, pending, path);
+            break;
+        }
+    }
+    return parts.join(QStringLiteral("\r\n\r\n"));
 }
 
 bool MethodComputesHours(int OvertimeMethod)
@@ -414,6 +557,13 @@ PayPeriodOutcome RptProcessTimeCards(PrintContext& ctx, ado::Connection& VmAdoCn
         if (kind == ExportKind::Iif)
             file.Write(IifHeading());
     }
+
+    // A run stopped between its close and its export's name left the lines of closed hours under a
+    // pending name: finished or thrown away now, before this run can close or export anything.
+    outcome.PendingExports = FinishPendingExports(
+        VmAdoCn, {outcome.ExportFileName.isEmpty() ? QString() : QFileInfo(outcome.ExportFileName).absolutePath(), hooks.LastExportFolder});
+    if (!outcome.PendingExports.empty())
+        dialogs::MsgBox(PendingExportsText(outcome.PendingExports), dialogs::OkOnly | dialogs::Information, PendingExportsTitle);
 
     const auto lastDay = PayPeriodEndingDay(request.PpEndingText);
     if (!lastDay)
@@ -498,7 +648,16 @@ PayPeriodOutcome RptProcessTimeCards(PrintContext& ctx, ado::Connection& VmAdoCn
         return exportFailed();
     QString postingError;
     if (post) {
-        const auto posting = PostPeriod(VmAdoCn, read, *lastDay);
+        // The export takes a pending name inside the close's transaction, so a run killed just after
+        // the commit leaves the closed hours' lines under a name the next run finds and finishes.
+        std::function<bool(const QString&)> pendingName;
+        if (kind != ExportKind::None)
+            pendingName = [&](const QString& mark) {
+                return file.TakePendingName(PendingExportName(QFileInfo(outcome.ExportFileName).absoluteFilePath(), *lastDay, mark));
+            };
+        const auto posting = PostPeriod(VmAdoCn, read, *lastDay, pendingName);
+        if (posting && posting->Refused)
+            return exportFailed();
         if (posting) {
             outcome.RowsClosed = posting->Closed;
             outcome.RowsChanged = static_cast<int>(posting->Changed.size());
@@ -516,6 +675,22 @@ PayPeriodOutcome RptProcessTimeCards(PrintContext& ctx, ado::Connection& VmAdoCn
                 return end(PayPeriodEnd::SessionsChanged, ClosingText(outcome, post, postingError));
             }
             return end(PayPeriodEnd::Finished, ClosingText(outcome, post, postingError));
+        }
+        if (outcome.RowsClosed == 0) {
+            // Run again over a closed period, the export would hold none of its hours and replace
+            // the file that does.
+            const auto closed = ReadClosedPeriod(VmAdoCn, *lastDay);
+            if (closed && closed->Sessions > 0) {
+                file.Discard();
+                progressEnd();
+                const QString day = datetext::ShortDate(*lastDay);
+                dialogs::MsgBox(AlreadyClosedText(day, closed->Sessions, kind != ExportKind::None),
+                                dialogs::OkOnly | dialogs::Information, AlreadyClosedTitle);
+                return end(PayPeriodEnd::AlreadyClosed,
+                           QStringLiteral("The PayPeriod which ended %1 was already closed (%2); nothing more was closed%3")
+                               .arg(day, Sessions(closed->Sessions),
+                                    kind != ExportKind::None ? QStringLiteral(" and no export file was written") : QString()));
+            }
         }
     }
     if (kind != ExportKind::None && !file.PutInPlace()) {

@@ -48,7 +48,8 @@ struct ReadSession {
 };
 
 // Every session of the employee stored from firstDay (its every time, as the figures read a day) to
-// `to`, as stored, ordered by TimeIn.
+// `to`, and the posted ones on to the end of `to`'s week, which the figures count too; as stored,
+// ordered by TimeIn.
 std::optional<std::vector<ReadSession>> ReadSessions(ado::Connection& VmAdoCn, qint64 EmployeeId, const QDate& firstDay,
                                                      const QDateTime& to);
 
@@ -57,13 +58,51 @@ struct PeriodPosting {
     // Sessions another clock changed, deleted, closed or reopened after the run read them. When
     // there is any, nothing was closed.
     std::vector<ReadSession> Changed;
+    // beforeCommit refused: nothing was closed.
+    bool Refused = false;
 };
+
+// What a closed period holds: the number of its sessions and a mark of them (their keys and
+// values), which tells the close that wrote a pending export from any other.
+struct ClosedPeriod {
+    int Sessions = 0;
+    QString Mark; // 16 hex digits
+};
+std::optional<ClosedPeriod> ReadClosedPeriod(ado::Connection& VmAdoCn, const QDate& lastDay);
 
 // Closes the period in one transaction, all or nothing. When every session of read still holds
 // what was read, every open finished one is closed; when any was changed, deleted, closed or
 // reopened meanwhile, nothing is closed and Changed names them. Sessions punched in when read are
-// neither looked at nor closed. nullopt when the close failed: then nothing is closed either.
-std::optional<PeriodPosting> PostPeriod(ado::Connection& VmAdoCn, const std::vector<ReadSession>& read, const QDate& lastDay);
+// neither looked at nor closed. When something is to be closed, beforeCommit is called with the
+// mark the closed period will have, just before the commit; when it returns false nothing is
+// closed (Refused). nullopt when the close failed: then nothing is closed either.
+std::optional<PeriodPosting> PostPeriod(ado::Connection& VmAdoCn, const std::vector<ReadSession>& read, const QDate& lastDay,
+                                        const std::function<bool(const QString& mark)>& beforeCommit = {});
+
+// An export a run left under its pending name (a run stopped between taking that name and putting
+// the file in place), and what was done with it.
+struct PendingExport {
+    enum class Done {
+        Finished,   // its period is closed as that run closed it: the file took its chosen name
+        ThrownAway, // its period is not closed: the run stopped before the close committed
+        Kept,       // its period is closed otherwise now: the file stays under its pending name
+        Failed,     // it could not be finished: it stays under its pending name, Error says why
+    };
+    Done What = Done::Failed;
+    QString Pending;
+    QString Path;
+    QDate LastDay;
+    int Sessions = 0;
+    QString Error;
+};
+// Finds the exports left pending in the folders and finishes each under its chosen name when its
+// period is closed as the run that wrote it closed it, throws it away when the period is not
+// closed, and keeps it otherwise. Each is judged inside a write transaction, so a close another
+// clock is committing right now is waited for, not taken for one that never happened.
+std::vector<PendingExport> FinishPendingExports(ado::Connection& VmAdoCn, const QStringList& folders);
+// What was done with each, for the clerk.
+QString PendingExportsText(const std::vector<PendingExport>& found);
+inline const QString PendingExportsTitle = QStringLiteral("Export Files Left Pending");
 
 // Whether the overtime method computes any hours; a Final Report under one that does not would
 // close a period with nothing paid.
@@ -91,6 +130,9 @@ struct PayPeriodHooks {
     std::function<QDateTime()> Now;
     // How the export file reaches the disk.
     ExportFileIo ExportIo = SystemFileIo();
+    // Where the last export went: an export a stopped run left pending there is finished before
+    // this run starts, whatever folder this one exports to.
+    QString LastExportFolder;
 };
 
 enum class PayPeriodEnd {
@@ -106,6 +148,7 @@ enum class PayPeriodEnd {
     MethodComputesNothing, // a Final Report under an overtime method that computes no hours: nothing closed
     SessionsChanged,   // sessions the run read were changed elsewhere before the close: nothing closed, no export
     ExportNotInPlace,  // closed, but the export file could not take its name: its lines are kept beside it
+    AlreadyClosed,     // a Final Report of a period closed before, with nothing left to close: no export file
 };
 
 struct PayPeriodOutcome {
@@ -122,6 +165,8 @@ struct PayPeriodOutcome {
     QString ExportFileName;
     // Where the lines of a closed period are when the export file could not take its name.
     QString KeptExportFile;
+    // Exports earlier runs left pending, found before this run began.
+    std::vector<PendingExport> PendingExports;
     // The closing text for the status panel.
     QString StatusText;
 };
@@ -132,6 +177,7 @@ inline const QString NoEmployeesTitle = QStringLiteral("Unable to Proof/Post Sal
 inline const QString NoEmployeesText = QStringLiteral("None of these employees have an hourly wage greater than or equal to zero!");
 inline const QString ExportFailedTitle = QStringLiteral("Unable to Export");
 inline const QString NotClosedTitle = QStringLiteral("The Pay Period Has Not Been Closed");
+inline const QString AlreadyClosedTitle = QStringLiteral("The Pay Period Was Already Closed");
 
 PayPeriodOutcome RptProcessTimeCards(PrintContext& ctx, ado::Connection& VmAdoCn, const PayPeriodRequest& request,
                                      const PayPeriodHooks& hooks);

@@ -73,11 +73,22 @@ void frmTimeClock::grdEmployees_ButtonClick(int row, int ColIndex)
 
     if (ScreenMode == QLatin1String("OldPP")) {
         const ReopenChoice choice = DecideReopenClick(clicked);
-        if (choice.IsPeriod
-            && dialogs::MsgBox(choice.Prompt, dialogs::YesNo | dialogs::DefaultButton1, ReopenConfirmTitle) == dialogs::Yes
-            && ReopenPayPeriod(*p_.VmAdoCn, choice.PpEnds)) {
-            // A failed reopen has been reported; it is never followed by the reminder of a done one.
-            dialogs::MsgBox(ReopenDoneText, dialogs::OkOnly | dialogs::Information, ReopenDoneTitle);
+        const auto refuse = [&](const std::vector<QDate>& later) {
+            dialogs::MsgBox(ReopenRefusedText(choice.PpEnds.date(), later), dialogs::OkOnly | dialogs::Exclamation, ReopenRefusedTitle);
+        };
+        // Refused before the question where it can be; the reopen itself checks again, as another
+        // clock may close a period meanwhile.
+        const auto later = choice.IsPeriod ? LaterPeriodsSharingAWeek(*p_.VmAdoCn, choice.PpEnds) : std::nullopt;
+        if (later && !later->empty()) {
+            refuse(*later);
+        } else if (later
+                   && dialogs::MsgBox(choice.Prompt, dialogs::YesNo | dialogs::DefaultButton1, ReopenConfirmTitle) == dialogs::Yes) {
+            const ReopenOutcome reopened = ReopenPayPeriod(*p_.VmAdoCn, choice.PpEnds);
+            if (!reopened.LaterPeriods.empty())
+                refuse(reopened.LaterPeriods);
+            else if (reopened.Ok)
+                // A failed reopen has been reported; it is never followed by the reminder of a done one.
+                dialogs::MsgBox(ReopenDoneText, dialogs::OkOnly | dialogs::Information, ReopenDoneTitle);
         }
         ShowAllEmployeesAndEmptyCard();
         return;

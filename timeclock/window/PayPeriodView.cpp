@@ -5,6 +5,7 @@
 
 #include "platform/dialogs/Dialogs.h"
 #include "platform/format/DateText.h"
+#include "platform/registry/Registry.h"
 #include "platform/trap/Trap.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/PaneHost.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -27,6 +29,14 @@
 namespace {
 
 const QString kModule = QStringLiteral("frmTimeClock");
+
+// Where the last pay-period run exported to: where a run stopped after its close left its export.
+const QString LastExportFolderKey = QStringLiteral("ExportFolder");
+
+QString LastExportFolder()
+{
+    return registry::GetSetting(Program::Product(), QStringLiteral("frmTimeClock"), LastExportFolderKey, QString());
+}
 
 } // namespace
 
@@ -87,6 +97,14 @@ void frmTimeClock::cmdRpts_Click(int Index)
     }
 }
 
+void frmTimeClock::FinishExportsLeftPending()
+{
+    trap::Guard guard(kModule, QStringLiteral("FinishExportsLeftPending"));
+    const std::vector<PendingExport> found = FinishPendingExports(*p_.VmAdoCn, {LastExportFolder()});
+    if (!found.empty())
+        dialogs::MsgBox(PendingExportsText(found), dialogs::OkOnly | dialogs::Information, PendingExportsTitle);
+}
+
 void frmTimeClock::RptProcessTimeCards(const QString& ProofOrPost)
 {
     trap::Guard guard(kModule, QStringLiteral("RptProcessTimeCards"), {ProofOrPost});
@@ -106,6 +124,7 @@ void frmTimeClock::RptProcessTimeCards(const QString& ProofOrPost)
     hooks.ProgressStep = progress.Step;
     hooks.ProgressEnd = progress.End;
     hooks.Now = p_.Now;
+    hooks.LastExportFolder = LastExportFolder();
 
     // The window stays live while the run works; its buttons do not, so no run starts inside it,
     // and no menu entry changes or replaces the database the run reads and closes.
@@ -116,6 +135,10 @@ void frmTimeClock::RptProcessTimeCards(const QString& ProofOrPost)
     RptPanel->SetRunning(false);
     if (outcome.End == PayPeriodEnd::ExportCancelled)
         cbxExport->setChecked(false);
+    // The next run looks there for an export a stopped run left pending, whatever folder it exports to.
+    if (!outcome.ExportFileName.isEmpty())
+        registry::SaveSetting(Program::Product(), QStringLiteral("frmTimeClock"), LastExportFolderKey,
+                              QFileInfo(outcome.ExportFileName).absolutePath());
     if (!outcome.StatusText.isEmpty())
         SetStatusMsg(outcome.StatusText);
 }

@@ -247,6 +247,7 @@ void frmTimeClock::Form_Load()
     TimeCardLock();
     UpdateUtilityPanel(p_);
     SuppressHover = false;
+    FinishExportsLeftPending();
 }
 
 void frmTimeClock::ReadOvertimeMethod()

@@ -132,6 +132,9 @@ public:
     void mnuAdminProcessPayPeriod_Click();
     void cmdRpts_Click(int Index);
     void RptProcessTimeCards(const QString& ProofOrPost);
+    // Finishes or throws away, and names, the exports a stopped Final Report left pending in the
+    // folder the last pay-period run exported to.
+    void FinishExportsLeftPending();
     void mnuReOpenPP_Click();
     void ReOpenClosedPP();
     // The employee of the list row the last accepted click selected (key, display name and

@@ -155,7 +155,11 @@ TEST(ReopenClickTest, ADateAsksToReopenThePeriodEndingThatDay)
     const ReopenChoice c = DecideReopenClick(Row(QString(), QStringLiteral("1/10/2026")));
     ASSERT_TRUE(c.IsPeriod);
     EXPECT_EQ(c.PpEnds, QDateTime(QDate(2026, 1, 10), QTime(23, 59, 59)));
-    EXPECT_EQ(c.Prompt, QStringLiteral("Do you really want to reopen the Pay Period\r\nwhich ended 1/10/2026?"));
+    EXPECT_TRUE(c.Prompt.startsWith(QStringLiteral("Do you really want to reopen the Pay Period\r\nwhich ended 1/10/2026?\r\n")))
+        << c.Prompt.toStdString();
+    // What a reopen leads to: the rerun's export replaces the earlier one, and the order periods reopen in.
+    EXPECT_TRUE(c.Prompt.contains(QStringLiteral("replaces the one written when it was closed"))) << c.Prompt.toStdString();
+    EXPECT_TRUE(c.Prompt.contains(QStringLiteral("reopen from the latest back"))) << c.Prompt.toStdString();
 }
 
 TEST(ReopenClickTest, CancelIsNoPeriod)
@@ -166,12 +170,14 @@ TEST(ReopenClickTest, CancelIsNoPeriod)
 TEST_F(EmployeeListTest, ReopenPutsBackOnlyThatPeriodsRows)
 {
     const qint64 ann = AddEmployee(QStringLiteral("Archer"), QStringLiteral("Ann"));
-    for (const char* ends : {"2026-01-10 23:59:59", "1/10/2026 11:59:59 PM", "2026-01-24 23:59:59"})
-        Sql(QStringLiteral("INSERT INTO TimeClock (EmployeeId, SessionType, TimeIn, Posted, PpEnds) VALUES (?, 'HoursWorked', '2026-01-05 08:00:00', -1, ?)"),
-            {ann, QString::fromLatin1(ends)});
+    // The later period holds a session of its own week only: it shares none with the first.
+    for (const auto& [in, ends] : {std::pair{"2026-01-05 08:00:00", "2026-01-10 23:59:59"}, std::pair{"2026-01-06 08:00:00", "1/10/2026 11:59:59 PM"},
+                                   std::pair{"2026-01-19 08:00:00", "2026-01-24 23:59:59"}})
+        Sql(QStringLiteral("INSERT INTO TimeClock (EmployeeId, SessionType, TimeIn, Posted, PpEnds) VALUES (?, 'HoursWorked', ?, -1, ?)"),
+            {ann, QString::fromLatin1(in), QString::fromLatin1(ends)});
     const auto reopened = ReopenPayPeriod(*p.VmAdoCn, QDateTime(QDate(2026, 1, 10), QTime(23, 59, 59)));
-    ASSERT_TRUE(reopened.has_value());
-    EXPECT_EQ(*reopened, 2);
+    ASSERT_TRUE(reopened.Ok);
+    EXPECT_EQ(reopened.Reopened, 2);
     EXPECT_EQ(Rows(QStringLiteral("SELECT Posted, PpEnds FROM TimeClock ORDER BY TrxId")),
               (QStringList{QStringLiteral("0|"), QStringLiteral("0|"), QStringLiteral("-1|2026-01-24 23:59:59")}));
 }

@@ -151,3 +151,45 @@ TEST(ExportFilesTest, WriteTheSystemTakesInPartThenWholeGoesOnFromWhereItStopped
 }
 
 }
+
+namespace {
+
+// Before the close commits the whole file takes its pending name, which says what it stands for; a
+// run that then closes nothing removes it, and one that closes puts it in place under the chosen name.
+TEST(ExportFilesTest, PendingNameHoldsTheWholeFileUntilPutInPlaceOrDiscarded)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tlExport.csv"));
+    const QString pending = PendingExportName(path, QDate(2024, 1, 13), QStringLiteral("00112233445566ff"));
+    EXPECT_EQ(QFileInfo(pending).fileName(), QStringLiteral("tlExport.csv.pending-close-2024-01-13-00112233445566ff"));
+    const auto parts = ParsePendingExportName(pending);
+    ASSERT_TRUE(parts);
+    EXPECT_EQ(parts->Path, path);
+    EXPECT_EQ(parts->LastDay, QDate(2024, 1, 13));
+    EXPECT_EQ(parts->Mark, QStringLiteral("00112233445566ff"));
+    for (const char* other : {"tlExport.csv", "tlExport.csv.pending-close-2024-02-30-00112233445566ff",
+                              "tlExport.csv.pending-close-2024-01-13-0011", "tlExport.csv.Ab12Cd"})
+        EXPECT_FALSE(ParsePendingExportName(dir.filePath(QString::fromLatin1(other)))) << other;
+
+    for (const bool closed : {false, true}) {
+        SCOPED_TRACE(closed ? "closed" : "nothing closed");
+        ExportFile file;
+        ASSERT_TRUE(file.Open(path));
+        ASSERT_TRUE(file.Write(QStringLiteral("line\r\n")));
+        ASSERT_TRUE(file.Sync()) << file.Error().toStdString();
+        ASSERT_TRUE(file.TakePendingName(pending)) << file.Error().toStdString();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QFileInfo(pending).fileName()});
+        QFile taken(pending);
+        ASSERT_TRUE(taken.open(QIODevice::ReadOnly));
+        EXPECT_EQ(taken.readAll(), QByteArray("line\r\n"));
+        if (closed) {
+            ASSERT_TRUE(file.PutInPlace()) << file.Error().toStdString();
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("tlExport.csv")});
+        } else {
+            file.Discard();
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+        }
+    }
+}
+
+}

@@ -4,6 +4,7 @@
 #include "support/DialogScript.h"
 #include "support/FileSizeLimit.h"
 #include "support/LocalTimeZone.h"
+#include "support/SecondUser.h"
 #include "timeclock/clock/Punch.h"
 #include "timeclock/clock/EmployeeList.h"
 #include "timeclock/clock/Hours.h"
@@ -20,6 +21,11 @@
 #include <QLocale>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -256,6 +262,60 @@ TEST_F(PayPeriodRunTest, EmployeeWhoseHoursCannotBeReadIsNamedButNotCountedExpor
               QStringList{QStringLiteral("3")});
 }
 
+// A row whose TimeIn or Hours cannot be read, between good rows: the employee's figures are not
+// made from the rows around it; the employee is named as left out and nothing of theirs is closed.
+struct UnreadableCase {
+    const char* Name;
+    const char* TimeIn;
+    const char* Hours;
+    const char* ProofOrPost;
+};
+
+class UnreadableRowTest : public PayPeriodRunTest, public ::testing::WithParamInterface<UnreadableCase> {};
+
+TEST_P(UnreadableRowTest, LeavesTheEmployeeOutWholeAndNamesThem)
+{
+    const UnreadableCase& c = GetParam();
+    Session(bob, "2024-01-09 08:00:00", "2024-01-09 12:00:00", 4);
+    Sql(QStringLiteral("INSERT INTO TimeClock (EmployeeId, SessionType, TimeIn, TimeOut, Hours, Posted, PpEnds) "
+                       "VALUES (?, 'HoursWorked', ?, '2024-01-10 16:00:00', ?, 0, '')"),
+        {bob, QString::fromLatin1(c.TimeIn), QString::fromLatin1(c.Hours)});
+    Session(bob, "2024-01-11 08:00:00", "2024-01-11 12:00:00", 4);
+    const QString csv = folder.FilePath(QStringLiteral("out.csv"));
+    const QString run = QString::fromLatin1(c.ProofOrPost);
+    const PayPeriodOutcome r = Export(run, CsvExportEntry, csv);
+    ASSERT_EQ(r.End, PayPeriodEnd::Finished) << r.StatusText.toStdString();
+    EXPECT_EQ(r.NotComputed, 1);
+    EXPECT_EQ(r.LeftOut, QStringList{QStringLiteral("Baker, Bob J.")});
+    EXPECT_TRUE(r.StatusText.endsWith(QStringLiteral("Baker, Bob J."))) << r.StatusText.toStdString();
+    const QString text = PdfText(folder.FilePath(run + QStringLiteral(".pdf"))).simplified();
+    EXPECT_TRUE(text.contains(QStringLiteral("Baker, Bob J. Hours could not be read: not included, exported or closed")))
+        << text.toStdString();
+    EXPECT_FALSE(Bytes(csv).contains("Baker"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM TimeClock WHERE EmployeeId = ? AND Posted = 0"), {bob}),
+              QStringList{QStringLiteral("3")});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, UnreadableRowTest,
+    ::testing::Values(UnreadableCase{"TimeInProof", "2024-01-10 zz", "4", "Proof"},
+                      UnreadableCase{"TimeInFinal", "2024-01-10 zz", "4", "Post"},
+                      UnreadableCase{"HoursProof", "2024-01-10 08:00:00", "four", "Proof"},
+                      UnreadableCase{"HoursFinal", "2024-01-10 08:00:00", "four", "Post"}),
+    [](const ::testing::TestParamInfo<UnreadableCase>& info) { return std::string(info.param.Name); });
+
+// An employee who is only punched in has no hours: a summary line of zeros and no detail block.
+TEST_F(PayPeriodRunTest, PunchedInOnlyEmployeePrintsNoDetailBlock)
+{
+    Session(bob, "2024-01-12 08:00:00", nullptr, 0);
+    request.IncludeDetail = true;
+    ASSERT_EQ(Run(QStringLiteral("Proof")).End, PayPeriodEnd::Finished);
+    const QString text = PdfText(folder.FilePath(QStringLiteral("report.pdf")));
+    EXPECT_TRUE(text.contains(QStringLiteral("1/8/2024 8:00:00 AM"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Baker, Bob J."))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("1/12/2024"))) << text.toStdString();
+}
+
 TEST_F(PayPeriodRunTest, DetailRunsOnToANewPageUnderTheFullHeader)
 {
     for (int day = 1; day <= 13; ++day) {
@@ -428,13 +488,81 @@ TEST_F(PayPeriodRunTest, ReopeningPutsBackThatPeriodForEveryEmployeeAndNothingEl
               QStringList{QStringLiteral("2")});
 
     const auto reopened = ReopenPayPeriod(*p.VmAdoCn, QDateTime(QDate(2024, 1, 13), QTime(23, 59, 59)));
-    ASSERT_TRUE(reopened);
-    EXPECT_EQ(*reopened, 4);
+    ASSERT_TRUE(reopened.Ok);
+    EXPECT_EQ(reopened.Reopened, 4);
     EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM TimeClock WHERE Posted = 0 AND PpEnds = ''")), QStringList{QStringLiteral("4")});
     EXPECT_EQ(Rows(QStringLiteral("SELECT Posted, PpEnds FROM TimeClock WHERE TrxId = ?"), {older}),
               QStringList{QStringLiteral("-1|2024-01-06 23:59:59")});
     EXPECT_TRUE(open.isEmpty());
 }
+
+// Two periods share the week of Mon 1/8 to Sat 1/13, at 10 hours a day: the one ending Wednesday
+// and the one ending Saturday. The later one's Final Report counted the earlier one's 30 hours
+// first; the earlier one cannot be reopened alone, only after the later one, and the exports that
+// stand for the week then pay it once, as the week's own computation pays it.
+class SharedWeekReopenTest : public PayPeriodRunTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SharedWeekReopenTest, EarlierPeriodReopensOnlyAfterTheLaterAndTheWeekIsPaidOnce)
+{
+    request.OvertimeMethod = GetParam();
+    Sql(QStringLiteral("DELETE FROM TimeClock"));
+    Sql(QStringLiteral("UPDATE Employees SET Wage = 20 WHERE EmployeeId = ?"), {ann});
+    for (int day = 8; day <= 13; ++day) {
+        const QByteArray in = QStringLiteral("2024-01-%1 08:00:00").arg(day, 2, 10, QLatin1Char('0')).toLatin1();
+        const QByteArray out = QStringLiteral("2024-01-%1 18:00:00").arg(day, 2, 10, QLatin1Char('0')).toLatin1();
+        Session(ann, in.constData(), out.constData(), 10);
+    }
+    DatabaseHoursSource source(*p.VmAdoCn);
+    const Currency week = GetHoursWorked(source, ann, DayEnd(QDate(2024, 1, 13)), false, request.OvertimeMethod).TotalWages;
+    ASSERT_GT(week, Currency::FromWhole(1200)); // the week has overtime under the method
+
+    // The sum of the wages of Ann's lines in a CSV export.
+    const auto wages = [&](const QString& file) {
+        Currency sum;
+        for (const QByteArray& line : Bytes(file).split('\n')) {
+            if (!line.startsWith("Archer"))
+                continue;
+            QByteArray money = line.mid(line.lastIndexOf(", ") + 2).trimmed();
+            money.replace("\"", "").replace("$", "").replace(",", "");
+            sum += Currency::FromText(QString::fromLatin1(money)).value_or(Currency::FromWhole(-1000000));
+        }
+        return sum;
+    };
+    const auto close = [&](const char* ending, const QString& file) {
+        request.PpEndingText = QString::fromLatin1(ending);
+        const PayPeriodOutcome r = Export(QStringLiteral("Post"), CsvExportEntry, folder.FilePath(file));
+        EXPECT_EQ(r.End, PayPeriodEnd::Finished) << r.StatusText.toStdString();
+        EXPECT_EQ(r.RowsClosed, 3) << ending;
+        return wages(folder.FilePath(file));
+    };
+    const Currency first = close("1/10/2024", QStringLiteral("wednesday.csv"));
+    const Currency second = close("1/13/2024", QStringLiteral("saturday.csv"));
+    EXPECT_EQ(first + second, week);
+
+    const QDateTime wednesday(QDate(2024, 1, 10), QTime(23, 59, 59));
+    const QDateTime saturday(QDate(2024, 1, 13), QTime(23, 59, 59));
+    const QStringList closed = Posting();
+    const ReopenOutcome refused = ReopenPayPeriod(*p.VmAdoCn, wednesday);
+    EXPECT_TRUE(refused.Ok);
+    EXPECT_EQ(refused.Reopened, 0);
+    EXPECT_EQ(refused.LaterPeriods, std::vector<QDate>{QDate(2024, 1, 13)});
+    EXPECT_EQ(Posting(), closed);
+    const QString why = ReopenRefusedText(QDate(2024, 1, 10), refused.LaterPeriods);
+    EXPECT_TRUE(why.contains(QStringLiteral("which ended 1/13/2024"))) << why.toStdString();
+
+    // From the latest back.
+    EXPECT_EQ(ReopenPayPeriod(*p.VmAdoCn, saturday).Reopened, 3);
+    const ReopenOutcome reopened = ReopenPayPeriod(*p.VmAdoCn, wednesday);
+    EXPECT_TRUE(reopened.LaterPeriods.empty());
+    EXPECT_EQ(reopened.Reopened, 3);
+    const Currency firstAgain = close("1/10/2024", QStringLiteral("wednesday2.csv"));
+    const Currency secondAgain = close("1/13/2024", QStringLiteral("saturday2.csv"));
+    EXPECT_EQ(firstAgain + secondAgain, week);
+    // The latest period reopens alone.
+    EXPECT_EQ(ReopenPayPeriod(*p.VmAdoCn, saturday).Reopened, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, SharedWeekReopenTest, ::testing::Values(int(OvertimeWeekly), int(OvertimeDaily)));
 
 // A session is paid in the day it starts, its last second included, under every method: the
 // summary, the export day and the closing take the same rows, mid-period and at the period's end.
@@ -546,6 +674,44 @@ TEST_F(PayPeriodRunTest, SessionChangedElsewhereAfterItWasReadClosesNothingAndWr
     }
 }
 
+// Hours a later period closed in the same week count toward this period's overtime, so a change
+// to one of them after the run read it changes what this period pays: nothing is closed.
+TEST_F(PayPeriodRunTest, PostedSessionLaterInTheWeekChangedElsewhereClosesNothing)
+{
+    struct Change {
+        const char* Name;
+        const char* Sql;
+    };
+    const std::vector<Change> changes = {
+        {"hours corrected", "UPDATE TimeClock SET Hours = 4 WHERE TrxId = ?"},
+        {"its period reopened", "UPDATE TimeClock SET Posted = 0, PpEnds = '' WHERE TrxId = ?"},
+        {"deleted", "DELETE FROM TimeClock WHERE TrxId = ?"},
+    };
+    request.PpEndingText = QStringLiteral("1/10/2024");
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.Name);
+        Sql(QStringLiteral("DELETE FROM TimeClock WHERE TimeIn >= '2024-01-11'"));
+        const qint64 thursday = Session(ann, "2024-01-11 06:00:00", "2024-01-11 18:00:00", 12, "HoursWorked", -1,
+                                        QStringLiteral("2024-01-13 23:59:59"));
+        Session(ann, "2024-01-12 06:00:00", "2024-01-12 18:00:00", 12, "HoursWorked", -1, QStringLiteral("2024-01-13 23:59:59"));
+        ado::Connection other;
+        ASSERT_TRUE(other.Open(path));
+        hooks.ProgressStep = [&](int value) {
+            if (value == 1) {
+                ASSERT_TRUE(other.Execute(QString::fromLatin1(c.Sql), {thursday}));
+            }
+        };
+        script.ExpectPrinter(QStringLiteral("Print"), folder.FilePath(QStringLiteral("report.pdf")));
+        script.ExpectMsgBox(NotClosedTitle, dialogs::Ok).TextContains(QStringLiteral("Archer, Ann: 1/11/2024 6:00:00 AM\r\n"));
+        request.ProofOrPost = QStringLiteral("Post");
+        const PayPeriodOutcome r = RptProcessTimeCards(ctx, *p.VmAdoCn, request, hooks);
+        EXPECT_EQ(r.End, PayPeriodEnd::SessionsChanged);
+        EXPECT_EQ(r.RowsClosed, 0);
+        EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM TimeClock WHERE PpEnds = '2024-01-10 23:59:59'")),
+                  QStringList{QStringLiteral("0")});
+    }
+}
+
 // A session still punched in when the run read it is neither paid nor closed, so its punch-out
 // meanwhile changes nothing the run holds: the period closes and the session waits for the next.
 TEST_F(PayPeriodRunTest, SessionPunchedInDuringTheRunIsNotAChange)
@@ -645,6 +811,72 @@ TEST_F(PayPeriodRunTest, ExportCutShortIsReportedWithItsReasonAndNothingIsClosed
     EXPECT_EQ(Posting(), before);
     EXPECT_FALSE(QFileInfo::exists(target));
     EXPECT_EQ(QDir(folder.Path()).entryList({QStringLiteral("cut.csv*")}, QDir::Files), QStringList());
+}
+
+// A write the system answers with 0 bytes (a full disk can) is no success: the run fails as on a
+// full disk, nothing is closed and no file takes the export's name.
+TEST_F(PayPeriodRunTest, ExportWriteTakingNothingFailsAsAFullDiskAndClosesNothing)
+{
+    const QStringList before = Posting();
+    const QString target = folder.FilePath(QStringLiteral("full.csv"));
+    int calls = 0;
+    hooks.ExportIo.Write = [&](int fd, const void* data, std::size_t size) -> ssize_t {
+        return ++calls == 2 ? 0 : ::write(fd, data, size);
+    };
+    const PayPeriodOutcome r = ExportFailing(target, QStringLiteral("No space left on device"));
+    EXPECT_EQ(r.End, PayPeriodEnd::ExportFailed) << r.StatusText.toStdString();
+    EXPECT_EQ(r.RowsClosed, 0);
+    EXPECT_EQ(Posting(), before);
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_EQ(QDir(folder.Path()).entryList({QStringLiteral("full.csv*")}, QDir::Files), QStringList());
+}
+
+// A write interrupted by a signal before it wrote anything is simply made again: the period
+// closes and its file is whole.
+TEST_F(PayPeriodRunTest, ExportWriteInterruptedBySignalIsRetriedAndThePeriodClosesWithItsFileWhole)
+{
+    const QString target = folder.FilePath(QStringLiteral("tlExport.csv"));
+    ASSERT_EQ(Export(QStringLiteral("Proof"), CsvExportEntry, folder.FilePath(QStringLiteral("proof.csv"))).End, PayPeriodEnd::Finished);
+    int calls = 0;
+    hooks.ExportIo.Write = [&](int fd, const void* data, std::size_t size) -> ssize_t {
+        if (++calls % 2 == 1) {
+            errno = EINTR;
+            return -1;
+        }
+        return ::write(fd, data, size);
+    };
+    const PayPeriodOutcome r = Export(QStringLiteral("Post"), CsvExportEntry, target);
+    EXPECT_EQ(r.End, PayPeriodEnd::Finished) << r.StatusText.toStdString();
+    EXPECT_EQ(r.RowsClosed, 3);
+    EXPECT_GE(calls, 4);
+    EXPECT_EQ(Bytes(target), Bytes(folder.FilePath(QStringLiteral("proof.csv"))));
+}
+
+// The export folder made unwritable during the run, for a user who is not root (root passes every
+// access check): the run finds it before the close, and nothing is closed.
+TEST_F(PayPeriodRunTest, ExportFolderMadeUnwritableDuringTheRunClosesNothing)
+{
+    static const char* const kVariable = "TL_UNWRITABLE_EXPORT_FOLDER";
+    if (::geteuid() == 0 && !IsSecondUserRun(kVariable)) {
+        RunThisTestAsSecondUser(kVariable, QStringLiteral("1"));
+        return;
+    }
+    ASSERT_NE(::geteuid(), 0u);
+    const QString out = folder.FilePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(out));
+    const QString target = out + QStringLiteral("/tlExport.csv");
+    const QStringList before = Posting();
+    hooks.ProgressStep = [&](int value) {
+        if (value == 1) {
+            ASSERT_TRUE(QFile::setPermissions(out, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        }
+    };
+    const PayPeriodOutcome r = ExportFailing(target, QStringLiteral("Permission denied"));
+    QFile::setPermissions(out, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(r.End, PayPeriodEnd::ExportFailed) << r.StatusText.toStdString();
+    EXPECT_EQ(r.RowsClosed, 0);
+    EXPECT_EQ(Posting(), before);
+    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 // Ann works Saturday 1/6 from 8:00 (or 5:00) and punches in again at 13:00; the week ending 1/6 is
@@ -875,7 +1107,10 @@ TEST_F(PayPeriodRunTest, ExportThatCannotTakeItsNameAfterTheCloseKeepsItsLinesAn
     const QByteArray previousExport("last period's lines\r\n");
     WriteFile(target, previousExport);
     QString closedWhenRenamed;
-    hooks.ExportIo.Rename = [&](const char*, const char*) {
+    hooks.ExportIo.Rename = [&](const char* from, const char* to) {
+        // The pending name, taken before the close commits, is not the chosen one.
+        if (QByteArray(to).contains(".pending-close-"))
+            return std::rename(from, to);
         closedWhenRenamed = Rows(QStringLiteral("SELECT count(*) FROM TimeClock WHERE Posted = -1")).value(0);
         errno = EACCES;
         return -1;
@@ -896,6 +1131,139 @@ TEST_F(PayPeriodRunTest, ExportThatCannotTakeItsNameAfterTheCloseKeepsItsLinesAn
     EXPECT_TRUE(Bytes(r.KeptExportFile).startsWith("Archer, Ann, , 123-45-6789, 8.00, 0.00, $100.00\r\n"));
     EXPECT_TRUE(Bytes(r.KeptExportFile).endsWith("Baker, Bob, J, , 0.00, 0.00, $0.00\r\n"));
 }
+
+// A Final Report killed (kill -9, a power cut) just before or just after its close commits: the
+// closed hours' lines are in a file under a name that says it is pending, and the next Final Report
+// finishes it under its chosen name when the close committed, or throws it away when it did not,
+// and says which; it then finds the period already closed, says so, and writes no export.
+struct KillCase {
+    const char* Name;
+    bool AfterCommit;
+};
+
+class KilledFinalReportTest : public PayPeriodRunTest, public ::testing::WithParamInterface<KillCase> {};
+
+TEST_P(KilledFinalReportTest, LeavesTheLinesUnderAPendingNameTheNextRunFinishesOrThrowsAway)
+{
+    const QString target = folder.FilePath(QStringLiteral("tlExport.csv"));
+    ASSERT_EQ(Export(QStringLiteral("Proof"), CsvExportEntry, target).End, PayPeriodEnd::Finished);
+    const QByteArray lines = Bytes(target);
+    const QByteArray previousExport("last period's lines\r\n");
+    WriteFile(target, previousExport);
+    const QStringList open = Posting();
+
+    const pid_t pid = ::fork();
+    ASSERT_NE(pid, -1);
+    if (pid == 0) {
+        ado::Connection cn;
+        if (!cn.Open(path))
+            ::_exit(2);
+        hooks.ExportIo.Rename = [&](const char* from, const char* to) {
+            const bool pending = QByteArray(to).contains(".pending-close-");
+            if (pending && !GetParam().AfterCommit) {
+                const int renamed = std::rename(from, to);
+                if (renamed == 0)
+                    ::kill(::getpid(), SIGKILL);
+                return renamed;
+            }
+            if (!pending)
+                ::kill(::getpid(), SIGKILL);
+            return std::rename(from, to);
+        };
+        ExpectExport(QStringLiteral("Post"), CsvExportEntry, target);
+        RptProcessTimeCards(ctx, cn, request, hooks);
+        ::_exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the run was not killed: " << status;
+
+    const QStringList pending = QDir(folder.Path()).entryList({QStringLiteral("tlExport.csv.pending-close-2024-01-13-*")}, QDir::Files);
+    ASSERT_EQ(pending.size(), 1) << FolderEntries().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(Bytes(folder.FilePath(pending.first())), lines);
+    EXPECT_EQ(Bytes(target), previousExport);
+    const QString closed = Rows(QStringLiteral("SELECT count(*) FROM TimeClock WHERE PpEnds = '2024-01-13 23:59:59'")).value(0);
+    EXPECT_EQ(closed, GetParam().AfterCommit ? QStringLiteral("3") : QStringLiteral("0"));
+
+    request.ProofOrPost = QStringLiteral("Post");
+    script.ExpectSaveFile(ExportDialogTitle, target).Existing(dialogs::ExistingFile::AskToReplace);
+    if (GetParam().AfterCommit) {
+        script.ExpectMsgBox(PendingExportsTitle, dialogs::Ok)
+            .TextContains(QStringLiteral("The export of the Pay Period which ended 1/13/2024 (3 sessions closed) was left pending"))
+            .TextContains(QStringLiteral("It has been finished under its name:\r\n") + QDir::toNativeSeparators(target));
+        script.ExpectPrinter(QStringLiteral("Print"), folder.FilePath(QStringLiteral("Post.pdf")));
+        script.ExpectMsgBox(AlreadyClosedTitle, dialogs::Ok)
+            .TextContains(QStringLiteral("The Pay Period which ended 1/13/2024 was closed by an earlier Final Report (3 sessions "
+                                         "closed with it)"))
+            .TextContains(QStringLiteral("To export it again, reopen it"));
+        const PayPeriodOutcome r = RptProcessTimeCards(ctx, *p.VmAdoCn, request, hooks);
+        EXPECT_EQ(r.End, PayPeriodEnd::AlreadyClosed);
+        EXPECT_EQ(r.RowsClosed, 0);
+        EXPECT_EQ(r.StatusText, QStringLiteral("The PayPeriod which ended 1/13/2024 was already closed (3 sessions); nothing more "
+                                               "was closed and no export file was written"));
+        EXPECT_EQ(Bytes(target), lines);
+    } else {
+        script.ExpectMsgBox(PendingExportsTitle, dialogs::Ok)
+            .TextContains(QStringLiteral("The period is not closed, so the file has been thrown away:\r\n")
+                          + QDir::toNativeSeparators(folder.FilePath(pending.first())));
+        script.ExpectPrinter(QStringLiteral("Print"), folder.FilePath(QStringLiteral("Post.pdf")));
+        const PayPeriodOutcome r = RptProcessTimeCards(ctx, *p.VmAdoCn, request, hooks);
+        EXPECT_EQ(r.End, PayPeriodEnd::Finished);
+        EXPECT_EQ(r.RowsClosed, 3);
+        EXPECT_EQ(Bytes(target), lines);
+    }
+    EXPECT_EQ(QDir(folder.Path()).entryList({QStringLiteral("tlExport.csv.*")}, QDir::Files), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, KilledFinalReportTest,
+                         ::testing::Values(KillCase{"BeforeTheCommit", false}, KillCase{"JustAfterTheCommit", true}),
+                         [](const ::testing::TestParamInfo<KillCase>& info) { return std::string(info.param.Name); });
+
+// An export found under its pending name is finished under its chosen name only when its period is
+// closed as the run that wrote it closed it; thrown away when the period is not closed; kept, and
+// named, when the period was closed otherwise since. A folder named twice is looked at once.
+struct PendingCase {
+    const char* Name;
+    bool Closed;
+    bool SameClose;
+    PendingExport::Done What;
+};
+
+class PendingExportTest : public PayPeriodRunTest, public ::testing::WithParamInterface<PendingCase> {};
+
+TEST_P(PendingExportTest, IsFinishedThrownAwayOrKeptByWhatItsPeriodHolds)
+{
+    const PendingCase& c = GetParam();
+    if (c.Closed) {
+        ASSERT_EQ(Run(QStringLiteral("Post")).RowsClosed, 3);
+    }
+    const auto closed = ReadClosedPeriod(*p.VmAdoCn, QDate(2024, 1, 13));
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(closed->Sessions, c.Closed ? 3 : 0);
+    const QString target = folder.FilePath(QStringLiteral("tlExport.csv"));
+    const QString pending = PendingExportName(target, QDate(2024, 1, 13), c.SameClose ? closed->Mark : QStringLiteral("0123456789abcdef"));
+    ASSERT_NE(closed->Mark, QStringLiteral("0123456789abcdef"));
+    WriteFile(target, "last period's lines\r\n");
+    WriteFile(pending, "the closed hours' lines\r\n");
+
+    const auto found = FinishPendingExports(*p.VmAdoCn, {folder.Path(), folder.Path() + QStringLiteral("/./")});
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].What, c.What) << PendingExportsText(found).toStdString();
+    EXPECT_EQ(found[0].Path, target);
+    EXPECT_EQ(Bytes(target), c.What == PendingExport::Done::Finished ? QByteArray("the closed hours' lines\r\n")
+                                                                      : QByteArray("last period's lines\r\n"));
+    EXPECT_EQ(QFileInfo::exists(pending), c.What == PendingExport::Done::Kept);
+    const QString text = PendingExportsText(found);
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(c.What == PendingExport::Done::Finished ? target : pending)))
+        << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Periods, PendingExportTest,
+    ::testing::Values(PendingCase{"ClosedByItsRun", true, true, PendingExport::Done::Finished},
+                      PendingCase{"NotClosed", false, true, PendingExport::Done::ThrownAway},
+                      PendingCase{"ClosedOtherwise", true, false, PendingExport::Done::Kept}),
+    [](const ::testing::TestParamInfo<PendingCase>& info) { return std::string(info.param.Name); });
 
 // "Has been closed" only when something was.
 TEST_F(PayPeriodRunTest, FinalReportWithNothingToCloseDoesNotSayThePeriodWasClosed)

@@ -5,16 +5,22 @@
 #include "platform/ado/JetSql.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/PaneHost.h"
+#include "platform/registry/Registry.h"
 #include "platform/widgets/StatusBar.h"
 #include "timeclock/window/Bitmaps.h"
 #include "timeclock/startup/Declares.h"
 #include "timeclock/clock/EmployeeList.h"
 #include "timeclock/clock/OvertimeRules.h"
+#include "timeclock/payroll/ExportFiles.h"
+#include "timeclock/payroll/PayPeriodRun.h"
 #include "timeclock/reports/PrintRoutines.h"
 #include "timeclock/window/TimeCardPainter.h"
 #include "timeclock/window/frmLogin.h"
 
 #include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -585,18 +591,25 @@ TEST_F(TimeClockRoadTest, PrintButtonPrintsTheShownCard)
     EXPECT_TRUE(w.TimeCardLocked);
 }
 
+// The list of closed periods as the reopen menu entry shows it, with these captions.
+void ShowClosedPeriodList(frmTimeClock& w, const QStringList& captions)
+{
+    w.ScreenMode = QStringLiteral("OldPP");
+    w.ListRs.ReDim(static_cast<int>(captions.size()), 4);
+    for (int i = 0; i < captions.size(); ++i)
+        w.ListRs.SetValue(i, ListColName, captions[i]);
+    w.grdEmployees->Rebind();
+}
+
 TEST_F(TimeClockRoadTest, ReopenListClickAsksThenReopensAndReturnsToTheClock)
 {
     frmTimeClock& w = Open("INSERT INTO TimeClock (EmployeeId, SessionType, TimeIn, TimeOut, Hours, Posted, PpEnds) VALUES "
                            "(1, 'HoursWorked', '2026-01-05 08:00:00', '2026-01-05 16:00:00', 8, -1, '2026-01-10 23:59:59');");
-    w.ScreenMode = QStringLiteral("OldPP");
-    w.ListRs.ReDim(2, 4);
-    w.ListRs.SetValue(0, ListColName, QStringLiteral("Cancel"));
-    w.ListRs.SetValue(1, ListColName, QStringLiteral("1/10/2026"));
-    w.grdEmployees->Rebind();
+    ShowClosedPeriodList(w, {QStringLiteral("Cancel"), QStringLiteral("1/10/2026")});
     DialogScript script;
     script.ExpectMsgBox(ReopenConfirmTitle, dialogs::Yes)
-        .TextIs(QStringLiteral("Do you really want to reopen the Pay Period\r\nwhich ended 1/10/2026?"))
+        .TextIs(DecideReopenClick({QString(), QStringLiteral("1/10/2026"), QString(), QString()}).Prompt)
+        .TextContains(QStringLiteral("Do you really want to reopen the Pay Period\r\nwhich ended 1/10/2026?"))
         .Style(dialogs::YesNo);
     script.ExpectMsgBox(ReopenDoneTitle, dialogs::Ok).TextIs(ReopenDoneText).Style(dialogs::Information);
     ClickRow(w, 1);
@@ -608,15 +621,57 @@ TEST_F(TimeClockRoadTest, ReopenListClickAsksThenReopensAndReturnsToTheClock)
     EXPECT_EQ(Captions(w).size(), 4);
 }
 
+// A period whose week a later closed period shares is refused before the question, naming the
+// later period, and nothing is reopened.
+TEST_F(TimeClockRoadTest, ReopenOfAPeriodALaterClosedOneSharesAWeekWithIsRefusedNamingIt)
+{
+    frmTimeClock& w = Open("INSERT INTO TimeClock (EmployeeId, SessionType, TimeIn, TimeOut, Hours, Posted, PpEnds) VALUES "
+                           "(1, 'HoursWorked', '2026-01-05 08:00:00', '2026-01-05 16:00:00', 8, -1, '2026-01-07 23:59:59'),"
+                           "(1, 'HoursWorked', '2026-01-09 08:00:00', '2026-01-09 16:00:00', 8, -1, '2026-01-10 23:59:59');");
+    ShowClosedPeriodList(w, {QStringLiteral("1/7/2026")});
+    DialogScript script;
+    script.ExpectMsgBox(ReopenRefusedTitle, dialogs::Ok)
+        .TextContains(QStringLiteral("The Pay Period which ended 1/7/2026 has not been reopened"))
+        .TextContains(QStringLiteral("the closed Pay Period which ended 1/10/2026 shares a week with it"))
+        .TextContains(QStringLiteral("first 1/10/2026, then this one"));
+    ClickRow(w, 0);
+    EXPECT_EQ(script.Pending(), 0);
+    ado::ResultRows rs;
+    ASSERT_TRUE(p.VmAdoCn->Run(QStringLiteral("SELECT Posted FROM TimeClock WHERE Posted = 0"), {}, 0, &rs));
+    EXPECT_TRUE(rs.Rows.isEmpty());
+    EXPECT_EQ(w.ScreenMode, QStringLiteral("TimeClock"));
+}
+
+// At start the clock looks where the last pay-period run exported to for an export a stopped
+// Final Report left pending, and says what it did with it.
+TEST_F(TimeClockRoadTest, StartThrowsAwayAnExportLeftPendingForAPeriodThatIsNotClosedAndSaysSo)
+{
+    frmTimeClock& w = Open();
+    QTemporaryDir exports;
+    const QString pending = PendingExportName(exports.filePath(QStringLiteral("tlExport.csv")), QDate(2026, 1, 10),
+                                              QStringLiteral("0123456789abcdef"));
+    {
+        QFile f(pending);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("lines\r\n");
+    }
+    registry::SaveSetting(Program::Product(), QStringLiteral("frmTimeClock"), QStringLiteral("ExportFolder"), exports.path());
+    DialogScript script;
+    script.ExpectMsgBox(PendingExportsTitle, dialogs::Ok)
+        .TextContains(QStringLiteral("An export of the Pay Period which ended 1/10/2026 was left by a Final Report that stopped "
+                                     "before the close"))
+        .TextContains(QDir::toNativeSeparators(pending));
+    w.FinishExportsLeftPending();
+    EXPECT_EQ(script.Pending(), 0);
+    EXPECT_FALSE(QFileInfo::exists(pending));
+}
+
 TEST_F(TimeClockRoadTest, ReopenThatFailsIsReportedWithoutTheDoneReminder)
 {
     frmTimeClock& w = Open("INSERT INTO TimeClock (EmployeeId, SessionType, TimeIn, TimeOut, Hours, Posted, PpEnds) VALUES "
                            "(1, 'HoursWorked', '2026-01-05 08:00:00', '2026-01-05 16:00:00', 8, -1, '2026-01-10 23:59:59');"
                            "CREATE TRIGGER NoReopen BEFORE UPDATE ON TimeClock BEGIN SELECT RAISE(ABORT, 'locked'); END;");
-    w.ScreenMode = QStringLiteral("OldPP");
-    w.ListRs.ReDim(1, 4);
-    w.ListRs.SetValue(0, ListColName, QStringLiteral("1/10/2026"));
-    w.grdEmployees->Rebind();
+    ShowClosedPeriodList(w, {QStringLiteral("1/10/2026")});
     DialogScript script;
     script.ExpectMsgBox(ReopenConfirmTitle, dialogs::Yes);
     // Next: the failed step is passed over.
@@ -632,10 +687,7 @@ TEST_F(TimeClockRoadTest, ReopenThatFailsIsReportedWithoutTheDoneReminder)
 TEST_F(TimeClockRoadTest, ReopenListCancelChangesNothing)
 {
     frmTimeClock& w = Open();
-    w.ScreenMode = QStringLiteral("OldPP");
-    w.ListRs.ReDim(1, 4);
-    w.ListRs.SetValue(0, ListColName, QStringLiteral("Cancel"));
-    w.grdEmployees->Rebind();
+    ShowClosedPeriodList(w, {QStringLiteral("Cancel")});
     DialogScript none;
     ClickRow(w, 0);
     EXPECT_EQ(w.ScreenMode, QStringLiteral("TimeClock"));
