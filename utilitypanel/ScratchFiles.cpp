@@ -143,6 +143,13 @@ WorkFolder::WorkFolder(const QString& parent)
     path_ = QFile::decodeName(name);
     device_ = st.st_dev;
     inode_ = st.st_ino;
+    // Where the system offers no path through a descriptor, the folder's name is all there is.
+    const QString through = QStringLiteral("/proc/self/fd/%1").arg(fd_);
+    struct stat there {};
+    through_ = ::stat(QFile::encodeName(through).constData(), &there) == 0 && there.st_dev == device_
+            && there.st_ino == inode_
+        ? through
+        : path_;
 }
 
 WorkFolder::~WorkFolder()
@@ -161,7 +168,12 @@ QString WorkFolder::FilePath(const QString& name) const
     return QDir(path_).filePath(name);
 }
 
-bool WorkFolder::MakeFile(const QString& name, QString* why) const
+QString WorkFolder::Reach(const QString& name) const
+{
+    return through_ + QLatin1Char('/') + name;
+}
+
+bool WorkFolder::MakeFile(const QString& name, QString* why, FileNode* made) const
 {
     const int fd = ::openat(fd_, QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                             S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH);
@@ -169,8 +181,19 @@ bool WorkFolder::MakeFile(const QString& name, QString* why) const
         *why = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(FilePath(name)), process::SystemReason());
         return false;
     }
+    struct stat st {};
+    if (made && ::fstat(fd, &st) == 0)
+        *made = FileNode{st.st_dev, st.st_ino};
     ::close(fd);
     return true;
+}
+
+std::optional<FileNode> WorkFolder::NodeOf(const QString& name) const
+{
+    struct stat st {};
+    if (fd_ < 0 || ::fstatat(fd_, QFile::encodeName(name).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return FileNode{st.st_dev, st.st_ino};
 }
 
 bool WorkFolder::InPlace() const

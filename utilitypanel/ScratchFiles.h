@@ -1,6 +1,10 @@
 #pragma once
 
+#include "shared/FileIdentity.h"
+
 #include <QString>
+
+#include <optional>
 
 #include <sys/types.h>
 
@@ -23,9 +27,11 @@ int RemoveScratchLeftovers(const QString& folder);
 
 // A folder of this run's own for work files, made beside what they belong to (0700, under a tagged
 // name with a random end, so nobody can foresee it or have put anything there). Nobody else can
-// plant a link or a file in it, so SQLite and libzip may reach its files by name, and whatever
-// they leave beside them (journals, -wal, -shm) goes with the folder. Removed, with everything in
-// it, when the object ends; a killed run's folder is a leftover RemoveScratchLeftovers knows.
+// plant a link or a file in it; but whoever may write the folder around it may rename it and put a
+// link to a folder of theirs in its place, so its files are reached only through its descriptor
+// (Reach), and whatever SQLite and libzip leave beside them (journals, -wal, -shm) goes with the
+// folder. Removed, with everything in it, when the object ends; a killed run's folder is a leftover
+// RemoveScratchLeftovers knows.
 class WorkFolder {
 public:
     explicit WorkFolder(const QString& parent);
@@ -37,16 +43,23 @@ public:
     // Why the folder could not be made, naming the parent folder.
     QString ErrorString() const { return error_; }
     QString Path() const { return path_; }
+    // `name` in the folder by its name, for messages.
     QString FilePath(const QString& name) const;
+    // `name` in the folder by a path that leads through the folder's open descriptor: whatever is
+    // renamed or put at the folder's name meanwhile, it reaches this very folder.
+    QString Reach(const QString& name) const;
     // A new empty file of the folder, made exclusively (never an entry that is already there), with
-    // the mode a new file gets; the folder keeps it private.
-    bool MakeFile(const QString& name, QString* why) const;
+    // the mode a new file gets; the folder keeps it private. `made`, when given, is what it is.
+    bool MakeFile(const QString& name, QString* why, FileNode* made = nullptr) const;
+    // What the folder's own entry `name` is (never through a link); nullopt when it is no plain file.
+    std::optional<FileNode> NodeOf(const QString& name) const;
     // True while the folder's name still leads to this very folder.
     bool InPlace() const;
 
 private:
     int fd_ = -1;
     QString path_;
+    QString through_;
     QString error_;
     dev_t device_ = 0;
     ino_t inode_ = 0;
