@@ -118,6 +118,8 @@ RestoreOutcome RestoreDatabase(const QString& archive, const QString& entry, con
     WorkFolder work(info.absolutePath());
     if (!work.IsValid())
         return fail(QStringLiteral("The restored copy cannot be written in the folder ") + work.ErrorString());
+    if (steps.WorkFolderMade)
+        steps.WorkFolderMade(work.Path());
     const QString workName = QStringLiteral("tlDbRestore.mdb");
     const QString restored = work.Reach(workName);
     QString why;

@@ -49,10 +49,11 @@ QString StoredLocation(const QString& userProduct, const QString& key, const QSt
     return found == notFound ? fallback : found;
 }
 
-bool CopyOne(const QString& source, const QString& target, const QStringList& neverReplace)
+bool CopyOne(const QString& source, const QString& target, const QStringList& neverReplace,
+             const process::DiskSteps& steps)
 {
     QString error;
-    if (ReplaceFileWhole(source, target, &error, neverReplace))
+    if (ReplaceFileWhole(source, target, &error, neverReplace, steps))
         return true;
     if (trap::CurrentKit())
         trap::CurrentKit()->Write(QStringLiteral("Not copied: %1 -> %2: %3").arg(source, target, error));
@@ -138,7 +139,7 @@ QStringList ProgramFiles(const QString& thisDir)
 }
 
 CopyReport UpdateCopy(const QString& installFolder, const QString& thisDir, const std::function<void(const QString&)>& say,
-                      const QStringList& neverReplace)
+                      const QStringList& neverReplace, const process::DiskSteps& steps)
 {
     trap::Guard g(Module, QStringLiteral("UpdateCopy"), {installFolder, thisDir}, trap::OnError::Silent);
     CopyReport report;
@@ -160,7 +161,7 @@ CopyReport UpdateCopy(const QString& installFolder, const QString& thisDir, cons
             const QString target = thisDir + name;
             const auto copy = [&] {
                 tell((DoesFileExist(target) ? QStringLiteral("Updating: ") : QStringLiteral("NewFile: ")) + target);
-                if (CopyOne(source, target, neverReplace))
+                if (CopyOne(source, target, neverReplace, steps))
                     ++report.Copied;
                 else
                     ++report.Failed;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/process/DiskWrites.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -41,9 +43,9 @@ struct CopyReport {
 // Copies every file of the install folder, but the panel's own program file, that is missing from
 // `thisDir`, newer than the copy there or larger. `say` receives the progress texts. Targets that
 // are one of `neverReplace` (the live database and its companions), however either path is
-// spelled, are left alone whatever the folder holds.
+// spelled, are left alone whatever the folder holds. `steps` are the disk calls of each copy.
 CopyReport UpdateCopy(const QString& installFolder, const QString& thisDir, const std::function<void(const QString&)>& say,
-                      const QStringList& neverReplace = {});
+                      const QStringList& neverReplace = {}, const process::DiskSteps& steps = {});
 
 // The files of the program folder that the programs run from or are directed by: the programs
 // themselves, the running program's own file and the location files.
