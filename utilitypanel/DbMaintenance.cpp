@@ -699,13 +699,13 @@ bool SwapIn(const QString& db, const QString& replacement, const QString& keepAs
         *why = QStringLiteral("%1 cannot be written to the disk: %2").arg(shown, process::SystemReason());
         return false;
     }
-    if (checks.CopiedFrom && !StillAsCopied(db, *checks.CopiedFrom, why))
-        return false;
     if (!keepAs.isEmpty() && !KeepCopy(db, keepAs, steps, why))
         return false;
-    // The kept name holds the file as it was copied, or the run ends here without it.
+    // Looked at once the previous file is kept: the kept name then holds the database as it was
+    // copied, or the run ends here without it.
     if (checks.CopiedFrom && !StillAsCopied(db, *checks.CopiedFrom, why)) {
-        ::unlink(QFile::encodeName(keepAs).constData());
+        if (!keepAs.isEmpty())
+            ::unlink(QFile::encodeName(keepAs).constData());
         return false;
     }
     // Puts the previous file (or no file) back under the database's name.
