@@ -72,7 +72,7 @@ zipfile::Result BackupDatabase(const QString& db, const QString& archive, const 
     const QString building = beside.Reach(name);
     hooks.Started(RunStep::Compression);
     zipfile::Result r = zipfile::Compress(building, snapshot, QFileInfo(db).fileName(), BackupCompressionLevel, hooks);
-    const auto written = r.Succeeded() ? beside.NodeOf(name) : std::nullopt;
+    const auto written = r.Succeeded() ? beside.Pin(name) : std::nullopt;
     if (r.Succeeded() && (!written || !PlainRename(building, archive)))
         r = zipfile::Result{zipfile::WriteErrorCode(), QStringLiteral("%1 cannot be renamed to %2: %3")
                                                            .arg(Native(beside.FilePath(name)), Native(archive),
@@ -159,7 +159,7 @@ RestoreOutcome RestoreDatabase(const QString& archive, const QString& entry, con
         out.Cancelled = why.isEmpty();
         return fail(QStringLiteral("The database in the archive is damaged: ") + why);
     }
-    const auto written = work.NodeOf(workName);
+    const auto written = work.Pin(workName);
     hooks.Started(RunStep::Replacement);
     if (beforeReplace && !beforeReplace())
         return fail(QStringLiteral("The database is in use."));

@@ -154,6 +154,8 @@ WorkFolder::WorkFolder(const QString& parent)
 
 WorkFolder::~WorkFolder()
 {
+    for (const int fd : held_)
+        ::close(fd);
     if (fd_ < 0)
         return;
     EmptyFolder(fd_);
@@ -173,7 +175,7 @@ QString WorkFolder::Reach(const QString& name) const
     return through_ + QLatin1Char('/') + name;
 }
 
-bool WorkFolder::MakeFile(const QString& name, QString* why, FileNode* made) const
+bool WorkFolder::MakeFile(const QString& name, QString* why, FileNode* made)
 {
     const int fd = ::openat(fd_, QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                             S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH);
@@ -184,15 +186,22 @@ bool WorkFolder::MakeFile(const QString& name, QString* why, FileNode* made) con
     struct stat st {};
     if (made && ::fstat(fd, &st) == 0)
         *made = FileNode{st.st_dev, st.st_ino};
-    ::close(fd);
+    held_.push_back(fd);
     return true;
 }
 
-std::optional<FileNode> WorkFolder::NodeOf(const QString& name) const
+std::optional<FileNode> WorkFolder::Pin(const QString& name)
 {
-    struct stat st {};
-    if (fd_ < 0 || ::fstatat(fd_, QFile::encodeName(name).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+    if (fd_ < 0)
         return std::nullopt;
+    const int fd = ::openat(fd_, QFile::encodeName(name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0)
+            ::close(fd);
+        return std::nullopt;
+    }
+    held_.push_back(fd);
     return FileNode{st.st_dev, st.st_ino};
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -49,10 +50,12 @@ public:
     // renamed or put at the folder's name meanwhile, it reaches this very folder.
     QString Reach(const QString& name) const;
     // A new empty file of the folder, made exclusively (never an entry that is already there), with
-    // the mode a new file gets; the folder keeps it private. `made`, when given, is what it is.
-    bool MakeFile(const QString& name, QString* why, FileNode* made = nullptr) const;
-    // What the folder's own entry `name` is (never through a link); nullopt when it is no plain file.
-    std::optional<FileNode> NodeOf(const QString& name) const;
+    // the mode a new file gets; the folder keeps it private. `made`, when given, is what it is; it is
+    // held open, like Pin's files, so no other file can take its inode while the folder lives.
+    bool MakeFile(const QString& name, QString* why, FileNode* made = nullptr);
+    // What the folder's own entry `name` is (never through a link), held open as MakeFile's files
+    // are; nullopt when it is no plain file.
+    std::optional<FileNode> Pin(const QString& name);
     // True while the folder's name still leads to this very folder.
     bool InPlace() const;
 
@@ -61,6 +64,7 @@ private:
     QString path_;
     QString through_;
     QString error_;
+    std::vector<int> held_;
     dev_t device_ = 0;
     ino_t inode_ = 0;
 };
