@@ -125,6 +125,19 @@ QString FindInstallFolder(const QString& thisDir, bool* chosen)
     return found;
 }
 
+QString KeptLeftoversText(const std::vector<KeptLeftover>& kept)
+{
+    QString text = QStringLiteral("Work files of a Tempolark maintenance run that ended before its work was done are "
+                                  "still in the database folder, and only their owner, or whoever looks after this "
+                                  "computer, can remove them:");
+    for (const KeptLeftover& k : kept) {
+        text += CrLf + QDir::toNativeSeparators(k.Path) + QStringLiteral(" (") + k.Owner + QStringLiteral(", ")
+            + (k.Size ? QStringLiteral("%1 bytes").arg(*k.Size) : QStringLiteral("its size cannot be read by this user"))
+            + QLatin1Char(')');
+    }
+    return text;
+}
+
 QString FilesNotUpdatedText(int failed)
 {
     return (failed == 1 ? QStringLiteral("1 Tempolark file") : QStringLiteral("%1 Tempolark files").arg(failed))
@@ -195,8 +208,12 @@ bool Main(UtilityProgram& p, frmTcUtility& panel)
     p.DbFilePath = FindDbFilePath(p.ThisDir);
     // Scratch copies of runs that were killed take room until somebody removes them.
     RemoveScratchLeftovers(QDir::tempPath());
+    std::vector<KeptLeftover> kept;
     if (!p.DbFilePath.isEmpty())
-        RemoveScratchLeftovers(QFileInfo(FileItself(p.DbFilePath)).absolutePath());
+        RemoveScratchLeftovers(QFileInfo(FileItself(p.DbFilePath)).absolutePath(), &kept);
+    // Said once, at the start: every later sweep of this run finds the same ones.
+    if (!kept.empty())
+        dialogs::MsgBox(KeptLeftoversText(kept), dialogs::Information | dialogs::OkOnly, UtilityPanelTitle);
     bool chosen = true;
     p.InstallFolderPath = FindInstallFolder(p.ThisDir, &chosen);
 

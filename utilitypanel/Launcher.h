@@ -1,11 +1,13 @@
 #pragma once
 
 #include "platform/process/DiskWrites.h"
+#include "utilitypanel/ScratchFiles.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 struct UtilityProgram;
 class frmTcUtility;
@@ -30,6 +32,8 @@ inline const QString FilesUpdatedText = QStringLiteral("Tempolark files have now
 inline const QString FilesUpToDateText = QStringLiteral("Tempolark files are up to date.  Please with your selection.");
 inline const QString FilesNotCheckedText =
     QStringLiteral("Tempolark files were not checked for a newer version.  Please with your selection.");
+// What the panel says at start of the work files of ended runs that it cannot remove.
+QString KeptLeftoversText(const std::vector<KeptLeftover>& kept);
 // `failed` files of the install folder could not be copied over the program folder's.
 QString FilesNotUpdatedText(int failed);
 

@@ -21,10 +21,20 @@ QString ScratchPath(const QString& folder, const QString& base);
 // A template for QTemporaryDir in the system's temporary folder, carrying this run's tag.
 QString ScratchFolderTemplate();
 
+// A leftover of an ended run of this machine that this run cannot remove: another user's (only its
+// maker's next run removes it), or one that would not go.
+struct KeptLeftover {
+    QString Path;
+    QString Owner;
+    // The bytes of its files; nullopt where this user may not look inside.
+    std::optional<qint64> Size;
+};
+
 // Removes from `folder` the tagged files, links and folders (with the files in them) that runs of
 // this machine left behind and no live process holds; never another user's, never one of a run
-// on another machine sharing the folder. The number removed.
-int RemoveScratchLeftovers(const QString& folder);
+// on another machine sharing the folder. The number removed; `kept`, when given, receives the
+// leftovers of ended runs that stay.
+int RemoveScratchLeftovers(const QString& folder, std::vector<KeptLeftover>* kept = nullptr);
 
 // A folder of this run's own for work files, made beside what they belong to (0700, under a tagged
 // name with a random end, so nobody can foresee it or have put anything there). Nobody else can
