@@ -176,6 +176,31 @@ TEST_P(RedirectedWorkFolder, NeverTakesTheCopyFromTheFolderTheLinkLeadsTo)
 INSTANTIATE_TEST_SUITE_P(Runs, RedirectedWorkFolder, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Compaction" : "Restore"; });
 
+// The backup builds its archive in a work folder beside it; renamed and replaced by a link to a
+// folder where the archive's name is taken by a folder, it still builds the archive in its own.
+TEST_F(SwapGuardsTest, ABackupBuildsItsArchiveInItsOwnWorkFolderWhateverIsPutAtItsName)
+{
+    const QString shared = Shared(QStringLiteral("tl.zip"));
+    const QString theirs = Shared(QStringLiteral("theirs"));
+    RunHooks hooks;
+    hooks.StepStarted = [&](RunStep step) {
+        if (step != RunStep::Compression)
+            return;
+        const QStringList work = QDir(Shared(QString())).entryList({QStringLiteral("tlWork.tlscratch-*")}, QDir::Dirs | QDir::Hidden);
+        ASSERT_EQ(work.size(), 1);
+        const QString path = Shared(work.first());
+        ASSERT_TRUE(QDir().rename(path, path + QStringLiteral("-moved")));
+        ASSERT_TRUE(QDir().mkpath(theirs + QStringLiteral("/tl.zip")));
+        ASSERT_TRUE(QFile::link(theirs, path));
+    };
+    const zipfile::Result r = BackupDatabase(p.DbFilePath, shared, hooks);
+    ASSERT_TRUE(r.Succeeded()) << r.Text.toStdString();
+    ExpectPlainFile(shared);
+    EXPECT_TRUE(TestBackup(shared, QStringLiteral("tl.mdb")).Succeeded());
+    EXPECT_TRUE(QFileInfo(theirs + QStringLiteral("/tl.zip")).isDir());
+    EXPECT_EQ(QDir(theirs).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{QStringLiteral("tl.zip")});
+}
+
 // A file put in place of the work file after it was checked is not the run's own: it never goes in.
 TEST_F(SwapGuardsTest, AWorkFileSubstitutedAfterItsCheckNeverGoesIn)
 {
