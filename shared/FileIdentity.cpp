@@ -1,5 +1,7 @@
 #include "shared/FileIdentity.h"
 
+#include "platform/process/PlainFile.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -67,4 +69,14 @@ QString GuardedFileAt(const QString& path, const QStringList& guarded)
             return g;
     }
     return {};
+}
+
+std::optional<OddEntry> OddDatabaseEntry(const QString& db)
+{
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+        const QString path = db + QLatin1String(suffix);
+        if (const QString kind = process::OddEntryAt(path); !kind.isEmpty())
+            return OddEntry{path, kind};
+    }
+    return std::nullopt;
 }

@@ -36,3 +36,12 @@ bool SameFile(const QString& a, const QString& b);
 
 // The first of `guarded` that `path` names, or an empty text.
 QString GuardedFileAt(const QString& path, const QStringList& guarded);
+
+// A name of a database's own files (the file, its journal, its -wal and -shm) under which something
+// else than a plain file stands, and what it is ("a FIFO"): SQLite would wait for ever on a FIFO
+// there, or work through a link. `db` is the file itself, links resolved.
+struct OddEntry {
+    QString Path;
+    QString Kind;
+};
+std::optional<OddEntry> OddDatabaseEntry(const QString& db);

@@ -4,6 +4,7 @@
 #include "shared/FreshFile.h"
 
 #include "platform/process/DiskWrites.h"
+#include "platform/process/PlainFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 
 #include <cerrno>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,9 +43,18 @@ bool ReplaceFileWhole(const QString& source, const QString& target, QString* err
     };
     if (const QString guarded = GuardedFileAt(target, neverReplace); !guarded.isEmpty())
         return failed(QStringLiteral("%1 is never replaced by a copy").arg(QDir::toNativeSeparators(guarded)));
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
+    // The install folder may be one that others write: a FIFO there would keep the copy waiting for
+    // ever, and a link would bring in a file of its maker's choosing.
+    QString odd;
+    const int sourceFd = process::OpenPlainFile(QFile::encodeName(source), O_RDONLY, 0, &odd);
+    if (sourceFd < 0)
+        return failed(odd.isEmpty() ? process::SystemReason()
+                                    : QStringLiteral("%1 is %2, not a file").arg(QDir::toNativeSeparators(source), odd));
+    QFile in;
+    if (!in.open(sourceFd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(sourceFd);
         return failed(in.errorString());
+    }
     const QFileInfo targetInfo(target);
     // A work file under a fixed name could be a name somebody else chose: the database itself, or a
     // link planted to lead the copy elsewhere.

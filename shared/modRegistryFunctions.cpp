@@ -1,6 +1,8 @@
 #include "shared/modRegistryFunctions.h"
 
 #include "platform/dialogs/Dialogs.h"
+#include "platform/process/DiskWrites.h"
+#include "platform/process/PlainFile.h"
 #include "platform/registry/Registry.h"
 #include "platform/trap/Trap.h"
 
@@ -8,6 +10,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -113,13 +120,24 @@ QString GetFromLocalFolder(const QString& appFolder, const QString& fName, const
     trap::Guard g(Module, QStringLiteral("GetFromLocalFolder"), {appFolder, fName, DfltWrd}, trap::OnError::OwnBox,
                   QStringLiteral("GetFromFolder Error:"));
     const QString path = LocationFile(appFolder, fName);
-    if (!QFileInfo(path).isFile())
+    // The program folder may be one that others write: a link there would lead the program to a
+    // database of its maker's choosing, and a FIFO would keep it waiting for ever.
+    QString odd;
+    const int fd = process::OpenPlainFile(QFile::encodeName(path), O_RDONLY, 0, &odd);
+    if (fd < 0) {
+        const int error = errno;
+        if (!odd.isEmpty())
+            g.Report(75, QStringLiteral("%1 is %2, not a file: it is not read").arg(QDir::toNativeSeparators(path), odd), path);
+        else if (error != ENOENT && error != ENOTDIR)
+            g.Report(error == EACCES ? 70 : 75, process::SystemReason(error), path);
         return DfltWrd;
-
-    QFile file(path);
+    }
+    QFile file;
     QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
+    if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         bytes = file.readAll();
+    else
+        ::close(fd);
     if (file.error() != QFileDevice::NoError) {
         g.Report(ErrorNumber(file.error()), file.errorString(), path);
         return DfltWrd;
@@ -137,6 +155,11 @@ QString SaveToLocalFolder(const QString& appFolder, const QString& fName, const 
     trap::Guard g(Module, QStringLiteral("SaveToLocalFolder"), {appFolder, fName, wrd}, trap::OnError::OwnBox,
                   QStringLiteral("SaveToFolder Error:"));
     const QString path = LocationFile(appFolder, fName);
+    // Written in place of the plain file alone: the rename below would go where a link leads.
+    if (const QString odd = process::OddEntryAt(path); !odd.isEmpty()) {
+        g.Report(75, QStringLiteral("%1 is %2, not a file: it is not written").arg(QDir::toNativeSeparators(path), odd), path);
+        return QStringLiteral("0");
+    }
     const QFileInfo old(path);
     if (old.exists() && IsReadOnly(old)) {
         ShowPermissionMessage(appFolder);

@@ -335,6 +335,16 @@ bool OkTo(UtilityProgram& p, const QString& Operation)
     const QString title = QStringLiteral("Tempolark cannot be ") + Operation + QStringLiteral(" at this time!");
     // A lock file that cannot be made or opened says nothing of whether a clock runs: the panel
     // cannot keep one out, so it refuses, and says what stands in the way.
+    if (p.DbLock.LastProblem() == DbLockFile::Problem::NotAFile) {
+        const QFileInfo lock(p.DbLock.ProblemPath());
+        dialogs::MsgBox(QStringLiteral("The Tempolark database can not be ") + Operation + QStringLiteral(", because its lock file ")
+                            + lock.fileName() + QStringLiteral(" in the folder") + CrLf + Native(lock.absolutePath()) + CrLf
+                            + QStringLiteral("is ") + p.DbLock.LastReason()
+                            + QStringLiteral(", not a file, so no Tempolark could be kept out meanwhile.") + CrLf + CrLf
+                            + QStringLiteral("Ask whoever looks after this computer to remove it, then try again."),
+                        dialogs::Critical | dialogs::OkOnly, title);
+        return false;
+    }
     if (p.DbLock.LastProblem() == DbLockFile::Problem::CannotMake
         || p.DbLock.LastProblem() == DbLockFile::Problem::CannotOpen) {
         const QFileInfo lock(p.DbLock.ProblemPath());
@@ -478,21 +488,21 @@ bool SettleDatabase(const QString& dbPath, QString* why)
 {
     // SQLite keeps the journal and the -wal beside the file a link leads to.
     const QString path = FileItself(dbPath);
+    // SQLite would wait for ever on a FIFO under the database's name or one of the names it keeps
+    // beside it, and would work through a link put there.
+    if (const auto odd = OddDatabaseEntry(path)) {
+        *why = odd->Path == path
+            ? QStringLiteral("%1 is %2, not a database file; nothing was changed.").arg(Native(path), odd->Kind)
+            : QStringLiteral("%1 is %2, not a file SQLite left beside the database; it is left alone, and nothing was "
+                             "changed. Remove it and try again.")
+                  .arg(Native(odd->Path), odd->Kind);
+        return false;
+    }
     const QString wal = path + QStringLiteral("-wal");
     const bool hasJournal = EntryExists(JournalOf(path));
     const bool hasWal = EntryExists(wal);
     if (!hasJournal && !hasWal)
         return true;
-    // SQLite would follow a link put under the name of the -wal or of its index and write there.
-    for (const QString& beside : {wal, path + QStringLiteral("-shm")}) {
-        struct stat st {};
-        if (EntryExists(beside) && !IsPlainFile(beside, &st)) {
-            *why = QStringLiteral("%1 is not a file SQLite left beside the database; it is left alone, and nothing was "
-                                  "changed. Remove it and try again.")
-                       .arg(Native(beside));
-            return false;
-        }
-    }
     QString reason;
     Db db = Open(path, SQLITE_OPEN_READWRITE, &reason);
     // Reading plays a hot journal back; leaving WAL mode checkpoints every committed frame of the

@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 
 namespace {
 
@@ -254,5 +255,10 @@ bool Main(UtilityProgram& p, frmTcUtility& panel)
     for (const QString& key : StartKeys)
         panel.TurnOnStartButtons(key);
     panel.SetComment(done);
+    // A trace log that cannot be written is said once, after what the update copy did.
+    p.Kit.SetLogTrouble([shown = QPointer<frmTcUtility>(&panel)](const QString& why) {
+        if (shown)
+            shown->SetComment(shown->Comment() + QStringLiteral("  ") + why);
+    });
     return true;
 }

@@ -153,10 +153,12 @@ QString Format(const QDateTime& value, const QString& pattern)
 
 namespace {
 
-// What Parse reads; `dated` tells whether the text named a day of its own.
-std::optional<QDateTime> ParseText(const QString& input, bool& dated)
+// What Parse reads; `dated` tells whether the text named a day of its own, `timed` whether it
+// named a time of day.
+std::optional<QDateTime> ParseText(const QString& input, bool& dated, bool& timed)
 {
     dated = true;
+    timed = false;
     const QString text = input.trimmed();
     if (text.isEmpty())
         return std::nullopt;
@@ -222,6 +224,7 @@ std::optional<QDateTime> ParseText(const QString& input, bool& dated)
     const QTime time(hour, minute, second);
     if (!date.isValid() || (hasTime && !time.isValid()))
         return std::nullopt;
+    timed = hasTime;
     return QDateTime(date, hasTime ? time : QTime(0, 0));
 }
 
@@ -230,14 +233,26 @@ std::optional<QDateTime> ParseText(const QString& input, bool& dated)
 std::optional<QDateTime> Parse(const QString& text)
 {
     bool dated = true;
-    return ParseText(text, dated);
+    bool timed = false;
+    return ParseText(text, dated, timed);
 }
 
 std::optional<QDateTime> ParseDated(const QString& text)
 {
     bool dated = true;
-    const auto value = ParseText(text, dated);
+    bool timed = false;
+    const auto value = ParseText(text, dated, timed);
     return dated ? value : std::nullopt;
+}
+
+std::optional<QDate> ParseDay(const QString& text)
+{
+    bool dated = true;
+    bool timed = false;
+    const auto value = ParseText(text, dated, timed);
+    if (!value || !dated || timed)
+        return std::nullopt;
+    return value->date();
 }
 
 std::optional<QDateTime> FromVariant(const QVariant& value)

@@ -36,6 +36,9 @@ std::optional<QDateTime> Parse(const QString& text);
 // Reads what is typed where a day belongs: as Parse, but a text that names no day of its own (a time
 // alone, which Parse puts on the zero date) gives nullopt, as any other text that is no date.
 std::optional<QDateTime> ParseDated(const QString& text);
+// Reads a day typed alone: as ParseDated, but a text that also names a time of day ("1/9/2024 5 PM",
+// "1/9/2024 12 AM", "2024-01-09 00:00") gives nullopt, so a time is never dropped unseen.
+std::optional<QDate> ParseDay(const QString& text);
 // A value as the program holds dates: QDateTime, QDate, QTime or a text Parse reads; Null gives nullopt.
 std::optional<QDateTime> FromVariant(const QVariant& value);
 

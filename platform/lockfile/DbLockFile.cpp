@@ -1,6 +1,7 @@
 #include "platform/lockfile/DbLockFile.h"
 
 #include "platform/process/DiskWrites.h"
+#include "platform/process/PlainFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,22 +48,26 @@ bool DbLockFile::Acquire(const QString& databasePath, Mode mode)
     reason_.clear();
     const QString path = PathFor(databasePath);
     const QByteArray name = QFile::encodeName(path);
-    int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // Anybody who may write the folder could have put something else under the name: opened the
+    // usual way, a FIFO would keep every clock and the panel waiting for ever, and a link would
+    // lock a file of its maker's choosing.
+    QString odd;
+    int fd = process::OpenPlainFile(name, O_RDWR | O_CREAT | O_EXCL, 0666, &odd);
     if (fd >= 0) {
         ShareLike(fd, QFile::encodeName(databasePath));
-    } else if (errno == EEXIST) {
-        fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+    } else if (errno == EEXIST && odd.isEmpty()) {
+        fd = process::OpenPlainFile(name, O_RDWR, 0, &odd);
         // flock needs no write right, so a lock file made by another user still serves.
-        if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
-            fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 && odd.isEmpty() && (errno == EACCES || errno == EROFS || errno == EPERM))
+            fd = process::OpenPlainFile(name, O_RDONLY, 0, &odd);
         if (fd < 0) {
-            problem_ = Problem::CannotOpen;
-            reason_ = process::SystemReason();
+            problem_ = odd.isEmpty() ? Problem::CannotOpen : Problem::NotAFile;
+            reason_ = odd.isEmpty() ? process::SystemReason() : odd;
             return false;
         }
     } else {
-        problem_ = Problem::CannotMake;
-        reason_ = process::SystemReason();
+        problem_ = odd.isEmpty() ? Problem::CannotMake : Problem::NotAFile;
+        reason_ = odd.isEmpty() ? process::SystemReason() : odd;
         return false;
     }
     if (::flock(fd, (mode == Mode::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
@@ -112,7 +117,7 @@ bool DbLockFile::StillGuards() const
     if (fd_ < 0)
         return false;
     struct stat held {}, named {};
-    if (::fstat(fd_, &held) != 0 || ::stat(QFile::encodeName(path_).constData(), &named) != 0)
+    if (::fstat(fd_, &held) != 0 || ::lstat(QFile::encodeName(path_).constData(), &named) != 0)
         return false;
     return held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }

@@ -14,6 +14,7 @@ public:
         Busy,       // another process holds a lock that conflicts
         CannotMake, // there is no lock file and the folder does not let us make one
         CannotOpen, // the lock file is there but we may not even read it
+        NotAFile,   // a link, a FIFO, a folder or the like stands under the lock file's name
     };
 
     DbLockFile() = default;
@@ -30,7 +31,8 @@ public:
     bool IsHeld() const { return fd_ >= 0; }
     QString Path() const { return path_; }
     Problem LastProblem() const { return problem_; }
-    // The system's words for why the lock file could not be made or opened; empty otherwise.
+    // The system's words for why the lock file could not be made or opened; for NotAFile, what stands
+    // there instead ("a FIFO"); empty otherwise.
     QString LastReason() const { return reason_; }
 
     // Turns a shared lock held here into an exclusive one, without waiting: false while anybody

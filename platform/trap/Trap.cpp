@@ -2,6 +2,7 @@
 
 #include "platform/dialogs/Dialogs.h"
 #include "platform/process/DiskWrites.h"
+#include "platform/process/PlainFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -127,6 +128,11 @@ Kit::~Kit()
 void Kit::SetLogFile(const QString& path)
 {
     CloseLog();
+    // Another log is said again when it cannot be written either.
+    if (path != logFile_) {
+        trouble_.clear();
+        troubleTold_ = false;
+    }
     logFile_ = path;
 }
 
@@ -144,8 +150,25 @@ bool Kit::DeleteLog() const
         return true;
     bool gone = true;
     for (const QString& file : {logFile_, PreviousLogFile()}) {
-        if (QFile::exists(file) && !QFile::remove(file))
+        const QByteArray name = QFile::encodeName(file);
+        struct stat st {};
+        if (::lstat(name.constData(), &st) != 0)
+            continue;
+        if (!S_ISREG(st.st_mode)) {
             gone = false;
+            continue;
+        }
+        if (st.st_uid == ::geteuid()) {
+            gone = ::unlink(name.constData()) == 0 && gone;
+            continue;
+        }
+        // Another user's log, in a folder both use: made again as this user's own, it would shut
+        // them out of it.
+        QString odd;
+        const int fd = process::OpenPlainFile(name, O_WRONLY, 0, &odd);
+        gone = fd >= 0 && ::ftruncate(fd, 0) == 0 && gone;
+        if (fd >= 0)
+            ::close(fd);
     }
     return gone;
 }
@@ -175,32 +198,89 @@ void Kit::Write(const QString& line) const
     const QByteArray bytes = Stamp() + line.toUtf8() + '\n';
     const QByteArray path = QFile::encodeName(logFile_);
     struct stat now {};
-    bool present = ::stat(path.constData(), &now) == 0;
+    // The entry itself: a link under the log's name is never the log.
+    bool present = ::lstat(path.constData(), &now) == 0;
     // A full log makes way for a new one; the one before it is dropped, so the program folder
     // holds at most two. Another program writing the same log at the same moment loses nothing
     // but the order of its lines across the two files.
-    if (present && now.st_size > 0 && now.st_size + bytes.size() > logLimit_) {
-        const QString previous = PreviousLogFile();
-        QFile::remove(previous);
-        QFile::rename(logFile_, previous);
+    if (present && S_ISREG(now.st_mode) && now.st_size > 0 && now.st_size + bytes.size() > logLimit_
+        && ::rename(path.constData(), QFile::encodeName(PreviousLogFile()).constData()) == 0)
         present = false;
-    }
     // The open file may no longer be the log: another clock starting on this folder deleted it,
     // or another program's line made it the previous one. The lines then go to the file now named.
     if (logFd_ < 0 || !present || static_cast<quint64>(now.st_dev) != logDevice_ || static_cast<quint64>(now.st_ino) != logInode_) {
         CloseLog();
-        tzset();
-        logFd_ = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-        struct stat opened {};
-        if (logFd_ < 0 || ::fstat(logFd_, &opened) != 0) {
-            CloseLog();
+        if (!OpenLog(path))
             return;
-        }
-        logDevice_ = static_cast<quint64>(opened.st_dev);
-        logInode_ = static_cast<quint64>(opened.st_ino);
     }
     // A line the system refuses (a full disk) is lost; the program goes on without it.
     process::WriteAll(logFd_, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+namespace {
+
+// A new log serves every user who shares its folder, as the database's lock file does: the
+// folder's group, and its group write.
+void ShareWithFolder(int fd, const QByteArray& path)
+{
+    struct stat folder {};
+    if (::stat(QFile::encodeName(QFileInfo(QFile::decodeName(path)).absolutePath()).constData(), &folder) != 0)
+        return;
+    if (::fchown(fd, static_cast<uid_t>(-1), folder.st_gid) != 0) {
+        // Not a member of that group: the log stays in this user's own, readable by all.
+    }
+    struct stat made {};
+    const bool inFolderGroup = ::fstat(fd, &made) == 0 && made.st_gid == folder.st_gid;
+    ::fchmod(fd, 0644 | (inFolderGroup ? (folder.st_mode & S_IWGRP) : 0));
+}
+
+}
+
+bool Kit::OpenLog(const QByteArray& path) const
+{
+    tzset();
+    // Made exclusively, so a name somebody else put there (a link, even one that leads nowhere) is
+    // never followed; an existing log is opened only as the plain file it must be, without waiting
+    // on a FIFO.
+    QString odd;
+    int fd = process::OpenPlainFile(path, O_WRONLY | O_APPEND | O_CREAT | O_EXCL, 0644, &odd);
+    if (fd >= 0)
+        ShareWithFolder(fd, path);
+    else if (errno == EEXIST && odd.isEmpty())
+        fd = process::OpenPlainFile(path, O_WRONLY | O_APPEND, 0, &odd);
+    const int error = errno;
+    struct stat opened {};
+    if (fd < 0 || ::fstat(fd, &opened) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        const QString log = QDir::toNativeSeparators(logFile_);
+        Trouble(odd.isEmpty() ? QStringLiteral("The trace log %1 cannot be opened (%2): tracing goes on without it.")
+                                    .arg(log, process::SystemReason(error))
+                              : QStringLiteral("The trace log %1 is %2, not a file: tracing goes on without it.").arg(log, odd));
+        return false;
+    }
+    logFd_ = fd;
+    logDevice_ = static_cast<quint64>(opened.st_dev);
+    logInode_ = static_cast<quint64>(opened.st_ino);
+    trouble_.clear();
+    return true;
+}
+
+void Kit::Trouble(const QString& why) const
+{
+    trouble_ = why;
+    if (troubleTold_ || !tellTrouble_)
+        return;
+    // Set first: whatever the listener traces meets the same trouble and must not tell it again.
+    troubleTold_ = true;
+    tellTrouble_(why);
+}
+
+void Kit::SetLogTrouble(std::function<void(const QString&)> tell)
+{
+    tellTrouble_ = std::move(tell);
+    if (!trouble_.isEmpty())
+        Trouble(trouble_);
 }
 
 Kit* SetKit(Kit* kit)

@@ -60,8 +60,11 @@ public:
     const QString& LogFile() const { return logFile_; }
     void SetTracing(bool on) { tracing_ = on; }
     bool Tracing() const { return tracing_; }
-    // True when no log file is left (the current one and the one it replaced); a log that cannot be
-    // removed is no failure of the caller's.
+    // True when no log of an earlier run is left (the current one and the one it replaced). Only a
+    // log this user made is removed; another user's, in a folder they share, is emptied where this
+    // user may write it and otherwise left as it is, so it stays theirs and usable by all. A link,
+    // a FIFO or a folder under a log's name is left alone. A log that cannot be removed is no
+    // failure of the caller's.
     bool DeleteLog() const;
     // A log that would grow past this many bytes is kept as PreviousLogFile() and a new one begun,
     // so a long day of tracing never fills the program folder.
@@ -76,11 +79,21 @@ public:
     void Stop();
     // Once stopping, further failures answer Stop without asking again.
     bool Stopping() const { return stopping_; }
-    // Appends one time-stamped line; nothing happens without a log file.
+    // Appends one time-stamped line; nothing happens without a log file. The log is only ever the
+    // plain file under its name, never reached through a link; a new one takes the group of its
+    // folder, and that folder's group write, so every user who shares the folder may write it.
+    // Where the log cannot be written the line is lost, and tracing goes on without it.
     void Write(const QString& line) const;
+    // Told, once in the run, that the log cannot be written and why, so the program can say so in
+    // its status line. A reason found before anybody listens is told to the first listener.
+    void SetLogTrouble(std::function<void(const QString&)> tell);
+    // Why the log could not be written the last time it was opened; empty while it could.
+    const QString& LogTrouble() const { return trouble_; }
 
 private:
     void CloseLog() const;
+    bool OpenLog(const QByteArray& path) const;
+    void Trouble(const QString& why) const;
 
     QString logFile_;
     // The log stays open between lines: each line is handed to the system at once, so it survives
@@ -92,6 +105,9 @@ private:
     bool tracing_ = false;
     bool stopping_ = false;
     std::function<void()> stop_;
+    mutable QString trouble_;
+    mutable bool troubleTold_ = false;
+    std::function<void(const QString&)> tellTrouble_;
 };
 
 // Installs the kit (nullptr: none; then nothing is logged) and returns the one it replaces.

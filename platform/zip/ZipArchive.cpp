@@ -1,6 +1,7 @@
 #include "platform/zip/ZipArchive.h"
 
 #include "platform/process/DiskWrites.h"
+#include "platform/process/PlainFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,6 +56,12 @@ using EntryFile = std::unique_ptr<zip_file_t, FileCloser>;
 
 Archive OpenArchive(const QString& path, int flags, Result* failure)
 {
+    // libzip would wait for ever reading a FIFO, or a device, put under the archive's name.
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        *failure = Result{ZIP_ER_OPEN, QStringLiteral("%1 is %2, not a file").arg(QDir::toNativeSeparators(path), process::KindOf(st.st_mode))};
+        return nullptr;
+    }
     int code = 0;
     zip_t* za = zip_open(QFile::encodeName(path).constData(), flags, &code);
     if (!za)

@@ -84,3 +84,14 @@ TEST(DateText, ParseDatedRefusesATimeAloneAndReadsWhatNamesADay)
     EXPECT_FALSE(datetext::ParseDated(QStringLiteral("2/30/1980")));
     EXPECT_FALSE(datetext::ParseDated(QString()));
 }
+
+// Where a day alone belongs, a text that names a time of day too is refused, midnight included.
+TEST(DateText, ParseDayReadsADayAloneAndRefusesAnyTimeOfDay)
+{
+    EXPECT_EQ(datetext::ParseDay(QStringLiteral(" 1/9/2024 ")), QDate(2024, 1, 9));
+    EXPECT_EQ(datetext::ParseDay(QStringLiteral("01/09/24")), QDate(2024, 1, 9));
+    EXPECT_EQ(datetext::ParseDay(QStringLiteral("2024-01-09")), QDate(2024, 1, 9));
+    for (const char* bad : {"1/9/2024 5 PM", "1/9/2024 5", "1/9/2024 12 AM", "1/9/2024 0:00", "2024-01-09 00:00",
+                            "2024-01-09 00:00:00", "5 PM", "12 AM", "2/30/2024", ""})
+        EXPECT_FALSE(datetext::ParseDay(QString::fromLatin1(bad))) << bad;
+}

@@ -1,5 +1,7 @@
 #include "platform/lockfile/DbLockFile.h"
 
+#include "support/OddEntries.h"
+#include "support/SecondUser.h"
 #include "support/TempProgramFolder.h"
 
 #include <QFile>
@@ -8,6 +10,18 @@
 #include <sys/stat.h>
 
 #include <memory>
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+const char* kFifoVariable = "TL_SECOND_USER_LOCK_FIFO";
+
+}
 
 TEST(DbLockFile, SitsBesideTheDatabase)
 {
@@ -87,4 +101,48 @@ TEST(DbLockFile, SharedLockTurnsExclusiveOnlyWhenNobodyElseHoldsIt)
     EXPECT_FALSE(late.Acquire(db, DbLockFile::Mode::Shared));
     ASSERT_TRUE(clock.ToShared());
     EXPECT_TRUE(late.Acquire(db, DbLockFile::Mode::Shared));
+}
+
+// Anybody who may write the database's folder may put something else under the lock file's name:
+// opened the usual way, a FIFO would keep a clock waiting for ever and a link would lock (or make)
+// a file of its maker's choosing. Nothing is opened through it, and the problem names what it is.
+TEST(DbLockFile, SomethingElseThanAFileUnderItsNameIsRefusedAndNamed)
+{
+    for (const OddCase& c : OddCases) {
+        SCOPED_TRACE(OddName(c.Kind));
+        TempProgramFolder folder;
+        const QString db = folder.CopyBaseDatabase();
+        const QString target = folder.FilePath(QStringLiteral("elsewhere.txt"));
+        ASSERT_TRUE(PlantOddOverFile(c.Kind, DbLockFile::PathFor(db), target, "somebody's own file"));
+        for (const DbLockFile::Mode mode : {DbLockFile::Mode::Shared, DbLockFile::Mode::Exclusive}) {
+            DbLockFile lock;
+            EXPECT_FALSE(lock.Acquire(db, mode));
+            EXPECT_EQ(lock.LastProblem(), DbLockFile::Problem::NotAFile);
+            EXPECT_EQ(lock.LastReason(), QString::fromLatin1(c.Word));
+        }
+        EXPECT_EQ(ReadAll(target), QByteArray("somebody's own file"));
+        EXPECT_FALSE(QFile::exists(DanglingTarget(target)));
+    }
+}
+
+// A FIFO another user made under the lock file's name, readable only: a user who may not write it
+// would open it to read, and wait there for ever.
+TEST(DbLockFile, AnotherUsersFifoUnderItsNameIsRefusedAtOnce)
+{
+    if (IsSecondUserRun(kFifoVariable)) {
+        const QString db = qEnvironmentVariable(kFifoVariable);
+        for (const DbLockFile::Mode mode : {DbLockFile::Mode::Shared, DbLockFile::Mode::Exclusive}) {
+            DbLockFile lock;
+            EXPECT_FALSE(lock.Acquire(db, mode));
+            EXPECT_EQ(lock.LastProblem(), DbLockFile::Problem::NotAFile);
+            EXPECT_EQ(lock.LastReason(), QStringLiteral("a FIFO"));
+        }
+        return;
+    }
+    TempProgramFolder folder;
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.Path()).constData(), 0755), 0);
+    const QString db = folder.CopyBaseDatabase();
+    ASSERT_EQ(::chmod(QFile::encodeName(db).constData(), 0666), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(DbLockFile::PathFor(db)).constData(), 0644), 0);
+    RunThisTestAsSecondUser(kFifoVariable, db);
 }

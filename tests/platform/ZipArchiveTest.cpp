@@ -1,4 +1,5 @@
 #include "platform/zip/ZipArchive.h"
+#include "support/OddEntries.h"
 #include "support/RawZip.h"
 
 #include <QDir>
@@ -7,6 +8,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -68,6 +71,27 @@ TEST_F(ZipExtractTest, TheTestFailsWhenTheEntryToKeepIsMissing)
     WriteRawZip(archive, {{QStringLiteral("other.mdb"), QByteArray(100, 'z'), std::nullopt}});
     EXPECT_TRUE(zipfile::Test(archive).Succeeded());
     EXPECT_FALSE(zipfile::Test(archive, QStringLiteral("tl.mdb"), target).Succeeded());
+}
+
+// An archive chosen in a folder others write may be a FIFO (or a link to one): libzip would wait on
+// it for ever. It is refused at once, named.
+TEST_F(ZipExtractTest, AFifoUnderTheArchivesNameIsRefusedAtOnce)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(archive).constData(), 0644), 0);
+    const auto said = WithinSeconds(20, [&] {
+        std::vector<zipfile::Entry> entries;
+        const zipfile::Result listed = zipfile::List(archive, &entries);
+        const zipfile::Result tested = zipfile::Test(archive);
+        const zipfile::Result extracted = zipfile::Extract(archive, QStringLiteral("tl.mdb"), target);
+        return (listed.Text + QLatin1Char('\n') + tested.Text + QLatin1Char('\n') + extracted.Text).toUtf8();
+    });
+    ASSERT_TRUE(said.has_value()) << "opening the archive waited on the FIFO";
+    const QByteArray named = (QDir::toNativeSeparators(archive) + QStringLiteral(" is a FIFO, not a file")).toUtf8();
+    const QList<QByteArray> texts = said->split('\n');
+    ASSERT_EQ(texts.size(), 3) << said->toStdString();
+    for (const QByteArray& text : texts)
+        EXPECT_TRUE(text.contains(named)) << said->toStdString();
+    EXPECT_FALSE(QFileInfo::exists(target));
 }
 
 } // namespace

@@ -3,8 +3,10 @@
 #include "platform/registry/Registry.h"
 
 #include "support/DialogScript.h"
+#include "support/OddEntries.h"
 #include "support/TempProgramFolder.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -215,4 +217,42 @@ TEST(RegistryGroupReaderTest, EachValueComesBackInTheOrderAskedWithItsOwnDefault
                                {QStringLiteral("sGridFontSize"), QStringLiteral("sGridFontBold"), QStringLiteral("sgridfont"), QStringLiteral("sGridFontItalic")},
                                {QStringLiteral("10"), QStringLiteral("0"), QStringLiteral("Arial"), QStringLiteral("1")});
     EXPECT_EQ(values, QStringList({QStringLiteral("12"), QStringLiteral("0"), QStringLiteral("Verdana"), QStringLiteral("1")}));
+}
+
+// The program folder may be one that other users write: a location file that is a link would lead
+// the program to a database (or write the program's value into a file) of the link maker's choosing,
+// and a FIFO would keep it waiting. Neither is read nor written, and the box names it.
+TEST_F(LocationFileTest, SomethingElseThanAFileUnderALocationFilesNameIsNeitherReadNorWritten)
+{
+    for (const OddCase& c : OddCases) {
+        SCOPED_TRACE(OddName(c.Kind));
+        TempProgramFolder folder;
+        const QString location = folder.FilePath(QStringLiteral("DbPath.txt"));
+        const QString target = folder.FilePath(QStringLiteral("chosen.txt"));
+        ASSERT_TRUE(PlantOddOverFile(c.Kind, location, target, "/somebody/else/tl.mdb\r\n"));
+        const QString named = QDir::toNativeSeparators(location) + QStringLiteral(" is ") + QLatin1String(c.Word);
+        // The boxes are answered in the child; what they said comes back with the results.
+        const auto said = WithinSeconds(20, [&] {
+            DialogScript script;
+            script.ExpectMsgBox(QStringLiteral("GetFromFolder Error:"), dialogs::Ok);
+            script.ExpectMsgBox(QStringLiteral("SaveToFolder Error:"), dialogs::Ok);
+            const QString read = GetFromLocalFolder(folder.Path(), QStringLiteral("DbPath"), QStringLiteral("Zip"));
+            const QString saved = SaveToLocalFolder(folder.Path(), QStringLiteral("DbPath"), QStringLiteral("/mine/tl.mdb"));
+            QByteArray asked;
+            for (const DialogScript::Interaction& box : script.Asked())
+                asked += box.title.toUtf8() + ": " + box.text.toUtf8() + '\n';
+            return read.toUtf8() + '\n' + saved.toUtf8() + '\n' + asked;
+        });
+        ASSERT_TRUE(said.has_value()) << "the location file was waited on";
+        const QList<QByteArray> lines = said->split('\n');
+        ASSERT_GE(lines.size(), 4) << said->toStdString();
+        EXPECT_EQ(lines[0], QByteArray("Zip"));
+        EXPECT_EQ(lines[1], QByteArray("0"));
+        EXPECT_TRUE(lines[2].startsWith("GetFromFolder Error:") && lines[2].contains(named.toUtf8())) << said->toStdString();
+        EXPECT_TRUE(lines[3].startsWith("SaveToFolder Error:") && lines[3].contains(named.toUtf8())) << said->toStdString();
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("/somebody/else/tl.mdb\r\n"));
+        EXPECT_FALSE(QFile::exists(DanglingTarget(target)));
+    }
 }

@@ -318,6 +318,26 @@ TEST_F(MainTest, FilesAreCopiedThenEveryButtonIsEnabledAndTheLogIsKept)
     EXPECT_EQ(panel.Comment(), FilesUpdatedText);
 }
 
+// Another user of the program folder made the log a link to a file of the administrator's own: the
+// panel appended its trace to that file. It traces on without a log, and says so once.
+TEST_F(MainTest, ALinkUnderTheLogsNameIsNeverWrittenThroughAndThePanelSaysSoOnce)
+{
+    Write(install + QStringLiteral("help.html"), "page", t0);
+    const QString own = folder.FilePath(QStringLiteral("own.txt"));
+    Write(own, "the administrator's own file");
+    ASSERT_TRUE(QFile::link(own, local + QStringLiteral("UWErrLog.txt")));
+    frmTcUtility panel(p);
+    DialogScript script;
+    EXPECT_TRUE(Main(p, panel));
+    panel.DoNextTip();
+    EXPECT_EQ(Read(own), QByteArray("the administrator's own file"));
+    const QString said = QStringLiteral("The trace log %1 is a link, not a file: tracing goes on without it.")
+                             .arg(QDir::toNativeSeparators(local + QStringLiteral("UWErrLog.txt")));
+    EXPECT_TRUE(panel.Comment().startsWith(FilesUpdatedText)) << panel.Comment().toStdString();
+    EXPECT_EQ(panel.Comment().count(said), 1) << panel.Comment().toStdString();
+    EXPECT_TRUE(QFileInfo(local + QStringLiteral("UWErrLog.txt")).isSymLink());
+}
+
 // What the panel says at the end follows what the copy did.
 TEST_F(MainTest, OnlyACopyMadeIsCalledAnUpdate)
 {

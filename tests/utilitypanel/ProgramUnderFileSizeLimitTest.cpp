@@ -4,8 +4,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <csignal>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -37,6 +40,23 @@ TEST(UtilityPanelProgram, AFileSizeLimitFailsTheUpdateCopyWithFileTooLargeAndThe
     EXPECT_TRUE(panel.Ignores(SIGXFSZ));
     // Nothing half-copied takes the file's name, and no piece of it is left behind.
     EXPECT_EQ(QDir(folder.Path()).entryList({QStringLiteral("help.dat*")}, QDir::Files), QStringList());
+}
+
+// With nobody at its other end, a FIFO under the trace log's name kept the panel waiting before its
+// window showed: it never got as far as finding the database.
+TEST(UtilityPanelProgram, AFifoUnderTheTraceLogsNameNeverStopsThePanel)
+{
+    TempProgramFolder folder;
+    folder.CopyBaseDatabase();
+    const QString log = folder.FilePath(QStringLiteral("UWErrLog.txt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(log).constData(), 0644), 0);
+    ProgramRun panel(QStringLiteral(TL_BIN_DIR "/tlUtilityPanel"), folder.Path());
+    ASSERT_TRUE(panel.Start(RLIM_INFINITY));
+    EXPECT_TRUE(panel.WaitFor([&] { return QFileInfo::exists(folder.FilePath(QStringLiteral("DbPath.txt"))); }))
+        << panel.State().toStdString();
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(log).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 }

@@ -119,7 +119,7 @@ DayBounds DayBoundsOf(const QDate& day)
         if (start.isValid() && start.date() == day)
             first = ToClockSeconds(start);
     }
-    return DayBounds{midnight, first, midnight + SecondsPerDay - 1};
+    return DayBounds{midnight, first, first + 1, midnight + SecondsPerDay - 1};
 }
 
 QDateTime DayStart(const QDate& day)
@@ -143,6 +143,8 @@ qint64 ElapsedSeconds(ClockSeconds from, ClockSeconds to)
 {
     const qint64 start = InstantsShowing(from).front();
     const std::vector<qint64> ends = InstantsShowing(to);
+    if (to - DayStartOf(to) == SecondsPerDay - 1)
+        return ends.back() - start;
     const auto end = std::find_if(ends.begin(), ends.end(), [&](qint64 e) { return e >= start; });
     return (end != ends.end() ? *end : ends.back()) - start;
 }
@@ -151,6 +153,11 @@ qint64 ElapsedSecondsUntil(ClockSeconds from, const QDateTime& instant)
 {
     const qint64 end = instant.toSecsSinceEpoch();
     const std::vector<qint64> starts = InstantsShowing(from);
+    if (starts.size() > 1) {
+        const DayBounds day = DayBoundsOf(DateOf(from));
+        if (from == day.First || from == day.Resume)
+            return end - starts.front();
+    }
     const auto start = std::find_if(starts.rbegin(), starts.rend(), [&](qint64 s) { return s <= end; });
     return end - (start != starts.rend() ? *start : starts.front());
 }

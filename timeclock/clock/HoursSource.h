@@ -40,9 +40,12 @@ QDate DateOf(ClockSeconds value);
 // computer's clock at First, its first moment that exists (01:00:00): a local date and time of the
 // day is made from First, never from a midnight the clock does not show. Start stays the bound of
 // what the day holds, so a time the clock skipped (a leave row at 00:00:01) is still in its day.
+// Resume, one second after First, is where the second row of a midnight split starts, so the two
+// rows hold two times the clock shows and the second is never read as the day's bare date.
 struct DayBounds {
     ClockSeconds Start = 0;
     ClockSeconds First = 0;
+    ClockSeconds Resume = 0;
     ClockSeconds Last = 0;
 };
 DayBounds DayBoundsOf(const QDate& day);
@@ -58,10 +61,15 @@ std::optional<ClockSeconds> ClockSecondsFromStored(const QVariant& value);
 // Real seconds that pass between two wall-clock readings of this computer's time zone, so a session
 // across a change of daylight saving time counts the time that went by, not what the clock showed.
 // A reading in the hour a change repeats stands for its first occurrence at the start, and at the
-// end for the first occurrence not before the start.
+// end for the first occurrence not before the start. An end at a day's Last runs to the end of that
+// day, so where the clock goes back at midnight (America/Santiago, Asia/Tehran repeat the hour
+// before it) it stands for the last 23:59:59 before the new day: the first row of a midnight split
+// holds every second of its day that went by.
 qint64 ElapsedSeconds(ClockSeconds from, ClockSeconds to);
 // The same up to a known instant (the clock's "now"); a repeated reading at the start stands for
-// its last occurrence not after that instant.
+// its last occurrence not after that instant, except the day's First or Resume: a start there is
+// the day's own beginning, so where the clock repeats the hour after midnight (America/Havana) it
+// stands for the first occurrence, and the second row of a split counts from the new day's start.
 qint64 ElapsedSecondsUntil(ClockSeconds from, const QDateTime& instant);
 
 // The session types as the hours computation groups them; other types count only as rows of a day.

@@ -8,10 +8,11 @@
 namespace {
 
 // A shift that ends on the next calendar day is split at the day bounds the hours computation
-// uses, so each row falls wholly in its own day: the first row ends at the punch-in day's last
-// second, the second starts one second after the punch-out day's first moment (00:00:01, or
-// 01:00:01 where the clock skips midnight), so both rows hold times the clock shows.
-constexpr ClockSeconds AfterDayStart = 1;
+// uses, so each row falls wholly in its own day: the first row ends at the punch-in day's Last,
+// the second starts at the punch-out day's Resume (00:00:01, or 01:00:01 where the clock skips
+// midnight), so both rows hold times the clock shows. Where the clock goes back at midnight the
+// two rows still add up to the time that went by: ElapsedSeconds takes the first row to the last
+// 23:59:59 and ElapsedSecondsUntil the second from the first 00:00:01.
 
 PunchResult Failed(const ado::Error& error)
 {
@@ -44,7 +45,8 @@ PunchResult PunchOnce(ado::Connection& VmAdoCn, qint64 EmployeeId, const QDateTi
     const int timeout = cn.CommandTimeout();
     const ClockSeconds at = ToClockSeconds(now);
     const ClockSeconds today = DayStartOf(at);
-    const ClockSeconds todayFirst = DayBoundsOf(DateOf(at)).First;
+    const DayBounds todayBounds = DayBoundsOf(DateOf(at));
+    const ClockSeconds todayFirst = todayBounds.First;
 
     ado::Transaction trx(cn, true);
     if (!trx.IsActive())
@@ -92,7 +94,7 @@ PunchResult PunchOnce(ado::Connection& VmAdoCn, qint64 EmployeeId, const QDateTi
         r.Kind = PunchKind::Out;
 
         if (split) {
-            const ClockSeconds secondStart = todayFirst + AfterDayStart;
+            const ClockSeconds secondStart = todayBounds.Resume;
             r.SecondHours = PunchHoursOf(ElapsedSecondsUntil(secondStart, now));
             if (!cn.Run(QStringLiteral("Insert Into TimeClock (EmployeeId, SessionType, TimeIn, TimeOut, Hours, Posted) "
                                        "Values (?, 'HoursWorked', ?, ?, ?, 0)"),

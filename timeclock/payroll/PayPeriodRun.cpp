@@ -277,13 +277,8 @@ void Call(const std::function<void()>& f)
 
 std::optional<QDate> PayPeriodEndingDay(const QString& text)
 {
-    // A time of day would make "the end of that day" a moment past the day itself.
-    if (text.contains(QLatin1Char(':')))
-        return std::nullopt;
-    const auto value = datetext::ParseDated(text.trimmed());
-    if (!value || value->time() != QTime(0, 0))
-        return std::nullopt;
-    return value->date();
+    // Any time of day, midnight too, would be dropped unseen for "the end of that day".
+    return datetext::ParseDay(text);
 }
 
 QString PpEndsText(const QDate& lastDay)

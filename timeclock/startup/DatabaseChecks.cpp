@@ -1,6 +1,9 @@
 #include "timeclock/startup/DatabaseChecks.h"
 
 #include "platform/ado/Connection.h"
+#include "platform/ado/JetSql.h"
+#include "platform/ado/Transaction.h"
+#include "platform/format/DateText.h"
 #include "shared/ProgramTables.h"
 
 #include <QFile>
@@ -8,6 +11,8 @@
 #include <QStringList>
 
 #include <unistd.h>
+
+#include <vector>
 
 namespace {
 
@@ -55,4 +60,61 @@ WriteProblem DatabaseWriteProblem(const QString& databasePath)
     if (!MayWrite(QFileInfo(databasePath).absolutePath()))
         return WriteProblem::ReadOnlyFolder;
     return WriteProblem::None;
+}
+
+namespace {
+
+// The shape of the stored form, "YYYY-MM-DD HH:MM:SS". Any character stands for a digit: the shape
+// alone tells the stored form from the general-date text, and a full check of every digit would
+// cost several times as much on each start of a database with years of punches.
+const QString& StoredFormPattern()
+{
+    static const QString pattern = QStringLiteral("????-??-?? ??:??:??");
+    return pattern;
+}
+
+// The value as the program stores it, or the value itself when it is empty or reads as no date.
+QVariant InStoredForm(const QVariant& value)
+{
+    if (value.isNull() || value.typeId() != QMetaType::QString)
+        return value;
+    const auto date = datetext::Parse(value.toString());
+    return date ? QVariant(ado::IsoDateTime(*date)) : value;
+}
+
+}
+
+bool StoreTimesInStoredForm(ado::Connection& cn)
+{
+    // Every start looks, so a database restored from an older copy is mended too; once rewritten a
+    // row no longer matches and the look is one read of the table.
+    ado::ResultRows found;
+    if (!cn.Run(QStringLiteral("SELECT TrxId, TimeIn, TimeOut FROM TimeClock WHERE TimeIn NOT GLOB ? OR TimeOut NOT GLOB ?"),
+                {StoredFormPattern(), StoredFormPattern()}, cn.CommandTimeout(), &found))
+        return false;
+    struct Change {
+        QVariantList Row;
+        QVariant TimeIn;
+        QVariant TimeOut;
+    };
+    std::vector<Change> changes;
+    for (const QVariantList& row : std::as_const(found.Rows)) {
+        Change c{row, InStoredForm(row.value(1)), InStoredForm(row.value(2))};
+        if (c.TimeIn != row.value(1) || c.TimeOut != row.value(2))
+            changes.push_back(std::move(c));
+    }
+    // An empty TimeIn or a text that is no date matches every time: no write is begun for those.
+    if (changes.empty())
+        return true;
+
+    ado::Transaction trx(cn, true);
+    if (!trx.IsActive())
+        return false;
+    for (const Change& c : changes) {
+        // Only while the row still holds what was read: another clock may have changed it since.
+        if (!cn.Execute(QStringLiteral("UPDATE TimeClock SET TimeIn = ?, TimeOut = ? WHERE TrxId = ? AND TimeIn IS ? AND TimeOut IS ?"),
+                        {c.TimeIn, c.TimeOut, c.Row.value(0), c.Row.value(1), c.Row.value(2)}))
+            return false;
+    }
+    return trx.Commit();
 }

@@ -184,6 +184,21 @@ QString LockFileText(const QString& lockPath, bool exists)
         + QStringLiteral("to let everybody who uses Tempolark read and write that file and its folder.") + kCrLf + kCrLf;
 }
 
+// Something else than a plain file stands under the lock file's name or one of the database's own
+// names; opened, a FIFO would keep the clock waiting for ever.
+QString OddFileText(const QString& path, const QString& kind)
+{
+    return QStringLiteral("The file") + kCrLf + path + kCrLf + QStringLiteral("beside the database is ") + kind
+        + QStringLiteral(", not a file Tempolark or its database keeps there, so Tempolark does not open it.") + kCrLf
+        + QStringLiteral("Ask whoever looks after this computer to remove it, then start Tempolark again.") + kCrLf + kCrLf;
+}
+
+QString OddDatabaseText(const QString& path, const QString& kind)
+{
+    return QStringLiteral("The database") + kCrLf + path + kCrLf + QStringLiteral("is ") + kind
+        + QStringLiteral(", not a database file, so Tempolark does not open it.") + kCrLf + kCrLf;
+}
+
 QString ReplacedText(const QString& path)
 {
     return QStringLiteral("The database file") + kCrLf + path + kCrLf
@@ -195,19 +210,22 @@ QString ReplacedText(const QString& path)
 // file shared.
 QString WhyNotUsable(Program& p)
 {
+    // Beside the file itself: a clock that reaches the database through a link and one that names it
+    // directly hold the same lock, and the utility panel finds it whichever path it was given.
+    const QString db = FileItself(p.DbFilePath);
+    if (const auto odd = OddDatabaseEntry(db))
+        return odd->Path == db ? OddDatabaseText(odd->Path, odd->Kind) : OddFileText(odd->Path, odd->Kind);
     switch (DatabaseWriteProblem(p.DbFilePath)) {
     case WriteProblem::ReadOnlyFile: return ReadOnlyFileText(p.DbFilePath);
     case WriteProblem::ReadOnlyFolder: return ReadOnlyFolderText(QFileInfo(p.DbFilePath).absolutePath());
     case WriteProblem::None: break;
     }
-    // Beside the file itself: a clock that reaches the database through a link and one that names it
-    // directly hold the same lock, and the utility panel finds it whichever path it was given.
-    const QString db = FileItself(p.DbFilePath);
     if (p.DbLock.Acquire(db, DbLockFile::Mode::Shared))
         return {};
     switch (p.DbLock.LastProblem()) {
     case DbLockFile::Problem::Busy: return MaintenanceText();
     case DbLockFile::Problem::CannotOpen: return LockFileText(DbLockFile::PathFor(db), true);
+    case DbLockFile::Problem::NotAFile: return OddFileText(DbLockFile::PathFor(db), p.DbLock.LastReason());
     case DbLockFile::Problem::CannotMake:
     case DbLockFile::Problem::None: break;
     }
@@ -559,6 +577,14 @@ private:
     bool active_ = false;
 };
 
+// A database the upgrade found may hold times in the older general-date text; every read compares
+// the stored form, so they are rewritten before the clock reads them.
+void MendStoredTimes(Program& p)
+{
+    if (!StoreTimesInStoredForm(*p.VmAdoCn))
+        trap::Report(trap::FailureFrom<ado::Error>::Of(p.VmAdoCn->LastError()));
+}
+
 } // namespace
 
 void CheckDatabase(Program& p)
@@ -572,8 +598,10 @@ void CheckDatabase(Program& p)
     const QVariant stored = rs.Field(QStringLiteral("VersionNmbr"));
     const int version = stored.isNull() ? 0 : static_cast<qint16>(stored.toInt());
     rs.Close();
-    if (version == CurrentDbVersion)
+    if (version == CurrentDbVersion) {
+        MendStoredTimes(p);
         return;
+    }
 
     const bool alone = version < CurrentDbVersion && TakeDatabaseAlone(p);
     if (version < CurrentDbVersion && !alone) {
@@ -642,6 +670,8 @@ void CheckDatabase(Program& p)
     }
     if (alone && p.DbLock.IsHeld())
         p.DbLock.ToShared();
+    if (OkToUpdate)
+        MendStoredTimes(p);
 
     if (!OkToUpdate && !LockMessage.isEmpty())
         StartupBox(LockMessage, dialogs::Information, QStringLiteral("Unable to Update Active DataBase"));

@@ -35,6 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -425,6 +426,11 @@ void InstallTimeClockWindow(Program& p)
     p.MakeMainWindow = [](Program& program) -> std::unique_ptr<QWidget> {
         auto window = std::make_unique<frmTimeClock>(program);
         window->Form_Load();
+        // A trace log that cannot be written is said once, where the person looks.
+        program.Kit.SetLogTrouble([shown = QPointer<frmTimeClock>(window.get())](const QString& why) {
+            if (shown)
+                shown->SetStatusMsg(why);
+        });
         return window;
     };
 }

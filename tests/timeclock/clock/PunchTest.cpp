@@ -4,6 +4,7 @@
 #include "platform/ado/Transaction.h"
 #include "support/DialogScript.h"
 #include "support/LocalTimeZone.h"
+#include "timeclock/clock/Hours.h"
 #include "timeclock/clock/Punch.h"
 
 #include <atomic>
@@ -118,7 +119,7 @@ TEST_F(PunchTest, TwoOpenRowsAreClosedEarliestFirstThenTheNextPunchClosesTheOthe
         {ann});
     ASSERT_EQ(PunchAt(At(2024, 3, 13, 8)).Kind, PunchKind::Out);
     EXPECT_EQ(Card(ann), (QStringList{QStringLiteral("2024-03-13 07:00:00|<null>|<null>|HoursWorked"),
-                                      QStringLiteral("2024-03-13 06:00:00|2024-03-13 08:00:00|2.00|Lunch/Break")}));
+                                     QStringLiteral("2024-03-13 06:00:00|2024-03-13 08:00:00|2.00|Lunch/Break")}));
     ASSERT_EQ(PunchAt(At(2024, 3, 13, 9)).Kind, PunchKind::Out);
     EXPECT_EQ(Card(ann).first(), QStringLiteral("2024-03-13 07:00:00|2024-03-13 09:00:00|2.00|HoursWorked"));
     EXPECT_EQ(PunchAt(At(2024, 3, 13, 10)).Kind, PunchKind::In);
@@ -255,12 +256,12 @@ TEST_F(PunchTest, MidnightSplitBeforeAChangeForwardCountsTheSecondRowInRealTime)
     ASSERT_TRUE(r.Ok);
     EXPECT_EQ(r.Kind, PunchKind::OutSplit);
     EXPECT_EQ(Card(ann), (QStringList{QStringLiteral("2024-03-30 22:00:00|2024-03-30 23:59:59|2.00|HoursWorked"),
-                                      QStringLiteral("2024-03-31 00:00:01|2024-03-31 04:00:00|3.00|HoursWorked")}));
+                                     QStringLiteral("2024-03-31 00:00:01|2024-03-31 04:00:00|3.00|HoursWorked")}));
 }
 
-// Santiago (8 September 2024) and Havana (10 March 2024) go from 00:00 straight to 01:00: a shift
-// across that night is split at the day's bounds, and both rows hold times the clock showed.
-struct SkippedMidnightCase {
+// A shift punched across a night on which a zone changes its clock: in and out as instants, and the
+// rows the punch stores.
+struct MidnightZoneCase {
     const char* name;
     const char* zone;
     qint64 inUtc;
@@ -268,11 +269,13 @@ struct SkippedMidnightCase {
     QStringList rows;
 };
 
-class PunchAcrossSkippedMidnightTest : public PunchTest, public ::testing::WithParamInterface<SkippedMidnightCase> {};
+// Santiago (8 September 2024) and Havana (10 March 2024) go from 00:00 straight to 01:00: a shift
+// across that night is split at the day's bounds, and both rows hold times the clock showed.
+class PunchAcrossSkippedMidnightTest : public PunchTest, public ::testing::WithParamInterface<MidnightZoneCase> {};
 
 TEST_P(PunchAcrossSkippedMidnightTest, SplitsIntoTwoRowsThatBothHoldTheirTimes)
 {
-    const SkippedMidnightCase& c = GetParam();
+    const MidnightZoneCase& c = GetParam();
     const LocalTimeZone zone(c.zone);
     ASSERT_TRUE(PunchAt(QDateTime::fromSecsSinceEpoch(c.inUtc)).Ok);
     const PunchResult r = PunchAt(QDateTime::fromSecsSinceEpoch(c.outUtc));
@@ -284,16 +287,79 @@ TEST_P(PunchAcrossSkippedMidnightTest, SplitsIntoTwoRowsThatBothHoldTheirTimes)
 INSTANTIATE_TEST_SUITE_P(
     Zones, PunchAcrossSkippedMidnightTest,
     ::testing::Values(
-        SkippedMidnightCase{"Santiago", "America/Santiago", Utc(9, 8, 2, 0), Utc(9, 8, 5, 0),
+        MidnightZoneCase{"Santiago", "America/Santiago", Utc(9, 8, 2, 0), Utc(9, 8, 5, 0),
                             {QStringLiteral("2024-09-07 22:00:00|2024-09-07 23:59:59|2.00|HoursWorked"),
                              QStringLiteral("2024-09-08 01:00:01|2024-09-08 02:00:00|1.00|HoursWorked")}},
-        SkippedMidnightCase{"Havana", "America/Havana", Utc(3, 10, 3, 0), Utc(3, 10, 6, 0),
+        MidnightZoneCase{"Havana", "America/Havana", Utc(3, 10, 3, 0), Utc(3, 10, 6, 0),
                             {QStringLiteral("2024-03-09 22:00:00|2024-03-09 23:59:59|2.00|HoursWorked"),
                              QStringLiteral("2024-03-10 01:00:01|2024-03-10 02:00:00|1.00|HoursWorked")}},
-        SkippedMidnightCase{"NewYork", "America/New_York", Utc(9, 8, 2, 0), Utc(9, 8, 6, 0),
+        MidnightZoneCase{"NewYork", "America/New_York", Utc(9, 8, 2, 0), Utc(9, 8, 6, 0),
                             {QStringLiteral("2024-09-07 22:00:00|2024-09-07 23:59:59|2.00|HoursWorked"),
                              QStringLiteral("2024-09-08 00:00:01|2024-09-08 02:00:00|2.00|HoursWorked")}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Santiago (6 April 2024) and Tehran (21 September 2022) repeat the hour before midnight, Havana
+// (3 November 2024) the hour after it: in at 22:00, out at 03:00 is six hours that went by, and the
+// split's rows add up to them. New York goes back at 02:00, after the second row has begun.
+class PunchAcrossRepeatedMidnightTest : public PunchTest, public ::testing::WithParamInterface<MidnightZoneCase> {};
+
+TEST_P(PunchAcrossRepeatedMidnightTest, SplitRowsAddUpToTheTimeThatWentBy)
+{
+    const MidnightZoneCase& c = GetParam();
+    const LocalTimeZone zone(c.zone);
+    const QDateTime out = QDateTime::fromSecsSinceEpoch(c.outUtc);
+    ASSERT_TRUE(PunchAt(QDateTime::fromSecsSinceEpoch(c.inUtc)).Ok);
+    const PunchResult r = PunchAt(out);
+    ASSERT_TRUE(r.Ok) << r.Error.Description.toStdString();
+    EXPECT_EQ(r.Kind, PunchKind::OutSplit);
+    EXPECT_EQ(Card(ann), c.rows);
+    EXPECT_EQ(r.Hours + r.SecondHours, Currency::FromWhole(6));
+
+    // The hours computation, the week line and the export's day calls pay what the rows hold.
+    DatabaseHoursSource source(*p.VmAdoCn);
+    const QDate outDay = out.date();
+    const HoursResult period = GetHoursWorked(source, ann, DayEnd(outDay), false, OvertimeWeekly);
+    ASSERT_TRUE(period.Ok);
+    EXPECT_EQ(period.Regular, Currency::FromWhole(6));
+    const HoursResult week = GetHoursWorked(source, ann, out, false, OvertimeWeekly);
+    EXPECT_EQ(week.WeekHours, outDay.dayOfWeek() == 7 ? r.SecondHours : Currency::FromWhole(6));
+    EXPECT_EQ(GetHoursWorked(source, ann, DayStart(outDay.addDays(-1)), true, OvertimeWeekly).Regular, r.Hours);
+    EXPECT_EQ(GetHoursWorked(source, ann, DayStart(outDay), true, OvertimeWeekly).Regular, r.SecondHours);
+}
+
+// Tehran's night is in 2022, before the days Utc counts.
+qint64 Utc2022(int month, int day, int h, int m)
+{
+    return QDateTime(QDate(2022, month, day), QTime(h, m), Qt::UTC).toSecsSinceEpoch();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zones, PunchAcrossRepeatedMidnightTest,
+    ::testing::Values(
+        MidnightZoneCase{"Santiago", "America/Santiago", Utc(4, 7, 1, 0), Utc(4, 7, 7, 0),
+                            {QStringLiteral("2024-04-06 22:00:00|2024-04-06 23:59:59|3.00|HoursWorked"),
+                             QStringLiteral("2024-04-07 00:00:01|2024-04-07 03:00:00|3.00|HoursWorked")}},
+        MidnightZoneCase{"Tehran", "Asia/Tehran", Utc2022(9, 21, 17, 30), Utc2022(9, 21, 23, 30),
+                            {QStringLiteral("2022-09-21 22:00:00|2022-09-21 23:59:59|3.00|HoursWorked"),
+                             QStringLiteral("2022-09-22 00:00:01|2022-09-22 03:00:00|3.00|HoursWorked")}},
+        MidnightZoneCase{"Havana", "America/Havana", Utc(11, 3, 2, 0), Utc(11, 3, 8, 0),
+                            {QStringLiteral("2024-11-02 22:00:00|2024-11-02 23:59:59|2.00|HoursWorked"),
+                             QStringLiteral("2024-11-03 00:00:01|2024-11-03 03:00:00|4.00|HoursWorked")}},
+        MidnightZoneCase{"NewYork", "America/New_York", Utc(11, 3, 2, 0), Utc(11, 3, 8, 0),
+                            {QStringLiteral("2024-11-02 22:00:00|2024-11-02 23:59:59|2.00|HoursWorked"),
+                             QStringLiteral("2024-11-03 00:00:01|2024-11-03 03:00:00|4.00|HoursWorked")}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// An open row without a TimeIn on the day Havana repeats its first hour counts from that day's
+// first midnight, not from the one an hour later.
+TEST_F(PunchTest, EmptyTimeInOnADayThatRepeatsMidnightCountsFromItsFirstMidnight)
+{
+    const LocalTimeZone havana("America/Havana");
+    Sql(QStringLiteral("INSERT INTO TimeClock (EmployeeId, SessionType, TimeIn, Posted) VALUES (?, 'HoursWorked', '', 0)"), {ann});
+    const PunchResult r = PunchAt(QDateTime::fromSecsSinceEpoch(Utc(11, 3, 14, 0))); // 09:00
+    ASSERT_TRUE(r.Ok) << r.Error.Description.toStdString();
+    EXPECT_EQ(Card(ann), QStringList{QStringLiteral("2024-11-03 00:00:00|2024-11-03 09:00:00|10.00|HoursWorked")});
+}
 
 // An open row without a TimeIn counts from the day's first moment, which is stored with it.
 TEST_F(PunchTest, EmptyTimeInOnADayThatSkipsMidnightCountsFromOneOClock)

@@ -226,3 +226,43 @@ TEST(CompleteTypedTimeZone, SkippedMidnightIsTheDaysFirstMomentAndTheSkippedHour
 }
 
 }
+
+namespace {
+
+// Where the clock goes back at midnight a typed row of a split night is counted as the punch counts
+// it: a row that ends at 23:59:59 runs to the end of its day (Santiago and Tehran show the hour
+// before midnight twice), and one that starts at 00:00:01 starts with its day (Havana shows the
+// hour after it twice). New York goes back at 02:00 and counts the same rows the plain way.
+struct RepeatedMidnightRow {
+    const char* Zone;
+    QDateTime In;
+    QDateTime Out;
+    const char* Hours;
+};
+
+class SessionHoursRepeatedMidnightTest : public testing::TestWithParam<RepeatedMidnightRow> {};
+
+TEST_P(SessionHoursRepeatedMidnightTest, RowOfASplitNightCountsTheTimeThatWentBy)
+{
+    const RepeatedMidnightRow& row = GetParam();
+    const LocalTimeZone zone(row.Zone);
+    EXPECT_EQ(SessionHours(row.In, row.Out, QStringLiteral("HoursWorked")), Currency::FromText(QString::fromLatin1(row.Hours)));
+    const HoursRecompute typedIn = RecomputeHours(row.In, true, ado::IsoDateTime(row.Out), QStringLiteral("HoursWorked"));
+    EXPECT_EQ(typedIn.Result, HoursRecompute::Computed);
+    EXPECT_EQ(typedIn.Hours, Currency::FromText(QString::fromLatin1(row.Hours)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zones, SessionHoursRepeatedMidnightTest,
+    testing::Values(RepeatedMidnightRow{"America/Santiago", At(2024, 4, 6, 21, 0), At(2024, 4, 6, 23, 59, 59), "4.00"},
+                    RepeatedMidnightRow{"America/Santiago", At(2024, 4, 7, 0, 0, 1), At(2024, 4, 7, 3, 0), "3.00"},
+                    RepeatedMidnightRow{"Asia/Tehran", At(2022, 9, 21, 21, 0), At(2022, 9, 21, 23, 59, 59), "4.00"},
+                    RepeatedMidnightRow{"America/Havana", At(2024, 11, 2, 21, 0), At(2024, 11, 2, 23, 59, 59), "3.00"},
+                    RepeatedMidnightRow{"America/Havana", At(2024, 11, 3, 0, 0, 1), At(2024, 11, 3, 3, 0), "4.00"},
+                    RepeatedMidnightRow{"America/New_York", At(2024, 11, 2, 21, 0), At(2024, 11, 2, 23, 59, 59), "3.00"},
+                    RepeatedMidnightRow{"America/New_York", At(2024, 11, 3, 0, 0, 1), At(2024, 11, 3, 3, 0), "4.00"}),
+    [](const auto& info) {
+        return QString::fromLatin1(info.param.Zone).section(QLatin1Char('/'), 1).toStdString() + "_" + std::to_string(info.index);
+    });
+
+}

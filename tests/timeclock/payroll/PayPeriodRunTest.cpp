@@ -122,6 +122,27 @@ TEST(PayPeriodEndingDayTest, AcceptsDatesAndRefusesTimesOfDayAndGarbage)
         EXPECT_FALSE(PayPeriodEndingDay(QString::fromLatin1(bad))) << bad;
 }
 
+// A day with a time written without minutes names a moment, not a day: taken as the day alone,
+// its time would be dropped unseen and the period would end at 23:59:59 of that day.
+TEST(PayPeriodEndingDayTest, RefusesADayWithAnHourWrittenWithoutMinutes)
+{
+    for (const char* bad : {"1/9/2024 5 PM", "1/9/2024 5", "1/9/2024 12 AM", "1/9/2024 12a", "2024-01-09 00:00"})
+        EXPECT_FALSE(PayPeriodEndingDay(QString::fromLatin1(bad))) << bad;
+}
+
+TEST_F(PayPeriodRunTest, FinalReportEndingOnADayWithAnHourClosesNothing)
+{
+    for (const char* ending : {"1/13/2024 5 PM", "1/13/2024 5", "1/13/2024 12 AM"}) {
+        SCOPED_TRACE(ending);
+        request.PpEndingText = QString::fromLatin1(ending);
+        request.ProofOrPost = QStringLiteral("Post");
+        const PayPeriodOutcome r = RptProcessTimeCards(ctx, *p.VmAdoCn, request, hooks);
+        EXPECT_EQ(r.End, PayPeriodEnd::BadDate);
+        EXPECT_EQ(r.RowsClosed, 0);
+        EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM TimeClock WHERE Posted <> 0")), QStringList{QStringLiteral("0")});
+    }
+}
+
 TEST_F(PayPeriodRunTest, ProofChangesNothingAndWritesTheSameExportAsPost)
 {
     const QStringList before = Posting();
@@ -749,6 +770,47 @@ INSTANTIATE_TEST_SUITE_P(Zones, SkippedMidnightRunTest,
                                            SkippedMidnightZone{"NewYorkSameData", "America/New_York", QDate(2024, 9, 8)},
                                            SkippedMidnightZone{"NewYorkMarch", "America/New_York", QDate(2024, 3, 10)}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// Santiago and Tehran repeat the hour before midnight, Havana the hour after it: a night shift
+// punched across it, in at 22:00 and out at 03:00, is paid the six hours that went by, each day's
+// export line holding its own row.
+struct RepeatedMidnightZone {
+    const char* Name;
+    const char* Zone;
+    QDateTime In;  // UTC
+    QDateTime Out; // UTC
+    const char* Lines; // the export lines of the punch-in day and the punch-out day
+};
+
+class RepeatedMidnightRunTest : public PayPeriodRunTest, public ::testing::WithParamInterface<RepeatedMidnightZone> {};
+
+TEST_P(RepeatedMidnightRunTest, NightShiftIsPaidTheHoursThatWentBy)
+{
+    const LocalTimeZone zone(GetParam().Zone);
+    Sql(QStringLiteral("DELETE FROM TimeClock"));
+    ASSERT_TRUE(PunchOnce(*p.VmAdoCn, bob, GetParam().In.toLocalTime()).Ok);
+    ASSERT_EQ(PunchOnce(*p.VmAdoCn, bob, GetParam().Out.toLocalTime()).Kind, PunchKind::OutSplit);
+    request.PpEndingText = GetParam().Out.toLocalTime().date().toString(QStringLiteral("M/d/yyyy"));
+    const QString csv = folder.FilePath(QStringLiteral("night.csv"));
+    const PayPeriodOutcome r = Export(QStringLiteral("Post"), CsvExportEntry, csv);
+    ASSERT_EQ(r.End, PayPeriodEnd::Finished) << r.StatusText.toStdString();
+    EXPECT_EQ(r.RowsClosed, 2);
+    EXPECT_TRUE(Bytes(csv).endsWith(GetParam().Lines)) << Bytes(csv).toStdString();
+    EXPECT_TRUE(PdfText(folder.FilePath(QStringLiteral("Post.pdf"))).contains(QStringLiteral("$60.00")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zones, RepeatedMidnightRunTest,
+    ::testing::Values(RepeatedMidnightZone{"Santiago", "America/Santiago", QDateTime(QDate(2024, 4, 7), QTime(1, 0), Qt::UTC),
+                                           QDateTime(QDate(2024, 4, 7), QTime(7, 0), Qt::UTC),
+                                           "Baker, Bob, J, , 3.00, 0.00, $30.00\r\nBaker, Bob, J, , 3.00, 0.00, $30.00\r\n"},
+                      RepeatedMidnightZone{"Tehran", "Asia/Tehran", QDateTime(QDate(2022, 9, 21), QTime(17, 30), Qt::UTC),
+                                           QDateTime(QDate(2022, 9, 21), QTime(23, 30), Qt::UTC),
+                                           "Baker, Bob, J, , 3.00, 0.00, $30.00\r\nBaker, Bob, J, , 3.00, 0.00, $30.00\r\n"},
+                      RepeatedMidnightZone{"Havana", "America/Havana", QDateTime(QDate(2024, 11, 3), QTime(2, 0), Qt::UTC),
+                                           QDateTime(QDate(2024, 11, 3), QTime(8, 0), Qt::UTC),
+                                           "Baker, Bob, J, , 2.00, 0.00, $20.00\r\nBaker, Bob, J, , 4.00, 0.00, $40.00\r\n"}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 // Under a method that computes no hours a Final Report would close the period with nothing paid:
 // it closes nothing, asks for no file and writes none, and says why and what to do.

@@ -6,6 +6,8 @@
 #include "platform/registry/Registry.h"
 #include "support/DialogScript.h"
 #include "support/TempProgramFolder.h"
+#include "timeclock/clock/Hours.h"
+#include "timeclock/clock/Punch.h"
 #include "timeclock/startup/Startup.h"
 #include "timeclock/startup/Program.h"
 
@@ -271,3 +273,57 @@ TEST_F(CheckDatabaseTest, WorkColumnLeftByACutRunIsPassedOver)
 }
 
 } // namespace
+
+namespace {
+
+// Rows as a database carried over from the older program holds them: times in the general-date
+// text, a date alone for leave, and one row in each form the stored form does not match.
+const char* const OlderTimesSql =
+    "INSERT INTO TimeClock (EmployeeId, SessionType, TimeIn, TimeOut, Hours, Posted) VALUES "
+    "(1, 'HoursWorked', '1/8/2024 8:00:00 AM', '1/8/2024 4:00:00 PM', 8, 0), "
+    "(1, 'HoursWorked', '2024-01-10T08:00', '2024-01-10 12:00', 4, 0), "
+    "(1, 'VacationHrs', '1/11/2024', '1/11/2024', 8, 0), "
+    "(1, 'HoursWorked', '1/12/2024 8:00:00 AM', NULL, NULL, 0), "
+    "(1, 'HoursWorked', 'not a time', NULL, NULL, -1);";
+
+class OlderTimesTest : public CheckDatabaseTest, public ::testing::WithParamInterface<const char*> {};
+
+// Converted once by the upgrade, the rows are counted, shown and closed as any others: the week's
+// figures hold them, and a punch closes the open one with its hours.
+TEST_P(OlderTimesTest, UpgradeStoresThemInTheStoredFormSoTheyAreCountedAndClosed)
+{
+    const QString rows = QString::fromLatin1(OlderTimesSql);
+    if (QString::fromLatin1(GetParam()).isEmpty())
+        Open(folder.DatabaseWithSql(QStringLiteral("INSERT INTO Employees (LastName, FirstName, Wage) VALUES ('Lee', 'Ann', 10);") + rows));
+    else
+        Open(folder.DatabaseFromSql(ReadFixture(QString::fromLatin1(GetParam())) + rows, QStringLiteral("old.mdb")));
+    DialogScript script;
+    CheckDatabase(p);
+    EXPECT_TRUE(script.Asked().empty());
+    EXPECT_EQ(Version(), 12);
+    EXPECT_EQ(Column(QStringLiteral("SELECT TimeIn || ' to ' || coalesce(TimeOut, '') FROM TimeClock ORDER BY TrxId")),
+              (QStringList{QStringLiteral("2024-01-08 08:00:00 to 2024-01-08 16:00:00"),
+                           QStringLiteral("2024-01-10 08:00:00 to 2024-01-10 12:00:00"),
+                           QStringLiteral("2024-01-11 00:00:00 to 2024-01-11 00:00:00"),
+                           QStringLiteral("2024-01-12 08:00:00 to "), QStringLiteral("not a time to ")}));
+
+    DatabaseHoursSource source(*p.VmAdoCn);
+    const HoursResult week = GetHoursWorked(source, 1, DayEnd(QDate(2024, 1, 13)), false, OvertimeWeekly);
+    ASSERT_TRUE(week.Ok);
+    EXPECT_EQ(week.Regular, Currency::FromWhole(12));
+    EXPECT_EQ(week.Vacation, Currency::FromWhole(8));
+    const PunchResult out = PunchOnce(*p.VmAdoCn, 1, QDateTime(QDate(2024, 1, 12), QTime(17, 0)));
+    ASSERT_TRUE(out.Ok) << out.Error.Description.toStdString();
+    EXPECT_EQ(out.Kind, PunchKind::Out);
+    EXPECT_EQ(out.Hours, Currency::FromWhole(9));
+
+    // A second start finds nothing left to convert and changes nothing.
+    const QStringList before = Column(QStringLiteral("SELECT TimeIn || ' to ' || coalesce(TimeOut, '') FROM TimeClock ORDER BY TrxId"));
+    CheckDatabase(p);
+    EXPECT_EQ(Column(QStringLiteral("SELECT TimeIn || ' to ' || coalesce(TimeOut, '') FROM TimeClock ORDER BY TrxId")), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, OlderTimesTest, ::testing::Values("", "schema_v11.sql"),
+                         [](const auto& info) { return std::string(info.index == 0 ? "Current" : "VersionEleven"); });
+
+}

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 // Start-up as a second user of a database folder that another user set up. Each test runs twice:
 // here, where it lays out the shared folder, and again in a process of its own as the unprivileged
 // user `nobody` (or as this user when it is not root), where the start-up itself runs and is checked.
@@ -66,6 +68,21 @@ protected:
 
     QString Title() const { return QStringLiteral("Unable to open: ") + qEnvironmentVariable(kDatabaseVariable); }
 
+    // The second user's start-up refuses the shared database in one Yes/No box that holds every one
+    // of `parts`; Yes ends the program.
+    void ExpectRefusedAndEnded(std::initializer_list<QString> parts)
+    {
+        TempProgramFolder own;
+        Program p;
+        Prepare(p, own);
+        DialogScript script;
+        auto box = script.ExpectMsgBox(Title(), dialogs::Yes).Style(dialogs::YesNo);
+        for (const QString& part : parts)
+            box.TextContains(part);
+        EXPECT_EQ(Main(p), StartResult::EndProgram);
+        EXPECT_FALSE(p.DbLock.IsHeld());
+    }
+
     TempProgramFolder folder;
 };
 
@@ -104,15 +121,8 @@ TEST_F(SecondUserStartupTest, LockFileMadeByTheFirstUserServesTheSecond)
 TEST_F(SecondUserStartupTest, ReadOnlyDatabaseIsNamedAtStartUp)
 {
     if (IsSecondUser()) {
-        TempProgramFolder own;
-        Program p;
-        Prepare(p, own);
-        DialogScript script;
-        script.ExpectMsgBox(Title(), dialogs::Yes)
-            .Style(dialogs::YesNo)
-            .TextContains(QStringLiteral("Tempolark can read the database but may not write to it: the file"))
-            .TextContains(QStringLiteral("Choose 'Yes' to Quit now, or ..."));
-        EXPECT_EQ(Main(p), StartResult::EndProgram);
+        ExpectRefusedAndEnded({QStringLiteral("Tempolark can read the database but may not write to it: the file"),
+                               QStringLiteral("Choose 'Yes' to Quit now, or ...")});
         return;
     }
     RunAsSecondUser(SharedDatabase(kFolderEveryoneWrites, kEveryoneReads));
@@ -135,6 +145,20 @@ TEST_F(SecondUserStartupTest, ReadOnlyFolderIsNamedAtStartUp)
         return;
     }
     RunAsSecondUser(SharedDatabase(kFolderReadOnly, kEveryoneWrites));
+}
+
+// Another user of the folder made a FIFO under the lock file's name, readable only: opened to read,
+// as a lock file this user may not write is, it kept the clock waiting for ever.
+TEST_F(SecondUserStartupTest, AFifoUnderTheLockFilesNameIsNamedAtStartUp)
+{
+    if (IsSecondUser()) {
+        ExpectRefusedAndEnded({DbLockFile::PathFor(qEnvironmentVariable(kDatabaseVariable)),
+                               QStringLiteral("beside the database is a FIFO")});
+        return;
+    }
+    const QString db = SharedDatabase(kFolderEveryoneWrites, kEveryoneWrites);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(DbLockFile::PathFor(db)).constData(), 0644), 0);
+    RunAsSecondUser(db);
 }
 
 } // namespace

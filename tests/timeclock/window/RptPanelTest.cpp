@@ -100,7 +100,8 @@ TEST_P(BadDateTest, IsRefusedAndNothingRunsOrIsStored)
 }
 
 INSTANTIATE_TEST_SUITE_P(ProofAndFinal, BadDateTest,
-                         ::testing::Combine(::testing::Values("", "13/45/2004", "3/7/2026 5:00 PM", "12 AM"), ::testing::Values(0, 2)));
+                         ::testing::Combine(::testing::Values("", "13/45/2004", "3/7/2026 5:00 PM", "12 AM", "3/7/2026 5 PM", "3/7/2026 5",
+                                                             "3/7/2026 12 AM"), ::testing::Values(0, 2)));
 
 TEST_F(RptPanelTest, FinalAnsweredNoRunsNothingAndStoresNothing)
 {
