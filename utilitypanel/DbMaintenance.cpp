@@ -3,6 +3,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/lockfile/DbLockFile.h"
 #include "platform/process/DiskWrites.h"
+#include "platform/process/PlainFile.h"
 #include "shared/FileIdentity.h"
 #include "shared/ProgramTables.h"
 #include "utilitypanel/ScratchFiles.h"
@@ -236,10 +237,7 @@ QString EntryDescription(const QString& path)
     struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return QString();
-    const QString kind = S_ISDIR(st.st_mode) ? QStringLiteral("a folder")
-        : S_ISLNK(st.st_mode)                ? QStringLiteral("a link")
-        : S_ISREG(st.st_mode)                ? QStringLiteral("a file")
-                                             : QStringLiteral("a special file");
+    const QString kind = S_ISREG(st.st_mode) ? QStringLiteral("a file") : process::KindOf(st.st_mode);
     const struct passwd* owner = ::getpwuid(st.st_uid);
     return QStringLiteral("%1 that belongs to %2")
         .arg(kind, owner ? QString::fromLocal8Bit(owner->pw_name) : QStringLiteral("user %1").arg(st.st_uid));
@@ -637,11 +635,12 @@ bool SecondName(const QString& from, const QString& to)
 
 std::optional<DatabaseStamp> StampOf(const QString& db, QString* why)
 {
-    FileDescriptor fd(::open(QFile::encodeName(db).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    QString odd;
+    FileDescriptor fd(process::OpenPlainFile(QFile::encodeName(db), O_RDONLY | O_CLOEXEC, 0, &odd));
     struct stat st {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) {
         *why = QStringLiteral("%1 cannot be read as a database file: %2")
-                   .arg(Native(db), fd.get() < 0 ? process::SystemReason() : QStringLiteral("it is no plain file"));
+                   .arg(Native(db), odd.isEmpty() ? process::SystemReason() : QStringLiteral("it is ") + odd);
         return std::nullopt;
     }
     // Bytes 24 to 27 of the header, big-endian; a file too short to have them counts as 0.
@@ -691,10 +690,12 @@ bool SwapIn(const QString& db, const QString& replacement, const QString& keepAs
 {
     const QString shown = QFileInfo(replacement).fileName();
     // Only the file written goes in, never a link or another file put under its name.
-    FileDescriptor fd(::open(QFile::encodeName(replacement).constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    QString odd;
+    FileDescriptor fd(process::OpenPlainFile(QFile::encodeName(replacement), O_RDWR | O_CLOEXEC, 0, &odd));
     struct stat written {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &written) != 0 || !S_ISREG(written.st_mode)) {
-        *why = QStringLiteral("%1 cannot be opened as the file that was written: %2").arg(shown, process::SystemReason());
+    if (fd.get() < 0 || ::fstat(fd.get(), &written) != 0) {
+        *why = QStringLiteral("%1 cannot be opened as the file that was written: %2")
+                   .arg(shown, odd.isEmpty() ? process::SystemReason() : QStringLiteral("it is ") + odd);
         return false;
     }
     if (checks.Written && !(*checks.Written == FileNode{written.st_dev, written.st_ino})) {
