@@ -172,6 +172,35 @@ TEST_F(SharedFolderLockTest, ThroughALinkAPunchMadeWhileTheLockWasReplacedKeepsT
     RunThisTestAsSecondUser(kLinkVariable, link);
 }
 
+// The work folder is reached through its descriptor, never by the name it had: moved where this
+// user can no longer reach it by any name, the compaction still writes, checks and swaps in its copy.
+TEST_F(SharedFolderLockTest, AWorkFolderThatNoNameReachesAnyMoreStillServesTheCompaction)
+{
+    if (IsSecondUserRun(kLinkVariable)) {
+        AsSecondUser();
+        const QString real = QFileInfo(p.DbFilePath).canonicalFilePath();
+        const QString rows = Contents(real);
+        const QString hidden = QFileInfo(real).dir().filePath(QStringLiteral("hidden"));
+        SwapSteps steps;
+        steps.WorkFolderMade = [&](const QString& work) {
+            ASSERT_TRUE(QDir().mkdir(hidden));
+            ASSERT_EQ(::rename(QFile::encodeName(work).constData(), QFile::encodeName(hidden + QStringLiteral("/work")).constData()), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(hidden).constData(), 0), 0);
+        };
+        const CompactResult r = CompactDatabase(p.DbFilePath, QFileInfo(real).dir().filePath(QStringLiteral("tlDbOld.mdb")), {}, steps);
+        ::chmod(QFile::encodeName(hidden).constData(), 0700);
+        ASSERT_TRUE(r.Compacted) << r.Why.toStdString();
+        EXPECT_EQ(Contents(real), rows);
+        EXPECT_EQ(QDir(hidden + QStringLiteral("/work")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        return;
+    }
+    const QString link = LayOut(true);
+    if (const struct group* g = ::geteuid() == 0 ? ::getgrnam("nogroup") : nullptr) {
+        ASSERT_EQ(::chown(QFile::encodeName(Real()).constData(), static_cast<uid_t>(-1), g->gr_gid), 0);
+    }
+    RunThisTestAsSecondUser(kLinkVariable, link);
+}
+
 // A member who is not in the database's group cannot give a new file that group: the other members
 // would lose the database, so neither a compaction nor a restore replaces it, and the box names the
 // group.
