@@ -11,7 +11,6 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstdio>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -35,7 +34,8 @@ QString TimeClockFileName()
 #endif
 }
 
-bool ReplaceFileWhole(const QString& source, const QString& target, QString* error, const QStringList& neverReplace)
+bool ReplaceFileWhole(const QString& source, const QString& target, QString* error, const QStringList& neverReplace,
+                      const process::DiskSteps& steps)
 {
     const auto failed = [error](const QString& why) {
         *error = why;
@@ -82,7 +82,7 @@ bool ReplaceFileWhole(const QString& source, const QString& target, QString* err
         ::futimens(work.Descriptor(), times);
         ::fchmod(work.Descriptor(), from.st_mode & 0777);
     }
-    const bool whole = ::fsync(work.Descriptor()) == 0;
+    const bool whole = steps.Sync(work.Descriptor());
     const int syncError = whole ? 0 : errno;
     // Looked at again at the last moment: the name may have come to lead to a guarded file meanwhile.
     if (const QString guarded = GuardedFileAt(target, neverReplace); !whole || !guarded.isEmpty() || !work.StillNamed()) {
@@ -90,7 +90,7 @@ bool ReplaceFileWhole(const QString& source, const QString& target, QString* err
         return failed(!whole ? process::SystemReason(syncError)
                              : QStringLiteral("%1 is never replaced by a copy").arg(QDir::toNativeSeparators(target)));
     }
-    if (std::rename(QFile::encodeName(work.Path()).constData(), QFile::encodeName(target).constData()) != 0) {
+    if (!steps.Rename(work.Path(), target)) {
         const QString why = process::SystemReason();
         work.Remove();
         return failed(why);

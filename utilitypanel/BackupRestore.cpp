@@ -1,5 +1,6 @@
 #include "utilitypanel/BackupRestore.h"
 
+#include "platform/process/DiskWrites.h"
 #include "shared/FileIdentity.h"
 #include "utilitypanel/DbMaintenance.h"
 #include "utilitypanel/ScratchFiles.h"
@@ -67,12 +68,15 @@ zipfile::Result BackupDatabase(const QString& db, const QString& archive, const 
     WorkFolder beside(folder);
     if (!beside.IsValid())
         return zipfile::Result{zipfile::WriteErrorCode(), beside.ErrorString()};
-    const QString building = beside.FilePath(QFileInfo(archive).fileName());
+    const QString name = QFileInfo(archive).fileName();
+    const QString building = beside.Reach(name);
     hooks.Started(RunStep::Compression);
     zipfile::Result r = zipfile::Compress(building, snapshot, QFileInfo(db).fileName(), BackupCompressionLevel, hooks);
-    if (r.Succeeded() && !PlainRename(building, archive))
-        r = zipfile::Result{zipfile::WriteErrorCode(),
-                            QStringLiteral("%1 cannot be renamed to %2").arg(Native(building), Native(archive))};
+    const auto written = r.Succeeded() ? beside.Pin(name) : std::nullopt;
+    if (r.Succeeded() && (!written || !PlainRename(building, archive)))
+        r = zipfile::Result{zipfile::WriteErrorCode(), QStringLiteral("%1 cannot be renamed to %2: %3")
+                                                           .arg(Native(beside.FilePath(name)), Native(archive),
+                                                                written ? process::SystemReason() : QStringLiteral("it is gone"))};
     if (!r.Succeeded()) {
         if (r.Code != zipfile::CancelledCode())
             r.Text = QStringLiteral("%1: %2").arg(Native(folder), r.Text);
@@ -114,10 +118,24 @@ RestoreOutcome RestoreDatabase(const QString& archive, const QString& entry, con
     WorkFolder work(info.absolutePath());
     if (!work.IsValid())
         return fail(QStringLiteral("The restored copy cannot be written in the folder ") + work.ErrorString());
-    const QString restored = work.FilePath(QStringLiteral("tlDbRestore.mdb"));
+    if (steps.WorkFolderMade)
+        steps.WorkFolderMade(work.Path());
+    const QString workName = QStringLiteral("tlDbRestore.mdb");
+    const QString restored = work.Reach(workName);
     QString why;
-    if (!PathFitsTheEngine(restored, &why))
+    if (!PathFitsTheEngine(work.FilePath(workName), &why))
         return fail(why);
+    // Settled and stamped under the lock before the long work: the swap goes ahead only over the
+    // database as it is now. A journal or a -wal left beside it would otherwise be played into the
+    // restored file, and the kept file would lack what they hold.
+    std::optional<DatabaseStamp> current;
+    if (info.exists()) {
+        if (!SettleDatabase(db, &why))
+            return fail(why);
+        current = StampOf(db, &why);
+        if (!current)
+            return fail(why);
+    }
 
     std::vector<zipfile::Entry> entries;
     const zipfile::Result listed = zipfile::List(archive, &entries);
@@ -141,14 +159,15 @@ RestoreOutcome RestoreDatabase(const QString& archive, const QString& entry, con
         out.Cancelled = why.isEmpty();
         return fail(QStringLiteral("The database in the archive is damaged: ") + why);
     }
+    const auto written = work.Pin(workName);
     hooks.Started(RunStep::Replacement);
     if (beforeReplace && !beforeReplace())
         return fail(QStringLiteral("The database is in use."));
 
     QString kept;
-    if (info.exists()) {
-        // A journal or a -wal left beside the database would otherwise be played into the restored
-        // file, and the kept file would lack what they hold.
+    if (current) {
+        // Whatever a clock left beside the database since it was stamped is played back here, and
+        // then the database no longer matches its stamp.
         if (!SettleDatabase(db, &why))
             return fail(why);
         const QString stem = info.completeBaseName() + QLatin1Char('-') + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
@@ -156,7 +175,7 @@ RestoreOutcome RestoreDatabase(const QString& archive, const QString& entry, con
         for (int n = 2; QFileInfo(kept).exists() || QFileInfo(kept).isSymLink(); ++n)
             kept = info.dir().filePath(stem + QLatin1Char('-') + QString::number(n) + QLatin1Char('.') + info.suffix());
     }
-    if (!SwapIn(db, restored, kept, steps, &why))
+    if (!SwapIn(db, restored, kept, steps, &why, {current, written.value_or(FileNode{})}))
         return fail(why);
     out.Restored = true;
     out.KeptAs = kept;

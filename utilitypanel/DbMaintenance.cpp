@@ -3,6 +3,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/lockfile/DbLockFile.h"
 #include "platform/process/DiskWrites.h"
+#include "platform/process/PlainFile.h"
 #include "shared/FileIdentity.h"
 #include "shared/ProgramTables.h"
 #include "utilitypanel/ScratchFiles.h"
@@ -19,10 +20,12 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include <fcntl.h>
 #include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,11 +48,45 @@ QString LastError(sqlite3* db)
     return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
 }
 
+// SQLite writes a path out in full by reading every link in it as text: a work file's path through
+// the work folder's descriptor would become the folder's name of the moment, which whoever may
+// write the folder around it could point elsewhere before the open. This layer over the system's
+// own takes such a path as it stands; every other path goes on as before.
+constexpr char ThroughDescriptor[] = "/proc/self/fd/";
+sqlite3_vfs* SystemVfs = nullptr;
+
+int FullPathAsGiven(sqlite3_vfs*, const char* name, int size, char* out)
+{
+    if (std::strncmp(name, ThroughDescriptor, sizeof ThroughDescriptor - 1) != 0)
+        return SystemVfs->xFullPathname(SystemVfs, name, size, out);
+    if (static_cast<int>(std::strlen(name)) >= size)
+        return SQLITE_CANTOPEN;
+    std::strcpy(out, name);
+    return SQLITE_OK;
+}
+
+const char* WorkFileVfs()
+{
+    static const char* name = [] {
+        static sqlite3_vfs vfs {};
+        SystemVfs = sqlite3_vfs_find(nullptr);
+        if (!SystemVfs)
+            return static_cast<const char*>(nullptr);
+        // The system layer's own data stays with it: its open calls read it from the layer they are given.
+        vfs = *SystemVfs;
+        vfs.pNext = nullptr;
+        vfs.zName = "tl-work-files";
+        vfs.xFullPathname = FullPathAsGiven;
+        return sqlite3_vfs_register(&vfs, 0) == SQLITE_OK ? vfs.zName : static_cast<const char*>(nullptr);
+    }();
+    return name;
+}
+
 // Opening never creates a file: a missing database is a failure, not a new empty one.
 Db Open(const QString& path, int flags, QString* why)
 {
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, flags, nullptr);
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, flags, WorkFileVfs());
     Db db(raw);
     if (rc != SQLITE_OK) {
         *why = LastError(raw);
@@ -87,12 +124,6 @@ QString Native(const QString& path)
 QString FolderOf(const QString& path)
 {
     return QFileInfo(path).absolutePath();
-}
-
-// The new name must reach the disk before the old one is given up.
-bool SyncFolder(const QString& path)
-{
-    return process::SyncFolder(QFile::encodeName(path).constData());
 }
 
 class FileDescriptor {
@@ -144,7 +175,7 @@ bool GiveRightsOf(const QString& db, int fd, const QString& replacement, QString
     const struct group* g = ::getgrgid(old.st_gid);
     *why = QStringLiteral("%1 cannot be given the group %2 and the mode %3 of %4, so the other users of the folder "
                           "would lose their access to the database. Nothing was replaced.")
-               .arg(Native(replacement), g ? QString::fromLocal8Bit(g->gr_name) : QString::number(old.st_gid),
+               .arg(QFileInfo(replacement).fileName(), g ? QString::fromLocal8Bit(g->gr_name) : QString::number(old.st_gid),
                     QString::number(old.st_mode & 0777, 8), Native(db));
     return false;
 }
@@ -164,35 +195,66 @@ bool RenameNoReplace(const QString& from, const QString& to)
 
 // A whole copy of `db` as `keepAs`, for a file system without second names: made in a work folder of
 // its own, with the database's rights, on the disk, and only then given the name.
-bool CopyAside(const QString& db, const QString& keepAs)
+bool CopyAside(const QString& db, const QString& keepAs, const SwapSteps& steps, QString* why)
 {
     WorkFolder work(FolderOf(keepAs));
-    QString why;
-    const QString part = work.FilePath(QFileInfo(keepAs).fileName());
-    if (!work.IsValid() || !work.MakeFile(QFileInfo(keepAs).fileName(), &why))
+    const QString name = QFileInfo(keepAs).fileName();
+    if (!work.IsValid() || !work.MakeFile(name, why))
         return false;
+    const QString part = work.Reach(name);
     QFile in(db);
     FileDescriptor fd(::open(QFile::encodeName(part).constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
-    QFile out;
-    if (fd.get() < 0 || !in.open(QIODevice::ReadOnly) || !out.open(fd.get(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+    if (fd.get() < 0 || !in.open(QIODevice::ReadOnly)) {
+        *why = process::SystemReason();
         return false;
+    }
     while (!in.atEnd()) {
         const QByteArray chunk = in.read(1 << 20);
-        if (chunk.isEmpty() || out.write(chunk) != chunk.size())
+        if (chunk.isEmpty())
+            break;
+        if (const int error = process::WriteAll(fd.get(), chunk.constData(), static_cast<std::size_t>(chunk.size()));
+            error != 0) {
+            *why = process::SystemReason(error);
             return false;
+        }
     }
-    return out.flush() && GiveRightsOf(db, fd.get(), part, &why) && ::fsync(fd.get()) == 0 && RenameNoReplace(part, keepAs);
+    if (in.error() != QFileDevice::NoError) {
+        *why = in.errorString();
+        return false;
+    }
+    if (!GiveRightsOf(db, fd.get(), keepAs, why))
+        return false;
+    if (!steps.Sync(fd.get()) || !RenameNoReplace(part, keepAs)) {
+        *why = process::SystemReason();
+        return false;
+    }
+    return true;
 }
 
-bool KeepCopy(const QString& db, const QString& keepAs, QString* why)
+// Who owns the entry at `path` and what it is, for a message that says what is in the way.
+QString EntryDescription(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return QString();
+    const QString kind = S_ISREG(st.st_mode) ? QStringLiteral("a file") : process::KindOf(st.st_mode);
+    const struct passwd* owner = ::getpwuid(st.st_uid);
+    return QStringLiteral("%1 that belongs to %2")
+        .arg(kind, owner ? QString::fromLocal8Bit(owner->pw_name) : QStringLiteral("user %1").arg(st.st_uid));
+}
+
+bool KeepCopy(const QString& db, const QString& keepAs, const SwapSteps& steps, QString* why)
 {
     // A kept database is never overwritten by another, nor reached through a link put in its place.
-    if (::link(QFile::encodeName(db).constData(), QFile::encodeName(keepAs).constData()) == 0)
+    if (steps.Link(db, keepAs))
         return true;
-    if (errno != EEXIST && CopyAside(db, keepAs))
+    QString reason = process::SystemReason();
+    if (errno != EEXIST && CopyAside(db, keepAs, steps, &reason))
         return true;
-    *why = EntryExists(keepAs) ? QStringLiteral("%1 is in the way").arg(Native(keepAs))
-                               : QStringLiteral("%1 cannot be kept as %2").arg(Native(db), Native(keepAs));
+    *why = EntryExists(keepAs)
+        ? QStringLiteral("%1 is in the way: %2. Only its owner, or whoever looks after this computer, can move it.")
+              .arg(Native(keepAs), EntryDescription(keepAs))
+        : QStringLiteral("%1 cannot be kept as %2: %3").arg(Native(db), Native(keepAs), reason);
     return false;
 }
 
@@ -263,7 +325,10 @@ bool OkTo(UtilityProgram& p, const QString& Operation)
     // Without a database path there is no file to guard; each window says so itself.
     if (p.DbFilePath.isEmpty())
         return true;
-    if (p.DbLock.IsHeld() || p.DbLock.Acquire(p.DbFilePath))
+    if (p.DbLock.IsHeld())
+        return true;
+    p.LockTakenAgain = false;
+    if (p.DbLock.Acquire(p.DbFilePath))
         return true;
     const QString title = QStringLiteral("Tempolark cannot be ") + Operation + QStringLiteral(" at this time!");
     // A lock file that cannot be made or opened says nothing of whether a clock runs: the panel
@@ -304,7 +369,19 @@ bool LockStillHeld(UtilityProgram& p, const QString& Operation)
     if (p.DbLock.StillGuards())
         return true;
     p.DbLock.Release();
-    return OkTo(p, Operation);
+    if (!OkTo(p, Operation))
+        return false;
+    // Taken again, the lock says nothing of what happened while it was away: the swap still makes
+    // sure the database is the one copied, and the closing box tells of it.
+    p.LockTakenAgain = true;
+    return true;
+}
+
+QString LockTakenAgainText(const QString& db)
+{
+    return QStringLiteral("The lock file %1 was removed or replaced while the work went on, and had to be taken "
+                          "again; the database had not changed meanwhile.")
+        .arg(Native(DbLockFile::PathFor(FileItself(db))));
 }
 
 QStringList DatabaseFiles(const QString& db)
@@ -551,14 +628,31 @@ bool SnapshotDatabase(const QString& db, const QString& target, const std::funct
     return true;
 }
 
-bool PlainRename(const QString& from, const QString& to)
+bool SecondName(const QString& from, const QString& to)
 {
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    return ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
-bool SyncToDisk(int fd)
+std::optional<DatabaseStamp> StampOf(const QString& db, QString* why)
 {
-    return ::fsync(fd) == 0;
+    QString odd;
+    FileDescriptor fd(process::OpenPlainFile(QFile::encodeName(db), O_RDONLY | O_CLOEXEC, 0, &odd));
+    struct stat st {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) {
+        *why = QStringLiteral("%1 cannot be read as a database file: %2")
+                   .arg(Native(db), odd.isEmpty() ? process::SystemReason() : QStringLiteral("it is ") + odd);
+        return std::nullopt;
+    }
+    // Bytes 24 to 27 of the header, big-endian; a file too short to have them counts as 0.
+    unsigned char counter[4] = {};
+    const ssize_t got = ::pread(fd.get(), counter, sizeof counter, 24);
+    DatabaseStamp stamp;
+    stamp.Node = FileNode{st.st_dev, st.st_ino};
+    stamp.Size = st.st_size;
+    stamp.ModifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    if (got == static_cast<ssize_t>(sizeof counter))
+        stamp.ChangeCounter = quint32(counter[0]) << 24 | quint32(counter[1]) << 16 | quint32(counter[2]) << 8 | counter[3];
+    return stamp;
 }
 
 bool ConfirmInPlace(const QString& db, QString* why)
@@ -573,23 +667,58 @@ bool ConfirmInPlace(const QString& db, QString* why)
     return opened && HasProgramShape(opened.get(), why);
 }
 
-bool SwapIn(const QString& db, const QString& replacement, const QString& keepAs, const SwapSteps& steps, QString* why)
+namespace {
+
+// The database is still the file the copy was made of, as it was then.
+bool StillAsCopied(const QString& db, const DatabaseStamp& copied, QString* why)
 {
+    QString unread;
+    const auto now = StampOf(db, &unread);
+    if (now && *now == copied)
+        return true;
+    *why = QStringLiteral("%1 has changed since the copy was made from it: a Tempolark has used it meanwhile, after "
+                          "its lock file was taken away. The database is kept as it is, with every change, and the "
+                          "copy was thrown away. Try again once nobody uses Tempolark.")
+               .arg(Native(db));
+    return false;
+}
+
+} // namespace
+
+bool SwapIn(const QString& db, const QString& replacement, const QString& keepAs, const SwapSteps& steps, QString* why,
+            const SwapChecks& checks)
+{
+    const QString shown = QFileInfo(replacement).fileName();
     // Only the file written goes in, never a link or another file put under its name.
-    FileDescriptor fd(::open(QFile::encodeName(replacement).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
+    QString odd;
+    FileDescriptor fd(process::OpenPlainFile(QFile::encodeName(replacement), O_RDWR | O_CLOEXEC, 0, &odd));
     struct stat written {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &written) != 0 || !S_ISREG(written.st_mode)) {
-        *why = QStringLiteral("%1 cannot be opened as the file that was written: %2").arg(Native(replacement), process::SystemReason());
+    if (fd.get() < 0 || ::fstat(fd.get(), &written) != 0) {
+        *why = QStringLiteral("%1 cannot be opened as the file that was written: %2")
+                   .arg(shown, odd.isEmpty() ? process::SystemReason() : QStringLiteral("it is ") + odd);
+        return false;
+    }
+    if (checks.Written && !(*checks.Written == FileNode{written.st_dev, written.st_ino})) {
+        *why = QStringLiteral("%1 is not the file this run wrote: something else was put in its place. Nothing was "
+                              "replaced.")
+                   .arg(shown);
         return false;
     }
     if (!keepAs.isEmpty() && !GiveRightsOf(db, fd.get(), replacement, why))
         return false;
     if (!steps.Sync(fd.get())) {
-        *why = QStringLiteral("%1 cannot be written to the disk: %2").arg(Native(replacement), process::SystemReason());
+        *why = QStringLiteral("%1 cannot be written to the disk: %2").arg(shown, process::SystemReason());
         return false;
     }
-    if (!keepAs.isEmpty() && !KeepCopy(db, keepAs, why))
+    if (!keepAs.isEmpty() && !KeepCopy(db, keepAs, steps, why))
         return false;
+    // Looked at once the previous file is kept: the kept name then holds the database as it was
+    // copied, or the run ends here without it.
+    if (checks.CopiedFrom && !StillAsCopied(db, *checks.CopiedFrom, why)) {
+        if (!keepAs.isEmpty())
+            ::unlink(QFile::encodeName(keepAs).constData());
+        return false;
+    }
     // Puts the previous file (or no file) back under the database's name.
     const auto putBack = [&] {
         struct stat there {};
@@ -598,17 +727,23 @@ bool SwapIn(const QString& db, const QString& replacement, const QString& keepAs
         else if (IsPlainFile(db, &there) && there.st_dev == written.st_dev && there.st_ino == written.st_ino)
             ::unlink(QFile::encodeName(db).constData());
     };
-    if (!steps.Rename(replacement, db)) {
-        *why = QStringLiteral("%1 cannot be renamed to %2: %3").arg(Native(replacement), Native(db), process::SystemReason());
+    // With no previous file, whatever turns up under the database's name meanwhile is somebody's
+    // database and stays.
+    if (keepAs.isEmpty() ? !RenameNoReplace(replacement, db) : !steps.Rename(replacement, db)) {
+        *why = QStringLiteral("%1 cannot be renamed to %2: %3").arg(shown, Native(db), process::SystemReason());
         if (keepAs.isEmpty())
             return false;
-        if (!QFileInfo::exists(db))
+        if (!EntryExists(db))
             PlainRename(keepAs, db);
         else
-            QFile::remove(keepAs);
+            ::unlink(QFile::encodeName(keepAs).constData());
         return false;
     }
-    SyncFolder(FolderOf(db));
+    if (!steps.Flush(FolderOf(db))) {
+        *why = QStringLiteral("The folder %1 cannot be written to the disk: %2").arg(Native(FolderOf(db)), process::SystemReason());
+        putBack();
+        return false;
+    }
     struct stat there {};
     if (!IsPlainFile(db, &there) || there.st_dev != written.st_dev || there.st_ino != written.st_ino) {
         *why = QStringLiteral("%1 does not lead to the file that was written").arg(Native(db));
@@ -653,8 +788,15 @@ CompactResult CompactDatabase(const QString& dbPath, const QString& oldPath, con
         r.Why = QStringLiteral("The compacted copy cannot be written in the folder ") + work.ErrorString();
         return r;
     }
-    const QString newPath = work.FilePath(CompactedCopyName);
-    if (!PathFitsTheEngine(newPath, &r.Why) || !work.MakeFile(CompactedCopyName, &r.Why))
+    FileNode made;
+    if (!PathFitsTheEngine(work.FilePath(CompactedCopyName), &r.Why) || !work.MakeFile(CompactedCopyName, &r.Why, &made))
+        return r;
+    if (steps.WorkFolderMade)
+        steps.WorkFolderMade(work.Path());
+    const QString newPath = work.Reach(CompactedCopyName);
+    // Under the lock, before anything is read: the swap goes ahead only over this very database.
+    const auto copiedFrom = StampOf(db, &r.Why);
+    if (!copiedFrom)
         return r;
     const auto counts = TableRowCounts(db, &r.Why);
     if (!counts)
@@ -673,7 +815,7 @@ CompactResult CompactDatabase(const QString& dbPath, const QString& oldPath, con
         r.Why = QStringLiteral("the database is in use");
         return r;
     }
-    if (!SwapIn(db, newPath, oldPath, steps, &r.Why)) {
+    if (!SwapIn(db, newPath, oldPath, steps, &r.Why, {copiedFrom, made})) {
         r.NewSize = QFileInfo(db).size();
         return r;
     }

@@ -50,10 +50,11 @@ QString StoredLocation(const QString& userProduct, const QString& key, const QSt
     return found == notFound ? fallback : found;
 }
 
-bool CopyOne(const QString& source, const QString& target, const QStringList& neverReplace)
+bool CopyOne(const QString& source, const QString& target, const QStringList& neverReplace,
+             const process::DiskSteps& steps)
 {
     QString error;
-    if (ReplaceFileWhole(source, target, &error, neverReplace))
+    if (ReplaceFileWhole(source, target, &error, neverReplace, steps))
         return true;
     if (trap::CurrentKit())
         trap::CurrentKit()->Write(QStringLiteral("Not copied: %1 -> %2: %3").arg(source, target, error));
@@ -125,6 +126,19 @@ QString FindInstallFolder(const QString& thisDir, bool* chosen)
     return found;
 }
 
+QString KeptLeftoversText(const std::vector<KeptLeftover>& kept)
+{
+    QString text = QStringLiteral("Work files of a Tempolark maintenance run that ended before its work was done are "
+                                  "still in the database folder, and only their owner, or whoever looks after this "
+                                  "computer, can remove them:");
+    for (const KeptLeftover& k : kept) {
+        text += CrLf + QDir::toNativeSeparators(k.Path) + QStringLiteral(" (") + k.Owner + QStringLiteral(", ")
+            + (k.Size ? QStringLiteral("%1 bytes").arg(*k.Size) : QStringLiteral("its size cannot be read by this user"))
+            + QLatin1Char(')');
+    }
+    return text;
+}
+
 QString FilesNotUpdatedText(int failed)
 {
     return (failed == 1 ? QStringLiteral("1 Tempolark file") : QStringLiteral("%1 Tempolark files").arg(failed))
@@ -139,7 +153,7 @@ QStringList ProgramFiles(const QString& thisDir)
 }
 
 CopyReport UpdateCopy(const QString& installFolder, const QString& thisDir, const std::function<void(const QString&)>& say,
-                      const QStringList& neverReplace)
+                      const QStringList& neverReplace, const process::DiskSteps& steps)
 {
     trap::Guard g(Module, QStringLiteral("UpdateCopy"), {installFolder, thisDir}, trap::OnError::Silent);
     CopyReport report;
@@ -161,7 +175,7 @@ CopyReport UpdateCopy(const QString& installFolder, const QString& thisDir, cons
             const QString target = thisDir + name;
             const auto copy = [&] {
                 tell((DoesFileExist(target) ? QStringLiteral("Updating: ") : QStringLiteral("NewFile: ")) + target);
-                if (CopyOne(source, target, neverReplace))
+                if (CopyOne(source, target, neverReplace, steps))
                     ++report.Copied;
                 else
                     ++report.Failed;
@@ -195,8 +209,12 @@ bool Main(UtilityProgram& p, frmTcUtility& panel)
     p.DbFilePath = FindDbFilePath(p.ThisDir);
     // Scratch copies of runs that were killed take room until somebody removes them.
     RemoveScratchLeftovers(QDir::tempPath());
+    std::vector<KeptLeftover> kept;
     if (!p.DbFilePath.isEmpty())
-        RemoveScratchLeftovers(QFileInfo(FileItself(p.DbFilePath)).absolutePath());
+        RemoveScratchLeftovers(QFileInfo(FileItself(p.DbFilePath)).absolutePath(), &kept);
+    // Said once, at the start: every later sweep of this run finds the same ones.
+    if (!kept.empty())
+        dialogs::MsgBox(KeptLeftoversText(kept), dialogs::Information | dialogs::OkOnly, UtilityPanelTitle);
     bool chosen = true;
     p.InstallFolderPath = FindInstallFolder(p.ThisDir, &chosen);
 

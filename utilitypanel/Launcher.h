@@ -1,9 +1,13 @@
 #pragma once
 
+#include "platform/process/DiskWrites.h"
+#include "utilitypanel/ScratchFiles.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 struct UtilityProgram;
 class frmTcUtility;
@@ -28,6 +32,8 @@ inline const QString FilesUpdatedText = QStringLiteral("Tempolark files have now
 inline const QString FilesUpToDateText = QStringLiteral("Tempolark files are up to date.  Please with your selection.");
 inline const QString FilesNotCheckedText =
     QStringLiteral("Tempolark files were not checked for a newer version.  Please with your selection.");
+// What the panel says at start of the work files of ended runs that it cannot remove.
+QString KeptLeftoversText(const std::vector<KeptLeftover>& kept);
 // `failed` files of the install folder could not be copied over the program folder's.
 QString FilesNotUpdatedText(int failed);
 
@@ -41,9 +47,9 @@ struct CopyReport {
 // Copies every file of the install folder, but the panel's own program file, that is missing from
 // `thisDir`, newer than the copy there or larger. `say` receives the progress texts. Targets that
 // are one of `neverReplace` (the live database and its companions), however either path is
-// spelled, are left alone whatever the folder holds.
+// spelled, are left alone whatever the folder holds. `steps` are the disk calls of each copy.
 CopyReport UpdateCopy(const QString& installFolder, const QString& thisDir, const std::function<void(const QString&)>& say,
-                      const QStringList& neverReplace = {});
+                      const QStringList& neverReplace = {}, const process::DiskSteps& steps = {});
 
 // The files of the program folder that the programs run from or are directed by: the programs
 // themselves, the running program's own file and the location files.

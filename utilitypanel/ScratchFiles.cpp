@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include <dirent.h>
+#include <pwd.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -35,15 +36,42 @@ bool ProcessAlive(qint64 pid)
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
-// A leftover of an ended run of this machine and this user.
-bool IsLeftover(const QString& name, const struct stat& st)
+// A leftover of an ended run of this machine, whoever made it.
+bool IsEndedRun(const QString& name)
 {
     static const QRegularExpression tagged(QRegularExpression::escape(Marker)
                                            + QStringLiteral("(\\d+)-([A-Za-z0-9]+)(?:[.-]|$)"));
     const QRegularExpressionMatch m = tagged.match(name);
-    if (!m.hasMatch() || m.captured(2) != MachineName() || st.st_uid != ::getuid())
-        return false;
-    return !ProcessAlive(m.captured(1).toLongLong());
+    return m.hasMatch() && m.captured(2) == MachineName() && !ProcessAlive(m.captured(1).toLongLong());
+}
+
+// The bytes of the files in the entry `name` of the open folder `parent` (a folder's own files, or
+// a file's size); nullopt where it cannot be looked into.
+std::optional<qint64> SizeOf(int parent, const QByteArray& name, const struct stat& st)
+{
+    if (!S_ISDIR(st.st_mode))
+        return st.st_size;
+    const int fd = ::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    DIR* dir = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (!dir) {
+        if (fd >= 0)
+            ::close(fd);
+        return std::nullopt;
+    }
+    qint64 total = 0;
+    while (const dirent* e = ::readdir(dir)) {
+        struct stat in {};
+        if (::fstatat(fd, e->d_name, &in, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(in.st_mode))
+            total += in.st_size;
+    }
+    ::closedir(dir);
+    return total;
+}
+
+QString OwnerName(uid_t uid)
+{
+    const struct passwd* pw = ::getpwuid(uid);
+    return pw ? QString::fromLocal8Bit(pw->pw_name) : QStringLiteral("user %1").arg(uid);
 }
 
 // Removes the files of the open folder `fd` (which stays open); links in it lose only themselves.
@@ -92,7 +120,7 @@ QString ScratchFolderTemplate()
     return QDir(QDir::tempPath()).filePath(QStringLiteral("tlUtilityPanel") + ScratchTag() + QStringLiteral("-XXXXXX"));
 }
 
-int RemoveScratchLeftovers(const QString& folder)
+int RemoveScratchLeftovers(const QString& folder, std::vector<KeptLeftover>* kept)
 {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
@@ -104,19 +132,31 @@ int RemoveScratchLeftovers(const QString& folder)
     }
     QList<QByteArray> folders;
     QList<QByteArray> files;
+    QList<QByteArray> others;
     while (const dirent* e = ::readdir(dir)) {
         struct stat st {};
-        if (::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !IsLeftover(QFile::decodeName(e->d_name), st))
+        if (::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !IsEndedRun(QFile::decodeName(e->d_name)))
             continue;
-        (S_ISDIR(st.st_mode) ? folders : files) << QByteArray(e->d_name);
+        // Another user's link takes no room; their folders and files may hold a whole copy.
+        if (st.st_uid != ::getuid() && !S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode))
+            continue;
+        (st.st_uid != ::getuid() ? others : S_ISDIR(st.st_mode) ? folders : files) << QByteArray(e->d_name);
     }
     int removed = 0;
     for (const QByteArray& name : std::as_const(files))
         removed += ::unlinkat(fd, name.constData(), 0) == 0 ? 1 : 0;
-    for (const QByteArray& name : std::as_const(folders)) {
+    for (const QByteArray& name : std::as_const(folders))
         EmptyAndRemoveFolder(fd, name);
+    if (kept)
+        kept->clear();
+    for (const QByteArray& name : folders + files + others) {
         struct stat st {};
-        removed += ::fstatat(fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ? 1 : 0;
+        if (::fstatat(fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            removed += folders.contains(name) ? 1 : 0;
+            continue;
+        }
+        if (kept)
+            kept->push_back(KeptLeftover{QDir(folder).filePath(QFile::decodeName(name)), OwnerName(st.st_uid), SizeOf(fd, name, st)});
     }
     ::closedir(dir);
     return removed;
@@ -143,10 +183,19 @@ WorkFolder::WorkFolder(const QString& parent)
     path_ = QFile::decodeName(name);
     device_ = st.st_dev;
     inode_ = st.st_ino;
+    // Where the system offers no path through a descriptor, the folder's name is all there is.
+    const QString through = QStringLiteral("/proc/self/fd/%1").arg(fd_);
+    struct stat there {};
+    through_ = ::stat(QFile::encodeName(through).constData(), &there) == 0 && there.st_dev == device_
+            && there.st_ino == inode_
+        ? through
+        : path_;
 }
 
 WorkFolder::~WorkFolder()
 {
+    for (const int fd : held_)
+        ::close(fd);
     if (fd_ < 0)
         return;
     EmptyFolder(fd_);
@@ -161,7 +210,12 @@ QString WorkFolder::FilePath(const QString& name) const
     return QDir(path_).filePath(name);
 }
 
-bool WorkFolder::MakeFile(const QString& name, QString* why) const
+QString WorkFolder::Reach(const QString& name) const
+{
+    return through_ + QLatin1Char('/') + name;
+}
+
+bool WorkFolder::MakeFile(const QString& name, QString* why, FileNode* made)
 {
     const int fd = ::openat(fd_, QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                             S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH);
@@ -169,8 +223,26 @@ bool WorkFolder::MakeFile(const QString& name, QString* why) const
         *why = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(FilePath(name)), process::SystemReason());
         return false;
     }
-    ::close(fd);
+    struct stat st {};
+    if (made && ::fstat(fd, &st) == 0)
+        *made = FileNode{st.st_dev, st.st_ino};
+    held_.push_back(fd);
     return true;
+}
+
+std::optional<FileNode> WorkFolder::Pin(const QString& name)
+{
+    if (fd_ < 0)
+        return std::nullopt;
+    const int fd = ::openat(fd_, QFile::encodeName(name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0)
+            ::close(fd);
+        return std::nullopt;
+    }
+    held_.push_back(fd);
+    return FileNode{st.st_dev, st.st_ino};
 }
 
 bool WorkFolder::InPlace() const

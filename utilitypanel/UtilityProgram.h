@@ -22,6 +22,8 @@ struct UtilityProgram {
     // Held exclusively while compaction, backup or restore works, so no clock opens the database
     // meanwhile; released when the work is over.
     DatabaseLocks DbLock;
+    // The lock was lost during the work and taken again (LockStillHeld): never a silent go-ahead.
+    bool LockTakenAgain = false;
     // Starts a program detached from this one; false when it could not be started.
     std::function<bool(const QString& program)> StartDetached;
 };

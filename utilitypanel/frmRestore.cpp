@@ -269,5 +269,7 @@ void frmRestore::RestoreFiles()
     QString text = QStringLiteral("The database has been restored from ") + QDir::toNativeSeparators(listedArchive_);
     if (!outcome.KeptAs.isEmpty())
         text += CrLf + CrLf + QStringLiteral("The database it replaced is kept as") + CrLf + QDir::toNativeSeparators(outcome.KeptAs);
+    if (p_.LockTakenAgain)
+        text += CrLf + CrLf + LockTakenAgainText(p_.DbFilePath);
     dialogs::MsgBox(text, dialogs::Information | dialogs::OkOnly, QStringLiteral("Finished"));
 }

@@ -291,6 +291,6 @@ void frmTcUtility::CompactDb()
     }
     dialogs::MsgBox(QStringLiteral("tl.mdb has been compacted ") + CrLf + CrLf + QStringLiteral("Old Size = ")
                         + QString::number(r.OldSize) + QStringLiteral(", New Size = ") + QString::number(r.NewSize)
-                        + CrLf + CrLf,
+                        + CrLf + CrLf + (p_.LockTakenAgain ? LockTakenAgainText(p_.DbFilePath) : QString()),
                     dialogs::Information | dialogs::OkOnly, QStringLiteral("Finished"));
 }

@@ -1,6 +1,9 @@
 #include "platform/process/DiskWrites.h"
 
+#include <QFile>
+
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
@@ -35,6 +38,21 @@ bool SyncFolder(const char* folder)
     const bool ok = ::fsync(fd) == 0;
     ::close(fd);
     return ok;
+}
+
+bool FlushFolder(const QString& folder)
+{
+    return SyncFolder(QFile::encodeName(folder).constData());
+}
+
+bool SyncFile(int fd)
+{
+    return ::fsync(fd) == 0;
+}
+
+bool Rename(const QString& from, const QString& to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
 }

@@ -24,5 +24,18 @@ int WriteAll(int fd, const char* data, std::size_t size, const WriteCall& write 
 
 // Flushes a folder's entries to the disk, so a name just given by a rename survives a power cut.
 bool SyncFolder(const char* folder);
+bool FlushFolder(const QString& folder);
+// Puts the file open as `fd` on the disk.
+bool SyncFile(int fd);
+bool Rename(const QString& from, const QString& to);
+
+// The disk calls of a file replacement: the new file put on the disk, given its name, the folder's
+// entries put on the disk. Gathered so a test can fail one of them, or do something in between,
+// where no real disk would; each leaves errno set when it fails.
+struct DiskSteps {
+    std::function<bool(int fd)> Sync = SyncFile;
+    std::function<bool(const QString& from, const QString& to)> Rename = process::Rename;
+    std::function<bool(const QString& folder)> Flush = FlushFolder;
+};
 
 }

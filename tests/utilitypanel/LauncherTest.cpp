@@ -15,6 +15,8 @@
 #include <QProcess>
 #include <QPushButton>
 
+#include <cerrno>
+
 namespace {
 
 using registry::Store;
@@ -213,6 +215,41 @@ TEST_F(LauncherTest, ALargerDatabaseInTheInstallFolderNeverReplacesTheLiveOne)
     UpdateCopy(install, local, [](const QString&) {}, DatabaseFiles(live));
     EXPECT_EQ(Read(live), QByteArray("hours already paid"));
     EXPECT_FALSE(QFile::exists(local + QStringLiteral("tl.ldb")));
+}
+
+// A copy that cannot be put on the disk never takes the program file's name: the current version
+// stays, and no work file is left beside it.
+TEST_F(LauncherTest, AnUpdateCopyThatCannotReachTheDiskKeepsTheCurrentVersion)
+{
+    Write(install + QStringLiteral("Tempolark"), "new program", t0.addDays(1));
+    Write(local + QStringLiteral("Tempolark"), "old program", t0);
+    process::DiskSteps steps;
+    steps.Sync = [](int) {
+        errno = EIO;
+        return false;
+    };
+    const CopyReport r = UpdateCopy(install, local, [](const QString&) {}, {}, steps);
+    EXPECT_EQ(r.Failed, 1);
+    EXPECT_EQ(r.Copied, 0);
+    EXPECT_EQ(Read(local + QStringLiteral("Tempolark")), QByteArray("old program"));
+    EXPECT_EQ(QDir(local).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{QStringLiteral("Tempolark")});
+}
+
+// The name is looked at again once the copy is whole: one that has come to lead to the live
+// database meanwhile is left as it is.
+TEST_F(LauncherTest, AnUpdateTargetThatComesToLeadToTheDatabaseIsLeftAlone)
+{
+    const QString live = folder.Path() + QStringLiteral("tl.mdb");
+    Write(live, "hours already paid", t0);
+    const QString target = local + QStringLiteral("tlx.mdb");
+    Write(install + QStringLiteral("tlx.mdb"), "a base database", t0.addDays(1));
+    process::DiskSteps steps;
+    steps.Sync = [&](int fd) { return QFile::link(live, target) && process::SyncFile(fd); };
+    const CopyReport r = UpdateCopy(install, local, [](const QString&) {}, DatabaseFiles(live), steps);
+    EXPECT_EQ(r.Failed, 1);
+    EXPECT_EQ(Read(live), QByteArray("hours already paid"));
+    EXPECT_EQ(QFileInfo(target).symLinkTarget(), live);
+    EXPECT_EQ(QDir(local).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{QStringLiteral("tlx.mdb")});
 }
 
 TEST_F(LauncherTest, NewFileAndUpdateAreAnnounced)

@@ -12,6 +12,13 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <cstdio>
+#include <optional>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 // The process id of a process that has ended.
@@ -115,6 +122,43 @@ TEST_F(ScratchFilesTest, ThePanelsStartRemovesWhatAKilledRestoreLeftBesideTheDat
     EXPECT_TRUE(Main(p, panel));
     EXPECT_FALSE(QFileInfo::exists(leftover));
     EXPECT_EQ(Read(p.DbFilePath), live);
+}
+
+// Another member's killed run left its private work folder, with a whole copy, beside the database:
+// this user's panel cannot remove it, and says once, at its start, where it is and how big.
+TEST_F(ScratchFilesTest, AnotherUsersLeftoverBesideTheDatabaseIsNamedOnceWithItsSize)
+{
+    const struct passwd* nobody = ::geteuid() == 0 ? ::getpwnam("nobody") : nullptr;
+    if (!nobody) {
+        std::printf("skipped: only root can leave a work folder of another user here\n");
+        GTEST_SKIP() << "only root can leave a work folder of another user here";
+    }
+    const QString install = folder.Path() + QStringLiteral("net/");
+    QDir().mkpath(install);
+    Write(install + QStringLiteral("help.html"), "page");
+    Write(folder.FilePath(QStringLiteral("InstFldr.txt")), (install + QStringLiteral("\r\n")).toLocal8Bit());
+    const QString theirs = folder.FilePath(QStringLiteral("tlWork") + Tag(ended, Machine()) + QStringLiteral("-Ab12Cd"));
+    MakeFolder(theirs, QByteArray(3000, 'x'));
+    for (const QString& path : {theirs + QStringLiteral("/tl.mdb"), theirs}) {
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), nobody->pw_uid, static_cast<gid_t>(-1)), 0);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(theirs).constData(), 0700), 0);
+
+    std::vector<KeptLeftover> kept;
+    EXPECT_EQ(RemoveScratchLeftovers(folder.Path(), &kept), 0);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].Path, theirs);
+    EXPECT_EQ(kept[0].Owner, QStringLiteral("nobody"));
+    EXPECT_EQ(kept[0].Size, std::optional<qint64>(3000));
+
+    frmTcUtility panel(p);
+    DialogScript script;
+    script.ExpectMsgBox(UtilityPanelTitle, dialogs::Ok)
+        .TextContains(QDir::toNativeSeparators(theirs) + QStringLiteral(" (nobody, 3000 bytes)"))
+        .Style(dialogs::Information | dialogs::OkOnly);
+    EXPECT_TRUE(Main(p, panel));
+    EXPECT_EQ(script.Pending(), 0);
+    EXPECT_EQ(Read(theirs + QStringLiteral("/tl.mdb")), QByteArray(3000, 'x'));
 }
 
 } // namespace

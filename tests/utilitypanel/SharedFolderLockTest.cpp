@@ -2,7 +2,9 @@
 
 #include "platform/lockfile/DbLockFile.h"
 #include "support/DialogScript.h"
+#include "shared/FileIdentity.h"
 #include "support/SecondUser.h"
+#include "utilitypanel/BackupRestore.h"
 #include "utilitypanel/DbMaintenance.h"
 #include "utilitypanel/frmTcUtility.h"
 
@@ -12,6 +14,12 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
+
+#include <cstdio>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // The panel of a user who reaches a shared database through a link in a folder they may not write:
 // the lock beside the link cannot be made there, and only the lock beside the file itself keeps the
@@ -125,6 +133,109 @@ TEST_F(SharedFolderLockTest, ThroughALinkInAFolderThePanelCannotWriteTheLockBesi
         return;
     }
     RunThisTestAsSecondUser(kLinkVariable, LayOut(true));
+}
+
+// The lock beside the file itself is removed while a compaction of the second user works; a clock
+// started through the link takes a new one, punches and ends. The panel takes its lock again, and
+// the punch stays in the database: the copy made before it is thrown away.
+TEST_F(SharedFolderLockTest, ThroughALinkAPunchMadeWhileTheLockWasReplacedKeepsTheCompactionFromSwapping)
+{
+    if (IsSecondUserRun(kLinkVariable)) {
+        AsSecondUser();
+        const QString real = QFileInfo(p.DbFilePath).canonicalFilePath();
+        const QString punched = QStringLiteral("SELECT count(*) FROM TimeClock WHERE TimeIn = '2026-03-04 08:00:00'");
+        DialogScript script;
+        ASSERT_TRUE(OkTo(p, QStringLiteral("Compacted")));
+        const CompactResult r = CompactDatabase(p.DbFilePath, QFileInfo(real).dir().filePath(QStringLiteral("tlDbOld.mdb")), [&] {
+            EXPECT_TRUE(QFile::remove(DbLockFile::PathFor(real)));
+            {
+                DbLockFile clock;
+                EXPECT_TRUE(clock.Acquire(FileItself(p.DbFilePath), DbLockFile::Mode::Shared));
+                EXPECT_TRUE(RunSqlOnFile(p.DbFilePath,
+                                         QStringLiteral("INSERT INTO TimeClock (EmployeeId, SessionType, TimeIn, TimeOut, Hours, Posted) "
+                                                        "VALUES (1, 'HoursWorked', '2026-03-04 08:00:00', NULL, 0, 0)")));
+            }
+            return LockStillHeld(p, QStringLiteral("Compacted"));
+        });
+        EXPECT_FALSE(r.Compacted);
+        EXPECT_TRUE(r.Why.contains(QStringLiteral("has changed since the copy was made"))) << r.Why.toStdString();
+        EXPECT_EQ(Count(real, punched), 1);
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(real).dir().filePath(QStringLiteral("tlDbOld.mdb"))));
+        p.DbLock.Release();
+        return;
+    }
+    const QString link = LayOut(true);
+    // The second user's own group, so a compaction of theirs could give the copy the database's group.
+    if (const struct group* g = ::geteuid() == 0 ? ::getgrnam("nogroup") : nullptr) {
+        ASSERT_EQ(::chown(QFile::encodeName(Real()).constData(), static_cast<uid_t>(-1), g->gr_gid), 0);
+    }
+    RunThisTestAsSecondUser(kLinkVariable, link);
+}
+
+// The work folder is reached through its descriptor, never by the name it had: moved where this
+// user can no longer reach it by any name, the compaction still writes, checks and swaps in its copy.
+TEST_F(SharedFolderLockTest, AWorkFolderThatNoNameReachesAnyMoreStillServesTheCompaction)
+{
+    if (IsSecondUserRun(kLinkVariable)) {
+        AsSecondUser();
+        const QString real = QFileInfo(p.DbFilePath).canonicalFilePath();
+        const QString rows = Contents(real);
+        const QString hidden = QFileInfo(real).dir().filePath(QStringLiteral("hidden"));
+        SwapSteps steps;
+        steps.WorkFolderMade = [&](const QString& work) {
+            ASSERT_TRUE(QDir().mkdir(hidden));
+            ASSERT_EQ(::rename(QFile::encodeName(work).constData(), QFile::encodeName(hidden + QStringLiteral("/work")).constData()), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(hidden).constData(), 0), 0);
+        };
+        const CompactResult r = CompactDatabase(p.DbFilePath, QFileInfo(real).dir().filePath(QStringLiteral("tlDbOld.mdb")), {}, steps);
+        ::chmod(QFile::encodeName(hidden).constData(), 0700);
+        ASSERT_TRUE(r.Compacted) << r.Why.toStdString();
+        EXPECT_EQ(Contents(real), rows);
+        EXPECT_EQ(QDir(hidden + QStringLiteral("/work")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        return;
+    }
+    const QString link = LayOut(true);
+    if (const struct group* g = ::geteuid() == 0 ? ::getgrnam("nogroup") : nullptr) {
+        ASSERT_EQ(::chown(QFile::encodeName(Real()).constData(), static_cast<uid_t>(-1), g->gr_gid), 0);
+    }
+    RunThisTestAsSecondUser(kLinkVariable, link);
+}
+
+// A member who is not in the database's group cannot give a new file that group: the other members
+// would lose the database, so neither a compaction nor a restore replaces it, and the box names the
+// group.
+TEST_F(SharedFolderLockTest, ADatabaseOfAGroupTheUserIsNotInIsNeverReplacedAndTheGroupIsNamed)
+{
+    if (IsSecondUserRun(kLinkVariable)) {
+        AsSecondUser();
+        const QString real = QFileInfo(p.DbFilePath).canonicalFilePath();
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(real).constData(), &st), 0);
+        const struct group* g = ::getgrgid(st.st_gid);
+        ASSERT_NE(g, nullptr);
+        const QString group = QString::fromLocal8Bit(g->gr_name);
+        const QByteArray before = Read(real);
+        const QString archive = QFileInfo(real).dir().filePath(QStringLiteral("tl.zip"));
+        ASSERT_TRUE(BackupDatabase(p.DbFilePath, archive).Succeeded());
+        const CompactResult c = CompactDatabase(p.DbFilePath, QFileInfo(real).dir().filePath(QStringLiteral("tlDbOld.mdb")));
+        EXPECT_FALSE(c.Compacted);
+        EXPECT_TRUE(c.Why.contains(QStringLiteral("the group ") + group)) << c.Why.toStdString();
+        const RestoreOutcome r = RestoreDatabase(archive, QStringLiteral("tl.mdb"), p.DbFilePath, {}, {}, QDateTime::currentDateTime());
+        EXPECT_FALSE(r.Restored);
+        EXPECT_TRUE(r.Why.contains(QStringLiteral("the group ") + group)) << r.Why.toStdString();
+        EXPECT_EQ(Read(real), before);
+        EXPECT_EQ(QDir(QFileInfo(real).absolutePath()).entryList({QStringLiteral("tl*.mdb")}, QDir::AllEntries | QDir::System),
+                  QStringList{QStringLiteral("tl.mdb")});
+        return;
+    }
+    if (::geteuid() != 0) {
+        std::printf("skipped: only a second user can be outside the group of a file this user makes\n");
+        GTEST_SKIP() << "only a second user can be outside the group of a file this user makes";
+    }
+    const QString link = LayOut(true);
+    // root's group, which the second user is not in.
+    ASSERT_EQ(::chown(QFile::encodeName(Real()).constData(), static_cast<uid_t>(-1), 0), 0);
+    RunThisTestAsSecondUser(kLinkVariable, link);
 }
 
 // Where no lock file can be made at all, nobody can tell whether a clock is about to start: the panel

@@ -1,0 +1,413 @@
+#include "SharedFolder.h"
+
+#include "platform/lockfile/DbLockFile.h"
+#include "support/DialogScript.h"
+#include "utilitypanel/BackupRestore.h"
+#include "utilitypanel/DbMaintenance.h"
+#include "utilitypanel/ScratchFiles.h"
+#include "utilitypanel/frmTcUtility.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+#include <cerrno>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// What a compaction or a restore makes sure of before its copy takes the database's place: the
+// database is the one it copied, the copy is the file the run wrote, and each disk step worked.
+namespace {
+
+const QDateTime Now(QDate(2026, 3, 4), QTime(5, 6, 7));
+const QString Punch = QStringLiteral(
+    "INSERT INTO TimeClock (EmployeeId, SessionType, TimeIn, TimeOut, Hours, Posted) "
+    "VALUES (1, 'HoursWorked', '2026-03-04 08:00:00', NULL, 0, 0)");
+const QString PunchCount = QStringLiteral("SELECT count(*) FROM TimeClock WHERE TimeIn = '2026-03-04 08:00:00'");
+
+class SwapGuardsTest : public SharedFolder {
+protected:
+    void SetUp() override
+    {
+        SharedFolder::SetUp();
+        if (HasFatalFailure())
+            return;
+        archive = folder.FilePath(QStringLiteral("tl.zip"));
+        ASSERT_TRUE(BackupDatabase(p.DbFilePath, archive).Succeeded());
+        ASSERT_TRUE(RunSqlOnFile(p.DbFilePath, QStringLiteral("DELETE FROM TimeClock WHERE EmployeeId > 2")));
+        current = Contents(p.DbFilePath);
+    }
+
+    QString Old() const { return Shared(QStringLiteral("tlDbOld.mdb")); }
+
+    CompactResult Compact(const std::function<bool()>& beforeSwap = {}, const SwapSteps& steps = {}) const
+    {
+        return CompactDatabase(p.DbFilePath, Old(), beforeSwap, steps);
+    }
+    RestoreOutcome Restore(const std::function<bool()>& beforeReplace = {}, const SwapSteps& steps = {}) const
+    {
+        return RestoreDatabase(archive, QStringLiteral("tl.mdb"), p.DbFilePath, {}, beforeReplace, Now, steps);
+    }
+
+    // Somebody removes tl.ldb, taking it for a stale one; a clock starts on a new lock file, punches
+    // and ends. Then the panel looks at its lock again, as it does before every swap.
+    bool LockTakenAwayAndAClockPunched()
+    {
+        EXPECT_TRUE(QFile::remove(DbLockFile::PathFor(p.DbFilePath)));
+        {
+            DbLockFile clock;
+            EXPECT_TRUE(clock.Acquire(p.DbFilePath, DbLockFile::Mode::Shared));
+            EXPECT_TRUE(RunSqlOnFile(p.DbFilePath, Punch));
+        }
+        return LockStillHeld(p, QStringLiteral("Compacted"));
+    }
+
+    // Only tl.mdb (and what a test names) is left in the folder: no work folder, no kept copy.
+    void ExpectOnlyInFolder(const QStringList& names) const
+    {
+        QStringList expected = names;
+        expected << QStringLiteral("tl.mdb");
+        expected.sort();
+        QStringList found = QDir(Shared(QString())).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        found.removeAll(QStringLiteral("tl.ldb"));
+        found.sort();
+        EXPECT_EQ(found, expected);
+    }
+
+    QString archive;
+    QString current;
+};
+
+TEST_F(SwapGuardsTest, ACompactionNeverSwapsOverPunchesMadeWhileItsLockWasAway)
+{
+    DialogScript script;
+    ASSERT_TRUE(OkTo(p, QStringLiteral("Compacted")));
+    const CompactResult r = Compact([&] { return LockTakenAwayAndAClockPunched(); });
+    EXPECT_FALSE(r.Compacted);
+    EXPECT_TRUE(r.Why.contains(QStringLiteral("has changed since the copy was made"))) << r.Why.toStdString();
+    EXPECT_EQ(Count(p.DbFilePath, PunchCount), 1);
+    EXPECT_EQ(QDir(Shared(QString())).entryList({QStringLiteral("tlDb*")}, QDir::AllEntries | QDir::System), QStringList());
+    p.DbLock.Release();
+}
+
+TEST_F(SwapGuardsTest, ARestoreNeverReplacesADatabaseThatChangedWhileItsLockWasAway)
+{
+    DialogScript script;
+    ASSERT_TRUE(OkTo(p, QStringLiteral("Restored")));
+    const QByteArray beforePunch = Read(p.DbFilePath);
+    const RestoreOutcome r = Restore([&] { return LockTakenAwayAndAClockPunched(); });
+    EXPECT_FALSE(r.Restored);
+    EXPECT_TRUE(r.Why.contains(QStringLiteral("has changed since the copy was made"))) << r.Why.toStdString();
+    EXPECT_NE(Read(p.DbFilePath), beforePunch);
+    EXPECT_EQ(Count(p.DbFilePath, PunchCount), 1);
+    EXPECT_EQ(QDir(Shared(QString())).entryList({QStringLiteral("tl-*")}, QDir::AllEntries | QDir::System), QStringList());
+    p.DbLock.Release();
+}
+
+// A lock that had to be taken again is no silent go-ahead: where nothing changed the compaction goes
+// on, and its box says the lock was lost on the way.
+TEST_F(SwapGuardsTest, ALockTakenAgainOverAnUnchangedDatabaseIsToldInTheClosingBox)
+{
+    frmTcUtility panel(p);
+    DialogScript script;
+    ASSERT_TRUE(OkTo(p, QStringLiteral("Compacted")));
+    ASSERT_TRUE(QFile::remove(DbLockFile::PathFor(p.DbFilePath)));
+    script.ExpectMsgBox(QStringLiteral("Compact the Database?"), dialogs::Yes);
+    script.ExpectMsgBox(QStringLiteral("Finished"), dialogs::Ok)
+        .TextContains(QStringLiteral("tl.mdb has been compacted"))
+        .TextContains(QStringLiteral("had to be taken again"));
+    panel.cmdStarter_Click(1);
+    EXPECT_EQ(script.Pending(), 0);
+    EXPECT_EQ(Contents(p.DbFilePath), current);
+}
+
+TEST_F(SwapGuardsTest, AnUndisturbedCompactionSaysNothingOfTheLock)
+{
+    frmTcUtility panel(p);
+    DialogScript script;
+    script.ExpectMsgBox(QStringLiteral("Compact the Database?"), dialogs::Yes);
+    auto box = script.ExpectMsgBox(QStringLiteral("Finished"), dialogs::Ok).TextContains(QStringLiteral("tl.mdb has been compacted"));
+    panel.cmdStarter_Click(1);
+    EXPECT_EQ(script.Pending(), 0);
+    EXPECT_FALSE(box.Text().contains(QStringLiteral("taken again"))) << box.Text().toStdString();
+}
+
+// Whoever may write the database folder may rename the run's private work folder and put a link to
+// a folder of theirs in its place, with an empty file of theirs waiting under the work file's name.
+// The work goes on in the run's own folder, wherever it now is, and their file never becomes tl.mdb.
+class RedirectedWorkFolder : public SwapGuardsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RedirectedWorkFolder, NeverTakesTheCopyFromTheFolderTheLinkLeadsTo)
+{
+    const bool compaction = GetParam();
+    const QString theirs = Shared(QStringLiteral("theirs"));
+    const QString waiting = theirs + (compaction ? QStringLiteral("/tlDbNew.mdb") : QStringLiteral("/tlDbRestore.mdb"));
+    QString moved;
+    SwapSteps steps;
+    steps.WorkFolderMade = [&](const QString& work) {
+        moved = work + QStringLiteral("-moved");
+        ASSERT_EQ(::rename(QFile::encodeName(work).constData(), QFile::encodeName(moved).constData()), 0);
+        ASSERT_TRUE(QDir().mkdir(theirs));
+        Write(waiting, QByteArray());
+        ASSERT_TRUE(QFile::link(theirs, work));
+    };
+    bool done = false;
+    QString why;
+    if (compaction) {
+        const CompactResult r = Compact({}, steps);
+        done = r.Compacted;
+        why = r.Why;
+    } else {
+        const RestoreOutcome r = Restore({}, steps);
+        done = r.Restored;
+        why = r.Why;
+    }
+    ASSERT_TRUE(done) << why.toStdString();
+    EXPECT_EQ(QFileInfo(waiting).size(), 0);
+    EXPECT_EQ(QDir(theirs).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{QFileInfo(waiting).fileName()});
+    ExpectPlainFile(p.DbFilePath);
+    EXPECT_NE(FileNodeOf(p.DbFilePath), FileNodeOf(waiting));
+    EXPECT_EQ(QDir(moved).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, RedirectedWorkFolder, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Compaction" : "Restore"; });
+
+// The backup builds its archive in a work folder beside it; renamed and replaced by a link to a
+// folder where the archive's name is taken by a folder, it still builds the archive in its own.
+TEST_F(SwapGuardsTest, ABackupBuildsItsArchiveInItsOwnWorkFolderWhateverIsPutAtItsName)
+{
+    const QString shared = Shared(QStringLiteral("tl.zip"));
+    const QString theirs = Shared(QStringLiteral("theirs"));
+    RunHooks hooks;
+    hooks.StepStarted = [&](RunStep step) {
+        if (step != RunStep::Compression)
+            return;
+        const QStringList work = QDir(Shared(QString())).entryList({QStringLiteral("tlWork.tlscratch-*")}, QDir::Dirs | QDir::Hidden);
+        ASSERT_EQ(work.size(), 1);
+        const QString path = Shared(work.first());
+        ASSERT_TRUE(QDir().rename(path, path + QStringLiteral("-moved")));
+        ASSERT_TRUE(QDir().mkpath(theirs + QStringLiteral("/tl.zip")));
+        ASSERT_TRUE(QFile::link(theirs, path));
+    };
+    const zipfile::Result r = BackupDatabase(p.DbFilePath, shared, hooks);
+    ASSERT_TRUE(r.Succeeded()) << r.Text.toStdString();
+    ExpectPlainFile(shared);
+    EXPECT_TRUE(TestBackup(shared, QStringLiteral("tl.mdb")).Succeeded());
+    EXPECT_TRUE(QFileInfo(theirs + QStringLiteral("/tl.zip")).isDir());
+    EXPECT_EQ(QDir(theirs).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{QStringLiteral("tl.zip")});
+}
+
+// A file put in place of the work file after it was checked is not the run's own: it never goes in.
+TEST_F(SwapGuardsTest, AWorkFileSubstitutedAfterItsCheckNeverGoesIn)
+{
+    const QString other = DatabaseWithPunches(1, 1, QStringLiteral("other.mdb"));
+    const QByteArray before = Read(p.DbFilePath);
+    QString work;
+    SwapSteps steps;
+    steps.WorkFolderMade = [&](const QString& path) { work = path; };
+    const CompactResult r = Compact(
+        [&] {
+            const QString copy = work + QStringLiteral("/tlDbNew.mdb");
+            EXPECT_TRUE(QFile::remove(copy));
+            EXPECT_TRUE(QFile::copy(other, copy));
+            return true;
+        },
+        steps);
+    EXPECT_FALSE(r.Compacted);
+    EXPECT_TRUE(r.Why.contains(QStringLiteral("is not the file this run wrote"))) << r.Why.toStdString();
+    EXPECT_EQ(Read(p.DbFilePath), before);
+    ExpectOnlyInFolder({});
+}
+
+// A rename that leaves another file under the database's name does not count: the database is put
+// back as it was.
+TEST_F(SwapGuardsTest, ARenameThatPutsAnotherFileAtTheNameIsUndone)
+{
+    const QByteArray before = Read(p.DbFilePath);
+    const QString other = DatabaseWithPunches(1, 1, QStringLiteral("other.mdb"));
+    SwapSteps steps;
+    steps.Rename = [&](const QString& from, const QString& to) {
+        return PlainRename(from, to) && PlainRename(other, to);
+    };
+    const CompactResult r = Compact({}, steps);
+    EXPECT_FALSE(r.Compacted);
+    EXPECT_TRUE(r.Why.contains(QStringLiteral("does not lead to the file that was written"))) << r.Why.toStdString();
+    EXPECT_EQ(Read(p.DbFilePath), before);
+    EXPECT_FALSE(QFileInfo::exists(Old()));
+}
+
+// A restore where there was no database never replaces one that turns up under the name before its
+// own file takes it.
+TEST_F(SwapGuardsTest, ARestoreWhereNoDatabaseWasLeavesOneThatTurnsUpMeanwhile)
+{
+    ASSERT_TRUE(QFile::remove(p.DbFilePath));
+    const QString other = DatabaseWithPunches(1, 1, QStringLiteral("other.mdb"));
+    const QByteArray theirs = Read(other);
+    SwapSteps steps;
+    steps.Sync = [&](int fd) {
+        EXPECT_TRUE(QFile::copy(other, p.DbFilePath));
+        return SyncToDisk(fd);
+    };
+    const RestoreOutcome r = Restore({}, steps);
+    EXPECT_FALSE(r.Restored);
+    EXPECT_EQ(Read(p.DbFilePath), theirs);
+}
+
+struct FailedFlush {
+    const char* label;
+    // The step that fails, put into otherwise plain steps.
+    std::function<void(SwapSteps&)> fail;
+    const char* reason;
+};
+
+void PrintTo(const FailedFlush& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class FailedFlushes : public SwapGuardsTest, public ::testing::WithParamInterface<FailedFlush> {};
+
+// Whichever flush fails, the database stays (or is put back) under its own name as it was, and
+// nothing is left of the run's files.
+TEST_P(FailedFlushes, LeaveTheDatabaseAsItWasAndSayWhy)
+{
+    const QByteArray before = Read(p.DbFilePath);
+    SwapSteps steps;
+    GetParam().fail(steps);
+    const CompactResult r = Compact({}, steps);
+    EXPECT_FALSE(r.Compacted);
+    EXPECT_TRUE(r.Why.contains(QString::fromLatin1(GetParam().reason))) << r.Why.toStdString();
+    EXPECT_TRUE(r.Why.contains(QStringLiteral("Input/output error"))) << r.Why.toStdString();
+    EXPECT_EQ(Read(p.DbFilePath), before);
+    ExpectPlainFile(p.DbFilePath);
+    ExpectOnlyInFolder({});
+}
+
+bool FailWithIoError()
+{
+    errno = EIO;
+    return false;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, FailedFlushes,
+    ::testing::Values(
+        FailedFlush{"TheFolder", [](SwapSteps& s) { s.Flush = [](const QString&) { return FailWithIoError(); }; },
+                    "cannot be written to the disk"},
+        // Where no second name can be given, the previous file is copied; that copy must reach the
+        // disk too. The replacement's flush comes first and passes.
+        FailedFlush{"TheKeptCopy",
+                    [](SwapSteps& s) {
+                        s.Link = [](const QString&, const QString&) {
+                            errno = EXDEV;
+                            return false;
+                        };
+                        s.Sync = [calls = std::make_shared<int>(0)](int fd) {
+                            return ++*calls == 1 ? SyncToDisk(fd) : FailWithIoError();
+                        };
+                    },
+                    "cannot be kept as"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// Where no second name can be given, the previous file is kept as a whole copy of its own.
+TEST_F(SwapGuardsTest, WithoutSecondNamesThePreviousFileIsKeptAsAWholeCopy)
+{
+    const QByteArray before = Read(p.DbFilePath);
+    const struct stat rights = StatOf(p.DbFilePath);
+    SwapSteps steps;
+    steps.Link = [](const QString&, const QString&) {
+        errno = EXDEV;
+        return false;
+    };
+    const CompactResult r = Compact({}, steps);
+    ASSERT_TRUE(r.Compacted) << r.Why.toStdString();
+    EXPECT_EQ(Read(Old()), before);
+    ExpectPlainFile(Old());
+    EXPECT_EQ(StatOf(Old()).st_mode & 0777, rights.st_mode & 0777);
+    EXPECT_EQ(StatOf(Old()).st_gid, rights.st_gid);
+    EXPECT_EQ(Contents(p.DbFilePath), current);
+    ExpectOnlyInFolder({QStringLiteral("tlDbOld.mdb")});
+}
+
+// A folder planted where the previous file is kept stops every compaction; the box says whose it is,
+// so somebody knows whom to ask.
+TEST_F(SwapGuardsTest, AFolderInThePlaceOfTheKeptFileIsRefusedNamingItsOwner)
+{
+    ASSERT_TRUE(QDir().mkdir(Old()));
+    const struct passwd* nobody = ::geteuid() == 0 ? ::getpwnam("nobody") : nullptr;
+    if (nobody) {
+        ASSERT_EQ(::chown(QFile::encodeName(Old()).constData(), nobody->pw_uid, static_cast<gid_t>(-1)), 0);
+    }
+    const struct passwd* owner = ::getpwuid(StatOf(Old()).st_uid);
+    ASSERT_NE(owner, nullptr);
+    const QByteArray before = Read(p.DbFilePath);
+    const CompactResult r = Compact();
+    EXPECT_FALSE(r.Compacted);
+    EXPECT_TRUE(r.Why.contains(QStringLiteral("is in the way"))) << r.Why.toStdString();
+    EXPECT_TRUE(r.Why.contains(QStringLiteral("a folder that belongs to ") + QString::fromLocal8Bit(owner->pw_name)))
+        << r.Why.toStdString();
+    EXPECT_EQ(Read(p.DbFilePath), before);
+    EXPECT_TRUE(QFileInfo(Old()).isDir());
+}
+
+// The restore keeps the database it replaces under a dated name; a link left there, even one that
+// leads nowhere, is somebody's and stays: the next free name is taken.
+TEST_F(SwapGuardsTest, ADanglingLinkAtTheDatedKeepNameIsPassedOver)
+{
+    const QString dated = Shared(QStringLiteral("tl-20260304-050607.mdb"));
+    const QString nowhere = Shared(QStringLiteral("gone.mdb"));
+    ASSERT_TRUE(QFile::link(nowhere, dated));
+    const RestoreOutcome r = Restore();
+    ASSERT_TRUE(r.Restored) << r.Why.toStdString();
+    EXPECT_EQ(r.KeptAs, Shared(QStringLiteral("tl-20260304-050607-2.mdb")));
+    EXPECT_EQ(Contents(r.KeptAs), current);
+    EXPECT_EQ(QFileInfo(dated).symLinkTarget(), nowhere);
+    EXPECT_FALSE(QFileInfo::exists(nowhere));
+}
+
+struct OwnName {
+    const char* label;
+    const char* name; // the database file's own name
+    bool throughLink; // reached through tl.mdb, a link in another folder
+};
+
+void PrintTo(const OwnName& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class DatabasesNamedLikeLeftovers : public PanelTest, public ::testing::WithParamInterface<OwnName> {};
+
+// The sweep of what earlier compactions left goes by name; a database that bears one of those names
+// is never swept away, however it is reached.
+TEST_P(DatabasesNamedLikeLeftovers, AreNeverRemovedByTheLeftoverSweep)
+{
+    const QString data = folder.Path() + QStringLiteral("data/");
+    ASSERT_TRUE(QDir().mkpath(data));
+    const QString itself = data + QString::fromLatin1(GetParam().name);
+    ASSERT_TRUE(QFile::rename(DatabaseWithPunches(3, 5), itself));
+    p.DbFilePath = itself;
+    if (GetParam().throughLink) {
+        p.DbFilePath = folder.FilePath(QStringLiteral("tl.mdb"));
+        ASSERT_TRUE(QFile::link(itself, p.DbFilePath));
+    }
+    const QString rows = Contents(itself);
+    RemoveCompactionLeftovers(p.DbFilePath);
+    EXPECT_EQ(Contents(itself), rows);
+    CompactDatabase(p.DbFilePath, data + QStringLiteral("tlDbOld.mdb"));
+    ASSERT_TRUE(QFileInfo(itself).isFile());
+    EXPECT_EQ(Contents(itself), rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, DatabasesNamedLikeLeftovers,
+                         ::testing::Values(OwnName{"OldNameItself", "tlDbOld.mdb", false},
+                                           OwnName{"OldNameBehindALink", "tlDbOld.mdb", true},
+                                           OwnName{"NewNameItself", "tlDbNew.mdb", false},
+                                           OwnName{"NewNameBehindALink", "tlDbNew.mdb", true}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+} // namespace
