@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -212,6 +213,26 @@ TEST_F(ListPaneTest, TheCardCaptionKeepsTheBeginningOfALongName)
     if (shown != whole) {
         EXPECT_TRUE(shown.endsWith(QChar(0x2026)) && whole.startsWith(shown.chopped(1))) << shown.toStdString();
         EXPECT_EQ(bar->toolTip(), whole);
+    }
+}
+
+// The employee editor at the largest grid font: the name columns stand in view with their headings
+// whole, so a row's person is known before the table is scrolled.
+TEST_F(ListPaneTest, TheEmployeeEditorShowsTheNameHeadingsWhole)
+{
+    frmTimeClock& w = OpenAt(16);
+    Choose(w, w.mnuAdmin, w.mnuAdminEmployee);
+    QCoreApplication::processEvents();
+    const QTableView* view = w.grdTimeCard->View();
+    const QHeaderView* head = view->horizontalHeader();
+    ASSERT_FALSE(head->isHidden());
+    for (const char* name : {"FirstName", "MI", "LastName"}) {
+        const int c = w.Adodc1.ColumnIndex(QString::fromLatin1(name));
+        ASSERT_GE(c, 0) << name;
+        EXPECT_FALSE(head->isSectionHidden(c)) << name;
+        EXPECT_GE(head->sectionViewportPosition(c), 0) << name;
+        EXPECT_LE(head->sectionViewportPosition(c) + head->sectionSize(c), view->viewport()->width()) << name;
+        EXPECT_GE(head->sectionSize(c), head->fontMetrics().horizontalAdvance(QString::fromLatin1(name))) << name;
     }
 }
 
