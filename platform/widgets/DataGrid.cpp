@@ -220,6 +220,9 @@ DataGrid::DataGrid(QWidget* parent)
     caption_->hide();
     view_ = new QTableView(this);
     view_->setWordWrap(false);
+    // Sideways a column shows whole or not at all: a column scrolled half out shows the blank end of
+    // its left-aligned texts under a heading cut to its last letters, and the names look gone.
+    view_->setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -523,6 +526,25 @@ void DataGrid::SpreadColumns()
             width = view_->viewport()->width() - used;
         head->resizeSection(it.key(), width);
     }
+    // Scrolled to its end, a table wider than its view stands with its last column against the right
+    // edge. That column takes the width that makes the first column then in view start at the left
+    // edge, whole, as every other step of the scroll bar shows it.
+    const int shown = view_->viewport()->width();
+    const int over = head->length() - shown;
+    int lastShown = -1;
+    for (int visual = head->count() - 1; visual >= 0 && lastShown < 0; --visual) {
+        if (!head->isSectionHidden(head->logicalIndex(visual)))
+            lastShown = head->logicalIndex(visual);
+    }
+    if (shown <= 0 || over <= 0 || lastShown < 0)
+        return;
+    int start = head->length();
+    for (int visual = 0; visual < head->count(); ++visual) {
+        const int logical = head->logicalIndex(visual);
+        if (!head->isSectionHidden(logical) && head->sectionPosition(logical) >= over)
+            start = std::min(start, head->sectionPosition(logical));
+    }
+    head->resizeSection(lastShown, head->sectionSize(lastShown) + start - over);
 }
 
 QString DataGrid::ButtonText(int row, int column) const

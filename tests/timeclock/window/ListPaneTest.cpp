@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
@@ -217,10 +218,12 @@ TEST_F(ListPaneTest, TheCardCaptionKeepsTheBeginningOfALongName)
 }
 
 // The employee editor at the largest grid font: the name columns stand in view with their headings
-// whole, so a row's person is known before the table is scrolled.
+// whole, so a row's person is known before the table is scrolled; scrolled, no column is cut.
 TEST_F(ListPaneTest, TheEmployeeEditorShowsTheNameHeadingsWhole)
 {
     frmTimeClock& w = OpenAt(16);
+    if (w.screen()->availableGeometry().width() < 1024)
+        GTEST_SKIP() << "the smallest screen a business has is 1024 wide";
     Choose(w, w.mnuAdmin, w.mnuAdminEmployee);
     QCoreApplication::processEvents();
     const QTableView* view = w.grdTimeCard->View();
@@ -233,6 +236,15 @@ TEST_F(ListPaneTest, TheEmployeeEditorShowsTheNameHeadingsWhole)
         EXPECT_GE(head->sectionViewportPosition(c), 0) << name;
         EXPECT_LE(head->sectionViewportPosition(c) + head->sectionSize(c), view->viewport()->width()) << name;
         EXPECT_GE(head->sectionSize(c), head->fontMetrics().horizontalAdvance(QString::fromLatin1(name))) << name;
+    }
+    // Scrolled sideways step by step, the first column in view stands whole: never the blank end
+    // of a name column under the last letters of its heading.
+    QScrollBar* sideways = view->horizontalScrollBar();
+    for (int step = sideways->minimum(); step <= sideways->maximum(); ++step) {
+        sideways->setValue(step);
+        QCoreApplication::processEvents();
+        const int first = head->logicalIndexAt(0);
+        EXPECT_EQ(head->sectionViewportPosition(first), 0) << "step " << step;
     }
 }
 
