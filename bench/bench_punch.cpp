@@ -1,5 +1,6 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/DataControl.h"
+#include "platform/ado/JetSql.h"
 #include "timeclock/clock/EmployeeList.h"
 #include "timeclock/clock/EmployeeSelection.h"
 #include "timeclock/startup/Program.h"
@@ -52,6 +53,9 @@ public:
         // The floor runs on its own handle with the connection's settings.
         raw_ = OpenRaw(path_);
         sqlite3_busy_timeout(raw_, 60000);
+        // The lists' order needs the connection's collation.
+        if (!ado::RegisterJetFunctions(raw_))
+            Die("cannot register the functions on the floor's handle", raw_);
         Exec(raw_, "PRAGMA journal_mode=DELETE");
     }
     ~Database() { sqlite3_close_v2(raw_); }
@@ -414,7 +418,8 @@ void BM_EmployeeList(benchmark::State& state)
 {
     Database& db = List();
     sqlite3_stmt* st = Prepare(db.Raw(), "Select EmployeeId, LastName, FirstName, MI, EmpPwd From Employees Where Wage >= 0 "
-                                         "And typeof(Wage) In ('integer', 'real') Order By LastName, FirstName, EmployeeId");
+                                         "And typeof(Wage) In ('integer', 'real') "
+                                         "Order By LastName Collate LOCALE, FirstName Collate LOCALE, EmployeeId");
     size_t rows = 0;
     Paired(
         state,
@@ -436,7 +441,8 @@ void BM_PunchedInList(benchmark::State& state)
     sqlite3_stmt* st = Prepare(db.Raw(), "Select EmployeeId, LastName, FirstName, MI, EmpPwd, "
                                          "Exists (Select 1 From TimeClock Where TimeOut Is Null "
                                          "And TimeClock.EmployeeId = Employees.EmployeeId) From Employees Where Wage >= 0 "
-                                         "And typeof(Wage) In ('integer', 'real') Order By LastName, FirstName, EmployeeId");
+                                         "And typeof(Wage) In ('integer', 'real') "
+                                         "Order By LastName Collate LOCALE, FirstName Collate LOCALE, EmployeeId");
     size_t rows = 0;
     Paired(
         state,

@@ -3,6 +3,7 @@
 #include "platform/format/DateText.h"
 #include "platform/format/NumberText.h"
 
+#include <QCollator>
 #include <QRegularExpression>
 
 #include <sqlite3.h>
@@ -430,9 +431,36 @@ QString MaskQuoted(const QString& sql)
     return out;
 }
 
+namespace {
+
+// SQLite hands the texts over as UTF-16 in the machine's byte order, so they are compared where
+// they lie, without a copy per comparison.
+int LocaleCompare(void* collator, int lengthA, const void* a, int lengthB, const void* b)
+{
+    return static_cast<QCollator*>(collator)->compare(QStringView(static_cast<const char16_t*>(a), lengthA / 2),
+                                                      QStringView(static_cast<const char16_t*>(b), lengthB / 2));
+}
+
+void DeleteCollator(void* collator)
+{
+    delete static_cast<QCollator*>(collator);
+}
+
+} // namespace
+
 bool RegisterJetFunctions(sqlite3* db)
 {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    // A machine set to the C locale names no language; it orders by character codes, which puts
+    // every accented name after Z. Such a machine gets the common order of the Latin letters.
+    const QLocale language = QLocale().language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates) : QLocale();
+    auto* collator = new QCollator(language);
+    collator->setCaseSensitivity(Qt::CaseInsensitive);
+    // SQLite deletes the collator with the connection, but not when the registration fails.
+    if (sqlite3_create_collation_v2(db, "LOCALE", SQLITE_UTF16_ALIGNED, collator, LocaleCompare, DeleteCollator) != SQLITE_OK) {
+        delete collator;
+        return false;
+    }
     return sqlite3_create_function(db, "jet_isnull", 1, flags, nullptr, JetIsNull, nullptr, nullptr) == SQLITE_OK
         && sqlite3_create_function(db, "format", 1, flags, nullptr, JetFormat, nullptr, nullptr) == SQLITE_OK
         && sqlite3_create_function(db, "format", 2, flags, nullptr, JetFormat, nullptr, nullptr) == SQLITE_OK

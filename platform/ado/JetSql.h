@@ -54,6 +54,10 @@ QString MaskQuoted(const QString& sql);
 //                          "#,##0.00", ...)
 //   DatePart(interval, d)  'yyyy' 'q' 'm' 'y' 'd' 'w' 'ww' 'h' 'n' 's'; weeks start on Sunday and
 //                          week 1 holds January 1
+// and the collation LOCALE, which orders text as people of the machine's language read it: a letter
+// with an accent beside the plain letter ("Àlvarez" among the A's, not after Z), case ignored. Lists
+// of names are ordered with it ("Order By LastName Collate LOCALE"); the stored columns keep NOCASE,
+// so indexes and comparisons stay the same for every program that opens the file.
 bool RegisterJetFunctions(sqlite3* db);
 
 }

@@ -6,10 +6,10 @@
 #include <QApplication>
 #include <QCache>
 #include <QFontMetrics>
-#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -18,6 +18,7 @@
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -50,8 +51,9 @@ public:
         button.palette = ButtonPalette(option.palette);
         const QWidget* w = option.widget;
         QStyle* style = w ? w->style() : QApplication::style();
-        const QFont font = FittedFont(option, button, style);
-        button.fontMetrics = QFontMetrics(font);
+        const QFont& font = option.font;
+        button.text = ShownText(option, button, style);
+        button.fontMetrics = option.fontMetrics;
         const qreal ratio = painter->device()->devicePixelRatioF();
         // A list is repainted whole at every refill and scroll, with the same names on the same
         // faces: each button is drawn once and then copied.
@@ -124,8 +126,8 @@ public:
         return false;
     }
 
-    // The font the cell's button draws its text in, in a cell of the view.
-    QFont FontIn(const QTableView& view, const QModelIndex& index) const
+    // The text the cell's button shows, in a cell of the view.
+    QString TextIn(const QTableView& view, const QModelIndex& index) const
     {
         QStyleOptionViewItem option;
         option.initFrom(&view);
@@ -137,32 +139,34 @@ public:
         button.rect = option.rect.adjusted(1, 1, -1, -1);
         button.text = index.data(Qt::DisplayRole).toString();
         button.fontMetrics = option.fontMetrics;
-        return FittedFont(option, button, view.style());
+        return ShownText(option, button, view.style());
+    }
+
+    // A name the button cannot hold is shown by its beginning, which is how people look a name up,
+    // with the whole name in the tip.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option, const QModelIndex& index) override
+    {
+        if (event->type() != QEvent::ToolTip || !view)
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        const auto* table = qobject_cast<const QTableView*>(view);
+        const QString whole = index.data(Qt::DisplayRole).toString();
+        if (table && TextIn(*table, index) != whole) {
+            QToolTip::showText(event->globalPos(), whole, view->viewport(), option.rect);
+            return true;
+        }
+        QToolTip::hideText();
+        return false;
     }
 
 private:
-    // A name is shown whole: where the button is narrower than its text in the grid's font (a pane
-    // kept to its share of the window), the text is drawn in a smaller size of the same face.
-    QFont FittedFont(const QStyleOptionViewItem& option, const QStyleOptionButton& button, const QStyle* style) const
+    // The button's text in the grid's font where it fits, else its beginning and an ellipsis: a name
+    // drawn in a smaller size, or cut at both ends, is not read at a glance.
+    QString ShownText(const QStyleOptionViewItem& option, const QStyleOptionButton& button, const QStyle* style) const
     {
-        QFont font = option.font;
         const int room = style->subElementRect(QStyle::SE_PushButtonContents, &button, option.widget).width() - 4;
-        const int text = TextWidth(option, button.text);
-        if (room <= 0 || text <= room)
-            return font;
-        // The largest whole pixel size at which the text fits, measured, not estimated: the widths of
-        // a face do not shrink in step with its size. Smaller than 8 pixels a name is no longer read
-        // at a glance; it is cut there instead.
-        constexpr int Smallest = 8;
-        const int full = QFontInfo(option.font).pixelSize();
-        int size = std::clamp(full * room / text + 1, Smallest, full);
-        for (; size > Smallest; --size) {
-            font.setPixelSize(size);
-            if (QFontMetrics(font).horizontalAdvance(button.text) <= room)
-                return font;
-        }
-        font.setPixelSize(Smallest);
-        return font;
+        if (room <= 0 || TextWidth(option, button.text) <= room)
+            return button.text;
+        return option.fontMetrics.elidedText(button.text, Qt::ElideRight, room);
     }
 
     // The grid's text colour names the buttons too (the punched-in list is blue). The palette is
@@ -216,6 +220,9 @@ DataGrid::DataGrid(QWidget* parent)
     caption_->hide();
     view_ = new QTableView(this);
     view_->setWordWrap(false);
+    // Sideways a column shows whole or not at all: a column scrolled half out shows the blank end of
+    // its left-aligned texts under a heading cut to its last letters, and the names look gone.
+    view_->setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -225,6 +232,7 @@ DataGrid::DataGrid(QWidget* parent)
     caption_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     caption_->setMinimumWidth(1);
     view_->viewport()->installEventFilter(this);
+    caption_->installEventFilter(this);
     captionFont_ = headFont_ = oddFont_ = evenFont_ = font();
     SetSwitches(switches_);
 }
@@ -269,15 +277,21 @@ void DataGrid::Rebind()
     SetSwitches(switches_);
 }
 
-QString DataGrid::Caption() const
-{
-    return caption_->text();
-}
-
 void DataGrid::SetCaption(const QString& caption)
 {
-    caption_->setText(caption);
+    captionText_ = caption;
+    ShowCaptionText();
     ShowCaptionBar();
+}
+
+void DataGrid::ShowCaptionText()
+{
+    // A caption cut at both ends (a centred text wider than its bar) loses a long name's beginning.
+    const int room = caption_->contentsRect().width() - 2 * caption_->margin() - 2;
+    const QFontMetrics metrics(caption_->font());
+    const bool whole = room <= 0 || metrics.horizontalAdvance(captionText_) <= room;
+    caption_->setText(whole ? captionText_ : metrics.elidedText(captionText_, Qt::ElideRight, room));
+    caption_->setToolTip(whole ? QString() : captionText_);
 }
 
 void DataGrid::SetCaptionBarKept(bool kept)
@@ -288,7 +302,7 @@ void DataGrid::SetCaptionBarKept(bool kept)
 
 void DataGrid::ShowCaptionBar()
 {
-    caption_->setVisible(captionBarKept_ || !caption_->text().isEmpty());
+    caption_->setVisible(captionBarKept_ || !captionText_.isEmpty());
     // An empty bar stands one line of its font high, as a captioned one does, so the rows under it
     // stay where they were.
     caption_->setMinimumHeight(captionBarKept_ ? QFontMetrics(caption_->font()).height() + 2 * caption_->frameWidth() : 0);
@@ -512,14 +526,35 @@ void DataGrid::SpreadColumns()
             width = view_->viewport()->width() - used;
         head->resizeSection(it.key(), width);
     }
+    // Scrolled to its end, a table wider than its view stands with its last column against the right
+    // edge. That column takes the width that makes the first column then in view start at the left
+    // edge, whole, as every other step of the scroll bar shows it.
+    const int shown = view_->viewport()->width();
+    const int over = head->length() - shown;
+    int lastShown = -1;
+    for (int visual = head->count() - 1; visual >= 0 && lastShown < 0; --visual) {
+        if (!head->isSectionHidden(head->logicalIndex(visual)))
+            lastShown = head->logicalIndex(visual);
+    }
+    if (shown <= 0 || over <= 0 || lastShown < 0)
+        return;
+    int start = head->length();
+    for (int visual = 0; visual < head->count(); ++visual) {
+        const int logical = head->logicalIndex(visual);
+        if (!head->isSectionHidden(logical) && head->sectionPosition(logical) >= over)
+            start = std::min(start, head->sectionPosition(logical));
+    }
+    head->resizeSection(lastShown, head->sectionSize(lastShown) + start - over);
 }
 
-QFont DataGrid::ButtonFont(int row, int column) const
+QString DataGrid::ButtonText(int row, int column) const
 {
     const auto* delegate = dynamic_cast<const ButtonDelegate*>(view_->itemDelegateForColumn(column));
-    if (!delegate || !view_->model())
-        return view_->font();
-    return delegate->FontIn(*view_, view_->model()->index(row, column));
+    const QAbstractItemModel* model = view_->model();
+    if (!model)
+        return {};
+    const QModelIndex index = model->index(row, column);
+    return delegate ? delegate->TextIn(*view_, index) : index.data(Qt::DisplayRole).toString();
 }
 
 void DataGrid::FitIfWaiting()
@@ -607,6 +642,8 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event)
     // The columns need what they needed before; only the last one's share of the width changes.
     if (watched == view_->viewport() && event->type() == QEvent::Resize)
         ScheduleSpread();
+    if (watched == caption_ && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange))
+        ShowCaptionText();
     return QFrame::eventFilter(watched, event);
 }
 

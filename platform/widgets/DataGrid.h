@@ -51,7 +51,9 @@ public:
     bool IsDisplayCleared() const;
     void Rebind();
 
-    QString Caption() const;
+    // The whole caption; where the bar is narrower, it shows the caption's beginning and an
+    // ellipsis, the whole caption in its tip.
+    QString Caption() const { return captionText_; }
     void SetCaption(const QString& caption);
     // A kept caption bar shows, one line high, even while the caption is empty: a grid whose
     // caption comes and goes then never moves its rows up and down.
@@ -87,9 +89,9 @@ public:
     // raises ButtonClick.
     bool IsButtonColumn(int column) const { return buttons_.contains(column); }
     void SetButtonColumn(int column, bool on);
-    // The font a button cell draws its text in: the grid's, or a smaller size of it where the
-    // text is wider than the button, so the text shows whole.
-    QFont ButtonFont(int row, int column) const;
+    // The text a button cell shows, in the grid's font: the cell's text where the button holds
+    // it, else its beginning and an ellipsis, the whole text then being the cell's tip.
+    QString ButtonText(int row, int column) const;
 
     // Makes every shown column as wide as its heading and its widest cell, with room for the cell
     // editor's frame; with ExtendRightColumn the last shown column also takes the width left over.
@@ -142,7 +144,11 @@ private:
     // What the grid takes beside its columns: row markers, a vertical scroll bar, the frames.
     int Surround() const;
 
+    // Shows as much of the caption as the bar holds.
+    void ShowCaptionText();
+
     QLabel* caption_ = nullptr;
+    QString captionText_;
     bool captionBarKept_ = false;
     QTableView* view_ = nullptr;
     QAbstractItemModel* source_ = nullptr;

@@ -121,14 +121,44 @@ TEST(WidgetsOnePressTest, OnePressIsTakenPerDoubleClickInterval)
     EXPECT_EQ(ClicksAt(plain, {1000, 1150}), 2);
 }
 
+// A grid shown at the given width, its caption bar with it.
+QLabel* ShownCaptionBar(widgets::DataGrid& grid, int width)
+{
+    grid.resize(width, 200);
+    grid.show();
+    auto* bar = grid.findChild<QLabel*>(QStringLiteral("Caption"));
+    EXPECT_NE(bar, nullptr);
+    return bar;
+}
+
+// A caption wider than its bar shows its beginning and an ellipsis, the whole caption in the bar's
+// tip; with room again it shows whole. A centred text cut at both ends would lose a name's start.
+TEST(WidgetsDataGridTest, ACaptionTooLongForItsBarShowsItsBeginning)
+{
+    widgets::DataGrid grid;
+    QLabel* bar = ShownCaptionBar(grid, 160);
+    ASSERT_NE(bar, nullptr);
+    const QString name = QStringLiteral("Featherstonehaugh-Cholmondeley, Maximilian-Alexander Q");
+    grid.SetCaption(name);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.Caption(), name);
+    const QString shown = bar->text();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026)) && name.startsWith(shown.chopped(1))) << shown.toStdString();
+    EXPECT_LE(bar->fontMetrics().horizontalAdvance(shown), bar->contentsRect().width());
+    EXPECT_EQ(bar->toolTip(), name);
+
+    grid.resize(bar->fontMetrics().horizontalAdvance(name) + 60, 200);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->text(), name);
+    EXPECT_EQ(bar->toolTip(), QString());
+}
+
 // A grid whose caption comes and goes keeps its bar, one line of the caption font high, so its rows
 // stay where they are; any other grid shows a bar only for a caption.
 TEST(WidgetsDataGridTest, AKeptCaptionBarStaysWhileTheCaptionIsEmpty)
 {
     widgets::DataGrid grid;
-    grid.resize(300, 200);
-    grid.show();
-    auto* bar = grid.findChild<QLabel*>(QStringLiteral("Caption"));
+    QLabel* bar = ShownCaptionBar(grid, 300);
     ASSERT_NE(bar, nullptr);
     grid.SetCaption(QStringLiteral("Time Card"));
     QCoreApplication::processEvents();

@@ -12,7 +12,13 @@
 #include "timeclock/window/frmTimeClock.h"
 
 #include <QDateTime>
+#include <QAction>
+#include <QCoreApplication>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
 #include <QList>
 #include <QProgressBar>
 #include <QUrl>
@@ -101,6 +107,25 @@ inline int ListRowOf(frmTimeClock& w, qint64 EmployeeId)
             return row;
     }
     return -1;
+}
+
+// Opens a menu of the menu bar and clicks one of its entries, as a person does.
+inline void ChooseFromMenu(frmTimeClock& w, QMenu* menu, QAction* entry)
+{
+    QMenuBar* bar = w.menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    ASSERT_TRUE(menu->isVisible()) << menu->title().toStdString();
+    ASSERT_TRUE(entry->isVisible() && entry->isEnabled()) << entry->text().toStdString();
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+    QCoreApplication::processEvents();
+}
+
+// Clicks a button with the mouse, as a person does.
+inline void ClickButton(QPushButton* button)
+{
+    ASSERT_TRUE(button->isVisible() && button->isEnabled()) << button->objectName().toStdString();
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCoreApplication::processEvents();
 }
 
 // Closes the window, with its close box, as a run counts its first row on the progress bar; records

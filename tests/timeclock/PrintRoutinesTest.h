@@ -11,6 +11,8 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QProcess>
+#include <QRectF>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +32,43 @@ inline QString PdfText(const QString& pdf)
     if (!p.waitForFinished(60000) || p.exitCode() != 0)
         return QStringLiteral("<pdftotext failed: %1>").arg(QString::fromUtf8(p.readAllStandardError()));
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// A word of a PDF page with its box, as `pdftotext -bbox` gives it (points from the page's top left).
+struct PdfWord {
+    int Page = 0;
+    QRectF Box;
+    QString Text;
+};
+
+inline std::vector<PdfWord> PdfWords(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    std::vector<PdfWord> words;
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        ADD_FAILURE() << "pdftotext -bbox failed: " << p.readAllStandardError().toStdString();
+        return words;
+    }
+    const QString xml = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression tag(QStringLiteral(
+        R"re(<page\b|<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    int page = 0;
+    for (auto it = tag.globalMatch(xml); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(0).startsWith(QLatin1String("<page"))) {
+            ++page;
+            continue;
+        }
+        const QPointF from(m.captured(1).toDouble(), m.captured(2).toDouble());
+        const QPointF to(m.captured(3).toDouble(), m.captured(4).toDouble());
+        QString text = m.captured(5);
+        text.replace(QLatin1String("&amp;"), QLatin1String("&")).replace(QLatin1String("&lt;"), QLatin1String("<"))
+            .replace(QLatin1String("&gt;"), QLatin1String(">")).replace(QLatin1String("&quot;"), QLatin1String("\""))
+            .replace(QLatin1String("&#39;"), QLatin1String("'"));
+        words.push_back({page, QRectF(from, to), text});
+    }
+    return words;
 }
 
 // How much of a grabbed page is drawn on.

@@ -34,7 +34,7 @@ inline const QString PunchedInCaption = QStringLiteral("Working Emp");
 // as a number (an empty text) hides the employee like a Null one; without the type test SQLite
 // would rank any text above every number and list them.
 inline const QString ListedEmployees = QStringLiteral("From Employees Where Wage >= 0 And typeof(Wage) In ('integer', 'real') ");
-inline const QString ListOrder = QStringLiteral("Order By LastName, FirstName, EmployeeId");
+inline const QString ListOrder = QStringLiteral("Order By LastName Collate LOCALE, FirstName Collate LOCALE, EmployeeId");
 
 // "Last, First MI": last and first name trimmed, the middle initial exactly as stored, Null parts
 // taken as empty.

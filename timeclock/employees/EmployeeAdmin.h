@@ -21,7 +21,7 @@ inline const Currency MaxHrsPerDay = Currency::FromWhole(24);
 
 // The record source of the employee table.
 inline const QString EmployeeAdminSource = QStringLiteral(
-    "Select EmployeeId,FirstName,MI,LastName,Wage,Phone,SocSecNum,Birthdate,DateHired from Employees order by LastName");
+    "Select EmployeeId,FirstName,MI,LastName,Wage,Phone,SocSecNum,Birthdate,DateHired from Employees order by LastName Collate LOCALE");
 
 // The box indexes of txtEmpAdmin, and the password box after them.
 inline constexpr int BoxVacation = 0;

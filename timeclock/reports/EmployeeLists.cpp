@@ -24,8 +24,8 @@ struct ListLayout {
 
 const ListLayout& LayoutOf(EmployeeListKind kind)
 {
-    static const ListLayout phone{"RptPhoneList", "Order By LastName, FirstName, MI", "Employee Phone List", "Phone Number"};
-    static const ListLayout birthday{"RptBirthdayList", "Order By LastName, FirstName, MI", "Employee Birthday List", "BirthDate"};
+    static const ListLayout phone{"RptPhoneList", "Order By LastName Collate LOCALE, FirstName Collate LOCALE, MI Collate LOCALE", "Employee Phone List", "Phone Number"};
+    static const ListLayout birthday{"RptBirthdayList", "Order By LastName Collate LOCALE, FirstName Collate LOCALE, MI Collate LOCALE", "Employee Birthday List", "BirthDate"};
     return kind == EmployeeListKind::Phone ? phone : birthday;
 }
 
@@ -71,7 +71,10 @@ PrintOutcome RptEmployeeList(PrintContext& ctx, ado::Connection& VmAdoCn, Employ
                     {{0, QStringLiteral("Employee")}, {SecondColumn, QString::fromLatin1(layout.SecondHeading)}});
     const auto row = [&](ReportPage& out, int i) {
         const QVariantList& r = rs->Rows[i];
-        return out.Text(0, ReportName(r[3], r[1], r[2]), ListFont)
+        // A name ends a blank before the second column: one too long for that is shortened.
+        const QFont& font = ctx.ReportFont(ListFont);
+        const QString name = FitToWidth(ctx, ReportName(r[3], r[1], r[2]), font, SecondColumn - PrintedWidth(ctx, QStringLiteral(" "), font));
+        return out.Text(0, name, ListFont)
             && out.Text(SecondColumn, SecondValue(kind, r[4], r[5]), ListFont);
     };
     return PrintReportRows(ctx, page, static_cast<int>(rs->Rows.size()), progress, row);

@@ -221,11 +221,16 @@ bool PayPeriodReport::PpNextLine()
 
 bool PayPeriodReport::SummaryLine(const PayPeriodSummary& line)
 {
-    if (!Text(NameX, line.Name, 4))
+    const std::vector<PayPeriodColumn> columns = PayPeriodColumns(settings_.OvertimeMethod);
+    const auto figureOf = [&](const PayPeriodColumn& c) { return c.Text ? line.*c.Text : (line.*c.Hours).Fixed(2); };
+    // The name ends a blank before the line's first figure: one too long for that is shortened.
+    const QFont& font = ctx_.ReportFont(4);
+    const double room = columns.front().Right - PrintedWidth(ctx_, figureOf(columns.front()), font)
+        - PrintedWidth(ctx_, QStringLiteral(" "), font) - NameX;
+    if (!Text(NameX, FitToWidth(ctx_, line.Name, font, room), 4))
         return false;
-    for (const PayPeriodColumn& c : PayPeriodColumns(settings_.OvertimeMethod)) {
-        const QString figure = c.Text ? line.*c.Text : (line.*c.Hours).Fixed(2);
-        if (!RightText(c.Right, figure, 4))
+    for (const PayPeriodColumn& c : columns) {
+        if (!RightText(c.Right, figureOf(c), 4))
             return false;
     }
     return true;

@@ -325,6 +325,30 @@ bool PrHrz(PrintContext& ctx, int x, int Y, const QVariant& vWord, const QFont& 
     return ok;
 }
 
+double PrintedWidth(PrintContext& ctx, const QString& text, const QFont& nFont)
+{
+    SetPrinterFont(ctx, nFont);
+    return ctx.Printer.TextWidth(text);
+}
+
+QString FitToWidth(PrintContext& ctx, const QString& text, const QFont& nFont, double room)
+{
+    if (PrintedWidth(ctx, text, nFont) <= room)
+        return text;
+    static const QString ellipsis(QChar(0x2026));
+    // The longest beginning that fits with the ellipsis after it; widths grow with the length.
+    qsizetype fits = 0;
+    qsizetype tooLong = text.size();
+    while (tooLong - fits > 1) {
+        const qsizetype middle = (fits + tooLong) / 2;
+        if (ctx.Printer.TextWidth(text.left(middle).trimmed() + ellipsis) <= room)
+            fits = middle;
+        else
+            tooLong = middle;
+    }
+    return fits > 0 ? text.left(fits).trimmed() + ellipsis : QString();
+}
+
 void SetPrinterFont(PrintContext& ctx, const QFont& nFont)
 {
     trap::Guard guard(Module, QStringLiteral("SetPrinterFont"), {nFont.family()});

@@ -125,6 +125,13 @@ bool PHrz(PrintContext& ctx, int x, int Y, const QVariant& vWord, const QFont& n
 bool PrintCenter(PrintContext& ctx, int Y, const QVariant& vWord, const QFont& nFont);
 bool PrHrz(PrintContext& ctx, int x, int Y, const QVariant& vWord, const QFont& nFont);
 
+// The text as it fits in `room` twips on the printer in nFont: whole where it fits, else its
+// beginning and an ellipsis, so a long name never runs over the column beside it. Makes nFont the
+// printer's font.
+QString FitToWidth(PrintContext& ctx, const QString& text, const QFont& nFont, double room);
+// The width of the text on the printer in nFont, in twips; makes nFont the printer's font.
+double PrintedWidth(PrintContext& ctx, const QString& text, const QFont& nFont);
+
 // Makes nFont the printer's font unless it already is (same name, size, bold and italic), and the
 // screen page's font when "Print To Screen" is ticked.
 void SetPrinterFont(PrintContext& ctx, const QFont& nFont);

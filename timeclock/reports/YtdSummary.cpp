@@ -9,6 +9,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <optional>
 #include <numeric>
 
 namespace {
@@ -113,7 +114,7 @@ std::optional<YtdSummary> ReadYtdSummary(ado::Connection& VmAdoCn, int year, Ytd
 {
     trap::Guard guard(Module, QStringLiteral("ReadYtdSummary"), {year});
     const auto employees =
-        GuardedRead(VmAdoCn, QStringLiteral("Select EmployeeId, FirstName, MI, LastName From Employees Order By LastName, FirstName, MI"));
+        GuardedRead(VmAdoCn, QStringLiteral("Select EmployeeId, FirstName, MI, LastName From Employees Order By LastName Collate LOCALE, FirstName Collate LOCALE, MI Collate LOCALE"));
     if (!employees)
         return std::nullopt;
     const auto rows = ReadYearRows(VmAdoCn, year);
@@ -161,13 +162,27 @@ PrintOutcome PrintYtdSummary(PrintContext& ctx, const YtdSummary& summary, YtdRe
     ReportPage page(ctx, yearText + (final ? QStringLiteral(" Final TimeClock Summary") : QStringLiteral(" Time Clock Summary")),
                     now, std::move(headings));
 
+    // The names end before the widest figure of the first column on their lines, with a blank's
+    // room between: a name too long for that is shortened, never printed over a figure. Measured
+    // once the printer is chosen, in its fonts.
+    std::optional<double> nameRoom;
+    const auto roomForNames = [&] {
+        if (!nameRoom) {
+            const auto first = static_cast<std::size_t>(columns.front() - 1);
+            double widest = 0;
+            for (const YtdSummaryLine& l : summary.Lines)
+                widest = std::max(widest, PrintedWidth(ctx, Figure(l.Hours[first]), ctx.ReportFont(FigureFont)));
+            nameRoom = ColumnX(columns.front()) - widest - PrintedWidth(ctx, QStringLiteral(" "), ctx.ReportFont(NameFont));
+        }
+        return *nameRoom;
+    };
     const auto line = [&](ReportPage& out, int i) {
         const YtdSummaryLine& l = summary.Lines[static_cast<std::size_t>(i)];
         for (int k : columns) {
             if (!out.RightText(ColumnX(k), Figure(l.Hours[static_cast<std::size_t>(k - 1)]), FigureFont))
                 return false;
         }
-        return out.Text(0, l.Name, NameFont);
+        return out.Text(0, FitToWidth(ctx, l.Name, ctx.ReportFont(NameFont), roomForNames()), NameFont);
     };
     const auto totals = [&](ReportPage& out) {
         if (!out.NextLine())

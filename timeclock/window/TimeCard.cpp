@@ -119,11 +119,20 @@ void frmTimeClock::FitListPane()
     const int room = SSSplitter1->ColumnsWidth();
     if (room <= 0)
         return;
+    if (heldListWidth_ > 0) {
+        SSSplitter1->SetLeftWidth(std::min(heldListWidth_, std::max(1, room / 2)));
+        return;
+    }
     grdEmployees->FitIfWaiting();
     const int card = grdTimeCard->WidthToShow(WidestCardTexts(QFontMetrics(grdTimeCard->View()->font())));
     const int design = std::min(widgets::ToPixels(kListDesignWidth, this), room / 4);
     const int share = std::clamp(room - card, design, std::max(design, room / 2));
-    SSSplitter1->SetLeftWidth(std::min(std::max(grdEmployees->FittedWidth(), design), share));
+    const int width = std::min(std::max(grdEmployees->FittedWidth(), design), share);
+    SSSplitter1->SetLeftWidth(width);
+    // Fits run while the window opens take the sizes as they settle; the first one after it has
+    // opened, with the pane laid out, is the width the list keeps.
+    if (FormActivatedOnce && isVisible())
+        heldListWidth_ = width;
 }
 
 void frmTimeClock::resizeEvent(QResizeEvent* event)
@@ -150,7 +159,9 @@ void frmTimeClock::WidenToShowCard()
     grdEmployees->FitIfWaiting();
     const int listWant = std::min(std::max(grdEmployees->FittedWidth(), widgets::ToPixels(kListDesignWidth, this)),
                                   widgets::AvailableArea(*this).width() / 2);
-    const int listGrow = SSSplitter1->PaneControl(0) == grdEmployees ? std::max(0, listWant - SSSplitter1->LeftWidth()) : 0;
+    // A list whose width is held keeps it: what the window gains goes to the card.
+    const bool listGrows = SSSplitter1->PaneControl(0) == grdEmployees && heldListWidth_ == 0 && !SSSplitter1->LeftWidthChosen();
+    const int listGrow = listGrows ? std::max(0, listWant - SSSplitter1->LeftWidth()) : 0;
     const int cardGrow = grdTimeCard->WidthToShow(widest) - grdTimeCard->width() + listGrow;
 
     // A week line of hours in the hundreds, under the overtime method in force.

@@ -296,6 +296,9 @@ void frmTimeClock::Form_Activate()
     FitListPane();
     RestoreControlColors();
     FormActivatedOnce = true;
+    // The panes take the window's size once its layout has run; the list's width is fitted then,
+    // and held from there on.
+    QMetaObject::invokeMethod(this, [this] { FitListPane(); }, Qt::QueuedConnection);
 }
 
 void frmTimeClock::RestorePlacement()

@@ -179,8 +179,13 @@ public:
     void WidenToShowCard();
     // Gives the employee list the width of its widest name, within its share of the window: what
     // the card leaves when it shows every column, at most half, never less than the design's
-    // width while the window has room for it. A width the person set with the splitter stays.
+    // width while the window has room for it. Once the window has opened and settled that width
+    // is held: a list refilled, a panel, the query box, a report or another grid font leaves the
+    // list as wide as it was, so nothing moves under the pointer; only the person's drag of the
+    // splitter changes it (and a window too narrow for it, at most half of which it takes).
     void FitListPane();
+    // The list's width held since the window settled; 0 until then.
+    int HeldListWidth() const { return heldListWidth_; }
 
     void mnuSoundOn_Click();
     void mnuAdjRowHeightSmall_Click();
@@ -335,6 +340,7 @@ private:
     bool listFitPosted_ = false;
     // True while a clock button's action runs.
     bool clockButtonActing_ = false;
+    int heldListWidth_ = 0;
 
     Program& p_;
 };

@@ -5,6 +5,9 @@
 
 #include <QScrollBar>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 class EmployeeListsTest : public ReportDbTest {
@@ -228,6 +231,32 @@ TEST(ReportNameTest, TrimsNamesAndAddsThePointOnlyToAnInitial)
     EXPECT_EQ(ReportName(QStringLiteral(" Doe "), QStringLiteral(" Jane "), QStringLiteral(" R ")), QStringLiteral("Doe, Jane R."));
     EXPECT_EQ(ReportName(QStringLiteral("Doe"), QStringLiteral("Jane"), QStringLiteral("  ")), QStringLiteral("Doe, Jane"));
     EXPECT_EQ(ReportName(QVariant(), QVariant(), QVariant()), QStringLiteral(", "));
+}
+
+// A name longer than the room before the phone numbers ends an ellipsis short of them; the printed
+// lists take the reading order too.
+TEST_F(EmployeeListsTest, ALongNameEndsBeforeThePhoneNumber)
+{
+    Add(QStringLiteral("Wolfeschlegel-Steinhausenbergerdorff-Featherstonehaugh"), QStringLiteral("Maximilian-Alexander-Bartholomew"),
+        QStringLiteral("Q"), QStringLiteral("555-0199"), QStringLiteral("1990-07-04 00:00:00"));
+    Add(QStringLiteral("Àlvarez"), QStringLiteral("Rosa"), QVariant(), QStringLiteral("555-0100"), QStringLiteral("1990-07-05 00:00:00"));
+    Add(QStringLiteral("Baker"), QStringLiteral("Bo"), QVariant(), QStringLiteral("555-0101"), QStringLiteral("1990-07-06 00:00:00"));
+    ASSERT_EQ(Print(EmployeeListKind::Phone), PrintOutcome::Printed);
+    const QStringList names = PrintedNames();
+    ASSERT_EQ(names.size(), 3);
+    EXPECT_EQ(names[0], QStringLiteral("Àlvarez, Rosa"));
+    EXPECT_TRUE(names[2].endsWith(QChar(0x2026)) && names[2].startsWith(QStringLiteral("Wolfeschlegel"))) << names[2].toStdString();
+
+    const std::vector<PdfWord> words = PdfWords(pdf);
+    const auto phone = std::find_if(words.begin(), words.end(), [](const PdfWord& w) { return w.Text == QStringLiteral("555-0199"); });
+    ASSERT_NE(phone, words.end());
+    // The words of the number's own line, the name's among them, stand clear of it.
+    for (const PdfWord& word : words) {
+        const bool sameLine = word.Page == phone->Page && std::abs(word.Box.center().y() - phone->Box.center().y()) < phone->Box.height() / 2;
+        if (sameLine && word.Text != phone->Text) {
+            EXPECT_FALSE(word.Box.intersects(phone->Box)) << word.Text.toStdString();
+        }
+    }
 }
 
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -106,6 +107,32 @@ protected:
     FakeMetrics metrics;
     PrintContext ctx;
 };
+
+// The summary line of a long name under the method with the most columns: the name ends, with an
+// ellipsis, before the first figure of its line.
+TEST_F(PayPeriodDetailTest, ALongNameEndsBeforeTheFirstFigure)
+{
+    PayPeriodReport report(ctx, PayPeriodReport::Settings{QStringLiteral("Proof"), false, QString(), 1, {}, {}, {}});
+    PayPeriodSummary line;
+    line.Name = QStringLiteral("Wolfeschlegel-Steinhausenbergerdorff-Featherstonehaugh-Cholmondeley, Maximilian-Alexander Q.");
+    line.Holiday = Currency::FromDouble(188.88);
+    line.WagesText = QStringLiteral("$1,234.56");
+    ASSERT_TRUE(report.Begin() && report.SummaryLine(line));
+    ctx.Printer.EndDoc();
+    std::optional<print::Op> name;
+    double firstFigure = 1e9;
+    for (const print::Op& op : Texts(ctx.Printer)) {
+        if (op.font != ctx.ReportFont(4))
+            continue;
+        if (op.text.startsWith(QStringLiteral("Wolfeschlegel")))
+            name = op;
+        else
+            firstFigure = std::min(firstFigure, op.x);
+    }
+    ASSERT_TRUE(name.has_value());
+    EXPECT_TRUE(name->text.endsWith(QChar(0x2026))) << name->text.toStdString();
+    EXPECT_LT(name->x + ctx.Printer.TextWidth(name->font, name->text), firstFigure);
+}
 
 TEST_F(PayPeriodDetailTest, WeekOverNewYearStaysOneWeek)
 {

@@ -3,6 +3,11 @@
 #include "timeclock/reports/YtdSummary.h"
 #include "timeclock/reports/frmScrnPrint.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 class YtdSummaryTest : public ReportDbTest {
@@ -222,6 +227,44 @@ TEST_F(YtdSummaryTest, PurgeAfterAnotherClockChangedTheYearKeepingItsRowCountDel
         EXPECT_EQ(PurgeYtdYear(*p.VmAdoCn, 2024, *s), YtdPurgeOutcome::Changed);
         EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM TimeClock")), before);
         EXPECT_FALSE(p.VmAdoCn->InTransaction());
+    }
+}
+
+// Names too long for the room before January's figures, beside hours in the hundreds: every name
+// ends before the figures of its line, a long one shortened from its end, a short one whole.
+TEST_F(YtdSummaryTest, NoNameIsPrintedOverAFigure)
+{
+    const QString longest = QStringLiteral("Featherstonehaugh-Cholmondeley");
+    const qint64 fc = AddEmployee(longest, QStringLiteral("Maximilian-Alexander"), 15, QVariant(), QStringLiteral("Q"));
+    const qint64 ws = AddEmployee(QStringLiteral("Wolfeschlegel-Steinhausenbergerdorff"), QStringLiteral("Hubert"));
+    for (const qint64 id : {fc, ws, ann}) {
+        Row(id, QStringLiteral("2024-01-02 08:00:00"), QStringLiteral("2024-01-02 12:00:00"), 188);
+        Row(id, QStringLiteral("2024-04-02 08:00:00"), QStringLiteral("2024-04-02 12:00:00"), 8);
+    }
+    for (const YtdReportType type : {YtdReportType::MonthByMonth, YtdReportType::QtrByQtr}) {
+        SCOPED_TRACE(type == YtdReportType::MonthByMonth ? "month by month" : "quarter by quarter");
+        const auto s = ReadYtdSummary(*p.VmAdoCn, 2024, type);
+        ASSERT_TRUE(s.has_value());
+        ASSERT_EQ(Print(*s, type), PrintOutcome::Printed);
+
+        const std::vector<PdfWord> words = PdfWords(pdf);
+        static const QRegularExpression figure(QStringLiteral(R"(^\d+\.00$)"));
+        std::vector<PdfWord> figures;
+        std::copy_if(words.begin(), words.end(), std::back_inserter(figures), [](const PdfWord& w) { return figure.match(w.Text).hasMatch(); });
+        ASSERT_GE(figures.size(), 6U);
+        for (const PdfWord& word : words) {
+            if (figure.match(word.Text).hasMatch())
+                continue;
+            for (const PdfWord& f : figures)
+                EXPECT_FALSE(word.Page == f.Page && word.Box.intersects(f.Box))
+                    << word.Text.toStdString() << " over " << f.Text.toStdString();
+        }
+        // The long names show their beginning and an ellipsis; Archer's shows whole.
+        const QString text = PdfText(pdf);
+        EXPECT_TRUE(text.contains(QStringLiteral("Archer, Ann")));
+        const auto shortened = std::find_if(words.begin(), words.end(), [&](const PdfWord& w) { return w.Text.startsWith(QStringLiteral("Featherstone")); });
+        ASSERT_NE(shortened, words.end());
+        EXPECT_TRUE(text.contains(QChar(0x2026))) << text.toStdString();
     }
 }
 

@@ -161,26 +161,28 @@ const QString LongNames = QStringLiteral(
     "(13, 'Østergaard', 'Søren', 'P', 15), (14, 'Wolfeschlegel-Steinhausen', 'Maximilian', 'Q', 15),"
     "(15, 'Lee', 'Jo', NULL, 15);");
 
-// The names of the list that its buttons do not show whole in the list's font: drawn smaller to
-// fit their button, or cut where the column reaches past the list's edge.
+// The names of the list that its buttons do not show whole: shortened to fit their button, or cut
+// where the column reaches past the list's edge.
 QStringList CutNames(frmTimeClock& w)
 {
     QStringList cut;
     const QTableView& view = *w.grdEmployees->View();
     for (int row = 0; row < w.ListRs.RowCount(); ++row) {
-        if (w.grdEmployees->ButtonFont(row, ListColName) != view.font() || view.horizontalScrollBar()->maximum() > 0)
+        if (w.grdEmployees->ButtonText(row, ListColName) != w.ListRs.Value(row, ListColName) || view.horizontalScrollBar()->maximum() > 0)
             cut << w.ListRs.Value(row, ListColName);
     }
     return cut;
 }
 
-// The names too long for their button even in the smallest size a button draws.
+// The names shortened otherwise than by keeping their beginning and ending in an ellipsis.
 QStringList UnreadableNames(frmTimeClock& w)
 {
     QStringList unreadable;
     for (int row = 0; row < w.ListRs.RowCount(); ++row) {
-        if (QFontInfo(w.grdEmployees->ButtonFont(row, ListColName)).pixelSize() <= 8)
-            unreadable << w.ListRs.Value(row, ListColName);
+        const QString whole = w.ListRs.Value(row, ListColName);
+        const QString shown = w.grdEmployees->ButtonText(row, ListColName);
+        if (shown != whole && !(shown.endsWith(QChar(0x2026)) && whole.startsWith(shown.chopped(1))))
+            unreadable << whole;
     }
     return unreadable;
 }
@@ -245,8 +247,8 @@ protected:
 TEST_F(ListWidthTest, TheListOpensWideEnoughForTheWidestName)
 {
     frmTimeClock& w = OpenWith(LongNames);
-    // A screen too small for both gives the card its columns first; the names are then drawn
-    // smaller, still whole.
+    // A screen too small for both gives the card its columns first; the names then show their
+    // beginnings.
     EXPECT_TRUE(CutNames(w).isEmpty() || !CardHasRoomToSpare(w)) << CutNames(w).join(QStringLiteral("; ")).toStdString();
     EXPECT_EQ(UnreadableNames(w), QStringList());
     // Within its share: the card still shows every column.
@@ -286,14 +288,14 @@ TEST_F(ListWidthTest, AtTheLargestGridFontTheCardShowsEveryColumnAndNoNameIsCut)
     StoredGridFontsAt(16);
     frmTimeClock& w = OpenWith(LongNames);
     SelectJane(w);
-    // The card keeps its columns; the list has what is left, and a name too long for it is drawn
-    // smaller rather than cut.
+    // The card keeps its columns; the list has what is left, and a name too long for it shows its
+    // beginning and an ellipsis.
     const int least = std::min(widgets::ToPixels(2820, &w), w.SSSplitter1->ColumnsWidth() / 4);
     // A screen too small for the card at this font leaves the list no more than its least width.
     EXPECT_TRUE(CardShowsEveryColumn(w) || (w.frameGeometry().width() == Available(w).width() && ListWidth(w) == least))
         << "list " << ListWidth(w) << " of " << w.SSSplitter1->ColumnsWidth();
     EXPECT_GE(ListWidth(w), least);
-    // The buttons end at the list's edge, so a name too long for them is drawn smaller inside them.
+    // The buttons end at the list's edge, so a name too long for them is shortened inside them.
     const QTableView* list = w.grdEmployees->View();
     EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
     EXPECT_LE(list->columnWidth(ListColName), list->viewport()->width());

@@ -55,22 +55,9 @@ public:
     RoadBackTest() { hostName = QStringLiteral("tempo-desk"); }
 
     // Opens a menu of the menu bar and clicks one of its entries, as a person does.
-    static void Choose(frmTimeClock& w, QMenu* menu, QAction* entry)
-    {
-        QMenuBar* bar = w.menuBar();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
-        ASSERT_TRUE(menu->isVisible()) << menu->title().toStdString();
-        ASSERT_TRUE(entry->isVisible() && entry->isEnabled()) << entry->text().toStdString();
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
-        QCoreApplication::processEvents();
-    }
+    static void Choose(frmTimeClock& w, QMenu* menu, QAction* entry) { ChooseFromMenu(w, menu, entry); }
 
-    static void Click(QPushButton* button)
-    {
-        ASSERT_TRUE(button->isVisible() && button->isEnabled()) << button->objectName().toStdString();
-        QTest::mouseClick(button, Qt::LeftButton);
-        QCoreApplication::processEvents();
-    }
+    static void Click(QPushButton* button) { ClickButton(button); }
 
     // Presses the button of a list row with the mouse.
     static void ClickRow(frmTimeClock& w, int row)

@@ -348,16 +348,6 @@ TEST_F(TimeClockRoadTest, PunchedInMenuTogglesTheListsAndClosesAnOpenCard)
     EXPECT_EQ(w.Adodc1.RecordSource(), frmTimeClock::EmptyTimeCardQuery());
 }
 
-// Opens a menu of the menu bar and clicks one of its entries, as a person does with the mouse.
-void ChooseFromMenu(frmTimeClock& w, QMenu* menu, QAction* entry)
-{
-    QMenuBar* bar = w.menuBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
-    ASSERT_TRUE(menu->isVisible()) << menu->title().toStdString();
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
-    QCoreApplication::processEvents();
-}
-
 TEST_F(TimeClockRoadTest, PunchedInListAndBackLeavesTheEmptyCardUnderNoName)
 {
     frmTimeClock& w = Open(AnnsMorning);

@@ -1,0 +1,251 @@
+#include "MainWindowTest.h"
+
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/PaneHost.h"
+#include "timeclock/clock/EmployeeList.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTest>
+#include <QToolTip>
+
+#include <functional>
+
+namespace {
+
+// A business of a thousand, some of whose names are long; Jane is punched in, so the punched-in
+// list has a row.
+const QString Thousand = NoAdminPassword
+    + QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+                     "INSERT INTO Employees (EmployeeId, LastName, FirstName, MI, Wage) "
+                     "SELECT i, CASE i % 4 WHEN 0 THEN printf('Featherstonehaugh-Cholmondeley%03d', i) "
+                     "WHEN 1 THEN printf('Fitzgerald%03d', i) WHEN 2 THEN printf('Lee%03d', i) "
+                     "ELSE printf('Wolfeschlegel-Steinhausen%03d', i) END, "
+                     "CASE i % 3 WHEN 0 THEN 'Anne-Marie' WHEN 1 THEN 'Jo' ELSE 'Maximilian-Alexander' END, 'P', 15 FROM n;"
+                     "INSERT INTO TimeClock (EmployeeId, SessionType, TimeIn, Posted) VALUES (2, 'HoursWorked', '2026-03-09 07:00:00', 0);");
+
+class ListPaneTest : public MainWindowTest {
+public:
+    // A computer of the maintenance group, where the File menu offers the query box and the page on
+    // the screen.
+    ListPaneTest() { hostName = QStringLiteral("tempo-desk"); }
+
+    frmTimeClock& OpenAt(int gridFont)
+    {
+        Setting(QStringLiteral("Fonts"), QStringLiteral("TitleFontName"), QStringLiteral("Arial Black"));
+        Setting(QStringLiteral("Fonts"), QStringLiteral("TitleFontSize"), QString::number(gridFont + 2));
+        Setting(QStringLiteral("Fonts"), QStringLiteral("sGridFont"), QStringLiteral("Arial"));
+        Setting(QStringLiteral("Fonts"), QStringLiteral("sGridFontSize"), QString::number(gridFont));
+        frmTimeClock& w = Start(Thousand);
+        w.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        return w;
+    }
+
+    static void Choose(frmTimeClock& w, QMenu* menu, QAction* entry) { ChooseFromMenu(w, menu, entry); }
+    static void Click(QPushButton* button) { ClickButton(button); }
+
+    // Where each clock button stands in the window: what the person's next click aims at.
+    static QList<QRect> ButtonPlaces(frmTimeClock& w)
+    {
+        QList<QRect> places;
+        for (QPushButton* b : w.cmdTimeClock)
+            places << QRect(b->mapTo(&w, QPoint(0, 0)), b->size());
+        return places;
+    }
+
+    QString Pdf(const char* name) const { return folder.FilePath(QString::fromLatin1(name)); }
+};
+
+struct Road {
+    const char* name;
+    std::function<void(ListPaneTest&, frmTimeClock&, DialogScript&)> take;
+};
+
+void PrintTo(const Road& road, std::ostream* os)
+{
+    *os << road.name;
+}
+
+const Road Roads[] = {
+    {"QueryBoxOnAndOff",
+     [](ListPaneTest&, frmTimeClock& w, DialogScript& s) {
+         ListPaneTest::Choose(w, w.mnuFile, w.mnuFileQueryDb);
+         s.ExpectMsgBox(QStringLiteral("Records Found"), dialogs::Ok);
+         QTest::keyClick(w.txCmd, Qt::Key_Return);
+         QCoreApplication::processEvents();
+         ListPaneTest::Choose(w, w.mnuFile, w.mnuFileQueryDb);
+     }},
+    {"ReportPageOnTheScreen",
+     [](ListPaneTest& t, frmTimeClock& w, DialogScript& s) {
+         ListPaneTest::Choose(w, w.mnuFile, w.mnuPrintToScreen);
+         s.ExpectPrinter(QStringLiteral("Print"), t.Pdf("screen.pdf"));
+         ListPaneTest::Choose(w, w.mnuReports, w.mnuPrintEmpList);
+         ListPaneTest::Choose(w, w.mnuFile, w.mnuPrintToScreen);
+     }},
+    {"AnnualSummaryPanel",
+     [](ListPaneTest&, frmTimeClock& w, DialogScript&) {
+         ListPaneTest::Choose(w, w.mnuReports, w.mnuReportAnnualSummary);
+         ListPaneTest::Click(w.cmdYtdRpt[2]);
+     }},
+    {"EmployeeEditor",
+     [](ListPaneTest&, frmTimeClock& w, DialogScript&) {
+         ListPaneTest::Choose(w, w.mnuAdmin, w.mnuAdminEmployee);
+         ListPaneTest::Click(w.cmdEmpAdmin[0]);
+     }},
+    {"PunchedInListAndBack",
+     [](ListPaneTest&, frmTimeClock& w, DialogScript&) {
+         ListPaneTest::Choose(w, w.mnuAdmin, w.mnuAdminWhosPunchedIn);
+         ListPaneTest::Choose(w, w.mnuAdmin, w.mnuAdminWhosPunchedIn);
+     }},
+    {"SmallerGridFont",
+     [](ListPaneTest&, frmTimeClock& w, DialogScript& s) {
+         s.ExpectFont(QStringLiteral("Select Grid Title Font"), QFont(QStringLiteral("Arial Black"), 12));
+         s.ExpectFont(QStringLiteral("Select Grid Body Font"), QFont(QStringLiteral("Arial"), 10));
+         ListPaneTest::Choose(w, w.mnuAdmin, w.mnuSelGrdTitleFont);
+         ListPaneTest::Choose(w, w.mnuAdmin, w.mnuSelGridBodyFont);
+     }},
+};
+
+class ListPaneRoadTest : public ListPaneTest, public ::testing::WithParamInterface<Road> {};
+
+// At the largest grid font the list is narrow and the card wide; whatever road the person takes
+// and comes back from, the list and the clock buttons beside it stand where they stood, so the
+// click aimed at the lock button does not land on the punch button.
+TEST_P(ListPaneRoadTest, TheListKeepsItsWidthAndTheClockButtonsTheirPlace)
+{
+    frmTimeClock& w = OpenAt(16);
+    const int width = w.SSSplitter1->LeftWidth();
+    const QList<QRect> places = ButtonPlaces(w);
+    {
+        DialogScript script;
+        GetParam().take(*this, w, script);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(w.SSSplitter1->PaneControl(0), w.grdEmployees);
+    EXPECT_EQ(w.SSSplitter1->LeftWidth(), width);
+    EXPECT_EQ(ButtonPlaces(w), places);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRoad, ListPaneRoadTest, ::testing::ValuesIn(Roads),
+                         [](const ::testing::TestParamInfo<Road>& info) { return std::string(info.param.name); });
+
+// The tip a person sees resting the pointer on a row of the list.
+QString TipOf(frmTimeClock& w, int row)
+{
+    QTableView* view = w.grdEmployees->View();
+    const QModelIndex index = view->model()->index(row, ListColName);
+    view->scrollTo(index);
+    const QRect cell = view->visualRect(index);
+    QHelpEvent help(QEvent::ToolTip, cell.center(), view->viewport()->mapToGlobal(cell.center()));
+    // A row without a tip leaves the event to the list, which ignores it; a tip shown before may
+    // still be fading out.
+    QApplication::sendEvent(view->viewport(), &help);
+    const QString tip = help.isAccepted() && QToolTip::isVisible() ? QToolTip::text() : QString();
+    QToolTip::hideText();
+    return tip;
+}
+
+class ListNamesTest : public ListPaneTest, public ::testing::WithParamInterface<int> {};
+
+// Every name of the list reads from its beginning: whole, or its beginning whole and an ellipsis at
+// the end with the whole name in the tip; never drawn smaller, never cut at both ends, never past
+// the list's edge.
+TEST_P(ListNamesTest, EveryNameIsWholeOrItsBeginningWithAnEllipsisAndATip)
+{
+    frmTimeClock& w = OpenAt(GetParam());
+    ASSERT_EQ(w.ListRs.RowCount(), 1001);
+    const QTableView* view = w.grdEmployees->View();
+    EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+    EXPECT_LE(view->columnWidth(ListColName), view->viewport()->width());
+    const QFontMetrics metrics(view->font());
+    int shortened = 0;
+    for (int row = 0; row < w.ListRs.RowCount(); ++row) {
+        const QString whole = w.ListRs.Value(row, ListColName);
+        const QString shown = w.grdEmployees->ButtonText(row, ListColName);
+        EXPECT_LE(metrics.horizontalAdvance(shown), view->columnWidth(ListColName)) << shown.toStdString();
+        if (shown == whole)
+            continue;
+        ++shortened;
+        ASSERT_TRUE(shown.endsWith(QChar(0x2026)) && shown.size() > 1 && whole.startsWith(shown.chopped(1)))
+            << whole.toStdString() << " shows as " << shown.toStdString();
+        ASSERT_EQ(TipOf(w, row), whole);
+    }
+    // The longest names do not fit at every font on every screen; a name that fits has no tip.
+    const int jo = ListRowOf(w, 10);
+    if (w.grdEmployees->ButtonText(jo, ListColName) == w.ListRs.Value(jo, ListColName)) {
+        EXPECT_EQ(TipOf(w, jo), QString());
+    }
+    RecordProperty("shortened", shortened);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryGridFont, ListNamesTest, ::testing::Values(8, 10, 12, 14, 16),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Font" + std::to_string(info.param); });
+
+// The card's caption names the employee chosen: where the bar is too narrow for a long name, the
+// caption keeps the name's beginning, ends in an ellipsis and holds the whole name in its tip.
+TEST_F(ListPaneTest, TheCardCaptionKeepsTheBeginningOfALongName)
+{
+    frmTimeClock& w = OpenAt(16);
+    const int row = ListRowOf(w, 3);
+    ASSERT_GE(row, 0);
+    w.grdEmployees_ButtonClick(row, ListColName);
+    QCoreApplication::processEvents();
+    const QString whole = w.ListRs.Value(row, ListColName);
+    ASSERT_EQ(w.grdTimeCard->Caption(), whole);
+    const auto* bar = w.grdTimeCard->findChild<QLabel*>(QStringLiteral("Caption"));
+    ASSERT_NE(bar, nullptr);
+    const QString shown = bar->text();
+    EXPECT_LE(bar->fontMetrics().horizontalAdvance(shown), bar->contentsRect().width());
+    if (shown != whole) {
+        EXPECT_TRUE(shown.endsWith(QChar(0x2026)) && whole.startsWith(shown.chopped(1))) << shown.toStdString();
+        EXPECT_EQ(bar->toolTip(), whole);
+    }
+}
+
+// The employee editor at the largest grid font: the name columns stand in view with their headings
+// whole, so a row's person is known before the table is scrolled; scrolled, no column is cut.
+TEST_F(ListPaneTest, TheEmployeeEditorShowsTheNameHeadingsWhole)
+{
+    frmTimeClock& w = OpenAt(16);
+    if (w.screen()->availableGeometry().width() < 1024)
+        GTEST_SKIP() << "the smallest screen a business has is 1024 wide";
+    Choose(w, w.mnuAdmin, w.mnuAdminEmployee);
+    QCoreApplication::processEvents();
+    const QTableView* view = w.grdTimeCard->View();
+    const QHeaderView* head = view->horizontalHeader();
+    ASSERT_FALSE(head->isHidden());
+    for (const char* name : {"FirstName", "MI", "LastName"}) {
+        const int c = w.Adodc1.ColumnIndex(QString::fromLatin1(name));
+        ASSERT_GE(c, 0) << name;
+        EXPECT_FALSE(head->isSectionHidden(c)) << name;
+        EXPECT_GE(head->sectionViewportPosition(c), 0) << name;
+        EXPECT_LE(head->sectionViewportPosition(c) + head->sectionSize(c), view->viewport()->width()) << name;
+        EXPECT_GE(head->sectionSize(c), head->fontMetrics().horizontalAdvance(QString::fromLatin1(name))) << name;
+    }
+    // Scrolled sideways step by step, the first column in view stands whole: never the blank end
+    // of a name column under the last letters of its heading.
+    QScrollBar* sideways = view->horizontalScrollBar();
+    for (int step = sideways->minimum(); step <= sideways->maximum(); ++step) {
+        sideways->setValue(step);
+        QCoreApplication::processEvents();
+        const int first = head->logicalIndexAt(0);
+        EXPECT_EQ(head->sectionViewportPosition(first), 0) << "step " << step;
+    }
+}
+
+} // namespace
