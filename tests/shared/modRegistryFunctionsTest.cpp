@@ -5,6 +5,7 @@
 
 #include "support/DialogScript.h"
 #include "support/OddEntries.h"
+#include "support/SecondUser.h"
 #include "support/TempProgramFolder.h"
 
 #include <QDir>
@@ -15,12 +16,14 @@
 #include <cerrno>
 #include <cstring>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 const QString Product = QStringLiteral("Tempolark");
 const QString Section = QStringLiteral("Folders");
+const char* kUnreadableVariable = "TL_SECOND_USER_UNREADABLE_LOCATION";
 
 class LocationFileTest : public testing::Test {
 protected:
@@ -87,12 +90,32 @@ TEST_F(LocationFileTest, OnlyTheClosingLineBreakIsDropped)
     }
 }
 
+// A location file this user may not read, as a program folder shared with others can hold: the
+// box gives the system's reason and the default is used.
 TEST_F(LocationFileTest, UnreadableFileShowsTheErrorAndGivesTheDefault)
 {
-    // A file that opens but fails on reading, whoever runs the test.
+    if (IsSecondUserRun(kUnreadableVariable)) {
+        script_.ExpectMsgBox(QStringLiteral("GetFromFolder Error:"), dialogs::Ok)
+            .TextIs(QStringLiteral("Error: 70, ") + QString::fromLocal8Bit(std::strerror(EACCES)))
+            .Style(dialogs::Information);
+        EXPECT_EQ(GetFromLocalFolder(qEnvironmentVariable(kUnreadableVariable), QStringLiteral("DbPath"), QStringLiteral("Zip")),
+                  QStringLiteral("Zip"));
+        return;
+    }
+    WriteFile(QStringLiteral("DbPath.txt"), "/kept/tl.mdb\r\n");
+    // Nobody but root may read it; the folder itself is open to the second user.
+    ASSERT_TRUE(QFile::setPermissions(folder_.FilePath(QStringLiteral("DbPath.txt")), QFileDevice::Permissions()));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder_.Path()).constData(), 0755), 0);
+    RunThisTestAsSecondUser(kUnreadableVariable, folder_.Path());
+}
+
+// A link, even to a file that would open, is refused as a link before anything is read.
+TEST_F(LocationFileTest, LinkToAFileThatFailsOnReadingIsRefusedAsALink)
+{
     ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), folder_.FilePath(QStringLiteral("DbPath.txt"))));
     script_.ExpectMsgBox(QStringLiteral("GetFromFolder Error:"), dialogs::Ok)
-        .TextContains(QStringLiteral("Error: "))
+        .TextContains(QStringLiteral("Error: 75, "))
+        .TextContains(QStringLiteral(" is a link, not a file"))
         .Style(dialogs::Information);
     EXPECT_EQ(GetFromLocalFolder(folder_.Path(), QStringLiteral("DbPath"), QStringLiteral("Zip")), QStringLiteral("Zip"));
 }
