@@ -12,14 +12,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-FreshFile::FreshFile(const QString& folder, const QString& stem)
+FreshFile::FreshFile(const QString& folder, const QString& stem, mode_t mode)
 {
     // A name taken meanwhile, by chance or on purpose, is passed over for another.
     for (int attempt = 0; attempt < 16 && fd_ < 0; ++attempt) {
         const QString name = stem + QLatin1Char('.')
             + QString::number(QRandomGenerator::system()->generate64(), 16).rightJustified(16, QLatin1Char('0'));
         path_ = QDir(folder).filePath(name);
-        fd_ = ::open(QFile::encodeName(path_).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        fd_ = ::open(QFile::encodeName(path_).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd_ < 0 && errno != EEXIST)
             break;
     }

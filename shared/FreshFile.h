@@ -2,13 +2,16 @@
 
 #include <QString>
 
+#include <sys/types.h>
+
 // A work file made anew in a folder that others may write: created exclusively (never an entry that
 // is already there, never through a link) under a name nobody could foresee, readable and writable by
-// its maker alone. The descriptor is closed with the object; the file stays unless Remove is called.
+// its maker alone unless `mode` (less the process's umask) opens it to others. The descriptor is
+// closed with the object; the file stays unless Remove is called.
 class FreshFile {
 public:
     // Makes "<folder>/<stem>.<random>"; IsOpen says whether it worked, Error why not.
-    FreshFile(const QString& folder, const QString& stem);
+    FreshFile(const QString& folder, const QString& stem, mode_t mode = 0600);
     ~FreshFile();
     FreshFile(const FreshFile&) = delete;
     FreshFile& operator=(const FreshFile&) = delete;

@@ -1,5 +1,7 @@
 #include "shared/modRegistryFunctions.h"
 
+#include "shared/FreshFile.h"
+
 #include "platform/dialogs/Dialogs.h"
 #include "platform/process/DiskWrites.h"
 #include "platform/process/PlainFile.h"
@@ -9,11 +11,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
+#include <cstdio>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -49,6 +52,22 @@ QString StoreSetting(registry::Store store, const QString& product, const QStrin
 QString LocationFile(const QString& appFolder, const QString& fName)
 {
     return QDir(appFolder).filePath(fName + QStringLiteral(".txt"));
+}
+
+int ErrorNumber(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return 70;
+    case ENOSPC:
+    case EDQUOT:
+        return 61;
+    case EIO:
+        return 57;
+    default:
+        return 75;
+    }
 }
 
 int ErrorNumber(QFileDevice::FileError error)
@@ -150,32 +169,51 @@ QString GetFromLocalFolder(const QString& appFolder, const QString& fName, const
     return QString::fromLocal8Bit(bytes);
 }
 
-QString SaveToLocalFolder(const QString& appFolder, const QString& fName, const QString& wrd)
+QString SaveToLocalFolder(const QString& appFolder, const QString& fName, const QString& wrd, const LocationFileSteps& steps)
 {
     trap::Guard g(Module, QStringLiteral("SaveToLocalFolder"), {appFolder, fName, wrd}, trap::OnError::OwnBox,
                   QStringLiteral("SaveToFolder Error:"));
     const QString path = LocationFile(appFolder, fName);
-    // Written in place of the plain file alone: the rename below would go where a link leads.
-    if (const QString odd = process::OddEntryAt(path); !odd.isEmpty()) {
+    const QByteArray name = QFile::encodeName(path);
+    const auto refuseOdd = [&](const QString& odd) {
         g.Report(75, QStringLiteral("%1 is %2, not a file: it is not written").arg(QDir::toNativeSeparators(path), odd), path);
         return QStringLiteral("0");
-    }
+    };
+    if (const QString odd = steps.LookAt(path); !odd.isEmpty())
+        return refuseOdd(odd);
     const QFileInfo old(path);
     if (old.exists() && IsReadOnly(old)) {
         ShowPermissionMessage(appFolder);
         return QStringLiteral("0");
     }
 
-    // Written beside the old file and renamed over it, so a failed write leaves the old value in place.
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write((wrd + QStringLiteral("\r\n")).toLocal8Bit());
-        if (file.commit())
-            return QStringLiteral("1");
+    // The new copy is made whole under a name nobody could foresee, then renamed over the old name:
+    // a rename replaces whatever stands there by then (a link or a FIFO put there since the look
+    // above) and never writes where it leads, and a write that fails leaves the old value in place.
+    FreshFile work(old.absolutePath(), QLatin1Char('.') + old.fileName(), 0666);
+    if (!work.IsOpen()) {
+        if (old.exists())
+            ShowPermissionMessage(appFolder);
+        else
+            g.Report(75, work.Error(), path);
+        return QStringLiteral("0");
     }
-    if (old.exists())
-        ShowPermissionMessage(appFolder);
-    else
-        g.Report(ErrorNumber(file.error()), file.errorString(), path);
+    struct stat was {};
+    if (::lstat(name.constData(), &was) == 0 && S_ISREG(was.st_mode))
+        ::fchmod(work.Descriptor(), was.st_mode & 0777);
+    const QByteArray bytes = (wrd + QStringLiteral("\r\n")).toLocal8Bit();
+    int error = process::WriteAll(work.Descriptor(), bytes.constData(), static_cast<std::size_t>(bytes.size()), steps.Write);
+    if (error == 0 && ::fsync(work.Descriptor()) != 0)
+        error = errno;
+    if (error == 0 && !work.StillNamed())
+        error = ENOENT;
+    if (error == 0 && std::rename(QFile::encodeName(work.Path()).constData(), name.constData()) != 0)
+        error = errno;
+    if (error == 0)
+        return QStringLiteral("1");
+    work.Remove();
+    if (const QString odd = process::OddEntryAt(path); !odd.isEmpty())
+        return refuseOdd(odd);
+    g.Report(ErrorNumber(error), process::SystemReason(error), path);
     return QStringLiteral("0");
 }

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "platform/process/DiskWrites.h"
+#include "platform/process/PlainFile.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 // Readers of the three settings stores, and the writer of the location files, used by both programs.
 // The registry readers never fail: anything unusable gives the default. The location files are
@@ -25,7 +30,17 @@ QString GetLocalMachineSetting(const QString& AppProductName, const QString& sSe
 // The value kept in `fName`.txt of `appFolder`, less its closing line break; DfltWrd when there is
 // no such file, and after the "GetFromFolder Error:" box when it cannot be read.
 QString GetFromLocalFolder(const QString& appFolder, const QString& fName, const QString& DfltWrd);
+// The steps of a location file's replacement that a test may replace: the look at what stands under
+// the name, and the writing of the new copy.
+struct LocationFileSteps {
+    std::function<QString(const QString& path)> LookAt = process::OddEntryAt;
+    process::WriteCall Write;
+};
+
 // Replaces `fName`.txt of `appFolder` with `wrd` and a CR LF; "1" when written, "0" when not.
 // A location file that cannot be replaced (read-only, or its folder refuses changes) is left as it
-// was, after the permission message.
-QString SaveToLocalFolder(const QString& appFolder, const QString& fName, const QString& wrd);
+// was, after the permission message. The new copy is made whole beside the old file under a name of
+// its own and then renamed over it, so the name is replaced itself and never followed: whatever
+// stands there by then (a link, a FIFO) goes, and what a link led to stays as it was.
+QString SaveToLocalFolder(const QString& appFolder, const QString& fName, const QString& wrd,
+                          const LocationFileSteps& steps = {});

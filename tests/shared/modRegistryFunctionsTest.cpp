@@ -1,9 +1,11 @@
 #include "shared/modRegistryFunctions.h"
 
+#include "platform/process/PlainFile.h"
 #include "platform/registry/Registry.h"
 
 #include "support/DialogScript.h"
 #include "support/OddEntries.h"
+#include "support/SecondUser.h"
 #include "support/TempProgramFolder.h"
 
 #include <QDir>
@@ -11,10 +13,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const QString Product = QStringLiteral("Tempolark");
 const QString Section = QStringLiteral("Folders");
+const char* kUnreadableVariable = "TL_SECOND_USER_UNREADABLE_LOCATION";
 
 class LocationFileTest : public testing::Test {
 protected:
@@ -81,12 +90,32 @@ TEST_F(LocationFileTest, OnlyTheClosingLineBreakIsDropped)
     }
 }
 
+// A location file this user may not read, as a program folder shared with others can hold: the
+// box gives the system's reason and the default is used.
 TEST_F(LocationFileTest, UnreadableFileShowsTheErrorAndGivesTheDefault)
 {
-    // A file that opens but fails on reading, whoever runs the test.
+    if (IsSecondUserRun(kUnreadableVariable)) {
+        script_.ExpectMsgBox(QStringLiteral("GetFromFolder Error:"), dialogs::Ok)
+            .TextIs(QStringLiteral("Error: 70, ") + QString::fromLocal8Bit(std::strerror(EACCES)))
+            .Style(dialogs::Information);
+        EXPECT_EQ(GetFromLocalFolder(qEnvironmentVariable(kUnreadableVariable), QStringLiteral("DbPath"), QStringLiteral("Zip")),
+                  QStringLiteral("Zip"));
+        return;
+    }
+    WriteFile(QStringLiteral("DbPath.txt"), "/kept/tl.mdb\r\n");
+    // Nobody but root may read it; the folder itself is open to the second user.
+    ASSERT_TRUE(QFile::setPermissions(folder_.FilePath(QStringLiteral("DbPath.txt")), QFileDevice::Permissions()));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder_.Path()).constData(), 0755), 0);
+    RunThisTestAsSecondUser(kUnreadableVariable, folder_.Path());
+}
+
+// A link, even to a file that would open, is refused as a link before anything is read.
+TEST_F(LocationFileTest, LinkToAFileThatFailsOnReadingIsRefusedAsALink)
+{
     ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), folder_.FilePath(QStringLiteral("DbPath.txt"))));
     script_.ExpectMsgBox(QStringLiteral("GetFromFolder Error:"), dialogs::Ok)
-        .TextContains(QStringLiteral("Error: "))
+        .TextContains(QStringLiteral("Error: 75, "))
+        .TextContains(QStringLiteral(" is a link, not a file"))
         .Style(dialogs::Information);
     EXPECT_EQ(GetFromLocalFolder(folder_.Path(), QStringLiteral("DbPath"), QStringLiteral("Zip")), QStringLiteral("Zip"));
 }
@@ -124,8 +153,12 @@ TEST_F(LocationFileTest, FolderThatCannotTakeTheFileGivesZero)
 TEST_F(LocationFileTest, SavingReplacesTheWholeFile)
 {
     WriteFile(QStringLiteral("InstFldr.txt"), "/a much longer old install folder path/\r\n");
+    // The other users of a shared program folder keep the rights they had on the file.
+    const auto rights = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(folder_.FilePath(QStringLiteral("InstFldr.txt")), rights));
     EXPECT_EQ(SaveToLocalFolder(folder_.Path(), QStringLiteral("InstFldr"), QStringLiteral("/b/")), QStringLiteral("1"));
     EXPECT_EQ(FileBytes(QStringLiteral("InstFldr.txt")), QByteArray("/b/\r\n"));
+    EXPECT_EQ(QFile::permissions(folder_.FilePath(QStringLiteral("InstFldr.txt"))) & ~(QFile::ReadUser | QFile::WriteUser), rights);
 }
 
 namespace {
@@ -255,4 +288,71 @@ TEST_F(LocationFileTest, SomethingElseThanAFileUnderALocationFilesNameIsNeitherR
         EXPECT_EQ(f.readAll(), QByteArray("/somebody/else/tl.mdb\r\n"));
         EXPECT_FALSE(QFile::exists(DanglingTarget(target)));
     }
+}
+
+// Somebody who may write the program folder can put a link or a FIFO under the location file's name
+// after the program looked at it and before the new value is in place. The new file then takes the
+// name itself: what the link led to stays byte for byte, nothing is made where a dangling link
+// pointed, and a FIFO is never waited on.
+TEST_F(LocationFileTest, AnEntryPlantedAfterTheLookIsReplacedAndNeverWrittenThrough)
+{
+    const OddKind planted[] = {OddKind::Link, OddKind::DanglingLink, OddKind::Fifo};
+    for (const OddKind kind : planted) {
+        SCOPED_TRACE(OddName(kind));
+        TempProgramFolder folder;
+        const QString location = folder.FilePath(QStringLiteral("DbPath.txt"));
+        const QString target = folder.FilePath(QStringLiteral("chosen.txt"));
+        {
+            QFile f(location);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("/old/tl.mdb\r\n");
+        }
+        QFile other(target);
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write("/somebody/else/tl.mdb\r\n");
+        other.close();
+        LocationFileSteps steps;
+        steps.LookAt = [&](const QString& path) {
+            const QString odd = process::OddEntryAt(path);
+            if (!QFile::remove(path) || !PlantOdd(kind, path, target))
+                ADD_FAILURE() << "nothing was planted";
+            return odd;
+        };
+        const auto said = WithinSeconds(20, [&] {
+            DialogScript script;
+            const QString saved = SaveToLocalFolder(folder.Path(), QStringLiteral("DbPath"), QStringLiteral("/mine/tl.mdb"), steps);
+            return saved.toUtf8() + '\n' + QByteArray::number(static_cast<int>(script.Asked().size()));
+        });
+        ASSERT_TRUE(said.has_value()) << "the location file was waited on";
+        EXPECT_EQ(*said, QByteArray("1\n0"));
+        EXPECT_EQ(process::OddEntryAt(location), QString());
+        QFile written(location);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll(), QByteArray("/mine/tl.mdb\r\n"));
+        ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+        EXPECT_EQ(other.readAll(), QByteArray("/somebody/else/tl.mdb\r\n"));
+        EXPECT_FALSE(QFile::exists(DanglingTarget(target)));
+        EXPECT_EQ(QDir(folder.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+                  QStringList({QStringLiteral("DbPath.txt"), QStringLiteral("chosen.txt")}));
+    }
+}
+
+// A write that fails part way leaves the old value whole under its name, no work file behind, and
+// the box gives the system's reason.
+TEST_F(LocationFileTest, AWriteThatFailsKeepsTheOldValue)
+{
+    WriteFile(QStringLiteral("DbPath.txt"), "/old/tl.mdb\r\n");
+    LocationFileSteps steps;
+    steps.Write = [](int fd, const void* data, std::size_t size) -> ssize_t {
+        if (size > 3)
+            return ::write(fd, data, 3);
+        errno = ENOSPC;
+        return -1;
+    };
+    script_.ExpectMsgBox(QStringLiteral("SaveToFolder Error:"), dialogs::Ok)
+        .TextContains(QStringLiteral("Error: 61, ") + QString::fromLocal8Bit(std::strerror(ENOSPC)))
+        .Style(dialogs::Information);
+    EXPECT_EQ(SaveToLocalFolder(folder_.Path(), QStringLiteral("DbPath"), QStringLiteral("/new/tl.mdb"), steps), QStringLiteral("0"));
+    EXPECT_EQ(FileBytes(QStringLiteral("DbPath.txt")), QByteArray("/old/tl.mdb\r\n"));
+    EXPECT_EQ(QDir(folder_.Path()).entryList({QStringLiteral(".DbPath*")}, QDir::Files | QDir::Hidden), QStringList());
 }

@@ -3,6 +3,7 @@
 // The import of the accounting package's employee list, started from the File menu.
 
 #include "platform/dialogs/Dialogs.h"
+#include "platform/process/PlainFile.h"
 #include "platform/trap/Trap.h"
 #include "timeclock/employees/EmployeeImport.h"
 #include "timeclock/startup/Deployment.h"
@@ -10,7 +11,10 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -63,10 +67,24 @@ void frmTimeClock::mnuFileImpQbLists_Click()
     if (path.isEmpty())
         return;
 
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-        dialogs::MsgBox(QStringLiteral("The file ") + path + QStringLiteral(" cannot be read.") + kCrLf
-                            + QStringLiteral("No employees were imported."),
+    // Opened first and then looked at through the descriptor, so what is read is what was looked at,
+    // and without waiting: a FIFO chosen here would keep the clock waiting for ever. A link is
+    // followed, as the file it leads to is the one the administrator picked.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat opened {};
+    const bool looked = fd >= 0 && ::fstat(fd, &opened) == 0;
+    const QString odd = looked ? process::KindOf(opened.st_mode) : QString();
+    QFile file;
+    if (looked && odd.isEmpty()) {
+        if (const int status = ::fcntl(fd, F_GETFL); status >= 0)
+            ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+        file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    }
+    if (!file.isOpen()) {
+        if (fd >= 0)
+            ::close(fd);
+        const QString why = odd.isEmpty() ? QStringLiteral(" cannot be read.") : QStringLiteral(" is %1, not a file.").arg(odd);
+        dialogs::MsgBox(QStringLiteral("The file ") + path + why + kCrLf + QStringLiteral("No employees were imported."),
                         dialogs::OkOnly | dialogs::Exclamation, QStringLiteral("Import Employees From QuickBooks"));
         return;
     }

@@ -4,6 +4,8 @@
 #include "platform/ado/Recordset.h"
 #include "platform/widgets/StatusBar.h"
 
+#include "support/OddEntries.h"
+
 #include <QAction>
 #include <QDialog>
 #include <QFile>
@@ -97,6 +99,54 @@ TEST_F(EmployeeImportWindowTest, NoOrCancelledFileChoiceChangesNothing)
         w.mnuFileImpQbLists->trigger();
     }
     EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Employees")), before);
+}
+
+// Something else than a plain file chosen as the list (a FIFO another user of the folder made, a
+// folder) is refused at once with a message that names what it is, and nothing is stored.
+TEST_F(EmployeeImportWindowTest, AFifoOrFolderChosenIsRefusedAtOnceAndNamed)
+{
+    frmTimeClock& w = Start(NoAdminPassword);
+    const int before = Count(QStringLiteral("SELECT count(*) FROM Employees"));
+    const OddCase cases[] = {{OddKind::Fifo, "a FIFO"}, {OddKind::Folder, "a folder"}};
+    for (const OddCase& c : cases) {
+        SCOPED_TRACE(OddName(c.Kind));
+        const QString path = folder.FilePath(QStringLiteral("QBLists %1.IIF").arg(QLatin1String(OddName(c.Kind))));
+        ASSERT_TRUE(PlantOdd(c.Kind, path, QString()));
+        // The boxes are answered in the child; what they said comes back.
+        const auto said = WithinSeconds(20, [&] {
+            DialogScript script;
+            script.ExpectMsgBox(IntroTitle, dialogs::Yes);
+            script.ExpectSaveFile(FileTitle, path).Existing(dialogs::ExistingFile::Pick);
+            script.ExpectMsgBox(QStringLiteral("Import Employees From QuickBooks"), dialogs::Ok);
+            w.mnuFileImpQbLists->trigger();
+            QByteArray asked;
+            for (const DialogScript::Interaction& box : script.Asked())
+                asked += box.title.toUtf8() + ": " + box.text.toUtf8() + '\n';
+            return asked;
+        });
+        ASSERT_TRUE(said.has_value()) << "the chosen file was waited on";
+        EXPECT_TRUE(said->endsWith("Import Employees From QuickBooks: The file " + path.toUtf8() + " is " + c.Word
+                                   + ", not a file.\r\nNo employees were imported.\n"))
+            << said->toStdString();
+    }
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Employees")), before);
+}
+
+// The list the administrator picked is read even when the name picked is a link to it.
+TEST_F(EmployeeImportWindowTest, AListChosenThroughALinkIsImported)
+{
+    frmTimeClock& w = Start(NoAdminPassword);
+    const QString chosen = folder.FilePath(QStringLiteral("Chosen.IIF"));
+    ASSERT_TRUE(QFile::link(WriteIif(GoodList), chosen));
+    {
+        DialogScript script;
+        script.ExpectMsgBox(IntroTitle, dialogs::Yes);
+        script.ExpectSaveFile(FileTitle, chosen).Existing(dialogs::ExistingFile::Pick);
+        script.ExpectMsgBox(QStringLiteral("Finished Importing Employee List"), dialogs::Ok)
+            .TextContains(QStringLiteral("Employees Processed: 2"));
+        w.mnuFileImpQbLists->trigger();
+    }
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Employees WHERE SocSecNum IN ('111-11-1111', '222-22-2222')")), 2);
 }
 
 struct EmptyImportCase {
