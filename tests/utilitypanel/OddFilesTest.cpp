@@ -88,6 +88,40 @@ TEST_F(OddFilesTest, SomethingElseUnderADatabaseNameStopsEveryRunAtOnceAndIsName
     }
 }
 
+// The same put under the journal's name once the compaction has looked, while it works: SQLite would
+// wait for ever on the FIFO when it next opens the journal. The compaction stops there and names it.
+TEST_F(OddFilesTest, SomethingElsePutUnderTheJournalsNameDuringACompactionStopsItAndIsNamed)
+{
+    const QString mine = AdministratorsFile();
+    const QByteArray before = Read(p.DbFilePath);
+    const QString odd = p.DbFilePath + QStringLiteral("-journal");
+    for (const OddCase& c : OddCases) {
+        // SQLite looks for a journal to play back only where there is something to read: a link
+        // leading nowhere is passed by, and a copy that only reads the database never makes one.
+        if (c.Kind == OddKind::DanglingLink)
+            continue;
+        SCOPED_TRACE(OddName(c.Kind));
+        SwapSteps steps;
+        steps.WorkFolderMade = [&](const QString&) { ASSERT_TRUE(PlantOdd(c.Kind, odd, mine)); };
+        const auto said = WithinSeconds(60, [&] {
+            const CompactResult r = CompactDatabase(p.DbFilePath, Shared(QStringLiteral("tlDbOld.mdb")), {}, steps);
+            return QByteArray(r.Compacted ? "1 " : "0 ") + r.Why.toUtf8();
+        });
+        ASSERT_TRUE(said.has_value()) << "the compaction waited on the " << OddName(c.Kind);
+        EXPECT_TRUE(said->startsWith("0 ")) << said->toStdString();
+        EXPECT_TRUE(said->contains(QFile::encodeName(QDir::toNativeSeparators(odd)) + " is " + c.Word)) << said->toStdString();
+        EXPECT_EQ(Read(mine), AdministratorsContents());
+
+        if (c.Kind == OddKind::Folder) {
+            ASSERT_TRUE(QDir().rmdir(odd));
+        } else {
+            ASSERT_TRUE(QFile::remove(odd));
+        }
+        EXPECT_EQ(Read(p.DbFilePath), before);
+        EXPECT_FALSE(QFileInfo::exists(Shared(QStringLiteral("tlDbOld.mdb"))));
+    }
+}
+
 // A FIFO under the lock file's name: the panel cannot keep the clocks out with it, and says so.
 TEST_F(OddFilesTest, SomethingElseUnderTheLockFilesNameIsARefusalThatNamesIt)
 {
