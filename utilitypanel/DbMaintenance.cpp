@@ -629,7 +629,8 @@ bool SnapshotDatabase(const QString& db, const QString& target, const std::funct
     } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
     sqlite3_backup_finish(backup);
     if (rc != SQLITE_DONE) {
-        *why = QString::fromUtf8(sqlite3_errstr(rc));
+        const QString refused = ado::TakeRefusedFile();
+        *why = !refused.isEmpty() && ado::IsOpenFailure(rc) ? refused : QString::fromUtf8(sqlite3_errstr(rc));
         return false;
     }
     return true;
