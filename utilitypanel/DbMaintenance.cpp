@@ -1,5 +1,6 @@
 #include "utilitypanel/DbMaintenance.h"
 
+#include "platform/ado/PlainFileVfs.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/lockfile/DbLockFile.h"
 #include "platform/process/DiskWrites.h"
@@ -45,13 +46,19 @@ using Stmt = std::unique_ptr<sqlite3_stmt, StmtCloser>;
 
 QString LastError(sqlite3* db)
 {
-    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+    if (!db)
+        return QStringLiteral("out of memory");
+    // SQLite names only "the database file", even when it could not open the journal.
+    if (const QString refused = ado::TakeRefusedFile(); !refused.isEmpty() && ado::IsOpenFailure(sqlite3_errcode(db)))
+        return refused;
+    return QString::fromUtf8(sqlite3_errmsg(db));
 }
 
 // SQLite writes a path out in full by reading every link in it as text: a work file's path through
 // the work folder's descriptor would become the folder's name of the moment, which whoever may
 // write the folder around it could point elsewhere before the open. This layer over the system's
-// own takes such a path as it stands; every other path goes on as before.
+// own takes such a path as it stands; every other path goes on as before. It is built on the layer
+// every connection of the programs takes, which opens nothing but plain files.
 constexpr char ThroughDescriptor[] = "/proc/self/fd/";
 sqlite3_vfs* SystemVfs = nullptr;
 
@@ -69,7 +76,7 @@ const char* WorkFileVfs()
 {
     static const char* name = [] {
         static sqlite3_vfs vfs {};
-        SystemVfs = sqlite3_vfs_find(nullptr);
+        SystemVfs = sqlite3_vfs_find(ado::PlainFileVfs());
         if (!SystemVfs)
             return static_cast<const char*>(nullptr);
         // The system layer's own data stays with it: its open calls read it from the layer they are given.
@@ -622,7 +629,8 @@ bool SnapshotDatabase(const QString& db, const QString& target, const std::funct
     } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
     sqlite3_backup_finish(backup);
     if (rc != SQLITE_DONE) {
-        *why = QString::fromUtf8(sqlite3_errstr(rc));
+        const QString refused = ado::TakeRefusedFile();
+        *why = !refused.isEmpty() && ado::IsOpenFailure(rc) ? refused : QString::fromUtf8(sqlite3_errstr(rc));
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "platform/ado/Connection.h"
 
 #include "platform/ado/JetSql.h"
+#include "platform/ado/PlainFileVfs.h"
 
 #include <QFileInfo>
 
@@ -69,6 +70,9 @@ bool Connection::Open(const QString& path)
     if (path.isEmpty())
         return fail(MakeError(3044, QStringLiteral("no file was named")));
     sqlite3* db = nullptr;
+    // Every file SQLite opens for the connection, now and at each later write, goes through the
+    // default layer, which the first call makes the one that opens only plain files.
+    PlainFileVfs();
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) {
         const Error e = SqliteError(db, rc);

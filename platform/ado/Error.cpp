@@ -1,5 +1,7 @@
 #include "platform/ado/Error.h"
 
+#include "platform/ado/PlainFileVfs.h"
+
 #include <sqlite3.h>
 
 namespace ado {
@@ -109,7 +111,11 @@ Error SqliteError(sqlite3* db, int rc, const QString& sql)
     const int extended = db ? sqlite3_extended_errcode(db) : rc;
     // The handle's code can be stale when the failure came from outside a statement.
     const int code = (extended & 0xff) == (rc & 0xff) ? extended : rc;
-    const QString message = db && code == extended ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    QString message = db && code == extended ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    // SQLite says only that it could not open "the database file", even when it was the journal, or
+    // that a read-only connection could not play a journal back.
+    if (const QString refused = TakeRefusedFile(); !refused.isEmpty() && IsOpenFailure(code))
+        message = refused;
     Error e = MakeError(NumberFor(code, message), message, sql);
     e.NativeCode = code;
     return e;

@@ -88,6 +88,54 @@ TEST_F(OddFilesTest, SomethingElseUnderADatabaseNameStopsEveryRunAtOnceAndIsName
     }
 }
 
+// The same put under the journal's name once a compaction or a backup has looked, while it works:
+// SQLite would wait for ever on the FIFO when it next opens the journal. The run stops there and names it.
+TEST_F(OddFilesTest, SomethingElsePutUnderTheJournalsNameDuringARunStopsItAndIsNamed)
+{
+    const QString mine = AdministratorsFile();
+    const QByteArray before = Read(p.DbFilePath);
+    const QString odd = p.DbFilePath + QStringLiteral("-journal");
+    const QString archive = Shared(QStringLiteral("tl.zip"));
+    for (const bool compaction : {true, false}) {
+        for (const OddCase& c : OddCases) {
+            // SQLite looks for a journal to play back only where there is something to read: a link
+            // leading nowhere is passed by, and a copy that only reads the database never makes one.
+            if (c.Kind == OddKind::DanglingLink)
+                continue;
+            SCOPED_TRACE(std::string(compaction ? "compaction, " : "backup, ") + OddName(c.Kind));
+            const auto plant = [&] { ASSERT_TRUE(PlantOdd(c.Kind, odd, mine)); };
+            const auto said = WithinSeconds(60, [&] {
+                if (compaction) {
+                    SwapSteps steps;
+                    steps.WorkFolderMade = [&](const QString&) { plant(); };
+                    const CompactResult r = CompactDatabase(p.DbFilePath, Shared(QStringLiteral("tlDbOld.mdb")), {}, steps);
+                    return QByteArray(r.Compacted ? "1 " : "0 ") + r.Why.toUtf8();
+                }
+                RunHooks hooks;
+                hooks.StepStarted = [&](RunStep step) {
+                    if (step == RunStep::Snapshot)
+                        plant();
+                };
+                const zipfile::Result r = BackupDatabase(p.DbFilePath, archive, hooks);
+                return QByteArray(r.Succeeded() ? "1 " : "0 ") + r.Text.toUtf8();
+            });
+            ASSERT_TRUE(said.has_value()) << "the run waited on the " << OddName(c.Kind);
+            EXPECT_TRUE(said->startsWith("0 ")) << said->toStdString();
+            EXPECT_TRUE(said->contains(QFile::encodeName(QDir::toNativeSeparators(odd)) + " is " + c.Word)) << said->toStdString();
+            EXPECT_EQ(Read(mine), AdministratorsContents());
+
+            if (c.Kind == OddKind::Folder) {
+                ASSERT_TRUE(QDir().rmdir(odd));
+            } else {
+                ASSERT_TRUE(QFile::remove(odd));
+            }
+            EXPECT_EQ(Read(p.DbFilePath), before);
+            EXPECT_FALSE(QFileInfo::exists(Shared(QStringLiteral("tlDbOld.mdb"))));
+            EXPECT_FALSE(QFileInfo::exists(archive));
+        }
+    }
+}
+
 // A FIFO under the lock file's name: the panel cannot keep the clocks out with it, and says so.
 TEST_F(OddFilesTest, SomethingElseUnderTheLockFilesNameIsARefusalThatNamesIt)
 {

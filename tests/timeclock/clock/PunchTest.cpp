@@ -4,10 +4,15 @@
 #include "platform/ado/Transaction.h"
 #include "support/DialogScript.h"
 #include "support/LocalTimeZone.h"
+#include "support/OddEntries.h"
 #include "timeclock/clock/Hours.h"
 #include "timeclock/clock/Punch.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <atomic>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -163,6 +168,57 @@ TEST_F(PunchTest, APunchMeetingAnotherClocksLockAsksTheKitAndWritesNothing)
         EXPECT_EQ(r.Error.Number, 3211);
     }
     EXPECT_EQ(Card(ann), QStringList{QStringLiteral("2024-03-13 08:00:00|<null>|<null>|HoursWorked")});
+    EXPECT_EQ(PunchAt(At(2024, 3, 13, 16, 30)).Kind, PunchKind::Out);
+}
+
+// Someone who may write the database's folder puts something else than a file under the name SQLite
+// opens its journal (or -wal) by at each write, while the clock has the database open: SQLite would
+// wait for ever on a FIFO. The punch fails at once through the kit's box, which names what is there;
+// nothing of it is written, and whatever a link leads to stays as it was.
+TEST_F(PunchTest, APunchMeetingSomethingElseThanAFileUnderTheJournalsNameNamesItAndWritesNothing)
+{
+    const auto contents = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    ASSERT_TRUE(PunchAt(At(2024, 3, 13, 8)).Ok);
+    const QStringList before = Card(ann);
+    for (const char* suffix : {"-journal", "-wal"}) {
+        for (const OddCase& c : OddCases) {
+            // SQLite looks for a -wal only where there is something to read: a link leading nowhere is
+            // passed by, and the punch written as usual.
+            if (c.Kind == OddKind::DanglingLink && std::strcmp(suffix, "-wal") == 0)
+                continue;
+            SCOPED_TRACE(QStringLiteral("%1 at tl.mdb%2").arg(QLatin1String(OddName(c.Kind)), QLatin1String(suffix)).toStdString());
+            const QString odd = path + QLatin1String(suffix);
+            const QString target = folder.FilePath(QStringLiteral("elsewhere.txt"));
+            ASSERT_TRUE(PlantOddOverFile(c.Kind, odd, target, "somebody's own file"));
+
+            const auto said = WithinSeconds(20, [&] {
+                DialogScript script;
+                script.ExpectChoose(QStringLiteral("Error"), 1).TextContains(QStringLiteral("frmTimeClock.PunchClock"));
+                const PunchResult r = PunchAt(At(2024, 3, 13, 16, 30));
+                QByteArray text = r.Ok ? "punched\n" : "refused\n";
+                text += QByteArray::number(r.Error.Number) + '\n' + r.Error.Description.toUtf8() + '\n';
+                for (const DialogScript::Interaction& asked : script.Asked())
+                    text += asked.text.toUtf8() + '\n';
+                return text;
+            });
+            ASSERT_TRUE(said.has_value()) << "the punch waited on the " << OddName(c.Kind);
+            const QByteArray named = QFile::encodeName(QDir::toNativeSeparators(odd)) + " is " + c.Word;
+            EXPECT_TRUE(said->startsWith("refused\n3044\n")) << said->toStdString();
+            // In the failure and in the box shown for it.
+            EXPECT_EQ(said->count(named), 2) << said->toStdString();
+
+            EXPECT_EQ(contents(target), QByteArray("somebody's own file"));
+            EXPECT_FALSE(QFile::exists(DanglingTarget(target)));
+            // The thing is taken away, as whoever is told of it would; the database is whole and as it was.
+            ASSERT_TRUE(c.Kind == OddKind::Folder ? QDir(odd).removeRecursively() : QFile::remove(odd));
+            EXPECT_EQ(Rows(QStringLiteral("PRAGMA integrity_check")), QStringList{QStringLiteral("ok")});
+            EXPECT_EQ(Card(ann), before);
+            QFile::remove(target);
+        }
+    }
     EXPECT_EQ(PunchAt(At(2024, 3, 13, 16, 30)).Kind, PunchKind::Out);
 }
 

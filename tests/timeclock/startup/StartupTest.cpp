@@ -1,4 +1,5 @@
 #include "platform/ado/Connection.h"
+#include "platform/ado/PlainFileVfs.h"
 #include "platform/ado/Recordset.h"
 #include "platform/lockfile/DbLockFile.h"
 #include "platform/registry/Registry.h"
@@ -38,7 +39,9 @@ class OpenInterceptor {
 public:
     explicit OpenInterceptor(std::function<void()> onOpen) : onOpen_(std::move(onOpen))
     {
-        base_ = sqlite3_vfs_find(nullptr);
+        // Over the layer the clock opens its files through, which would otherwise become the
+        // default above this one at the clock's first open.
+        base_ = sqlite3_vfs_find(ado::PlainFileVfs());
         vfs_ = *base_;
         vfs_.zName = "tl-open-interceptor";
         vfs_.xOpen = &OpenThrough;
