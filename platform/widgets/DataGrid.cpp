@@ -1,5 +1,6 @@
 #include "platform/widgets/DataGrid.h"
 
+#include "platform/widgets/OnePress.h"
 #include "platform/widgets/Twips.h"
 
 #include <QAbstractItemModel>
@@ -25,6 +26,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace widgets {
 namespace {
@@ -110,8 +112,19 @@ public:
                      const QModelIndex& index) override
     {
         if (event->type() == QEvent::MouseButtonPress) {
-            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-                pressed_ = index;
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() != Qt::LeftButton)
+                return false;
+            // One press per double-click interval on the same button: a double click on a name
+            // would open the card and close it again. A press on another button acts at once.
+            const std::pair<int, int> cell(index.row(), index.column());
+            if (cell == lastCell_ && lastPress_.Within(*mouse)) {
+                pressed_ = QPersistentModelIndex();
+                return true;
+            }
+            lastPress_.Take(*mouse);
+            lastCell_ = cell;
+            pressed_ = index;
             return false;
         }
         if (event->type() == QEvent::MouseButtonRelease) {
@@ -198,6 +211,10 @@ private:
 
     DataGrid* grid_;
     QPersistentModelIndex pressed_;
+    // The button taken last, by its place: a list rebuilt by the first press of a double click
+    // still has a button under the second.
+    std::pair<int, int> lastCell_{-1, -1};
+    PressInterval lastPress_;
     mutable QFont widthsFont_;
     mutable QHash<QString, int> widths_;
     mutable std::optional<QPalette> gridPalette_;
