@@ -136,6 +136,46 @@ INSTANTIATE_TEST_SUITE_P(
                       Presses{"WellAfterIt", [](int interval) { return interval + 1500; }, "2/1"}),
     [](const ::testing::TestParamInfo<Presses>& info) { return std::string(info.param.name); });
 
+// A name pressed twice within the double-click interval opens its card once: the second press of
+// the double click does not close it again, whether or not the window system adds a double-click
+// event to it (it adds none where the first press's road gave the pointer to another receiver).
+// After the interval a press on the chosen name acts.
+class NameDoublePressTest : public ClockButtonsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(NameDoublePressTest, OpensItsCardOnce)
+{
+    const bool withDoubleClick = GetParam();
+    frmTimeClock& w = Open();
+    QTableView* view = w.grdEmployees->View();
+    const auto pressName = [&](quint64 at, bool doubleClick) {
+        QWidget* viewport = view->viewport();
+        const QPointF centre = QRectF(view->visualRect(view->model()->index(ListRowOf(w, 2), ListColName))).center();
+        const QPointF global = viewport->mapToGlobal(centre);
+        QMouseEvent press(QEvent::MouseButtonPress, centre, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        press.setTimestamp(at);
+        QApplication::sendEvent(viewport, &press);
+        if (doubleClick) {
+            QMouseEvent dbl(QEvent::MouseButtonDblClick, centre, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            dbl.setTimestamp(at);
+            QApplication::sendEvent(viewport, &dbl);
+        }
+        QMouseEvent release(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        release.setTimestamp(at);
+        QApplication::sendEvent(viewport, &release);
+        QCoreApplication::processEvents();
+    };
+    DialogScript none;
+    constexpr quint64 first = 5'000'000;
+    pressName(first, false);
+    pressName(first + 150, withDoubleClick);
+    EXPECT_EQ(w.SelectedEmployeeId(), std::optional<qint64>(2)) << "double-click event: " << withDoubleClick;
+    pressName(first + static_cast<quint64>(DoubleClickInterval()) + 500, false);
+    EXPECT_EQ(w.SelectedEmployeeId(), std::nullopt) << "double-click event: " << withDoubleClick;
+}
+
+INSTANTIATE_TEST_SUITE_P(DoubleClickEvent, NameDoublePressTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Added" : "Missing"; });
+
 TEST_F(ClockButtonsTest, TwoSpacePressesOnThePunchButtonPunchOnce)
 {
     frmTimeClock& w = Open();
