@@ -33,22 +33,27 @@ int DoubleClickInterval()
 // A press and release of the left button as the window system delivers them, stamped `at`
 // milliseconds; a press that follows the last one within the double-click interval comes with the
 // double-click event the system adds to it.
+// The press lands on `target` at `point`.
+void PressAt(QWidget* target, const QPointF& point, quint64 at, bool withDoubleClick)
+{
+    const QPointF global = target->mapToGlobal(point);
+    QMouseEvent press(QEvent::MouseButtonPress, point, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    press.setTimestamp(at);
+    QApplication::sendEvent(target, &press);
+    if (withDoubleClick) {
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, point, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        dbl.setTimestamp(at);
+        QApplication::sendEvent(target, &dbl);
+    }
+    QMouseEvent release(QEvent::MouseButtonRelease, point, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    release.setTimestamp(at);
+    QApplication::sendEvent(target, &release);
+    QCoreApplication::processEvents();
+}
+
 void PressAt(QPushButton* button, quint64 at, bool withDoubleClick)
 {
-    const QPointF centre = QRectF(button->rect()).center();
-    const QPointF global = button->mapToGlobal(centre);
-    QMouseEvent press(QEvent::MouseButtonPress, centre, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    press.setTimestamp(at);
-    QApplication::sendEvent(button, &press);
-    if (withDoubleClick) {
-        QMouseEvent dbl(QEvent::MouseButtonDblClick, centre, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        dbl.setTimestamp(at);
-        QApplication::sendEvent(button, &dbl);
-    }
-    QMouseEvent release(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    release.setTimestamp(at);
-    QApplication::sendEvent(button, &release);
-    QCoreApplication::processEvents();
+    PressAt(button, QRectF(button->rect()).center(), at, withDoubleClick);
 }
 
 // Two presses `gap` milliseconds apart.
@@ -148,21 +153,8 @@ TEST_P(NameDoublePressTest, OpensItsCardOnce)
     frmTimeClock& w = Open();
     QTableView* view = w.grdEmployees->View();
     const auto pressName = [&](quint64 at, bool doubleClick) {
-        QWidget* viewport = view->viewport();
-        const QPointF centre = QRectF(view->visualRect(view->model()->index(ListRowOf(w, 2), ListColName))).center();
-        const QPointF global = viewport->mapToGlobal(centre);
-        QMouseEvent press(QEvent::MouseButtonPress, centre, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        press.setTimestamp(at);
-        QApplication::sendEvent(viewport, &press);
-        if (doubleClick) {
-            QMouseEvent dbl(QEvent::MouseButtonDblClick, centre, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-            dbl.setTimestamp(at);
-            QApplication::sendEvent(viewport, &dbl);
-        }
-        QMouseEvent release(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        release.setTimestamp(at);
-        QApplication::sendEvent(viewport, &release);
-        QCoreApplication::processEvents();
+        const QRect name = view->visualRect(view->model()->index(ListRowOf(w, 2), ListColName));
+        PressAt(view->viewport(), QRectF(name).center(), at, doubleClick);
     };
     DialogScript none;
     constexpr quint64 first = 5'000'000;
