@@ -1,15 +1,18 @@
 #include "platform/widgets/DataGrid.h"
 
+#include "platform/widgets/OnePress.h"
 #include "platform/widgets/Twips.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QCache>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -25,6 +28,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace widgets {
 namespace {
@@ -110,8 +114,19 @@ public:
                      const QModelIndex& index) override
     {
         if (event->type() == QEvent::MouseButtonPress) {
-            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-                pressed_ = index;
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() != Qt::LeftButton)
+                return false;
+            // One press per double-click interval on the same button: a double click on a name
+            // would open the card and close it again. A press on another button acts at once.
+            const std::pair<int, int> cell(index.row(), index.column());
+            if (cell == lastCell_ && lastPress_.Within(*mouse)) {
+                pressed_ = QPersistentModelIndex();
+                return true;
+            }
+            lastPress_.Take(*mouse);
+            lastCell_ = cell;
+            pressed_ = index;
             return false;
         }
         if (event->type() == QEvent::MouseButtonRelease) {
@@ -198,12 +213,59 @@ private:
 
     DataGrid* grid_;
     QPersistentModelIndex pressed_;
+    // The button taken last, by its place: a list rebuilt by the first press of a double click
+    // still has a button under the second.
+    std::pair<int, int> lastCell_{-1, -1};
+    PressInterval lastPress_;
     mutable QFont widthsFont_;
     mutable QHash<QString, int> widths_;
     mutable std::optional<QPalette> gridPalette_;
     mutable QPalette buttonPalette_;
     // Drawn buttons by what they show, at most about eight megabytes of them.
     mutable QCache<QString, QPixmap> faces_{2 * 1024 * 1024};
+};
+
+// Draws the frozen view's cells as the table draws them; it opens no editor, as the table alone
+// edits its cells.
+class FrozenPainter : public QStyledItemDelegate {
+public:
+    FrozenPainter(QTableView* table, QObject* parent)
+        : QStyledItemDelegate(parent)
+        , table_(table)
+    {
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (QAbstractItemDelegate* drawn = table_->itemDelegateForIndex(index); drawn && drawn != this)
+            drawn->paint(painter, option, index);
+        else
+            QStyledItemDelegate::paint(painter, option, index);
+    }
+
+    QWidget* createEditor(QWidget*, const QStyleOptionViewItem&, const QModelIndex&) const override { return nullptr; }
+
+    // A name the frozen column shows shortened is read whole in the tip.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option, const QModelIndex& index) override
+    {
+        if (event->type() != QEvent::ToolTip || !view)
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        const QString whole = index.data(Qt::DisplayRole).toString();
+        const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+        if (option.fontMetrics.horizontalAdvance(whole) > option.rect.width() - margins) {
+            QToolTip::showText(event->globalPos(), whole, view->viewport(), option.rect);
+            return true;
+        }
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    }
+
+    bool editorEvent(QEvent*, QAbstractItemModel*, const QStyleOptionViewItem&, const QModelIndex&) override
+    {
+        return false;
+    }
+
+private:
+    QTableView* table_;
 };
 
 } // namespace
@@ -233,12 +295,37 @@ DataGrid::DataGrid(QWidget* parent)
     caption_->setMinimumWidth(1);
     view_->viewport()->installEventFilter(this);
     caption_->installEventFilter(this);
+
+    frozen_ = new QTableView(view_);
+    frozen_->setObjectName(QStringLiteral("FrozenColumns"));
+    frozen_->setFocusPolicy(Qt::NoFocus);
+    frozen_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    frozen_->setFrameShape(QFrame::NoFrame);
+    frozen_->setWordWrap(false);
+    frozen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frozen_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frozen_->verticalHeader()->hide();
+    frozen_->horizontalHeader()->setStretchLastSection(false);
+    frozen_->horizontalHeader()->setSectionsClickable(false);
+    frozen_->horizontalHeader()->setSectionsMovable(false);
+    frozen_->setItemDelegate(new FrozenPainter(view_, frozen_));
+    frozen_->viewport()->installEventFilter(this);
+    frozen_->hide();
+    connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, frozen_->verticalScrollBar(), &QScrollBar::setValue);
+    connect(frozen_->verticalScrollBar(), &QScrollBar::valueChanged, view_->verticalScrollBar(), &QScrollBar::setValue);
+    connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, this, &DataGrid::SnapSideways);
+    connect(view_->horizontalScrollBar(), &QScrollBar::rangeChanged, this, &DataGrid::PlaceFrozen);
+    connect(view_->horizontalHeader(), &QHeaderView::sectionResized, this, &DataGrid::PlaceFrozen);
+    connect(view_->horizontalHeader(), &QHeaderView::sectionMoved, this, &DataGrid::PlaceFrozen);
+
     captionFont_ = headFont_ = oddFont_ = evenFont_ = font();
     SetSwitches(switches_);
 }
 
 void DataGrid::SetDataSource(QAbstractItemModel* model)
 {
+    // Rows given anew are other rows, read their own way.
+    frozenHeadings_.clear();
     if (source_ != model) {
         if (source_)
             disconnect(source_, nullptr, this, nullptr);
@@ -262,6 +349,7 @@ void DataGrid::SetDataSource(QAbstractItemModel* model)
 void DataGrid::ClearDisplay()
 {
     view_->setModel(nullptr);
+    PlaceFrozen();
 }
 
 bool DataGrid::IsDisplayCleared() const
@@ -275,6 +363,7 @@ void DataGrid::Rebind()
         view_->setModel(source_);
     ApplyColumns();
     SetSwitches(switches_);
+    PlaceFrozen();
 }
 
 void DataGrid::SetCaption(const QString& caption)
@@ -529,6 +618,8 @@ void DataGrid::SpreadColumns()
     // Scrolled to its end, a table wider than its view stands with its last column against the right
     // edge. That column takes the width that makes the first column then in view start at the left
     // edge, whole, as every other step of the scroll bar shows it.
+    // Frozen columns stay at the left edge: the first column right of them starts whole there.
+    const int frozen = FrozenWidth();
     const int shown = view_->viewport()->width();
     const int over = head->length() - shown;
     int lastShown = -1;
@@ -541,10 +632,201 @@ void DataGrid::SpreadColumns()
     int start = head->length();
     for (int visual = 0; visual < head->count(); ++visual) {
         const int logical = head->logicalIndex(visual);
-        if (!head->isSectionHidden(logical) && head->sectionPosition(logical) >= over)
+        if (!head->isSectionHidden(logical) && head->sectionPosition(logical) >= over + frozen)
             start = std::min(start, head->sectionPosition(logical));
     }
-    head->resizeSection(lastShown, head->sectionSize(lastShown) + start - over);
+    head->resizeSection(lastShown, head->sectionSize(lastShown) + start - frozen - over);
+}
+
+void DataGrid::SetFrozenHeadings(const QStringList& headings)
+{
+    frozenHeadings_ = headings;
+    ScheduleSpread();
+    PlaceFrozen();
+}
+
+QList<int> DataGrid::FrozenColumns() const
+{
+    QList<int> columns;
+    const QAbstractItemModel* model = view_->model();
+    if (!model || frozenHeadings_.isEmpty())
+        return columns;
+    const QHeaderView* head = view_->horizontalHeader();
+    for (int visual = 0; visual < head->count(); ++visual) {
+        const int logical = head->logicalIndex(visual);
+        if (head->isSectionHidden(logical))
+            continue;
+        if (!frozenHeadings_.contains(model->headerData(logical, Qt::Horizontal).toString()))
+            break;
+        columns.append(logical);
+    }
+    return columns;
+}
+
+QList<std::pair<int, int>> DataGrid::FrozenWidths() const
+{
+    QList<std::pair<int, int>> widths;
+    const QHeaderView* head = view_->horizontalHeader();
+    const QList<int> columns = FrozenColumns();
+    int whole = 0;
+    for (const int column : columns)
+        whole += head->sectionSize(column);
+    // Right of the frozen columns stays room for the widest other column, so every column can be
+    // seen whole beside them; where the frozen columns would not leave it, each is shown narrower
+    // by its share, its text ending in an ellipsis.
+    int widestOther = 0;
+    for (int c = 0; c < head->count(); ++c) {
+        if (!head->isSectionHidden(c) && !columns.contains(c))
+            widestOther = std::max(widestOther, needed_.value(c, head->sectionSize(c)));
+    }
+    const int room = std::max(0, view_->viewport()->width() - widestOther);
+    for (const int column : columns) {
+        const int size = head->sectionSize(column);
+        widths.append({column, whole <= room ? size : size * room / whole});
+    }
+    return widths;
+}
+
+int DataGrid::FrozenWidth() const
+{
+    int width = 0;
+    for (const auto& [column, size] : FrozenWidths())
+        width += size;
+    return width;
+}
+
+void DataGrid::PlaceFrozen()
+{
+    const QList<int> columns = FrozenColumns();
+    const auto mode = columns.isEmpty() ? QAbstractItemView::ScrollPerItem : QAbstractItemView::ScrollPerPixel;
+    if (view_->horizontalScrollMode() != mode)
+        view_->setHorizontalScrollMode(mode);
+    QAbstractItemModel* model = view_->model();
+    if (frozen_->model() != model)
+        frozen_->setModel(model);
+    if (view_->selectionModel() && frozen_->selectionModel() != view_->selectionModel())
+        frozen_->setSelectionModel(view_->selectionModel());
+    if (watchedSelection_ != view_->selectionModel()) {
+        if (watchedSelection_)
+            disconnect(watchedSelection_, nullptr, this, nullptr);
+        watchedSelection_ = view_->selectionModel();
+        if (watchedSelection_)
+            connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this, &DataGrid::KeepCurrentInView);
+    }
+    if (columns.isEmpty() || view_->horizontalScrollBar()->value() <= 0) {
+        frozen_->hide();
+        return;
+    }
+    const QHeaderView* head = view_->horizontalHeader();
+    for (int c = 0; c < model->columnCount(); ++c)
+        frozen_->setColumnHidden(c, !columns.contains(c));
+    int width = 0;
+    for (const auto& [column, size] : FrozenWidths()) {
+        frozen_->setColumnWidth(column, size);
+        width += size;
+    }
+    frozen_->setFont(view_->font());
+    frozen_->setPalette(view_->palette());
+    frozen_->setAlternatingRowColors(view_->alternatingRowColors());
+    frozen_->setSelectionBehavior(view_->selectionBehavior());
+    frozen_->setSelectionMode(view_->selectionMode());
+    frozen_->setShowGrid(view_->showGrid());
+    frozen_->setVerticalScrollMode(view_->verticalScrollMode());
+    frozen_->horizontalHeader()->setFont(head->font());
+    frozen_->horizontalHeader()->setVisible(!head->isHidden());
+    frozen_->horizontalHeader()->setFixedHeight(head->height());
+    QHeaderView* rows = frozen_->verticalHeader();
+    rows->setMinimumSectionSize(1);
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(view_->verticalHeader()->defaultSectionSize());
+    const QRect shownRows = view_->viewport()->geometry();
+    const int top = head->isHidden() ? shownRows.top() : head->geometry().top();
+    frozen_->setGeometry(shownRows.left(), top, width, shownRows.bottom() + 1 - top);
+    frozen_->show();
+    frozen_->raise();
+    // Its rows are in step once it has the height that decides how far they scroll.
+    frozen_->verticalScrollBar()->setValue(view_->verticalScrollBar()->value());
+}
+
+void DataGrid::SnapSideways(int value)
+{
+    const int frozen = FrozenWidth();
+    if (snapping_ || frozen <= 0) {
+        sideways_ = value;
+        PlaceFrozen();
+        return;
+    }
+    QScrollBar* bar = view_->horizontalScrollBar();
+    // The offsets at which a column starts right at the frozen columns' edge, the start and the end.
+    QList<int> stops{0, bar->maximum()};
+    const QHeaderView* head = view_->horizontalHeader();
+    for (int c = 0; c < head->count(); ++c) {
+        const int at = head->sectionPosition(c) - frozen;
+        if (!head->isSectionHidden(c) && at > 0 && at < bar->maximum())
+            stops.append(at);
+    }
+    std::sort(stops.begin(), stops.end());
+    int target = value;
+    if (!stops.contains(value)) {
+        if (value > sideways_)
+            target = *std::lower_bound(stops.cbegin(), stops.cend(), value);
+        else
+            target = *(std::upper_bound(stops.cbegin(), stops.cend(), value) - 1);
+    }
+    sideways_ = target;
+    if (target != value) {
+        snapping_ = true;
+        bar->setValue(target);
+        snapping_ = false;
+    }
+    PlaceFrozen();
+}
+
+void DataGrid::KeepCurrentInView(const QModelIndex& current)
+{
+    const QList<int> columns = FrozenColumns();
+    QScrollBar* bar = view_->horizontalScrollBar();
+    if (columns.isEmpty() || !current.isValid() || bar->value() <= 0)
+        return;
+    // A frozen cell is the table's own at the start, where it is edited in place.
+    if (columns.contains(current.column())) {
+        bar->setValue(0);
+        return;
+    }
+    const QHeaderView* head = view_->horizontalHeader();
+    const int frozen = FrozenWidth();
+    if (head->sectionViewportPosition(current.column()) < frozen)
+        bar->setValue(head->sectionPosition(current.column()) - frozen);
+}
+
+bool DataGrid::PassToTable(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove:
+        break;
+    case QEvent::Wheel:
+        QCoreApplication::sendEvent(view_->viewport(), event);
+        return true;
+    default:
+        return false;
+    }
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    // The pointer merely passing over the names is the frozen view's own: its tips.
+    if (event->type() == QEvent::MouseMove && mouse->buttons() == Qt::NoButton)
+        return false;
+    const QPointF global = mouse->globalPosition();
+    // At the start the table shows the frozen columns where the frozen view showed them.
+    if (event->type() != QEvent::MouseMove)
+        view_->horizontalScrollBar()->setValue(0);
+    const QPointF at = view_->viewport()->mapFromGlobal(global);
+    QMouseEvent passed(mouse->type(), at, at, global, mouse->button(), mouse->buttons(), mouse->modifiers(),
+                       mouse->source(), mouse->pointingDevice());
+    passed.setTimestamp(mouse->timestamp());
+    QCoreApplication::sendEvent(view_->viewport(), &passed);
+    return true;
 }
 
 QString DataGrid::ButtonText(int row, int column) const
@@ -639,9 +921,13 @@ int DataGrid::WidthToShow(const QHash<QString, QString>& widestByHeading) const
 
 bool DataGrid::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == frozen_->viewport() && PassToTable(event))
+        return true;
     // The columns need what they needed before; only the last one's share of the width changes.
-    if (watched == view_->viewport() && event->type() == QEvent::Resize)
+    if (watched == view_->viewport() && event->type() == QEvent::Resize) {
         ScheduleSpread();
+        PlaceFrozen();
+    }
     if (watched == caption_ && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange))
         ShowCaptionText();
     return QFrame::eventFilter(watched, event);

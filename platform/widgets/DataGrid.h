@@ -5,9 +5,13 @@
 #include <QFrame>
 #include <QHash>
 #include <QSet>
+#include <QStringList>
+
+#include <utility>
 
 class QAbstractItemModel;
 class QLabel;
+class QModelIndex;
 class QTableView;
 
 namespace widgets {
@@ -43,7 +47,8 @@ public:
 
     QTableView* View() const { return view_; }
 
-    // The model whose rows the grid shows; it is not owned.
+    // The model whose rows the grid shows; it is not owned. No column is frozen until
+    // SetFrozenHeadings names them again.
     void SetDataSource(QAbstractItemModel* model);
     QAbstractItemModel* DataSource() const { return source_; }
     // Shows no rows, keeping the data source, until the next SetDataSource or Rebind.
@@ -118,6 +123,16 @@ public:
     // with the row markers, a vertical scroll bar and the frames; measures nothing.
     int FittedWidth() const;
 
+    // The leading shown columns whose headings are named here stay in view at the left while the
+    // table is scrolled sideways, so a row is known by them whichever columns show. They are drawn
+    // then by a second view over the table that only shows: a press there scrolls the table back
+    // to its start and is the table's own press on the same cell, so it is chosen and edited as
+    // any cell is. Sideways the table then scrolls so the first column right of them stands whole.
+    void SetFrozenHeadings(const QStringList& headings);
+    // The view over the table that shows the frozen columns; hidden while the table is not
+    // scrolled sideways, where the table shows them itself.
+    QTableView* FrozenView() const { return frozen_; }
+
 signals:
     void ButtonClick(int row, int column);
 
@@ -147,6 +162,21 @@ private:
     // Shows as much of the caption as the bar holds.
     void ShowCaptionText();
 
+    // The frozen columns, by their logical index, and the width they take.
+    QList<int> FrozenColumns() const;
+    // Each frozen column and the width the frozen view gives it.
+    QList<std::pair<int, int>> FrozenWidths() const;
+    int FrozenWidth() const;
+    // Gives the frozen view the table's model, selection, looks and widths, and shows it where
+    // it stands over the table while the table is scrolled sideways.
+    void PlaceFrozen();
+    // A sideways scroll stops where the first column right of the frozen ones stands whole.
+    void SnapSideways(int value);
+    // A current cell under the frozen view is brought out from under it.
+    void KeepCurrentInView(const QModelIndex& current);
+    // Hands a press on the frozen view to the table's same cell.
+    bool PassToTable(QEvent* event);
+
     QLabel* caption_ = nullptr;
     QString captionText_;
     bool captionBarKept_ = false;
@@ -170,6 +200,11 @@ private:
     bool spreadWaiting_ = false;
     bool fitPosted_ = false;
     int fits_ = 0;
+    QTableView* frozen_ = nullptr;
+    QStringList frozenHeadings_;
+    int sideways_ = 0;
+    bool snapping_ = false;
+    QObject* watchedSelection_ = nullptr;
 };
 
 } // namespace widgets

@@ -1,16 +1,39 @@
 #include "platform/widgets/OnePress.h"
 
 #include <QAbstractButton>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyleHints>
 
-#include <optional>
-
 namespace widgets {
+
+PressInterval::PressInterval()
+{
+    clock_.start();
+}
+
+quint64 PressInterval::At(const QInputEvent& press) const
+{
+    return press.timestamp() != 0 ? press.timestamp() : static_cast<quint64>(clock_.elapsed());
+}
+
+bool PressInterval::Within(const QInputEvent& press) const
+{
+    const std::optional<quint64>& last = press.timestamp() != 0 ? lastStamped_ : lastUnstamped_;
+    const quint64 at = At(press);
+    const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    // Presses come in the order they were made; a stamp below the last one is the window system's
+    // clock turning over, and counts as long after it.
+    return last && at >= *last && at - *last < static_cast<quint64>(interval);
+}
+
+void PressInterval::Take(const QInputEvent& press)
+{
+    (press.timestamp() != 0 ? lastStamped_ : lastUnstamped_) = At(press);
+}
+
 namespace {
 
 class OnePressWatcher : public QObject {
@@ -18,7 +41,6 @@ public:
     explicit OnePressWatcher(QAbstractButton* button)
         : QObject(button)
     {
-        clock_.start();
         button->installEventFilter(this);
     }
 
@@ -49,21 +71,13 @@ private:
     // False when the press comes within the interval after the one taken last.
     bool TakePress(const QInputEvent& press)
     {
-        const bool stamped = press.timestamp() != 0;
-        const quint64 at = stamped ? press.timestamp() : static_cast<quint64>(clock_.elapsed());
-        const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
-        const std::optional<quint64>& last = stamped ? lastStamped_ : lastUnstamped_;
-        // Presses come in the order they were made; a stamp below the last one is the window
-        // system's clock turning over, and counts as long after it.
-        if (last && at >= *last && at - *last < static_cast<quint64>(interval))
+        if (interval_.Within(press))
             return false;
-        (stamped ? lastStamped_ : lastUnstamped_) = at;
+        interval_.Take(press);
         return true;
     }
 
-    QElapsedTimer clock_;
-    std::optional<quint64> lastStamped_;
-    std::optional<quint64> lastUnstamped_;
+    PressInterval interval_;
 };
 
 } // namespace

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <ostream>
+#include <vector>
 
 namespace {
 
@@ -229,6 +230,46 @@ TEST(WidgetsDataGridTest, PressingAButtonCellReportsItsRowAndColumn)
 
     QTest::mouseClick(grid.View()->viewport(), Qt::LeftButton, {}, grid.View()->visualRect(t.index(1, 0)).center());
     EXPECT_EQ(clicks.count(), 1);
+}
+
+// A name pressed twice within the double-click interval acts once: a double click on a name would
+// open the card and close it again. Another name pressed meanwhile acts at once. Each press and
+// release is stamped with the time given.
+TEST(WidgetsDataGridTest, AButtonCellTakesOnePressPerDoubleClickInterval)
+{
+    const quint64 interval = static_cast<quint64>(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    struct Press {
+        int row;
+        quint64 at;
+    };
+    const struct {
+        const char* what;
+        std::vector<Press> presses;
+        std::vector<int> rowsActed;
+    } cases[] = {
+        {"a double press", {{0, 1000}, {0, 1150}}, {0}},
+        {"three presses within the interval", {{0, 1000}, {0, 1150}, {0, 1000 + interval - 1}}, {0}},
+        {"a press after the interval", {{0, 1000}, {0, 1000 + interval}}, {0, 0}},
+        {"another name at once", {{0, 1000}, {1, 1010}, {0, 1020}}, {0, 1, 0}},
+    };
+    for (const auto& c : cases) {
+        ButtonList list({QStringLiteral("Lee, Ann "), QStringLiteral("Moe, Bo ")});
+        QSignalSpy clicks(&list.grid, &widgets::DataGrid::ButtonClick);
+        QWidget* viewport = list.grid.View()->viewport();
+        for (const Press& p : c.presses) {
+            const QPointF at = list.grid.View()->visualRect(list.t.index(p.row, 1)).center();
+            QMouseEvent press(QEvent::MouseButtonPress, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            press.setTimestamp(p.at);
+            QCoreApplication::sendEvent(viewport, &press);
+            QMouseEvent release(QEvent::MouseButtonRelease, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            release.setTimestamp(p.at + 5);
+            QCoreApplication::sendEvent(viewport, &release);
+        }
+        std::vector<int> acted;
+        for (const QList<QVariant>& click : clicks)
+            acted.push_back(click.at(0).toInt());
+        EXPECT_EQ(acted, c.rowsActed) << c.what;
+    }
 }
 
 // The list keeps its drawn buttons for the next repaint: what a cell shows must still follow its

@@ -284,6 +284,8 @@ void frmTimeClock::SetupEmployeeAdminGrid()
     if (Adodc1.IsUpdatable())
         Adodc1.insertRows(Adodc1.rowCount(), 1);
     grdTimeCard->SetDataSource(&Adodc1);
+    // Scrolled sideways to a phone number or a wage, the administrator still sees whose row it is.
+    grdTimeCard->SetFrozenHeadings({QStringLiteral("FirstName"), QStringLiteral("MI"), QStringLiteral("LastName")});
     WakeGridHandlers(*this);
     InitTdbGrid(*grdTimeCard, true);
     const int key = Adodc1.ColumnIndex(QStringLiteral("EmployeeId"));

@@ -33,22 +33,27 @@ int DoubleClickInterval()
 // A press and release of the left button as the window system delivers them, stamped `at`
 // milliseconds; a press that follows the last one within the double-click interval comes with the
 // double-click event the system adds to it.
+// The press lands on `target` at `point`.
+void PressAt(QWidget* target, const QPointF& point, quint64 at, bool withDoubleClick)
+{
+    const QPointF global = target->mapToGlobal(point);
+    QMouseEvent press(QEvent::MouseButtonPress, point, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    press.setTimestamp(at);
+    QApplication::sendEvent(target, &press);
+    if (withDoubleClick) {
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, point, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        dbl.setTimestamp(at);
+        QApplication::sendEvent(target, &dbl);
+    }
+    QMouseEvent release(QEvent::MouseButtonRelease, point, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    release.setTimestamp(at);
+    QApplication::sendEvent(target, &release);
+    QCoreApplication::processEvents();
+}
+
 void PressAt(QPushButton* button, quint64 at, bool withDoubleClick)
 {
-    const QPointF centre = QRectF(button->rect()).center();
-    const QPointF global = button->mapToGlobal(centre);
-    QMouseEvent press(QEvent::MouseButtonPress, centre, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    press.setTimestamp(at);
-    QApplication::sendEvent(button, &press);
-    if (withDoubleClick) {
-        QMouseEvent dbl(QEvent::MouseButtonDblClick, centre, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        dbl.setTimestamp(at);
-        QApplication::sendEvent(button, &dbl);
-    }
-    QMouseEvent release(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    release.setTimestamp(at);
-    QApplication::sendEvent(button, &release);
-    QCoreApplication::processEvents();
+    PressAt(button, QRectF(button->rect()).center(), at, withDoubleClick);
 }
 
 // Two presses `gap` milliseconds apart.
@@ -135,6 +140,33 @@ INSTANTIATE_TEST_SUITE_P(
                       Presses{"AtTheInterval", [](int interval) { return interval; }, "2/1"},
                       Presses{"WellAfterIt", [](int interval) { return interval + 1500; }, "2/1"}),
     [](const ::testing::TestParamInfo<Presses>& info) { return std::string(info.param.name); });
+
+// A name pressed twice within the double-click interval opens its card once: the second press of
+// the double click does not close it again, whether or not the window system adds a double-click
+// event to it (it adds none where the first press's road gave the pointer to another receiver).
+// After the interval a press on the chosen name acts.
+class NameDoublePressTest : public ClockButtonsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(NameDoublePressTest, OpensItsCardOnce)
+{
+    const bool withDoubleClick = GetParam();
+    frmTimeClock& w = Open();
+    QTableView* view = w.grdEmployees->View();
+    const auto pressName = [&](quint64 at, bool doubleClick) {
+        const QRect name = view->visualRect(view->model()->index(ListRowOf(w, 2), ListColName));
+        PressAt(view->viewport(), QRectF(name).center(), at, doubleClick);
+    };
+    DialogScript none;
+    constexpr quint64 first = 5'000'000;
+    pressName(first, false);
+    pressName(first + 150, withDoubleClick);
+    EXPECT_EQ(w.SelectedEmployeeId(), std::optional<qint64>(2)) << "double-click event: " << withDoubleClick;
+    pressName(first + static_cast<quint64>(DoubleClickInterval()) + 500, false);
+    EXPECT_EQ(w.SelectedEmployeeId(), std::nullopt) << "double-click event: " << withDoubleClick;
+}
+
+INSTANTIATE_TEST_SUITE_P(DoubleClickEvent, NameDoublePressTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Added" : "Missing"; });
 
 TEST_F(ClockButtonsTest, TwoSpacePressesOnThePunchButtonPunchOnce)
 {

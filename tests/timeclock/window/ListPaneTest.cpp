@@ -2,6 +2,7 @@
 
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/PaneHost.h"
+#include "timeclock/clock/CardEditing.h"
 #include "timeclock/clock/EmployeeList.h"
 
 #include <QAction>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -41,13 +43,13 @@ public:
     // the screen.
     ListPaneTest() { hostName = QStringLiteral("tempo-desk"); }
 
-    frmTimeClock& OpenAt(int gridFont)
+    frmTimeClock& OpenAt(int gridFont, const QString& sql = Thousand)
     {
         Setting(QStringLiteral("Fonts"), QStringLiteral("TitleFontName"), QStringLiteral("Arial Black"));
         Setting(QStringLiteral("Fonts"), QStringLiteral("TitleFontSize"), QString::number(gridFont + 2));
         Setting(QStringLiteral("Fonts"), QStringLiteral("sGridFont"), QStringLiteral("Arial"));
         Setting(QStringLiteral("Fonts"), QStringLiteral("sGridFontSize"), QString::number(gridFont));
-        frmTimeClock& w = Start(Thousand);
+        frmTimeClock& w = Start(sql);
         w.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
         QCoreApplication::processEvents();
@@ -237,15 +239,121 @@ TEST_F(ListPaneTest, TheEmployeeEditorShowsTheNameHeadingsWhole)
         EXPECT_LE(head->sectionViewportPosition(c) + head->sectionSize(c), view->viewport()->width()) << name;
         EXPECT_GE(head->sectionSize(c), head->fontMetrics().horizontalAdvance(QString::fromLatin1(name))) << name;
     }
-    // Scrolled sideways step by step, the first column in view stands whole: never the blank end
-    // of a name column under the last letters of its heading.
+    // Scrolled sideways step by step, as the scroll bar's arrow takes it, the first column in view
+    // right of the names kept at the left stands whole: never the blank end of a column under the
+    // last letters of its heading.
     QScrollBar* sideways = view->horizontalScrollBar();
-    for (int step = sideways->minimum(); step <= sideways->maximum(); ++step) {
-        sideways->setValue(step);
+    const QTableView* names = w.grdTimeCard->FrozenView();
+    for (int step = 0; step < 10000 && sideways->value() < sideways->maximum(); ++step) {
+        sideways->triggerAction(QAbstractSlider::SliderSingleStepAdd);
         QCoreApplication::processEvents();
-        const int first = head->logicalIndexAt(0);
-        EXPECT_EQ(head->sectionViewportPosition(first), 0) << "step " << step;
+        const int edge = names->isVisible() ? names->width() : 0;
+        const int first = head->logicalIndexAt(edge);
+        EXPECT_EQ(head->sectionViewportPosition(first), edge) << "at " << sideways->value();
     }
+    EXPECT_EQ(sideways->value(), sideways->maximum());
+}
+
+// A business of a thousand whose employees all have a last name.
+const QString NamedThousand = Thousand
+    + QStringLiteral("CREATE TRIGGER NamedEmployees BEFORE UPDATE OF LastName ON Employees WHEN COALESCE(NEW.LastName, '') = '' "
+                     "BEGIN SELECT RAISE(ABORT, 'an employee needs a last name'); END;");
+
+// Scrolled to the last column at the largest grid font, the employee table still shows whose row
+// is chosen: the name headings and the row's names stand whole at the left.
+TEST_F(ListPaneTest, TheEmployeeEditorScrolledToItsLastColumnShowsWhoseRowItIs)
+{
+    frmTimeClock& w = OpenAt(16);
+    if (w.screen()->availableGeometry().width() < 1024)
+        GTEST_SKIP() << "the smallest screen a business has is 1024 wide";
+    Choose(w, w.mnuAdmin, w.mnuAdminEmployee);
+    QCoreApplication::processEvents();
+    QTableView* view = w.grdTimeCard->View();
+    const QHeaderView* head = view->horizontalHeader();
+    const int row = 500;
+    const int last = w.Adodc1.columnCount() - 1;
+    view->setCurrentIndex(w.Adodc1.index(row, last));
+    QScrollBar* sideways = view->horizontalScrollBar();
+    ASSERT_GT(sideways->maximum(), 0) << "the table fits its view; nothing scrolls";
+    sideways->setValue(sideways->maximum());
+    QCoreApplication::processEvents();
+
+    const QTableView* names = w.grdTimeCard->FrozenView();
+    ASSERT_TRUE(names->isVisible());
+    EXPECT_GE(head->sectionViewportPosition(last), names->width());
+    EXPECT_LE(head->sectionViewportPosition(last) + head->sectionSize(last), view->viewport()->width());
+    const QHeaderView* nameHead = names->horizontalHeader();
+    const QRect shown = names->viewport()->rect();
+    for (const char* name : {"FirstName", "LastName"}) {
+        const int c = w.Adodc1.ColumnIndex(QString::fromLatin1(name));
+        ASSERT_GE(c, 0) << name;
+        EXPECT_FALSE(nameHead->isHidden()) << name;
+        EXPECT_FALSE(nameHead->isSectionHidden(c)) << name;
+        EXPECT_GE(nameHead->sectionViewportPosition(c), 0) << name;
+        EXPECT_LE(nameHead->sectionViewportPosition(c) + nameHead->sectionSize(c), shown.width()) << name;
+        EXPECT_GE(nameHead->sectionSize(c), nameHead->fontMetrics().horizontalAdvance(QString::fromLatin1(name))) << name;
+        const QModelIndex cell = w.Adodc1.index(row, c);
+        EXPECT_TRUE(shown.contains(names->visualRect(cell))) << name;
+        // A name too long to stand whole beside the other columns shows at least its beginning.
+        EXPECT_GE(names->visualRect(cell).width(), names->fontMetrics().horizontalAdvance(cell.data().toString().left(10))) << name;
+        EXPECT_TRUE(names->selectionModel()->isSelected(cell)) << name;
+    }
+}
+
+// A name pressed where the table keeps the names, scrolled sideways, is the table's own cell: it is
+// edited in the table, under the table's rules, and a refused row says why and keeps what was typed.
+TEST_F(ListPaneTest, ANamePressedWhileTheEmployeeTableIsScrolledIsEditedUnderTheTablesRules)
+{
+    frmTimeClock& w = OpenAt(16, NamedThousand);
+    if (w.screen()->availableGeometry().width() < 1024)
+        GTEST_SKIP() << "the smallest screen a business has is 1024 wide";
+    Choose(w, w.mnuAdmin, w.mnuAdminEmployee);
+    QCoreApplication::processEvents();
+    QTableView* view = w.grdTimeCard->View();
+    const int row = 10;
+    const int lastName = w.Adodc1.ColumnIndex(QStringLiteral("LastName"));
+    const QString before = w.Adodc1.Value(row, QStringLiteral("LastName")).toString();
+    view->setCurrentIndex(w.Adodc1.index(row, w.Adodc1.columnCount() - 1));
+    QScrollBar* sideways = view->horizontalScrollBar();
+    sideways->setValue(sideways->maximum());
+    QCoreApplication::processEvents();
+    QTableView* names = w.grdTimeCard->FrozenView();
+    ASSERT_TRUE(names->isVisible());
+
+    const QModelIndex cell = w.Adodc1.index(row, lastName);
+    const QPointF at = names->visualRect(cell).center();
+    QWidget* pressed = names->viewport();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, pressed->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(pressed, &event);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->currentIndex(), cell);
+    EXPECT_EQ(sideways->value(), 0);
+    EXPECT_FALSE(names->isVisible());
+    EXPECT_TRUE(view->viewport()->rect().contains(view->visualRect(cell)));
+
+    DialogScript script;
+    view->edit(cell);
+    auto* editor = qobject_cast<QLineEdit*>(view->indexWidget(cell));
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Delete);
+    script.ExpectMsgBox(RowRefusedTitle, dialogs::Ok).TextContains(QStringLiteral("an employee needs a last name"));
+    QTest::keyClick(editor, Qt::Key_Tab);
+    // As in a table never scrolled sideways, leaving the row says twice why it was not saved.
+    script.ExpectMsgBox(RowRefusedTitle, dialogs::Ok);
+    QTest::keyClick(view, Qt::Key_Down);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(script.Pending(), 0);
+    EXPECT_EQ(view->currentIndex().row(), row);
+    EXPECT_EQ(w.Adodc1.Value(row, QStringLiteral("LastName")).toString(), QString());
+    EXPECT_EQ(Query(QStringLiteral("SELECT LastName FROM Employees WHERE EmployeeId = %1")
+                        .arg(w.Adodc1.Value(row, QStringLiteral("EmployeeId")).toLongLong()))
+                  .toString(),
+              before);
 }
 
 } // namespace
