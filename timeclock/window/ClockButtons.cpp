@@ -167,10 +167,14 @@ void frmTimeClock::cmdTimeClock_Click(int Index)
     case 1:
         click();
         if (timeClock) {
-            if (TimeCardLocked)
+            if (TimeCardLocked) {
                 TimeCardUnLock();
-            else
+            } else {
                 TimeCardLock();
+                // The corrections stand in the database now: the card shows them as a new choice
+                // of the name would, rows in time order under the week line they make.
+                EmployeeSelected();
+            }
         }
         break;
     case 2:

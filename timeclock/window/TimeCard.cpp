@@ -17,6 +17,7 @@
 #include "timeclock/clock/StatusLine.h"
 #include "timeclock/clock/TimeCardCells.h"
 #include "timeclock/payroll/ClosedPeriods.h"
+#include "timeclock/window/ListMark.h"
 #include "timeclock/window/TimeCardEvents.h"
 
 #include <QAction>
@@ -46,9 +47,13 @@ void FillListRs(widgets::StringTable& ListRs, const std::optional<ListRows>& row
 }
 
 // What both employee lists look like: read-only, only the button column shown, no cell tips,
-// rows as high as the "RowHeight" setting says.
-void ShowListRows(frmTimeClock& w, const QColor& fore)
+// rows as high as the "RowHeight" setting says. A list that takes the place of another opens at its
+// top: a short list shown at the place the long one was scrolled to hides its first names above the
+// edge. A list filled again in place keeps its place.
+void ShowListRows(frmTimeClock& w, const QColor& fore, bool sameList)
 {
+    if (!sameList)
+        w.grdEmployees->View()->scrollToTop();
     widgets::DataGrid& grid = *w.grdEmployees;
     w.InitTdbGrid(grid, false);
     for (int c = 0; c < w.ListRs.ColumnCount(); ++c)
@@ -63,6 +68,7 @@ void ShowListRows(frmTimeClock& w, const QColor& fore)
     w.SetEmployeeBtnSize();
     grid.FitColumns();
     w.FitListPane();
+    w.MarkChosenRow();
 }
 
 // The columns of a selected employee's card; the empty card shows all but SessionType.
@@ -206,12 +212,13 @@ void frmTimeClock::SetupEmployeeGrid()
 {
     trap::Guard guard(kModule, QStringLiteral("SetupEmployeeGrid"));
     mnuAdminWhosPunchedIn->setChecked(false);
+    const bool sameList = grdEmployees->Caption() == AllEmployeesCaption;
     grdEmployees->SetCaption(AllEmployeesCaption);
 
     FillListRs(ListRs, EmployeeListRows(*p_.VmAdoCn));
     grdEmployees->SetDataSource(&ListRs);
     grdEmployees->SetColumnHeadersVisible(false);
-    ShowListRows(*this, Qt::black);
+    ShowListRows(*this, Qt::black, sameList);
     grdEmployees->View()->viewport()->update();
     StatusBar1->setFont(GridBodyFont);
 }
@@ -221,10 +228,11 @@ void frmTimeClock::SetupPunchedInGrid()
     // A failed read leaves the list empty under its caption; the menu entry leads back.
     trap::Guard guard(kModule, QStringLiteral("SetupPunchedInGrid"), {}, trap::OnError::Silent);
     mnuAdminWhosPunchedIn->setChecked(true);
+    const bool sameList = grdEmployees->Caption() == PunchedInCaption;
     FillListRs(ListRs, PunchedInListRows(*p_.VmAdoCn));
     grdEmployees->SetDataSource(&ListRs);
     grdEmployees->SetCaption(PunchedInCaption);
-    ShowListRows(*this, QColor(0, 0, 255));
+    ShowListRows(*this, QColor(0, 0, 255), sameList);
 }
 
 void frmTimeClock::ReOpenClosedPP()
@@ -235,7 +243,7 @@ void frmTimeClock::ReOpenClosedPP()
     ListRs.SetColumnTitle(ListColName, QStringLiteral("Ending Dates"));
     grdEmployees->SetDataSource(&ListRs);
     grdEmployees->SetCaption(QStringLiteral("Pay Period "));
-    ShowListRows(*this, Qt::black);
+    ShowListRows(*this, Qt::black, false);
     grdEmployees->setVisible(true);
 }
 
@@ -316,6 +324,25 @@ void frmTimeClock::EmployeeSelected()
     FitCard(*grdTimeCard);
     grdTimeCard->View()->viewport()->update();
     EnableClockButtons();
+    MarkChosenRow();
+}
+
+void frmTimeClock::MarkChosenRow()
+{
+    QTableView* view = grdEmployees->View();
+    if (!view->model())
+        return;
+    int row = -1;
+    // The closed pay periods' list names no employee, whatever its cells hold.
+    const auto id = ScreenMode == QLatin1String("OldPP") ? std::nullopt : SelectedEmployeeId();
+    for (int r = 0; id && r < ListRs.RowCount(); ++r) {
+        const QString name = ListRs.Value(r, ListColName);
+        if (name != AllEmployeesRow && name != WorkingEmployeesRow && EmployeeIdOf(ListRs.Value(r, ListColEmployeeId)) == id) {
+            row = r;
+            break;
+        }
+    }
+    ListMark::Of(*view).Mark(row, ListColName);
 }
 
 void frmTimeClock::EnableClockButtons()
@@ -371,4 +398,5 @@ void frmTimeClock::ForgetSelection()
         b->setEnabled(false);
     mnuReportsDspVacSckStatus->setEnabled(false);
     SelectedEmployee.reset();
+    MarkChosenRow();
 }

@@ -96,6 +96,10 @@ public:
     void DisableTimeCard();
     // No employee is shown any more: caption, week line, clock buttons and the balances entry cleared.
     void ForgetSelection();
+    // Frames the chosen person's row of the employee list, the list's current row too; no row
+    // while nobody is chosen or the list does not hold them. Runs after every list build and
+    // every change of who is chosen, so the list never marks another person than the card.
+    void MarkChosenRow();
     // The clock buttons as the shown employee's card allows: the lock and print buttons live, the
     // punch button only while the card is locked; all held while nobody is shown.
     void EnableClockButtons();

@@ -239,15 +239,22 @@ TEST_F(TimeCardEditingWindowTest, ColumnHeadingClickShowsBalancesAndTodaysAndLat
     EXPECT_TRUE(box.Happened());
 }
 
-TEST_F(TimeCardEditingWindowTest, StatusBoxIsNotShownWhileTheListStandsOnAnotherEmployee)
+// The list cannot be made to stand on another employee than the card's: the box names the card's
+// person's hours, never Rick's.
+TEST_F(TimeCardEditingWindowTest, StatusBoxShowsTheCardsEmployeeWhateverTriesToMoveTheList)
 {
     frmTimeClock& w = OpenUnlockedCard();
     w.grdEmployees->View()->setCurrentIndex(w.ListRs.index(ListRowOf(w, 2), ListColName));
+    QTest::keyClick(w.grdEmployees->View(), Qt::Key_Down);
+    EXPECT_EQ(w.grdEmployees->View()->currentIndex().row(), ListRowOf(w, 1));
     DialogScript script;
+    const DialogScript::Expect box = script.ExpectMsgBox(LeaveStatusTitle, dialogs::Ok)
+                                         .TextContains(QStringLiteral("Available Sick Hours: 10"))
+                                         .TextContains(QStringLiteral("Available Vacation Hours: 40"));
 
     w.mnuReportsDspVacSckStatus->trigger();
 
-    EXPECT_TRUE(script.Asked().empty());
+    EXPECT_TRUE(box.Happened());
 }
 
 TEST_F(TimeCardEditingWindowTest, MenuEntryShowsTheStatusBoxToo)
