@@ -458,6 +458,8 @@ CompactResult CompactDatabase(const QString& dbPath, const QString& oldPath, con
     const auto counts = TableRowCounts(db, &r.Why);
     if (!counts)
         return r;
+    if (steps.RowsCounted)
+        steps.RowsCounted();
     if (!VacuumInto(db, newPath, &r.Why)) {
         r.Why = QStringLiteral("The compacted copy cannot be written in the folder %1: %2").arg(Native(folder), r.Why);
         return r;

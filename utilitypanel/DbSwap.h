@@ -26,14 +26,16 @@ bool SecondName(const QString& from, const QString& to);
 
 // The steps of a swap that a test may replace: the disk calls (Sync serves the replacement and a
 // kept copy made by copying; Flush the database's folder once the name is given), the second name
-// the previous file is kept under, a look at the work folder once its work file is made, and a call
-// once the database's write lock is held, just before the last look at it.
+// the previous file is kept under, a look at the work folder once its work file is made, a call once
+// a compaction has counted the database's rows (before it copies them), and one once the database's
+// write lock is held, just before the last look at it.
 struct SwapSteps {
     std::function<bool(const QString& from, const QString& to)> Rename = process::Rename;
     std::function<bool(int fd)> Sync = process::SyncFile;
     std::function<bool(const QString& folder)> Flush = process::FlushFolder;
     std::function<bool(const QString& from, const QString& to)> Link = SecondName;
     std::function<void(const QString& workFolder)> WorkFolderMade = {};
+    std::function<void()> RowsCounted = {};
     std::function<void()> WriteLockHeld = {};
 };
 
