@@ -3,10 +3,9 @@
 #include "platform/ado/PlainFileVfs.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/lockfile/DbLockFile.h"
-#include "platform/process/DiskWrites.h"
-#include "platform/process/PlainFile.h"
 #include "shared/FileIdentity.h"
 #include "shared/ProgramTables.h"
+#include "utilitypanel/DbFiles.h"
 #include "utilitypanel/ScratchFiles.h"
 #include "utilitypanel/UtilityProgram.h"
 
@@ -18,251 +17,20 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <cstdio>
-#include <cstring>
-#include <memory>
 
-#include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+using namespace dbfiles;
 
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
 
-struct DbCloser {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-using Db = std::unique_ptr<sqlite3, DbCloser>;
-
-struct StmtCloser {
-    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-};
-using Stmt = std::unique_ptr<sqlite3_stmt, StmtCloser>;
-
-QString LastError(sqlite3* db)
-{
-    if (!db)
-        return QStringLiteral("out of memory");
-    // SQLite names only "the database file", even when it could not open the journal.
-    if (const QString refused = ado::TakeRefusedFile(); !refused.isEmpty() && ado::IsOpenFailure(sqlite3_errcode(db)))
-        return refused;
-    return QString::fromUtf8(sqlite3_errmsg(db));
-}
-
-// SQLite writes a path out in full by reading every link in it as text: a work file's path through
-// the work folder's descriptor would become the folder's name of the moment, which whoever may
-// write the folder around it could point elsewhere before the open. This layer over the system's
-// own takes such a path as it stands; every other path goes on as before. It is built on the layer
-// every connection of the programs takes, which opens nothing but plain files.
-constexpr char ThroughDescriptor[] = "/proc/self/fd/";
-sqlite3_vfs* SystemVfs = nullptr;
-
-int FullPathAsGiven(sqlite3_vfs*, const char* name, int size, char* out)
-{
-    if (std::strncmp(name, ThroughDescriptor, sizeof ThroughDescriptor - 1) != 0)
-        return SystemVfs->xFullPathname(SystemVfs, name, size, out);
-    if (static_cast<int>(std::strlen(name)) >= size)
-        return SQLITE_CANTOPEN;
-    std::strcpy(out, name);
-    return SQLITE_OK;
-}
-
-const char* WorkFileVfs()
-{
-    static const char* name = [] {
-        static sqlite3_vfs vfs {};
-        SystemVfs = sqlite3_vfs_find(ado::PlainFileVfs());
-        if (!SystemVfs)
-            return static_cast<const char*>(nullptr);
-        // The system layer's own data stays with it: its open calls read it from the layer they are given.
-        vfs = *SystemVfs;
-        vfs.pNext = nullptr;
-        vfs.zName = "tl-work-files";
-        vfs.xFullPathname = FullPathAsGiven;
-        return sqlite3_vfs_register(&vfs, 0) == SQLITE_OK ? vfs.zName : static_cast<const char*>(nullptr);
-    }();
-    return name;
-}
-
-// Opening never creates a file: a missing database is a failure, not a new empty one.
-Db Open(const QString& path, int flags, QString* why)
-{
-    sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, flags, WorkFileVfs());
-    Db db(raw);
-    if (rc != SQLITE_OK) {
-        *why = LastError(raw);
-        return nullptr;
-    }
-    sqlite3_busy_timeout(raw, 5000);
-    return db;
-}
-
-Stmt Prepare(sqlite3* db, const QString& sql, QString* why)
-{
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &raw, nullptr) != SQLITE_OK) {
-        *why = LastError(db);
-        return nullptr;
-    }
-    return Stmt(raw);
-}
-
 QString Quoted(const QString& name)
 {
     return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-}
-
-QString JournalOf(const QString& db)
-{
-    return db + QStringLiteral("-journal");
-}
-
-QString Native(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
-
-QString FolderOf(const QString& path)
-{
-    return QFileInfo(path).absolutePath();
-}
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-// Whatever the entry is (a link, even one that leads nowhere, counts).
-bool EntryExists(const QString& path)
-{
-    struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
-}
-
-// The entry itself is a plain file, reached through no link.
-bool IsPlainFile(const QString& path, struct stat* st)
-{
-    return ::lstat(QFile::encodeName(path).constData(), st) == 0 && S_ISREG(st->st_mode);
-}
-
-// A new file takes the rights of the one it replaces, so every user of a shared folder keeps the
-// access they had: the mode, the group and, where this process may give it, the owner.
-bool GiveRightsOf(const QString& db, int fd, const QString& replacement, QString* why)
-{
-    struct stat old {};
-    struct stat now {};
-    if (::stat(QFile::encodeName(db).constData(), &old) != 0 || ::fstat(fd, &now) != 0)
-        return true;
-    // Only a privileged process may give a file away; the owner is kept where it can be.
-    if (now.st_uid != old.st_uid)
-        (void)::fchown(fd, old.st_uid, static_cast<gid_t>(-1));
-    if (now.st_gid != old.st_gid)
-        (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
-    // After the owner and group: changing them clears the set-id bits.
-    (void)::fchmod(fd, old.st_mode & 07777);
-    if (::fstat(fd, &now) == 0 && now.st_gid == old.st_gid && (now.st_mode & 0777) == (old.st_mode & 0777))
-        return true;
-    const struct group* g = ::getgrgid(old.st_gid);
-    *why = QStringLiteral("%1 cannot be given the group %2 and the mode %3 of %4, so the other users of the folder "
-                          "would lose their access to the database. Nothing was replaced.")
-               .arg(QFileInfo(replacement).fileName(), g ? QString::fromLocal8Bit(g->gr_name) : QString::number(old.st_gid),
-                    QString::number(old.st_mode & 0777, 8), Native(db));
-    return false;
-}
-
-// Moves `from` to `to` only while nothing is at `to`.
-bool RenameNoReplace(const QString& from, const QString& to)
-{
-    const QByteArray a = QFile::encodeName(from);
-    const QByteArray b = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
-        return false;
-    // A file system that cannot promise it.
-    return !EntryExists(to) && std::rename(a.constData(), b.constData()) == 0;
-}
-
-// A whole copy of `db` as `keepAs`, for a file system without second names: made in a work folder of
-// its own, with the database's rights, on the disk, and only then given the name.
-bool CopyAside(const QString& db, const QString& keepAs, const SwapSteps& steps, QString* why)
-{
-    WorkFolder work(FolderOf(keepAs));
-    const QString name = QFileInfo(keepAs).fileName();
-    if (!work.IsValid() || !work.MakeFile(name, why))
-        return false;
-    const QString part = work.Reach(name);
-    QFile in(db);
-    FileDescriptor fd(::open(QFile::encodeName(part).constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (fd.get() < 0 || !in.open(QIODevice::ReadOnly)) {
-        *why = process::SystemReason();
-        return false;
-    }
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(1 << 20);
-        if (chunk.isEmpty())
-            break;
-        if (const int error = process::WriteAll(fd.get(), chunk.constData(), static_cast<std::size_t>(chunk.size()));
-            error != 0) {
-            *why = process::SystemReason(error);
-            return false;
-        }
-    }
-    if (in.error() != QFileDevice::NoError) {
-        *why = in.errorString();
-        return false;
-    }
-    if (!GiveRightsOf(db, fd.get(), keepAs, why))
-        return false;
-    if (!steps.Sync(fd.get()) || !RenameNoReplace(part, keepAs)) {
-        *why = process::SystemReason();
-        return false;
-    }
-    return true;
-}
-
-// Who owns the entry at `path` and what it is, for a message that says what is in the way.
-QString EntryDescription(const QString& path)
-{
-    struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-        return QString();
-    const QString kind = S_ISREG(st.st_mode) ? QStringLiteral("a file") : process::KindOf(st.st_mode);
-    const struct passwd* owner = ::getpwuid(st.st_uid);
-    return QStringLiteral("%1 that belongs to %2")
-        .arg(kind, owner ? QString::fromLocal8Bit(owner->pw_name) : QStringLiteral("user %1").arg(st.st_uid));
-}
-
-bool KeepCopy(const QString& db, const QString& keepAs, const SwapSteps& steps, QString* why)
-{
-    // A kept database is never overwritten by another, nor reached through a link put in its place.
-    if (steps.Link(db, keepAs))
-        return true;
-    QString reason = process::SystemReason();
-    if (errno != EEXIST && CopyAside(db, keepAs, steps, &reason))
-        return true;
-    *why = EntryExists(keepAs)
-        ? QStringLiteral("%1 is in the way: %2. Only its owner, or whoever looks after this computer, can move it.")
-              .arg(Native(keepAs), EntryDescription(keepAs))
-        : QStringLiteral("%1 cannot be kept as %2: %3").arg(Native(db), Native(keepAs), reason);
-    return false;
 }
 
 // The same name in the same folder, however the folder is reached.
@@ -636,33 +404,6 @@ bool SnapshotDatabase(const QString& db, const QString& target, const std::funct
     return true;
 }
 
-bool SecondName(const QString& from, const QString& to)
-{
-    return ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
-
-std::optional<DatabaseStamp> StampOf(const QString& db, QString* why)
-{
-    QString odd;
-    FileDescriptor fd(process::OpenPlainFile(QFile::encodeName(db), O_RDONLY | O_CLOEXEC, 0, &odd));
-    struct stat st {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) {
-        *why = QStringLiteral("%1 cannot be read as a database file: %2")
-                   .arg(Native(db), odd.isEmpty() ? process::SystemReason() : QStringLiteral("it is ") + odd);
-        return std::nullopt;
-    }
-    // Bytes 24 to 27 of the header, big-endian; a file too short to have them counts as 0.
-    unsigned char counter[4] = {};
-    const ssize_t got = ::pread(fd.get(), counter, sizeof counter, 24);
-    DatabaseStamp stamp;
-    stamp.Node = FileNode{st.st_dev, st.st_ino};
-    stamp.Size = st.st_size;
-    stamp.ModifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    if (got == static_cast<ssize_t>(sizeof counter))
-        stamp.ChangeCounter = quint32(counter[0]) << 24 | quint32(counter[1]) << 16 | quint32(counter[2]) << 8 | counter[3];
-    return stamp;
-}
-
 bool ConfirmInPlace(const QString& db, QString* why)
 {
     for (const QString& beside : {JournalOf(db), db + QStringLiteral("-wal")}) {
@@ -673,98 +414,6 @@ bool ConfirmInPlace(const QString& db, QString* why)
     }
     Db opened = Open(db, SQLITE_OPEN_READONLY, why);
     return opened && HasProgramShape(opened.get(), why);
-}
-
-namespace {
-
-// The database is still the file the copy was made of, as it was then.
-bool StillAsCopied(const QString& db, const DatabaseStamp& copied, QString* why)
-{
-    QString unread;
-    const auto now = StampOf(db, &unread);
-    if (now && *now == copied)
-        return true;
-    *why = QStringLiteral("%1 has changed since the copy was made from it: a Tempolark has used it meanwhile, after "
-                          "its lock file was taken away. The database is kept as it is, with every change, and the "
-                          "copy was thrown away. Try again once nobody uses Tempolark.")
-               .arg(Native(db));
-    return false;
-}
-
-} // namespace
-
-bool SwapIn(const QString& db, const QString& replacement, const QString& keepAs, const SwapSteps& steps, QString* why,
-            const SwapChecks& checks)
-{
-    const QString shown = QFileInfo(replacement).fileName();
-    // Only the file written goes in, never a link or another file put under its name.
-    QString odd;
-    FileDescriptor fd(process::OpenPlainFile(QFile::encodeName(replacement), O_RDWR | O_CLOEXEC, 0, &odd));
-    struct stat written {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &written) != 0) {
-        *why = QStringLiteral("%1 cannot be opened as the file that was written: %2")
-                   .arg(shown, odd.isEmpty() ? process::SystemReason() : QStringLiteral("it is ") + odd);
-        return false;
-    }
-    if (checks.Written && !(*checks.Written == FileNode{written.st_dev, written.st_ino})) {
-        *why = QStringLiteral("%1 is not the file this run wrote: something else was put in its place. Nothing was "
-                              "replaced.")
-                   .arg(shown);
-        return false;
-    }
-    if (!keepAs.isEmpty() && !GiveRightsOf(db, fd.get(), replacement, why))
-        return false;
-    if (!steps.Sync(fd.get())) {
-        *why = QStringLiteral("%1 cannot be written to the disk: %2").arg(shown, process::SystemReason());
-        return false;
-    }
-    if (!keepAs.isEmpty() && !KeepCopy(db, keepAs, steps, why))
-        return false;
-    // Looked at once the previous file is kept: the kept name then holds the database as it was
-    // copied, or the run ends here without it.
-    if (checks.CopiedFrom && !StillAsCopied(db, *checks.CopiedFrom, why)) {
-        if (!keepAs.isEmpty())
-            ::unlink(QFile::encodeName(keepAs).constData());
-        return false;
-    }
-    // Puts the previous file (or no file) back under the database's name.
-    const auto putBack = [&] {
-        struct stat there {};
-        if (!keepAs.isEmpty())
-            PlainRename(keepAs, db);
-        else if (IsPlainFile(db, &there) && there.st_dev == written.st_dev && there.st_ino == written.st_ino)
-            ::unlink(QFile::encodeName(db).constData());
-    };
-    // With no previous file, whatever turns up under the database's name meanwhile is somebody's
-    // database and stays.
-    if (keepAs.isEmpty() ? !RenameNoReplace(replacement, db) : !steps.Rename(replacement, db)) {
-        *why = QStringLiteral("%1 cannot be renamed to %2: %3").arg(shown, Native(db), process::SystemReason());
-        if (keepAs.isEmpty())
-            return false;
-        if (!EntryExists(db))
-            PlainRename(keepAs, db);
-        else
-            ::unlink(QFile::encodeName(keepAs).constData());
-        return false;
-    }
-    if (!steps.Flush(FolderOf(db))) {
-        *why = QStringLiteral("The folder %1 cannot be written to the disk: %2").arg(Native(FolderOf(db)), process::SystemReason());
-        putBack();
-        return false;
-    }
-    struct stat there {};
-    if (!IsPlainFile(db, &there) || there.st_dev != written.st_dev || there.st_ino != written.st_ino) {
-        *why = QStringLiteral("%1 does not lead to the file that was written").arg(Native(db));
-        putBack();
-        return false;
-    }
-    QString unconfirmed;
-    if (!ConfirmInPlace(db, &unconfirmed)) {
-        *why = QStringLiteral("%1 did not open as the database under its own name: %2").arg(Native(db), unconfirmed);
-        putBack();
-        return false;
-    }
-    return true;
 }
 
 void RemoveCompactionLeftovers(const QString& dbPath)
@@ -809,14 +458,20 @@ CompactResult CompactDatabase(const QString& dbPath, const QString& oldPath, con
     const auto counts = TableRowCounts(db, &r.Why);
     if (!counts)
         return r;
+    if (steps.RowsCounted)
+        steps.RowsCounted();
     if (!VacuumInto(db, newPath, &r.Why)) {
         r.Why = QStringLiteral("The compacted copy cannot be written in the folder %1: %2").arg(Native(folder), r.Why);
         return r;
     }
     const auto newCounts = TableRowCounts(newPath, &r.Why);
     if (!CheckDatabase(newPath, &r.Why) || !newCounts || *newCounts != *counts) {
+        // Counted and copied apart, so a commit between the two tells nothing of the copy: it is
+        // the database that changed.
+        QString unread;
         if (newCounts && *newCounts != *counts)
-            r.Why = QStringLiteral("the compacted copy does not hold every row");
+            r.Why = StampOf(db, &unread) == copiedFrom ? QStringLiteral("the compacted copy does not hold every row")
+                                                       : ChangedSinceCopiedText(db);
         return r;
     }
     if (beforeSwap && !beforeSwap()) {

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "platform/process/DiskWrites.h"
-#include "shared/FileIdentity.h"
+#include "utilitypanel/DbSwap.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,8 +11,9 @@
 
 struct UtilityProgram;
 
-// Work on the database file as a whole: the lock test, checks, compaction, snapshots and the swap
-// that puts a new file in the database's place. None of it reads the business tables' contents.
+// Work on the database file as a whole: the lock test, checks, compaction and snapshots; the swap
+// that puts a new file in the database's place is DbSwap's. None of it reads the business tables'
+// contents.
 
 // True when no time clock holds the database; the lock file is then held exclusively in
 // `p.DbLock` until the caller releases it. False after the refusal box.
@@ -63,63 +63,6 @@ bool VacuumInto(const QString& db, const QString& target, QString* why);
 // copy returns false with an empty reason.
 bool SnapshotDatabase(const QString& db, const QString& target, const std::function<void(double)>& percent,
                       const std::function<bool()>& cancel, QString* why);
-
-// Kept for the callers that name them: the plain rename and the flush of one file.
-inline bool PlainRename(const QString& from, const QString& to)
-{
-    return process::Rename(from, to);
-}
-inline bool SyncToDisk(int fd)
-{
-    return process::SyncFile(fd);
-}
-// Gives `from`'s file the second name `to`; false (errno EEXIST) when something is at `to`.
-bool SecondName(const QString& from, const QString& to);
-
-// The steps of a swap that a test may replace: the disk calls (Sync serves the replacement and a
-// kept copy made by copying; Flush the database's folder once the name is given), the second name
-// the previous file is kept under, and a look at the work folder once its work file is made.
-struct SwapSteps {
-    std::function<bool(const QString& from, const QString& to)> Rename = process::Rename;
-    std::function<bool(int fd)> Sync = process::SyncFile;
-    std::function<bool(const QString& folder)> Flush = process::FlushFolder;
-    std::function<bool(const QString& from, const QString& to)> Link = SecondName;
-    std::function<void(const QString& workFolder)> WorkFolderMade = {};
-};
-
-// What tells whether a database file is still the one a copy was made of: the file itself, its
-// size and last change, and SQLite's file change counter, which every commit moves on.
-struct DatabaseStamp {
-    FileNode Node;
-    qint64 Size = 0;
-    qint64 ModifiedNs = 0;
-    quint32 ChangeCounter = 0;
-    bool operator==(const DatabaseStamp&) const = default;
-};
-// Read without following a link and without waiting on anything that is no plain file; nullopt
-// (with the reason) when `db` is no plain file that can be read.
-std::optional<DatabaseStamp> StampOf(const QString& db, QString* why);
-
-// What a swap makes sure of before it replaces anything.
-struct SwapChecks {
-    // The database as it was when the copy was made: a database changed since is kept as it is.
-    std::optional<DatabaseStamp> CopiedFrom;
-    // The work file the run itself wrote: anything else found under its name never goes in.
-    std::optional<FileNode> Written;
-};
-
-// Puts `replacement` in the place of `db`, keeping the current file as `keepAs` (which must not
-// exist yet; empty when there is no current file, and then nothing that turns up at `db` meanwhile
-// is ever replaced). The replacement must be the file `checks` names, and the database must still
-// be the one the copy was made of. The replacement first takes the current file's mode, group and
-// (where this process may give it) owner, and is put on the disk. The database never exists only
-// under another name: the kept copy is made beside it first (a second name for the same file where
-// the file system allows), then the replacement is renamed over it in one step and the folder put
-// on the disk. The swap counts only when the database's name then leads to the very file written,
-// a plain file, and it opens there as a database (ConfirmInPlace); otherwise, as when a step fails,
-// the database is left (or put back) under its own name and the reason is given.
-bool SwapIn(const QString& db, const QString& replacement, const QString& keepAs, const SwapSteps& steps, QString* why,
-            const SwapChecks& checks = {});
 
 // The file under the database's name opens as a Tempolark database, and nothing lies beside it
 // (a journal, a -wal) that SQLite would play into it.

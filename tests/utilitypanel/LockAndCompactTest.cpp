@@ -83,6 +83,20 @@ TEST_F(LockTest, ALockFileReplacedBehindThePanelIsTakenAgainBeforeTheFileChanges
     EXPECT_TRUE(p.DbLock.StillGuards());
 }
 
+// The held lock file moved aside and a link to it put under the lock's name: whoever planted the link
+// may point it elsewhere at any time, so the panel no longer counts on it.
+TEST_F(LockTest, ALinkToTheHeldLockFileUnderTheLocksNameIsNoLongerTheLock)
+{
+    DialogScript script;
+    ASSERT_TRUE(OkTo(p, QStringLiteral("Compacted")));
+    const QString lock = DbLockFile::PathFor(p.DbFilePath);
+    const QString aside = lock + QStringLiteral(".aside");
+    ASSERT_TRUE(QFile::rename(lock, aside));
+    ASSERT_TRUE(QFile::link(aside, lock));
+    EXPECT_FALSE(p.DbLock.StillGuards());
+    p.DbLock.Release();
+}
+
 // A clock may reach a linked database by the link or by the file's own path; either way its lock
 // keeps the panel out, and the panel's locks keep either clock out.
 TEST_F(LockTest, ThroughALinkTheLockBesideTheFileItselfCountsToo)

@@ -161,4 +161,23 @@ TEST_F(ScratchFilesTest, AnotherUsersLeftoverBesideTheDatabaseIsNamedOnceWithIts
     EXPECT_EQ(Read(theirs + QStringLiteral("/tl.mdb")), QByteArray(3000, 'x'));
 }
 
+// Another member's link under a leftover's name takes no room and is theirs to remove: it is neither
+// removed nor named as this user's leftover.
+TEST_F(ScratchFilesTest, AnotherMembersLinkAmongTheLeftoversIsNotListed)
+{
+    const struct passwd* nobody = ::geteuid() == 0 ? ::getpwnam("nobody") : nullptr;
+    if (!nobody) {
+        std::printf("skipped: only root can leave a link of another user here\n");
+        GTEST_SKIP() << "only root can leave a link of another user here";
+    }
+    const QString theirs = folder.FilePath(QStringLiteral("tlDbNew.mdb") + Tag(ended, Machine()));
+    ASSERT_TRUE(QFile::link(folder.FilePath(QStringLiteral("elsewhere")), theirs));
+    ASSERT_EQ(::lchown(QFile::encodeName(theirs).constData(), nobody->pw_uid, static_cast<gid_t>(-1)), 0);
+
+    std::vector<KeptLeftover> kept;
+    EXPECT_EQ(RemoveScratchLeftovers(folder.Path(), &kept), 0);
+    EXPECT_TRUE(kept.empty()) << kept.front().Path.toStdString();
+    EXPECT_TRUE(QFileInfo(theirs).isSymLink());
+}
+
 } // namespace

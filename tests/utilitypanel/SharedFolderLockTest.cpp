@@ -238,6 +238,40 @@ TEST_F(SharedFolderLockTest, ADatabaseOfAGroupTheUserIsNotInIsNeverReplacedAndTh
     RunThisTestAsSecondUser(kLinkVariable, link);
 }
 
+// A member who may write the folder but not the database file cannot keep the clocks from writing to
+// it while it is replaced: neither a compaction nor a restore replaces it, and the box says why.
+TEST_F(SharedFolderLockTest, ADatabaseTheMemberMayNotWriteIsNeverReplaced)
+{
+    if (IsSecondUserRun(kLinkVariable)) {
+        AsSecondUser();
+        const QString real = QFileInfo(p.DbFilePath).canonicalFilePath();
+        const QByteArray before = Read(real);
+        const QString archive = QFileInfo(real).dir().filePath(QStringLiteral("tl.zip"));
+        ASSERT_TRUE(BackupDatabase(p.DbFilePath, archive).Succeeded());
+        const CompactResult c = CompactDatabase(p.DbFilePath, QFileInfo(real).dir().filePath(QStringLiteral("tlDbOld.mdb")));
+        EXPECT_FALSE(c.Compacted);
+        EXPECT_TRUE(c.Why.contains(QStringLiteral("this user may not write it"))) << c.Why.toStdString();
+        const RestoreOutcome r = RestoreDatabase(archive, QStringLiteral("tl.mdb"), p.DbFilePath, {}, {}, QDateTime::currentDateTime());
+        EXPECT_FALSE(r.Restored);
+        EXPECT_TRUE(r.Why.contains(QStringLiteral("this user may not write it"))) << r.Why.toStdString();
+        EXPECT_EQ(Read(real), before);
+        EXPECT_EQ(QDir(QFileInfo(real).absolutePath()).entryList({QStringLiteral("tl*.mdb")}, QDir::AllEntries | QDir::System),
+                  QStringList{QStringLiteral("tl.mdb")});
+        return;
+    }
+    if (::geteuid() != 0) {
+        std::printf("skipped: only a second user can be kept from writing a file this user makes\n");
+        GTEST_SKIP() << "only a second user can be kept from writing a file this user makes";
+    }
+    const QString link = LayOut(true);
+    // The second user's own group, which a new file of theirs can take; only the owner may write.
+    const struct group* g = ::getgrnam("nogroup");
+    ASSERT_NE(g, nullptr);
+    ASSERT_EQ(::chown(QFile::encodeName(Real()).constData(), 0, g->gr_gid), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(Real()).constData(), 0644), 0);
+    RunThisTestAsSecondUser(kLinkVariable, link);
+}
+
 // Where no lock file can be made at all, nobody can tell whether a clock is about to start: the panel
 // refuses, and says which folder and why, not that Tempolark is open.
 TEST_F(SharedFolderLockTest, WhereNoLockFileCanBeMadeTheActionIsRefusedNamingTheFolderAndWhy)

@@ -14,6 +14,7 @@
 
 #include <cerrno>
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -105,6 +106,63 @@ TEST_F(SwapGuardsTest, ARestoreNeverReplacesADatabaseThatChangedWhileItsLockWasA
     EXPECT_EQ(Count(p.DbFilePath, PunchCount), 1);
     EXPECT_EQ(QDir(Shared(QString())).entryList({QStringLiteral("tl-*")}, QDir::AllEntries | QDir::System), QStringList());
     p.DbLock.Release();
+}
+
+// Moves SQLite's file change counter on, as a commit does, but keeps the size and the last change
+// time: a network share with coarse times shows nothing else of a commit.
+void OnlyTheChangeCounterMoves(const QString& db)
+{
+    const QByteArray name = QFile::encodeName(db);
+    struct stat before {};
+    ASSERT_EQ(::stat(name.constData(), &before), 0);
+    const int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    unsigned char counter[4] = {};
+    ASSERT_EQ(::pread(fd, counter, sizeof counter, 24), 4);
+    ++counter[3];
+    ASSERT_EQ(::pwrite(fd, counter, sizeof counter, 24), 4);
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::futimens(fd, times), 0);
+    ::close(fd);
+    struct stat after {};
+    ASSERT_EQ(::stat(name.constData(), &after), 0);
+    ASSERT_EQ(after.st_size, before.st_size);
+    ASSERT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+}
+
+TEST_F(SwapGuardsTest, TheChangeCounterAloneKeepsACompactionOrARestoreFromSwapping)
+{
+    const CompactResult c = Compact([&] {
+        OnlyTheChangeCounterMoves(p.DbFilePath);
+        return true;
+    });
+    EXPECT_FALSE(c.Compacted);
+    EXPECT_TRUE(c.Why.contains(QStringLiteral("has changed since the copy was made"))) << c.Why.toStdString();
+    const QByteArray afterCompaction = Read(p.DbFilePath);
+    const RestoreOutcome r = Restore([&] {
+        OnlyTheChangeCounterMoves(p.DbFilePath);
+        return true;
+    });
+    EXPECT_FALSE(r.Restored);
+    EXPECT_TRUE(r.Why.contains(QStringLiteral("has changed since the copy was made"))) << r.Why.toStdString();
+    EXPECT_NE(Read(p.DbFilePath), afterCompaction);
+    EXPECT_EQ(Contents(p.DbFilePath), current);
+    ExpectOnlyInFolder({});
+}
+
+// A punch between the row count and the copy changes the database, not the copy: the compaction
+// says so, and keeps the punch.
+TEST_F(SwapGuardsTest, APunchBetweenTheRowCountAndTheCopySaysTheDatabaseChanged)
+{
+    SwapSteps steps;
+    steps.RowsCounted = [&] { ASSERT_TRUE(RunSqlOnFile(p.DbFilePath, Punch)); };
+    const CompactResult r = Compact({}, steps);
+    EXPECT_FALSE(r.Compacted);
+    EXPECT_TRUE(r.Why.contains(QStringLiteral("has changed since the copy was made"))) << r.Why.toStdString();
+    EXPECT_FALSE(r.Why.contains(QStringLiteral("does not hold every row"))) << r.Why.toStdString();
+    EXPECT_EQ(Count(p.DbFilePath, PunchCount), 1);
+    ExpectOnlyInFolder({});
 }
 
 // A lock that had to be taken again is no silent go-ahead: where nothing changed the compaction goes

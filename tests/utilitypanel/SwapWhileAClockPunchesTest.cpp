@@ -1,0 +1,342 @@
+#include "SharedFolder.h"
+
+#include "platform/ado/PlainFileVfs.h"
+#include "platform/lockfile/DbLockFile.h"
+#include "platform/registry/Registry.h"
+#include "support/DialogScript.h"
+#include "utilitypanel/BackupRestore.h"
+#include "utilitypanel/DbMaintenance.h"
+#include "utilitypanel/frmRestore.h"
+#include "utilitypanel/frmTcUtility.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <csignal>
+#include <cstdio>
+#include <sstream>
+#include <string>
+
+#include <grp.h>
+#include <poll.h>
+#include <pwd.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// A compaction and a restore paused at each of their file steps in turn, while a clock of another
+// member of the folder punches: every punch the clock reported done is in tl.mdb afterwards, and the
+// panel's box says what happened. The clock runs on after somebody removed its lock file, so only
+// SQLite's own lock stands between its commit and the swap.
+namespace {
+
+enum class Job { Compaction, Restore };
+enum class Pause { Sync, Stamp, Keep, Rename, Flush };
+
+struct Case {
+    Job job;
+    Pause pause;
+};
+
+std::string NameOf(const Case& c)
+{
+    static const char* pauses[] = {"BeforeTheLock", "AtTheStamp", "AtTheKeep", "AtTheRename", "AtTheFlush"};
+    return std::string(c.job == Job::Compaction ? "Compaction" : "Restore") + pauses[static_cast<int>(c.pause)];
+}
+
+void Say(int out, const std::string& line)
+{
+    const std::string text = line + "\n";
+    if (::write(out, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+        ::_exit(2);
+}
+
+struct ClockState {
+    int out;
+    int punch;
+};
+
+// A clock waits on a busy database as the time clock does; the first wait of a punch is told.
+int WaitWhileBusy(void* arg, int count)
+{
+    auto* state = static_cast<ClockState*>(arg);
+    if (count == 0)
+        Say(state->out, "waiting " + std::to_string(state->punch));
+    ::usleep(5000);
+    return count < 12000 ? 1 : 0;
+}
+
+// The stand-in clock: another member, not root, whose primary group is not the folder's. It holds
+// its lock file shared, and punches as the clock does (BEGIN IMMEDIATE, the row, COMMIT) each time it
+// is asked, answering "done N" only once the commit returned, else "failed N <extended code>".
+[[noreturn]] void ClockOfAnotherMember(const QByteArray& db, int in, int out, uid_t uid, gid_t primary, gid_t folderGroup)
+{
+    if (::setgroups(1, &folderGroup) != 0 || ::setgid(primary) != 0 || ::setuid(uid) != 0) {
+        Say(out, "failed 0 cannot become the member");
+        ::_exit(1);
+    }
+    DbLockFile lock;
+    sqlite3* h = nullptr;
+    if (!lock.Acquire(QFile::decodeName(db), DbLockFile::Mode::Shared)
+        || sqlite3_open_v2(db.constData(), &h, SQLITE_OPEN_READWRITE, ado::PlainFileVfs()) != SQLITE_OK) {
+        Say(out, "failed 0 cannot open the database");
+        ::_exit(1);
+    }
+    sqlite3_extended_result_codes(h, 1);
+    ClockState state{out, 0};
+    sqlite3_busy_handler(h, WaitWhileBusy, &state);
+    Say(out, "ready");
+    std::string line;
+    char c;
+    while (::read(in, &c, 1) == 1) {
+        if (c != '\n') {
+            line += c;
+            continue;
+        }
+        if (line == "quit")
+            break;
+        state.punch = std::stoi(line.substr(line.find(' ') + 1));
+        line.clear();
+        const std::string insert = "INSERT INTO TimeClock (EmployeeId, SessionType, TimeIn, TimeOut, Hours, Posted) "
+                                   "VALUES (1, 'HoursWorked', '2026-05-01 08:00:"
+            + std::to_string(10 + state.punch) + "', NULL, 0, 0)";
+        if (sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK
+            && sqlite3_exec(h, insert.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK
+            && sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
+            Say(out, "done " + std::to_string(state.punch));
+            continue;
+        }
+        const int code = sqlite3_extended_errcode(h);
+        sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+        Say(out, "failed " + std::to_string(state.punch) + " " + std::to_string(code));
+    }
+    sqlite3_close(h);
+    ::_exit(0);
+}
+
+class MemberClock {
+public:
+    ~MemberClock()
+    {
+        if (pid_ <= 0)
+            return;
+        Tell("quit");
+        ::close(in_);
+        ::close(out_);
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == 0) {
+            ::usleep(100000);
+            if (::waitpid(pid_, &status, WNOHANG) == 0) {
+                ::kill(pid_, SIGKILL);
+                ::waitpid(pid_, &status, 0);
+            }
+        }
+    }
+
+    bool Start(const QString& db, gid_t folderGroup)
+    {
+        const struct passwd* member = ::getpwnam("nobody");
+        const struct group* own = ::getgrnam("users");
+        if (!member || !own || own->gr_gid == folderGroup)
+            return false;
+        int toClock[2];
+        int fromClock[2];
+        if (::pipe(toClock) != 0 || ::pipe(fromClock) != 0)
+            return false;
+        const QByteArray name = QFile::encodeName(db);
+        const uid_t uid = member->pw_uid;
+        const gid_t primary = own->gr_gid;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(toClock[1]);
+            ::close(fromClock[0]);
+            ClockOfAnotherMember(name, toClock[0], fromClock[1], uid, primary, folderGroup);
+        }
+        ::close(toClock[0]);
+        ::close(fromClock[1]);
+        in_ = toClock[1];
+        out_ = fromClock[0];
+        return pid_ > 0 && Answer() == "ready";
+    }
+
+    // Asks for punch `n` and gives the clock's first answer: "done", "waiting" or "failed ...".
+    std::string Punch(int n)
+    {
+        Tell("punch " + std::to_string(n));
+        return First(Answer());
+    }
+    // The end of a punch that was waiting: "done" or "failed <code>".
+    std::string End()
+    {
+        const std::string answer = Answer();
+        return First(answer) == "failed" ? "failed " + answer.substr(answer.rfind(' ') + 1) : First(answer);
+    }
+    // The next line the clock says; empty when it says nothing for half a minute.
+    std::string Answer()
+    {
+        for (;;) {
+            if (const auto end = buffer_.find('\n'); end != std::string::npos) {
+                const std::string line = buffer_.substr(0, end);
+                buffer_.erase(0, end + 1);
+                if (line.rfind("done ", 0) == 0)
+                    reported_.push_back(std::stoi(line.substr(5)));
+                return line;
+            }
+            struct pollfd p {out_, POLLIN, 0};
+            char chunk[256];
+            const ssize_t got = ::poll(&p, 1, 30000) == 1 ? ::read(out_, chunk, sizeof chunk) : 0;
+            if (got <= 0)
+                return {};
+            buffer_.append(chunk, static_cast<size_t>(got));
+        }
+    }
+    // The punches the clock said were done.
+    const std::vector<int>& Reported() const { return reported_; }
+
+private:
+    static std::string First(const std::string& line) { return line.substr(0, line.find(' ')); }
+    void Tell(const std::string& line)
+    {
+        const std::string text = line + "\n";
+        (void)::write(in_, text.data(), text.size());
+    }
+
+    pid_t pid_ = -1;
+    int in_ = -1;
+    int out_ = -1;
+    std::string buffer_;
+    std::vector<int> reported_;
+};
+
+class SwapWhileAClockPunches : public SharedFolder, public ::testing::WithParamInterface<Case> {
+protected:
+    void SetUp() override
+    {
+        SharedFolder::SetUp();
+        if (HasFatalFailure())
+            return;
+        archive = folder.FilePath(QStringLiteral("backups/tl.zip"));
+        QDir().mkpath(QFileInfo(archive).absolutePath());
+        ASSERT_TRUE(BackupDatabase(p.DbFilePath, archive).Succeeded());
+        registry::Write(registry::Store::User, QStringLiteral("Tempolark"), QStringLiteral("Folders"),
+                        QStringLiteral("ZipArchive"), archive);
+        ASSERT_TRUE(RunSqlOnFile(p.DbFilePath, QStringLiteral("DELETE FROM TimeClock WHERE EmployeeId > 2")));
+    }
+
+    // The panel's steps, with the clock asked to punch at the one paused.
+    void PauseAt(Pause pause)
+    {
+        const auto punch = [this] {
+            if (!firstAnswer.empty())
+                return;
+            firstAnswer = clock.Punch(1);
+        };
+        switch (pause) {
+        case Pause::Sync:
+            p.Swap.Sync = [punch](int fd) {
+                punch();
+                return SyncToDisk(fd);
+            };
+            break;
+        case Pause::Stamp: p.Swap.WriteLockHeld = punch; break;
+        case Pause::Keep:
+            p.Swap.Link = [punch](const QString& from, const QString& to) {
+                punch();
+                return SecondName(from, to);
+            };
+            break;
+        case Pause::Rename:
+            p.Swap.Rename = [punch](const QString& from, const QString& to) {
+                punch();
+                return PlainRename(from, to);
+            };
+            break;
+        case Pause::Flush:
+            p.Swap.Flush = [punch](const QString& folder) {
+                punch();
+                return process::FlushFolder(folder);
+            };
+            break;
+        }
+    }
+
+    // Runs the compaction or the restore through the panel, as its user does; the closing box is
+    // the one whose title is `title` and whose text holds `says`.
+    void RunThroughThePanel(Job job, const QString& title, const QString& says)
+    {
+        frmTcUtility panel(p);
+        DialogScript script;
+        if (job == Job::Compaction) {
+            script.ExpectMsgBox(QStringLiteral("Compact the Database?"), dialogs::Yes);
+            script.ExpectMsgBox(title, dialogs::Ok).TextContains(says);
+            panel.cmdStarter_Click(1);
+        } else {
+            script.ExpectModal(QStringLiteral("Tempolark Restore Utility"), [&](QDialog& dlg) {
+                auto& w = static_cast<frmRestore&>(dlg);
+                DialogScript inner;
+                inner.ExpectMsgBox(title, dialogs::Ok).TextContains(says);
+                w.cmdBkUp_Click(3);
+                w.cmdBkUp_Click(1);
+                EXPECT_EQ(inner.Pending(), 0);
+                w.cmdBkUp_Click(2);
+            });
+            panel.cmdStarter_Click(4);
+        }
+        EXPECT_EQ(script.Pending(), 0);
+        EXPECT_FALSE(p.DbLock.IsHeld());
+    }
+
+    QString archive;
+    MemberClock clock;
+    std::string firstAnswer;
+};
+
+TEST_P(SwapWhileAClockPunches, EveryPunchTheClockReportedIsInTheDatabaseAndTheBoxSaysWhatHappened)
+{
+    const Case c = GetParam();
+    if (::geteuid() != 0) {
+        std::printf("skipped: only root can play another member of the folder here\n");
+        GTEST_SKIP() << "only root can play another member of the folder here";
+    }
+    ASSERT_TRUE(clock.Start(p.DbFilePath, group)) << "the clock of another member did not start";
+    // Taken for a stale one while the clock runs: the panel makes and holds a new one.
+    ASSERT_TRUE(QFile::remove(DbLockFile::PathFor(p.DbFilePath)));
+    PauseAt(c.pause);
+
+    if (c.pause == Pause::Sync) {
+        // Before the last look the clock's commit goes through, and the swap is refused.
+        RunThroughThePanel(c.job, c.job == Job::Compaction ? QStringLiteral("Finished") : QStringLiteral("Unable to Restore"),
+                           QStringLiteral("has changed since the copy was made"));
+        EXPECT_EQ(firstAnswer, "done");
+    } else {
+        // From the last look on, the clock's commit waits; once the swap is over its file has moved,
+        // and SQLite refuses the write instead of putting it into the file kept aside.
+        RunThroughThePanel(c.job, QStringLiteral("Finished"),
+                           c.job == Job::Compaction ? QStringLiteral("tl.mdb has been compacted")
+                                                    : QStringLiteral("The database has been restored"));
+        EXPECT_EQ(firstAnswer, "waiting");
+        if (firstAnswer == "waiting") {
+            EXPECT_EQ(clock.End(), "failed " + std::to_string(SQLITE_READONLY_DBMOVED));
+        }
+    }
+    for (const int punch : clock.Reported()) {
+        EXPECT_EQ(Count(p.DbFilePath, QStringLiteral("SELECT count(*) FROM TimeClock WHERE TimeIn = '2026-05-01 08:00:%1'")
+                                          .arg(10 + punch)),
+                  1)
+            << "punch " << punch << " was reported done but is not in tl.mdb";
+    }
+    QString why;
+    EXPECT_TRUE(CheckDatabase(p.DbFilePath, &why)) << why.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, SwapWhileAClockPunches,
+    ::testing::Values(Case{Job::Compaction, Pause::Sync}, Case{Job::Compaction, Pause::Stamp}, Case{Job::Compaction, Pause::Keep},
+                      Case{Job::Compaction, Pause::Rename}, Case{Job::Compaction, Pause::Flush}, Case{Job::Restore, Pause::Sync},
+                      Case{Job::Restore, Pause::Stamp}, Case{Job::Restore, Pause::Keep}, Case{Job::Restore, Pause::Rename},
+                      Case{Job::Restore, Pause::Flush}),
+    [](const auto& info) { return NameOf(info.param); });
+
+} // namespace
