@@ -4,6 +4,7 @@
 #include "platform/ado/JetSql.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <vector>
 
@@ -139,27 +140,51 @@ QDateTime FromClockSeconds(ClockSeconds value)
                      QTime::fromMSecsSinceStartOfDay(static_cast<int>((value - dayStart) * 1000)));
 }
 
-qint64 ElapsedSeconds(ClockSeconds from, ClockSeconds to)
+SessionMoment KnownMoment(const QDateTime& instant)
 {
-    const qint64 start = InstantsShowing(from).front();
-    const std::vector<qint64> ends = InstantsShowing(to);
-    if (to - DayStartOf(to) == SecondsPerDay - 1)
-        return ends.back() - start;
-    const auto end = std::find_if(ends.begin(), ends.end(), [&](qint64 e) { return e >= start; });
-    return (end != ends.end() ? *end : ends.back()) - start;
+    return SessionMoment{ToClockSeconds(instant), instant.toSecsSinceEpoch()};
 }
 
-qint64 ElapsedSecondsUntil(ClockSeconds from, const QDateTime& instant)
+bool ShownTwice(ClockSeconds reading)
 {
-    const qint64 end = instant.toSecsSinceEpoch();
-    const std::vector<qint64> starts = InstantsShowing(from);
-    if (starts.size() > 1) {
-        const DayBounds day = DayBoundsOf(DateOf(from));
-        if (from == day.First || from == day.Resume)
-            return end - starts.front();
+    return InstantsShowing(reading).size() > 1;
+}
+
+qint64 ElapsedSeconds(const SessionMoment& from, const SessionMoment& to)
+{
+    std::vector<qint64> starts;
+    if (from.Instant) {
+        starts.push_back(*from.Instant);
+    } else {
+        starts = InstantsShowing(from.Reading);
+        if (starts.size() > 1) {
+            const DayBounds day = DayBoundsOf(DateOf(from.Reading));
+            if (from.Reading == day.Start || from.Reading == day.First || from.Reading == day.Resume)
+                starts.resize(1);
+        }
     }
-    const auto start = std::find_if(starts.rbegin(), starts.rend(), [&](qint64 s) { return s <= end; });
-    return end - (start != starts.rend() ? *start : starts.front());
+    std::vector<qint64> ends;
+    if (to.Instant) {
+        ends.push_back(*to.Instant);
+    } else {
+        ends = InstantsShowing(to.Reading);
+        if (ends.size() > 1 && to.Reading == DayBoundsOf(DateOf(to.Reading)).Last)
+            ends.erase(ends.begin(), ends.end() - 1);
+    }
+    // The real span differs from what the two clock faces say by the change of offset between the
+    // showings taken; the least change wins.
+    const qint64 faces = to.Reading - from.Reading;
+    qint64 best = ends.front() - starts.front();
+    for (const qint64 s : starts)
+        for (const qint64 e : ends)
+            if (std::abs((e - s) - faces) < std::abs(best - faces))
+                best = e - s;
+    return best;
+}
+
+qint64 ElapsedSeconds(ClockSeconds from, ClockSeconds to)
+{
+    return ElapsedSeconds(SessionMoment{from, std::nullopt}, SessionMoment{to, std::nullopt});
 }
 
 QString StoredText(ClockSeconds value)

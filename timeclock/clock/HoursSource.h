@@ -58,19 +58,33 @@ QString StoredText(ClockSeconds value);
 // A stored date: ISO text, with or without its time, or a date value; nullopt for Null or garbage.
 std::optional<ClockSeconds> ClockSecondsFromStored(const QVariant& value);
 
-// Real seconds that pass between two wall-clock readings of this computer's time zone, so a session
-// across a change of daylight saving time counts the time that went by, not what the clock showed.
-// A reading in the hour a change repeats stands for its first occurrence at the start, and at the
-// end for the first occurrence not before the start. An end at a day's Last runs to the end of that
-// day, so where the clock goes back at midnight (America/Santiago, Asia/Tehran repeat the hour
-// before it) it stands for the last 23:59:59 before the new day: the first row of a midnight split
-// holds every second of its day that went by.
+// A start or end of a session: the reading its row stores and, where the program knows it, the
+// instant (seconds since the epoch) the reading stood for.
+struct SessionMoment {
+    ClockSeconds Reading = 0;
+    std::optional<qint64> Instant;
+};
+// A moment the program knows: the computer's clock at `instant`.
+SessionMoment KnownMoment(const QDateTime& instant);
+// Whether the computer's clock shows the reading twice (the hour a change back from summer time repeats).
+bool ShownTwice(ClockSeconds reading);
+
+// The real seconds from one moment of a session to another, by the one rule the punch, its midnight
+// split and a row typed on the card share, so a session across a change of daylight saving time
+// counts the time that went by where its moments tell it.
+// - A moment whose instant the program knows stands for that instant.
+// - A reading the clock shows once stands for that showing; one the clock skips is read at the
+//   offset before the change.
+// - Of a reading the clock shows twice, an end at its day's Last (23:59:59) stands for its last
+//   showing and a start at its day's beginning (Start, First or Resume) for its first, as a midnight
+//   split writes them, so the two rows of a split night add up to the time that went by.
+// - Any other reading the clock shows twice stands for the showing that puts the least change of
+//   offset between the two moments: a start and an end in the same repeated hour are the same
+//   showing (an end stamped before its start counts no time, never the hour), and the repeated
+//   hour is counted only between moments known to lie on either side of it.
+qint64 ElapsedSeconds(const SessionMoment& from, const SessionMoment& to);
+// The same for two readings alone, as a typed row has them.
 qint64 ElapsedSeconds(ClockSeconds from, ClockSeconds to);
-// The same up to a known instant (the clock's "now"); a repeated reading at the start stands for
-// its last occurrence not after that instant, except the day's First or Resume: a start there is
-// the day's own beginning, so where the clock repeats the hour after midnight (America/Havana) it
-// stands for the first occurrence, and the second row of a split counts from the new day's start.
-qint64 ElapsedSecondsUntil(ClockSeconds from, const QDateTime& instant);
 
 // The session types as the hours computation groups them; other types count only as rows of a day.
 enum class SessionKind { Work, Vacation, Sick, Holiday, Other };

@@ -11,8 +11,8 @@ namespace {
 // uses, so each row falls wholly in its own day: the first row ends at the punch-in day's Last,
 // the second starts at the punch-out day's Resume (00:00:01, or 01:00:01 where the clock skips
 // midnight), so both rows hold times the clock shows. Where the clock goes back at midnight the
-// two rows still add up to the time that went by: ElapsedSeconds takes the first row to the last
-// 23:59:59 and ElapsedSecondsUntil the second from the first 00:00:01.
+// two rows still add up to the time that went by: ElapsedSeconds reads the first row's end as the
+// last 23:59:59 and the second row's start as the first 00:00:01.
 
 PunchResult Failed(const ado::Error& error)
 {
@@ -39,18 +39,23 @@ Currency PunchHoursOf(qint64 seconds)
     return Currency::FromRaw(hundredths * (Currency::Scale / 100));
 }
 
-PunchResult PunchOnce(ado::Connection& VmAdoCn, qint64 EmployeeId, const QDateTime& now)
+PunchResult PunchOnce(ado::Connection& VmAdoCn, qint64 EmployeeId, const std::function<QDateTime()>& clock,
+                      std::map<qint64, Program::PunchIn>* seen)
 {
     ado::Connection& cn = VmAdoCn;
     const int timeout = cn.CommandTimeout();
-    const ClockSeconds at = ToClockSeconds(now);
-    const ClockSeconds today = DayStartOf(at);
-    const DayBounds todayBounds = DayBoundsOf(DateOf(at));
-    const ClockSeconds todayFirst = todayBounds.First;
 
     ado::Transaction trx(cn, true);
     if (!trx.IsActive())
         return Failed(cn.LastError());
+
+    // Read only now that the write lock is held: a clock that waited for another one's punch
+    // stamps the moment it is served, not the one it began to wait at.
+    const QDateTime now = clock();
+    const ClockSeconds at = ToClockSeconds(now);
+    const ClockSeconds today = DayStartOf(at);
+    const DayBounds todayBounds = DayBoundsOf(DateOf(at));
+    const ClockSeconds todayFirst = todayBounds.First;
 
     ado::ResultRows open;
     if (!cn.Run(QStringLiteral("Select TrxId, TimeIn From TimeClock Where EmployeeId = ? And TimeOut Is Null "
@@ -69,25 +74,30 @@ PunchResult PunchOnce(ado::Connection& VmAdoCn, qint64 EmployeeId, const QDateTi
         r.TrxId = open.Rows.first().value(0).toLongLong();
         const QVariant storedIn = open.Rows.first().value(1);
         const bool emptyIn = IsEmptyTimeIn(storedIn);
-        ClockSeconds start = todayFirst;
+        SessionMoment start{todayFirst, std::nullopt};
         if (!emptyIn) {
             const auto parsed = ClockSecondsFromStored(storedIn);
             if (!parsed)
                 return Failed(ado::MakeError(3464, QStringLiteral("the open time card row %1 has a TimeIn that is not a date: %2")
                                                        .arg(r.TrxId)
                                                        .arg(storedIn.toString())));
-            start = *parsed;
+            start.Reading = *parsed;
+            if (seen) {
+                const auto known = seen->find(r.TrxId);
+                if (known != seen->end() && known->second.TimeIn == storedIn.toString())
+                    start.Instant = known->second.Instant;
+            }
         }
 
-        const bool split = DayStartOf(start) + SecondsPerDay == today;
-        const ClockSeconds end = split ? DayBoundsOf(DateOf(start)).Last : at;
-        r.Hours = split ? PunchHours(start, end) : PunchHoursOf(ElapsedSecondsUntil(start, now));
+        const bool split = DayStartOf(start.Reading) + SecondsPerDay == today;
+        const SessionMoment end = split ? SessionMoment{DayBoundsOf(DateOf(start.Reading)).Last, std::nullopt} : KnownMoment(now);
+        r.Hours = PunchHoursOf(ElapsedSeconds(start, end));
         // An empty TimeIn gets the start its hours were counted from, so every later computation sees them.
         const QString close = emptyIn ? QStringLiteral("Update TimeClock Set TimeOut = ?, Hours = ?, TimeIn = ? Where TrxId = ?")
                                       : QStringLiteral("Update TimeClock Set TimeOut = ?, Hours = ? Where TrxId = ?");
-        QVariantList params{StoredText(end), r.Hours.ToStored()};
+        QVariantList params{StoredText(end.Reading), r.Hours.ToStored()};
         if (emptyIn)
-            params << StoredText(start);
+            params << StoredText(start.Reading);
         params << r.TrxId;
         if (!cn.Run(close, params, timeout))
             return Failed(cn.LastError());
@@ -95,7 +105,7 @@ PunchResult PunchOnce(ado::Connection& VmAdoCn, qint64 EmployeeId, const QDateTi
 
         if (split) {
             const ClockSeconds secondStart = todayBounds.Resume;
-            r.SecondHours = PunchHoursOf(ElapsedSecondsUntil(secondStart, now));
+            r.SecondHours = PunchHoursOf(ElapsedSeconds(SessionMoment{secondStart, std::nullopt}, KnownMoment(now)));
             if (!cn.Run(QStringLiteral("Insert Into TimeClock (EmployeeId, SessionType, TimeIn, TimeOut, Hours, Posted) "
                                        "Values (?, 'HoursWorked', ?, ?, ?, 0)"),
                         {EmployeeId, StoredText(secondStart), StoredText(at), r.SecondHours.ToStored()}, timeout))
@@ -108,7 +118,19 @@ PunchResult PunchOnce(ado::Connection& VmAdoCn, qint64 EmployeeId, const QDateTi
     if (!trx.Commit())
         return Failed(cn.LastError());
     r.Ok = true;
+    // Only once committed: a row rolled back frees its TrxId for the next punch-in.
+    if (seen) {
+        if (r.Kind == PunchKind::In && ShownTwice(at))
+            (*seen)[r.TrxId] = Program::PunchIn{StoredText(at), now.toSecsSinceEpoch()};
+        else if (r.Kind != PunchKind::In)
+            seen->erase(r.TrxId);
+    }
     return r;
+}
+
+PunchResult PunchOnce(ado::Connection& VmAdoCn, qint64 EmployeeId, const QDateTime& now)
+{
+    return PunchOnce(VmAdoCn, EmployeeId, [&] { return now; });
 }
 
 PunchResult PunchClock(Program& p, qint64 EmployeeId)
@@ -117,7 +139,7 @@ PunchResult PunchClock(Program& p, qint64 EmployeeId)
     PunchResult r;
     trap::Attempt(
         [&] {
-            r = PunchOnce(*p.VmAdoCn, EmployeeId, p.Now());
+            r = PunchOnce(*p.VmAdoCn, EmployeeId, p.Now, &p.PunchInsShownTwice);
             return r.Ok;
         },
         [&] { return r.Error; });

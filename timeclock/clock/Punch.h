@@ -3,10 +3,12 @@
 #include "platform/ado/Error.h"
 #include "shared/Currency.h"
 #include "timeclock/clock/HoursSource.h"
+#include "timeclock/startup/Program.h"
 
 #include <QDateTime>
 
-struct Program;
+#include <functional>
+#include <map>
 
 namespace ado {
 class Connection;
@@ -36,15 +38,21 @@ Currency PunchHoursOf(qint64 seconds);
 // Hours from one wall-clock reading to another: the real time elapsed (see ElapsedSeconds).
 Currency PunchHours(ClockSeconds from, ClockSeconds to);
 
-// Punches an employee in or out at `now` in one transaction that takes the write lock before it
-// looks for the open row, so two clocks punching the same employee at once are served one after
-// the other. With several open rows the one that began first is closed (an empty TimeIn counting
-// as the first moment of today, and being stored as such), ties going to the lowest TrxId. A punch-out on
-// the calendar day after the start is split at midnight. Hours are the real time elapsed, also
-// across a change of daylight saving time. Shows nothing; on failure everything is
-// rolled back and Error says why.
+// Punches an employee in or out in one transaction that takes the write lock before it reads the
+// clock and looks for the open row, so two clocks punching at once are served one after the other,
+// each at the time it was served: no row is closed before it was opened. With several open rows the
+// one that began first is closed (an empty TimeIn counting as the first moment of today, and being
+// stored as such), ties going to the lowest TrxId. A punch-out on the calendar day after the start
+// is split at midnight. Hours are the time elapsed by the rule of ElapsedSeconds, the punch-out being
+// a known moment, and a TimeIn `seen` holds (this clock's own punch-in, unchanged since) as well.
+// `seen` learns the punch-ins made at a time the clock shows twice and forgets the rows it sees
+// closed. Shows nothing; on failure everything is rolled back and Error says why.
+PunchResult PunchOnce(ado::Connection& VmAdoCn, qint64 EmployeeId, const std::function<QDateTime()>& clock,
+                      std::map<qint64, Program::PunchIn>* seen = nullptr);
+// The same at a fixed `now`, by a clock that keeps no punch-ins.
 PunchResult PunchOnce(ado::Connection& VmAdoCn, qint64 EmployeeId, const QDateTime& now);
 
-// The clock button's punch at p.Now(): a failure goes to the error-trap guard in force, whose
-// Retry runs the whole punch again (reading the clock and the open row anew).
+// The clock button's punch at p.Now(), knowing this clock's punch-ins (p.PunchInsShownTwice): a
+// failure goes to the error-trap guard in force, whose Retry runs the whole punch again (reading the
+// clock and the open row anew).
 PunchResult PunchClock(Program& p, qint64 EmployeeId);

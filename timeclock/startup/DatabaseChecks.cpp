@@ -9,9 +9,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <QThread>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -85,37 +87,55 @@ QVariant InStoredForm(const QVariant& value)
 
 }
 
-bool StoreTimesInStoredForm(ado::Connection& cn)
+bool StoreTimesInStoredForm(ado::Connection& cn, const StoredFormSteps& steps)
 {
     // Every start looks, so a database restored from an older copy is mended too; once rewritten a
     // row no longer matches and the look is one read of the table.
-    ado::ResultRows found;
-    if (!cn.Run(QStringLiteral("SELECT TrxId, TimeIn, TimeOut FROM TimeClock WHERE TimeIn NOT GLOB ? OR TimeOut NOT GLOB ?"),
-                {StoredFormPattern(), StoredFormPattern()}, cn.CommandTimeout(), &found))
-        return false;
-    struct Change {
-        QVariantList Row;
-        QVariant TimeIn;
-        QVariant TimeOut;
-    };
-    std::vector<Change> changes;
-    for (const QVariantList& row : std::as_const(found.Rows)) {
-        Change c{row, InStoredForm(row.value(1)), InStoredForm(row.value(2))};
-        if (c.TimeIn != row.value(1) || c.TimeOut != row.value(2))
-            changes.push_back(std::move(c));
-    }
-    // An empty TimeIn or a text that is no date matches every time: no write is begun for those.
-    if (changes.empty())
-        return true;
-
-    ado::Transaction trx(cn, true);
-    if (!trx.IsActive())
-        return false;
-    for (const Change& c : changes) {
-        // Only while the row still holds what was read: another clock may have changed it since.
-        if (!cn.Execute(QStringLiteral("UPDATE TimeClock SET TimeIn = ?, TimeOut = ? WHERE TrxId = ? AND TimeIn IS ? AND TimeOut IS ?"),
-                        {c.TimeIn, c.TimeOut, c.Row.value(0), c.Row.value(1), c.Row.value(2)}))
+    const int batch = std::max(1, steps.BatchRows);
+    QVariant after = 0;
+    for (;;) {
+        ado::ResultRows found;
+        if (!cn.Run(QStringLiteral("SELECT TrxId, TimeIn, TimeOut FROM TimeClock WHERE TrxId > ? AND (TimeIn NOT GLOB ? OR TimeOut NOT GLOB ?) "
+                                   "ORDER BY TrxId LIMIT ?"),
+                    {after, StoredFormPattern(), StoredFormPattern(), batch}, cn.CommandTimeout(), &found))
             return false;
+        if (found.Rows.isEmpty())
+            return true;
+        after = found.Rows.last().value(0);
+
+        struct Change {
+            QVariantList Row;
+            QVariant TimeIn;
+            QVariant TimeOut;
+        };
+        std::vector<Change> changes;
+        for (const QVariantList& row : std::as_const(found.Rows)) {
+            Change c{row, InStoredForm(row.value(1)), InStoredForm(row.value(2))};
+            if (c.TimeIn != row.value(1) || c.TimeOut != row.value(2))
+                changes.push_back(std::move(c));
+        }
+        if (steps.AfterLook)
+            steps.AfterLook();
+        // An empty TimeIn or a text that is no date matches every time: no write is begun for those.
+        if (changes.empty())
+            continue;
+
+        ado::Transaction trx(cn, true);
+        if (!trx.IsActive())
+            return false;
+        for (const Change& c : changes) {
+            // Each time only while it still holds what was read: another clock may have punched the
+            // row out, or someone corrected it on the card, since the look.
+            if (!cn.Execute(QStringLiteral("UPDATE TimeClock SET TimeIn = CASE WHEN TimeIn IS ? THEN ? ELSE TimeIn END, "
+                                           "TimeOut = CASE WHEN TimeOut IS ? THEN ? ELSE TimeOut END WHERE TrxId = ?"),
+                            {c.Row.value(1), c.TimeIn, c.Row.value(2), c.TimeOut, c.Row.value(0)}))
+                return false;
+        }
+        if (!trx.Commit())
+            return false;
+        if (steps.BetweenBatches)
+            steps.BetweenBatches();
+        else
+            QThread::msleep(20);
     }
-    return trx.Commit();
 }

@@ -37,4 +37,5 @@ void Program::CloseDatabase()
     if (VmAdoCn && VmAdoCn->IsOpen())
         VmAdoCn->Close();
     DbLock.Release();
+    PunchInsShownTwice.clear();
 }

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 class QLockFile;
@@ -58,6 +59,15 @@ struct Program {
 
     // The clock every punch and status line reads; tests choose "now".
     std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
+
+    // The punch-ins this clock made at a time its clock shows twice (the hour a change back from
+    // summer time repeats), by TrxId: the stored TimeIn cannot say which showing it was, the instant
+    // this clock read can, so its punch-out pays the time that went by. Kept for the open database only.
+    struct PunchIn {
+        QString TimeIn;     // as stored: the row is known only while it still holds this
+        qint64 Instant = 0; // seconds since the epoch
+    };
+    std::map<qint64, PunchIn> PunchInsShownTwice;
 
     // The computer's name as the system gives it; tests give another.
     std::function<QString()> HostName;

@@ -7,6 +7,7 @@
 #include "support/OddEntries.h"
 #include "timeclock/clock/Hours.h"
 #include "timeclock/clock/Punch.h"
+#include "timeclock/clock/TypedTime.h"
 
 #include <QDir>
 #include <QFile>
@@ -425,6 +426,148 @@ TEST_F(PunchTest, EmptyTimeInOnADayThatSkipsMidnightCountsFromOneOClock)
     const PunchResult r = PunchAt(QDateTime::fromSecsSinceEpoch(Utc(9, 8, 13, 0))); // 10:00
     ASSERT_TRUE(r.Ok) << r.Error.Description.toStdString();
     EXPECT_EQ(Card(ann), QStringList{QStringLiteral("2024-09-08 01:00:00|2024-09-08 10:00:00|9.00|HoursWorked")});
+}
+
+// A shift that touches an hour the clock shows twice. The clock that punched it in knows which
+// showing its TimeIn was and pays the time that went by; a punch-out of another clock's punch-in
+// knows only the stored reading and pays what a row typed with the same times is paid. The rows
+// are the punch's, one or two (split at midnight); the hours are their sum.
+struct RepeatedHourCase {
+    const char* name;
+    const char* zone;
+    qint64 inUtc;
+    qint64 outUtc;
+    const char* sameClock;
+    const char* otherClock;
+};
+
+class PunchInRepeatedHourTest : public PunchTest, public ::testing::WithParamInterface<RepeatedHourCase> {
+protected:
+    Currency StoredHours()
+    {
+        return Currency::FromText(Rows(QStringLiteral("SELECT printf('%.2f', sum(Hours)) FROM TimeClock WHERE EmployeeId = ?"), {ann})
+                                      .value(0))
+            .value_or(Currency::FromWhole(-999));
+    }
+};
+
+TEST_P(PunchInRepeatedHourTest, TheClockThatPunchedInPaysTheTimeThatWentBy)
+{
+    const RepeatedHourCase& c = GetParam();
+    const LocalTimeZone zone(c.zone);
+    ASSERT_TRUE(PunchAt(QDateTime::fromSecsSinceEpoch(c.inUtc)).Ok);
+    const PunchResult r = PunchAt(QDateTime::fromSecsSinceEpoch(c.outUtc));
+    ASSERT_TRUE(r.Ok) << r.Error.Description.toStdString();
+    EXPECT_EQ(StoredHours(), Currency::FromText(QString::fromLatin1(c.sameClock))) << Card(ann).join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(p.PunchInsShownTwice.empty());
+}
+
+TEST_P(PunchInRepeatedHourTest, AnotherClocksPunchInIsPaidAsTheTypedRowIs)
+{
+    const RepeatedHourCase& c = GetParam();
+    const LocalTimeZone zone(c.zone);
+    ado::Connection other;
+    ASSERT_TRUE(other.Open(path));
+    ASSERT_TRUE(PunchOnce(other, ann, QDateTime::fromSecsSinceEpoch(c.inUtc)).Ok);
+    const PunchResult r = PunchAt(QDateTime::fromSecsSinceEpoch(c.outUtc));
+    ASSERT_TRUE(r.Ok) << r.Error.Description.toStdString();
+    EXPECT_EQ(StoredHours(), Currency::FromText(QString::fromLatin1(c.otherClock))) << Card(ann).join(QLatin1Char('\n')).toStdString();
+
+    // Each row as stored, typed on the card with the same times, gets the same hours.
+    for (const QString& row : Rows(QStringLiteral("SELECT TimeIn, TimeOut, Hours FROM TimeClock WHERE EmployeeId = ?"), {ann})) {
+        const QStringList cells = row.split(QLatin1Char('|'));
+        const auto in = ClockSecondsFromStored(cells.value(0));
+        const auto out = ClockSecondsFromStored(cells.value(1));
+        ASSERT_TRUE(in && out) << row.toStdString();
+        EXPECT_EQ(SessionHours(FromClockSeconds(*in), FromClockSeconds(*out), QStringLiteral("HoursWorked")),
+                  Currency::FromText(cells.value(2)).value_or(Currency::FromWhole(-999)))
+            << row.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zones, PunchInRepeatedHourTest,
+    ::testing::Values(
+        // Santiago shows 23:00-23:59:59 of 6 April 2024 twice. In at the second 23:30, out at 00:30:
+        // one hour, split at midnight, whichever clock punched in (the first row ends at the last
+        // 23:59:59, so its start is read on the same showing).
+        RepeatedHourCase{"SantiagoSecondShowingAcrossMidnight", "America/Santiago", Utc(4, 7, 3, 30), Utc(4, 7, 4, 30), "1.00", "1.00"},
+        // In at the first 23:10, out at the second 23:40: ninety minutes went by; the faces say thirty.
+        RepeatedHourCase{"SantiagoFirstToSecondShowing", "America/Santiago", Utc(4, 7, 2, 10), Utc(4, 7, 3, 40), "1.50", "0.50"},
+        RepeatedHourCase{"SantiagoFirstShowingAcrossMidnight", "America/Santiago", Utc(4, 7, 2, 30), Utc(4, 7, 4, 30), "2.00", "1.00"},
+        // New York shows 01:00-01:59:59 of 3 November 2024 twice.
+        RepeatedHourCase{"NewYorkDaylightToStandard", "America/New_York", Utc(11, 3, 5, 30), Utc(11, 3, 7, 15), "1.75", "0.75"},
+        RepeatedHourCase{"NewYorkFirstShowingToThree", "America/New_York", Utc(11, 3, 5, 30), Utc(11, 3, 8, 0), "2.50", "1.50"},
+        // Havana shows 00:00-00:59:59 of 3 November 2024 twice.
+        RepeatedHourCase{"HavanaFirstToSecondShowing", "America/Havana", Utc(11, 3, 4, 20), Utc(11, 3, 5, 40), "1.33", "0.33"},
+        // Tehran showed 23:00-23:59:59 of 21 September 2022 twice.
+        RepeatedHourCase{"TehranFirstToSecondShowing", "Asia/Tehran", Utc2022(9, 21, 18, 40), Utc2022(9, 21, 20, 20), "1.67", "0.67"},
+        // Lord Howe goes back half an hour: 01:30-01:59:59 of 7 April 2024 twice.
+        RepeatedHourCase{"LordHoweFirstToSecondShowing", "Australia/Lord_Howe", Utc(4, 6, 14, 40), Utc(4, 6, 15, 20), "0.67", "0.17"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Another clock, a few seconds ahead, punched in inside the repeated hour; this clock punches out
+// a few seconds earlier by its own time, on either showing. The stamps say no time went by: no hour.
+TEST_F(PunchTest, APunchOutStampedBeforeAnotherClocksTimeInInARepeatedHourCountsNoTime)
+{
+    struct Case {
+        const char* zone;
+        qint64 firstShowing; // an instant of the repeated hour's first showing
+        qint64 repeat;       // seconds between the two showings
+    };
+    for (const Case& c : {Case{"America/Santiago", Utc(4, 7, 2, 30), 3600}, Case{"America/New_York", Utc(11, 3, 5, 30), 3600},
+                          Case{"America/Havana", Utc(11, 3, 4, 30), 3600}, Case{"Asia/Tehran", Utc2022(9, 21, 19, 0), 3600},
+                          Case{"Australia/Lord_Howe", Utc(4, 6, 15, 10), 1800}}) {
+        for (const int showing : {0, 1}) {
+            SCOPED_TRACE(std::string(c.zone) + (showing ? " second showing" : " first showing"));
+            const LocalTimeZone zone(c.zone);
+            Sql(QStringLiteral("DELETE FROM TimeClock"));
+            const qint64 out = c.firstShowing + showing * c.repeat;
+            ado::Connection other;
+            ASSERT_TRUE(other.Open(path));
+            ASSERT_TRUE(PunchOnce(other, ann, QDateTime::fromSecsSinceEpoch(out + 5)).Ok);
+            const PunchResult r = PunchAt(QDateTime::fromSecsSinceEpoch(out));
+            ASSERT_TRUE(r.Ok) << r.Error.Description.toStdString();
+            EXPECT_EQ(r.Kind, PunchKind::Out);
+            EXPECT_EQ(r.Hours, Currency()) << Card(ann).join(QLatin1Char('\n')).toStdString();
+        }
+    }
+}
+
+// What this clock knows of its own punch-in holds only while the row keeps the TimeIn it stored:
+// a TimeIn corrected on the card since is read as any stored time.
+TEST_F(PunchTest, APunchInCorrectedOnTheCardIsReadAsItsStoredTime)
+{
+    const LocalTimeZone newYork("America/New_York");
+    const PunchResult in = PunchAt(QDateTime::fromSecsSinceEpoch(Utc(11, 3, 5, 30))); // the first 01:30
+    ASSERT_TRUE(in.Ok);
+    Sql(QStringLiteral("UPDATE TimeClock SET TimeIn = '2024-11-03 01:20:00' WHERE TrxId = ?"), {in.TrxId});
+    const PunchResult out = PunchAt(QDateTime::fromSecsSinceEpoch(Utc(11, 3, 8, 0))); // 03:00 standard time
+    ASSERT_TRUE(out.Ok);
+    EXPECT_EQ(out.Hours, Currency::FromText(QStringLiteral("1.67")));
+}
+
+// A clock waiting for another one's write lock stamps its punch with the time it is served at, so
+// rows are never closed before they were opened.
+TEST_F(PunchTest, APunchReadsItsTimeOnlyOnceItHoldsTheWriteLock)
+{
+    ado::Connection other;
+    ASSERT_TRUE(other.Open(path));
+    other.SetConnectionTimeout(0);
+    for (const PunchKind kind : {PunchKind::In, PunchKind::Out}) {
+        int reads = 0;
+        bool othersLockedOut = true;
+        const PunchResult r = PunchOnce(*p.VmAdoCn, ann, [&] {
+            ++reads;
+            ado::Transaction probe(other, true);
+            othersLockedOut = othersLockedOut && !probe.IsActive();
+            return At(2024, 3, 13, 8 + reads);
+        });
+        ASSERT_TRUE(r.Ok) << r.Error.Description.toStdString();
+        EXPECT_EQ(r.Kind, kind);
+        EXPECT_EQ(reads, 1);
+        EXPECT_TRUE(othersLockedOut);
+    }
 }
 
 TEST(PunchHoursTest, RoundsHalfAwayFromZeroToHundredths)

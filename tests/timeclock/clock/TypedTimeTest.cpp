@@ -165,8 +165,11 @@ TEST(SessionHours, CountTheRealTimeAcrossADaylightChange)
         Currency expected;
     };
     const Case cases[] = {
-        // Typed 02:45 then 02:15 on the night the clocks go back: 30 real minutes.
-        {At(2024, 10, 27, 2, 45), At(2024, 10, 27, 2, 15), Currency::FromRaw(5000)},
+        // Typed 02:45 then 02:15 on the night the clocks go back: both in the repeated hour, so the
+        // same showing, and out half an hour before in, as on any other day.
+        {At(2024, 10, 27, 2, 45), At(2024, 10, 27, 2, 15), Currency::FromRaw(-5000)},
+        // In before the repeated hour, out after it: the hour repeated went by.
+        {At(2024, 10, 27, 1, 45), At(2024, 10, 27, 3, 15), Currency::FromRaw(25000)},
         {At(2024, 10, 27, 1, 0), At(2024, 10, 27, 7, 0), Currency::FromWhole(7)},
         // The night the clocks go forward: 00:30 to 07:30 is six hours.
         {At(2024, 3, 31, 0, 30), At(2024, 3, 31, 7, 30), Currency::FromWhole(6)},

@@ -1,6 +1,7 @@
 #include "platform/ado/Command.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/Transaction.h"
 #include "platform/format/DateText.h"
 #include "platform/lockfile/DbLockFile.h"
 #include "platform/registry/Registry.h"
@@ -8,6 +9,7 @@
 #include "support/TempProgramFolder.h"
 #include "timeclock/clock/Hours.h"
 #include "timeclock/clock/Punch.h"
+#include "timeclock/startup/DatabaseChecks.h"
 #include "timeclock/startup/Startup.h"
 #include "timeclock/startup/Program.h"
 
@@ -325,5 +327,121 @@ TEST_P(OlderTimesTest, UpgradeStoresThemInTheStoredFormSoTheyAreCountedAndClosed
 
 INSTANTIATE_TEST_SUITE_P(Versions, OlderTimesTest, ::testing::Values("", "schema_v11.sql"),
                          [](const auto& info) { return std::string(info.index == 0 ? "Current" : "VersionEleven"); });
+
+}
+
+namespace {
+
+// A database carried over with its times in the general-date text, converted while other clocks
+// punch: in batches, each its own write, so a clock that waits only so long for the write lock gets
+// it between two of them; and whatever a clock writes between a batch's look and its write stays.
+class StoredFormBatchesTest : public CheckDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        QString rows = QStringLiteral("INSERT INTO Employees (LastName, FirstName, Wage) VALUES ('Lee', 'Ann', 10);");
+        for (int day = 8; day <= 12; ++day)
+            rows += QStringLiteral("INSERT INTO TimeClock (EmployeeId, SessionType, TimeIn, TimeOut, Hours, Posted) VALUES "
+                                   "(1, 'HoursWorked', '1/%1/2024 8:00:00 AM', %2, %3, 0);")
+                        .arg(day)
+                        .arg(day == 12 ? QStringLiteral("NULL") : QStringLiteral("'1/%1/2024 4:00:00 PM'").arg(day))
+                        .arg(day == 12 ? QStringLiteral("NULL") : QStringLiteral("8"));
+        Open(folder.DatabaseWithSql(rows));
+        ASSERT_TRUE(other.Open(p.DbFilePath));
+        // Another clock that does not wait at all for the write lock.
+        other.SetConnectionTimeout(0);
+    }
+    QStringList Times() { return Column(QStringLiteral("SELECT TimeIn || ' to ' || coalesce(TimeOut, '') FROM TimeClock ORDER BY TrxId")); }
+    bool OtherTakesTheWriteLock()
+    {
+        ado::Transaction probe(other, true);
+        return probe.IsActive();
+    }
+
+    ado::Connection other;
+};
+
+TEST_F(StoredFormBatchesTest, EachBatchIsItsOwnWriteAndAPunchGoesThroughBetweenThem)
+{
+    StoredFormSteps steps;
+    steps.BatchRows = 2;
+    int looks = 0;
+    QStringList seenAtLooks;
+    steps.AfterLook = [&] {
+        ++looks;
+        // What the earlier batches wrote is there for every clock; nothing holds the write lock.
+        seenAtLooks << Times().join(QLatin1Char(','));
+        EXPECT_TRUE(OtherTakesTheWriteLock()) << "look " << looks;
+    };
+    int rests = 0;
+    steps.BetweenBatches = [&] {
+        ++rests;
+        // Bob's clock punches in at once, between two batches.
+        EXPECT_TRUE(OtherTakesTheWriteLock()) << "rest " << rests;
+    };
+    ASSERT_TRUE(StoreTimesInStoredForm(*p.VmAdoCn, steps)) << p.VmAdoCn->LastError().Description.toStdString();
+    EXPECT_EQ(looks, 3);
+    EXPECT_EQ(rests, 3);
+    ASSERT_EQ(seenAtLooks.size(), 3);
+    EXPECT_TRUE(seenAtLooks[1].startsWith(QStringLiteral("2024-01-08 08:00:00 to 2024-01-08 16:00:00,2024-01-09 08:00:00 to 2024-01-09 16:00:00,1/10/2024")))
+        << seenAtLooks[1].toStdString();
+    EXPECT_EQ(Times(), (QStringList{QStringLiteral("2024-01-08 08:00:00 to 2024-01-08 16:00:00"),
+                                    QStringLiteral("2024-01-09 08:00:00 to 2024-01-09 16:00:00"),
+                                    QStringLiteral("2024-01-10 08:00:00 to 2024-01-10 16:00:00"),
+                                    QStringLiteral("2024-01-11 08:00:00 to 2024-01-11 16:00:00"),
+                                    QStringLiteral("2024-01-12 08:00:00 to ")}));
+}
+
+// Another clock closes the open row between the conversion's look and its write (its punch-out,
+// or a TimeOut typed on its card): that TimeOut and its hours stay, and the row's TimeIn is still
+// converted, so the shift is counted.
+TEST_F(StoredFormBatchesTest, APunchOutMadeBetweenTheLookAndTheWriteIsKept)
+{
+    StoredFormSteps steps;
+    steps.BetweenBatches = [] {};
+    bool punched = false;
+    steps.AfterLook = [&] {
+        other.SetConnectionTimeout(5);
+        punched = other.Execute(QStringLiteral("UPDATE TimeClock SET TimeOut = '2024-01-12 17:00:00', Hours = 9 WHERE TrxId = 5"));
+    };
+    ASSERT_TRUE(StoreTimesInStoredForm(*p.VmAdoCn, steps)) << p.VmAdoCn->LastError().Description.toStdString();
+    ASSERT_TRUE(punched);
+    EXPECT_EQ(Column(QStringLiteral("SELECT TimeIn || ' to ' || TimeOut || ' ' || Hours FROM TimeClock WHERE TrxId = 5")),
+              QStringList{QStringLiteral("2024-01-12 08:00:00 to 2024-01-12 17:00:00 9")});
+    DatabaseHoursSource source(*p.VmAdoCn);
+    const HoursResult week = GetHoursWorked(source, 1, DayEnd(QDate(2024, 1, 13)), false, OvertimeWeekly);
+    ASSERT_TRUE(week.Ok);
+    EXPECT_EQ(week.Regular, Currency::FromWhole(40));
+    EXPECT_EQ(week.Overtime, Currency::FromWhole(1));
+}
+
+// A conversion stopped at any batch leaves every row whole, the rows before it converted; the next
+// start converts the rest.
+TEST_F(StoredFormBatchesTest, AConversionStoppedAtAnyBatchIsFinishedByTheNextStart)
+{
+    for (int stopAt = 1; stopAt <= 5; ++stopAt) {
+        SCOPED_TRACE(stopAt);
+        ASSERT_TRUE(p.VmAdoCn->Execute(QStringLiteral("UPDATE TimeClock SET TimeIn = '1/' || (7 + TrxId) || '/2024 8:00:00 AM', "
+                                                      "TimeOut = CASE WHEN TrxId = 5 THEN NULL ELSE '1/' || (7 + TrxId) || '/2024 4:00:00 PM' END")));
+        ASSERT_TRUE(p.VmAdoCn->Execute(QStringLiteral("CREATE TRIGGER Stop BEFORE UPDATE ON TimeClock WHEN OLD.TrxId = %1 "
+                                                      "BEGIN SELECT RAISE(ABORT, 'stopped'); END").arg(stopAt)));
+        StoredFormSteps steps;
+        steps.BatchRows = 2;
+        steps.BetweenBatches = [] {};
+        EXPECT_FALSE(StoreTimesInStoredForm(*p.VmAdoCn, steps));
+        const QStringList after = Times();
+        for (int row = 0; row < 5; ++row) {
+            const bool before = row / 2 < (stopAt - 1) / 2; // batches of two: rows 1-2, 3-4, 5
+            EXPECT_EQ(after[row].startsWith(QStringLiteral("2024-01-")), before) << after[row].toStdString();
+        }
+        ASSERT_TRUE(p.VmAdoCn->Execute(QStringLiteral("DROP TRIGGER Stop")));
+        CheckDatabase(p);
+        EXPECT_EQ(Times(), (QStringList{QStringLiteral("2024-01-08 08:00:00 to 2024-01-08 16:00:00"),
+                                        QStringLiteral("2024-01-09 08:00:00 to 2024-01-09 16:00:00"),
+                                        QStringLiteral("2024-01-10 08:00:00 to 2024-01-10 16:00:00"),
+                                        QStringLiteral("2024-01-11 08:00:00 to 2024-01-11 16:00:00"),
+                                        QStringLiteral("2024-01-12 08:00:00 to ")}));
+    }
+}
 
 }
