@@ -736,6 +736,58 @@ TEST_F(PayPeriodRunTest, DetailShowsNoPostedSessionOfALaterPeriodInItsLastWeek)
     EXPECT_FALSE(text.contains(QStringLiteral("45.00"))) << text.toStdString();
 }
 
+// A name the export's code page cannot hold is named before anything is printed or closed; the
+// clerk stops to correct it, or goes on with "?" in its place.
+TEST_F(PayPeriodRunTest, NamesTheExportCannotHoldAreNamedBeforeAnythingIsPrintedOrClosed)
+{
+    Sql(QStringLiteral("UPDATE Employees SET LastName = ?, FirstName = ? WHERE EmployeeId = ?"),
+        {QStringLiteral("Đorđević"), QStringLiteral("Ana"), bob});
+    Session(bob, "2024-01-11 08:00:00", "2024-01-11 12:00:00", 4);
+    const QStringList before = Posting();
+    const QStringList files = FolderEntries();
+    const QString csv = folder.FilePath(QStringLiteral("tlExport.csv"));
+    request.Export = true;
+    request.ExportTo = CsvExportEntry;
+    request.ProofOrPost = QStringLiteral("Post");
+    script.ExpectSaveFile(ExportDialogTitle, csv);
+    script.ExpectMsgBox(UnwritableNamesTitle, dialogs::No)
+        .TextIs(UnwritableNamesText(ExportKind::Csv, {QStringLiteral("Đorđević, Ana J.: Đ đ ć")}))
+        .Style(dialogs::YesNo | dialogs::Exclamation | dialogs::DefaultButton2);
+    const PayPeriodOutcome stopped = RptProcessTimeCards(ctx, *p.VmAdoCn, request, hooks);
+    EXPECT_EQ(stopped.End, PayPeriodEnd::UnwritableNames);
+    EXPECT_EQ(script.Pending(), 0);
+    EXPECT_EQ(Posting(), before);
+    EXPECT_EQ(FolderEntries(), files);
+
+    script.ExpectSaveFile(ExportDialogTitle, csv);
+    script.ExpectMsgBox(UnwritableNamesTitle, dialogs::Yes);
+    script.ExpectPrinter(QStringLiteral("Print"), folder.FilePath(QStringLiteral("Post.pdf")));
+    const PayPeriodOutcome done = RptProcessTimeCards(ctx, *p.VmAdoCn, request, hooks);
+    ASSERT_EQ(done.End, PayPeriodEnd::Finished) << done.StatusText.toStdString();
+    EXPECT_EQ(script.Pending(), 0);
+    EXPECT_GT(done.RowsClosed, 0);
+    EXPECT_TRUE(Bytes(csv).contains("?or?evi?, Ana, J, , 4.00")) << Bytes(csv).toStdString();
+}
+
+// The IIF file writes only the QuickBooks name: that is the one named.
+TEST_F(PayPeriodRunTest, QuickBooksNameTheExportCannotHoldIsNamedOnAProofToo)
+{
+    Sql(QStringLiteral("UPDATE Employees SET QbName = ? WHERE EmployeeId = ?"), {QStringLiteral("Żółkiewski, Jan"), ann});
+    const QStringList before = Posting();
+    const QStringList files = FolderEntries();
+    request.Export = true;
+    request.ExportTo = IifExportEntry;
+    request.ProofOrPost = QStringLiteral("Proof");
+    script.ExpectMsgBox(QuickBooksNoteTitle, dialogs::Ok);
+    script.ExpectSaveFile(ExportDialogTitle, folder.FilePath(QStringLiteral("tlExport.IIF")));
+    script.ExpectMsgBox(UnwritableNamesTitle, dialogs::No)
+        .TextContains(QStringLiteral("in the QuickBooks names of these employees:\r\n\r\nŻółkiewski, Jan: Ż ł\r\n\r\n"));
+    EXPECT_EQ(RptProcessTimeCards(ctx, *p.VmAdoCn, request, hooks).End, PayPeriodEnd::UnwritableNames);
+    EXPECT_EQ(script.Pending(), 0);
+    EXPECT_EQ(Posting(), before);
+    EXPECT_EQ(FolderEntries(), files);
+}
+
 // Another clock changes, deletes, closes or reopens a session after the run read it and before the
 // period is closed: nothing at all is closed, the export file of that name stays as it was, the
 // session is as the other clock left it, and the clerk is told whose session changed.
