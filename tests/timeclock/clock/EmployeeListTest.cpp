@@ -4,6 +4,7 @@
 
 #include "platform/ado/Connection.h"
 
+#include <ostream>
 #include <tuple>
 
 namespace {
@@ -214,6 +215,11 @@ struct TogetherCase {
     QDate chosen;
     std::vector<QDate> together;
 };
+
+void PrintTo(const TogetherCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class PeriodsReopenedTogetherTest : public ClockDbTest, public ::testing::WithParamInterface<TogetherCase> {};
 

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <ostream>
 #include <vector>
 
 
@@ -49,6 +50,11 @@ struct CodePageCase {
     ExportEmployee employee;
     const char* missing;
 };
+
+void PrintTo(const CodePageCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class CodePageTest : public ::testing::TestWithParam<CodePageCase> {};
 
