@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
+#include <utility>
 
 namespace {
 
@@ -105,57 +107,119 @@ ListClick DecideListClick(const ListRow& row, std::optional<qint64> shownEmploye
 ReopenChoice DecideReopenClick(const ListRow& row)
 {
     ReopenChoice choice;
-    const QString& cell = row[ListColName];
-    const auto day = datetext::Parse(cell);
+    const auto day = datetext::Parse(row[ListColName]);
     if (!day)
         return choice;
     choice.IsPeriod = true;
     choice.PpEnds = QDateTime(day->date(), QTime(23, 59, 59));
-    choice.Prompt = QStringLiteral("Do you really want to reopen the Pay Period\r\nwhich ended ") + cell + QLatin1Char('?')
-        + QStringLiteral("\r\n\r\nIts sessions become open again. Its Final Report printed again writes an export that "
-                         "replaces the one written when it was closed: import the new file in place of the earlier one, "
-                         "never beside it.\r\n\r\nA period can be reopened only while no later closed period shares one of "
-                         "its weeks: reopen from the latest back.");
     return choice;
 }
 
-std::optional<std::vector<QDate>> LaterPeriodsSharingAWeek(ado::Connection& VmAdoCn, const QDateTime& PpEnds)
+namespace {
+
+// Periods closed by this program hold the stored date form, those carried over from older
+// databases the general date text; either names the same period.
+QVariantList PpEndsForms(const QDate& lastDay)
 {
-    // Periods closed by this program hold the stored date form, those carried over from older
-    // databases the general date text; either names the same period.
-    const auto own = GuardedRead(VmAdoCn, QStringLiteral("Select TimeIn From TimeClock Where PpEnds = ? Or PpEnds = ?"),
-                                 {ado::IsoDateTime(PpEnds), datetext::GeneralDate(PpEnds)});
-    if (!own)
-        return std::nullopt;
-    std::optional<ClockSeconds> first;
-    std::optional<ClockSeconds> last;
-    for (const QVariantList& r : own->Rows) {
-        const auto at = ClockSecondsFromStored(r.value(0));
-        if (!at)
-            continue;
-        first = first ? std::min(*first, *at) : *at;
-        last = last ? std::max(*last, *at) : *at;
-    }
-    std::vector<QDate> later;
-    if (!first)
-        return later;
-    const QDate firstSunday = DateOf(*first).addDays(-(DateOf(*first).dayOfWeek() % 7));
-    const auto others = GuardedRead(VmAdoCn, QStringLiteral("Select Distinct PpEnds From TimeClock Where (Posted = 0) Is Not 1 "
-                                                            "And TimeIn >= ? And TimeIn <= ?"),
-                                    {StoredText(DayBoundsOf(firstSunday).Start), StoredText(PostedCountedUntil(DateOf(*last)))});
-    if (!others)
-        return std::nullopt;
-    for (const QVariantList& r : others->Rows) {
-        const auto ends = r.value(0).isNull() ? std::nullopt : datetext::Parse(r.value(0).toString().trimmed());
-        if (ends && ends->date() > PpEnds.date()
-            && std::find(later.begin(), later.end(), ends->date()) == later.end())
-            later.push_back(ends->date());
-    }
-    std::sort(later.begin(), later.end(), std::greater<QDate>());
-    return later;
+    const QDateTime end(lastDay, QTime(23, 59, 59));
+    return {ado::IsoDateTime(end), datetext::GeneralDate(end)};
 }
 
-ReopenOutcome ReopenPayPeriod(ado::Connection& VmAdoCn, const QDateTime& PpEnds)
+// An employee's week, by its Sunday: the unit in which one period's hours count toward another's.
+using EmployeeWeek = std::pair<qint64, qint64>;
+
+std::optional<EmployeeWeek> WeekOf(const QVariant& EmployeeId, const QVariant& TimeIn)
+{
+    const auto at = ClockSecondsFromStored(TimeIn);
+    if (!at)
+        return std::nullopt;
+    const QDate day = DateOf(*at);
+    return EmployeeWeek{EmployeeId.toLongLong(), day.addDays(-(day.dayOfWeek() % 7)).toJulianDay()};
+}
+
+QString DayList(const std::vector<QDate>& days, const QString& separator)
+{
+    QStringList names;
+    for (const QDate& d : days)
+        names << datetext::ShortDate(d);
+    return names.join(separator);
+}
+
+}
+
+std::optional<std::vector<QDate>> PeriodsReopenedTogether(ado::Connection& VmAdoCn, const QDate& lastDay)
+{
+    std::set<QDate, std::greater<QDate>> together{lastDay};
+    std::vector<QDate> toLook{lastDay};
+    std::set<EmployeeWeek> weeks;
+    while (!toLook.empty()) {
+        const QDate period = toLook.back();
+        toLook.pop_back();
+        const auto own = GuardedRead(VmAdoCn, QStringLiteral("Select EmployeeId, TimeIn From TimeClock Where PpEnds = ? Or PpEnds = ?"),
+                                     PpEndsForms(period));
+        if (!own)
+            return std::nullopt;
+        std::set<EmployeeWeek> added;
+        for (const QVariantList& r : own->Rows) {
+            const auto week = WeekOf(r.value(0), r.value(1));
+            if (week && weeks.insert(*week).second)
+                added.insert(*week);
+        }
+        if (added.empty())
+            continue;
+        qint64 first = added.begin()->second;
+        qint64 last = first;
+        for (const EmployeeWeek& w : added) {
+            first = std::min(first, w.second);
+            last = std::max(last, w.second);
+        }
+        // Posted as the hours computation tells them: by the database's own comparison with 0.
+        const auto others = GuardedRead(VmAdoCn, QStringLiteral("Select EmployeeId, TimeIn, PpEnds From TimeClock Where (Posted = 0) Is Not 1 "
+                                                                "And TimeIn >= ? And TimeIn <= ?"),
+                                        {StoredText(DayBoundsOf(QDate::fromJulianDay(first)).Start),
+                                         StoredText(DayBoundsOf(QDate::fromJulianDay(last).addDays(6)).Last)});
+        if (!others)
+            return std::nullopt;
+        for (const QVariantList& r : others->Rows) {
+            const auto week = WeekOf(r.value(0), r.value(1));
+            if (!week || !added.count(*week) || r.value(2).isNull())
+                continue;
+            const auto ends = datetext::Parse(r.value(2).toString().trimmed());
+            if (ends && together.insert(ends->date()).second)
+                toLook.push_back(ends->date());
+        }
+    }
+    return std::vector<QDate>(together.begin(), together.end());
+}
+
+QString ReopenQuestion(const QDate& day, const std::vector<QDate>& together)
+{
+    const QString ask = QStringLiteral("Do you really want to reopen the Pay Period\r\nwhich ended %1?\r\n\r\n").arg(datetext::ShortDate(day));
+    if (together.size() <= 1)
+        return ask
+            + QStringLiteral("Its sessions become open again. Its Final Report printed again writes an export that replaces the one "
+                             "written when it was closed: import the new file in place of the earlier one, never beside it.");
+    std::vector<QDate> others;
+    for (const QDate& d : together) {
+        if (d != day)
+            others.push_back(d);
+    }
+    const std::vector<QDate> earliestFirst(together.rbegin(), together.rend());
+    return ask
+        + QStringLiteral("%1 %2 %3 a week with it (or with one another). Each Final Report counted the hours closed before it "
+                         "first in a shared week, and the order in which they were closed is not known: reopened alone, one of "
+                         "them could pay a week's overtime a second time. So all of them are reopened together: %4.\r\n\r\n"
+                         "Their sessions become open again. Print their Final Reports again from the earliest on: %5. Each "
+                         "one's new export replaces every export written for that period before: import the new files in place "
+                         "of the earlier ones, never beside them. A period whose Final Report then closes nothing has no export: "
+                         "its hours are in an earlier one's.")
+              .arg(others.size() == 1 ? QStringLiteral("The closed Pay Period which ended") : QStringLiteral("The closed Pay Periods which ended"),
+                   DayList(others, QStringLiteral(", ")), others.size() == 1 ? QStringLiteral("shares") : QStringLiteral("share"),
+                   DayList(together, QStringLiteral(", ")), DayList(earliestFirst, QStringLiteral(", then ")));
+}
+
+ReopenOutcome ReopenPayPeriod(ado::Connection& VmAdoCn, const QDate& lastDay, const std::vector<QDate>& asked,
+                              const std::function<void()>& afterLook)
 {
     ReopenOutcome outcome;
     const auto error = [&] { return VmAdoCn.LastError(); };
@@ -169,37 +233,39 @@ ReopenOutcome ReopenPayPeriod(ado::Connection& VmAdoCn, const QDateTime& PpEnds)
     };
     if (!trap::Attempt(begin, error))
         return outcome;
-    auto later = LaterPeriodsSharingAWeek(VmAdoCn, PpEnds);
-    if (!later)
+    auto together = PeriodsReopenedTogether(VmAdoCn, lastDay);
+    if (!together)
         return outcome;
-    if (!later->empty()) {
+    if (afterLook)
+        afterLook();
+    outcome.Periods = std::move(*together);
+    if (outcome.Periods != asked) {
         outcome.Ok = true;
-        outcome.LaterPeriods = std::move(*later);
+        outcome.Changed = true;
         return outcome;
     }
     int reopened = 0;
-    const auto reopen = [&] {
-        return VmAdoCn.Execute(QStringLiteral("Update TimeClock set Posted = 0, PpEnds = '' Where PpEnds = ? Or PpEnds = ?"),
-                               {ado::IsoDateTime(PpEnds), datetext::GeneralDate(PpEnds)}, &reopened);
-    };
-    if (!trap::Attempt(reopen, error) || !trap::Attempt([&] { return trans->Commit(); }, error))
+    for (const QDate& period : outcome.Periods) {
+        int rows = 0;
+        const auto reopen = [&] {
+            return VmAdoCn.Execute(QStringLiteral("Update TimeClock set Posted = 0, PpEnds = '' Where PpEnds = ? Or PpEnds = ?"),
+                                   PpEndsForms(period), &rows);
+        };
+        if (!trap::Attempt(reopen, error))
+            return outcome;
+        reopened += rows;
+    }
+    if (!trap::Attempt([&] { return trans->Commit(); }, error))
         return outcome;
     outcome.Ok = true;
     outcome.Reopened = reopened;
     return outcome;
 }
 
-QString ReopenRefusedText(const QDate& day, const std::vector<QDate>& later)
+QString ReopenChangedText(const QDate& day, const std::vector<QDate>& together)
 {
-    QStringList names;
-    for (const QDate& d : later)
-        names << datetext::ShortDate(d);
-    return QStringLiteral("The Pay Period which ended %1 has not been reopened: %2 %3 shares a week with it, and the "
-                          "Final Report that closed %4 counted this period's hours first in that week. Reopened alone, this "
-                          "period would pay that week's overtime a second time.\r\n\r\nReopen from the latest back: first %5, "
-                          "then this one.")
-        .arg(datetext::ShortDate(day),
-             later.size() == 1 ? QStringLiteral("the closed Pay Period which ended") : QStringLiteral("the closed Pay Periods which ended"),
-             names.join(QStringLiteral(", ")), later.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"),
-             names.join(QStringLiteral(", then ")));
+    return QStringLiteral("The Pay Period which ended %1 has not been reopened: another clock closed or reopened a Pay Period "
+                          "since the question was asked, and the periods that reopen together with it are now %2. Choose it "
+                          "again from the list to be asked about those.")
+        .arg(datetext::ShortDate(day), DayList(together, QStringLiteral(", ")));
 }

@@ -5,6 +5,7 @@
 #include <QVariant>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -74,30 +75,41 @@ struct ReopenChoice {
     bool IsPeriod = false;
     // The day at 11:59:59 PM, the moment in which posting records a period's end.
     QDateTime PpEnds;
-    QString Prompt;
 };
 ReopenChoice DecideReopenClick(const ListRow& row);
 
-// The closed periods ending after PpEnds's day that hold a session in one of the weeks of that
-// period's sessions, latest first. Their Final Reports counted this period's hours first in those
-// weeks, so this period run again would pay the shared weeks' overtime a second time: they are to
-// be reopened first. nullopt when the read failed (the failure has gone to the error-trap guard).
-std::optional<std::vector<QDate>> LaterPeriodsSharingAWeek(ado::Connection& VmAdoCn, const QDateTime& PpEnds);
+// The closed periods that reopen together with the one that ended lastDay, latest first, lastDay
+// itself among them: every closed period that holds a session of an employee in a week (Sunday to
+// Saturday) where one of them holds a session of that employee, and so on from each one found.
+// Each Final Report counted the hours other closed periods had posted in its weeks first, and the
+// order in which they were closed is not recorded: run again alone, one of them could count hours
+// that were counted after its own and pay a week's overtime twice. Reopened together and run again
+// from the earliest on, they pay each week as its own computation does. nullopt when the read
+// failed (the failure has gone to the error-trap guard in force).
+std::optional<std::vector<QDate>> PeriodsReopenedTogether(ado::Connection& VmAdoCn, const QDate& lastDay);
+
+// The question asked before the reopen, naming every period it reopens (PeriodsReopenedTogether).
+QString ReopenQuestion(const QDate& day, const std::vector<QDate>& together);
 
 struct ReopenOutcome {
     bool Ok = false;   // false: the failure has gone to the error-trap guard in force
     int Reopened = 0;  // rows put back to open
-    // Nothing was reopened: these later closed periods share a week with it (latest first).
-    std::vector<QDate> LaterPeriods;
+    // The periods reopened, latest first; when Changed, those that would be reopened now.
+    std::vector<QDate> Periods;
+    // The periods that reopen together are no longer those the clerk was asked about (another
+    // clock closed or reopened one meanwhile): nothing was reopened.
+    bool Changed = false;
 };
 
-// Puts the period's rows back to open, unless a later closed period shares one of its weeks: then
-// nothing changes and LaterPeriods names them. The check and the reopen are one transaction, so a
-// period another clock closes meanwhile is seen.
-ReopenOutcome ReopenPayPeriod(ado::Connection& VmAdoCn, const QDateTime& PpEnds);
+// Puts the rows of every period that reopens with the one that ended lastDay back to open, when
+// those are the periods `asked` named (latest first). The look and the reopen are one write
+// transaction, so a period another clock closes meanwhile is seen, and all of them reopen or none.
+// afterLook, when given, runs inside that transaction between the look and the first change.
+ReopenOutcome ReopenPayPeriod(ado::Connection& VmAdoCn, const QDate& lastDay, const std::vector<QDate>& asked,
+                              const std::function<void()>& afterLook = {});
 
-// Why the period cannot be reopened now, and what to do.
-QString ReopenRefusedText(const QDate& day, const std::vector<QDate>& later);
+// The periods to reopen changed between the question and the reopen; what to do.
+QString ReopenChangedText(const QDate& day, const std::vector<QDate>& together);
 inline const QString ReopenRefusedTitle = QStringLiteral("Unable to Reopen");
 
 inline const QString ReopenConfirmTitle = QStringLiteral("Please Confirm Intention");

@@ -76,6 +76,37 @@ QString CsvLine(const ExportEmployee& employee, const ExportDay& day)
     return fields.join(QStringLiteral(", ")) + CrLf;
 }
 
+QString CharactersTheFileCannotHold(ExportKind kind, const ExportEmployee& employee)
+{
+    QStringList fields;
+    if (kind == ExportKind::Csv)
+        fields = {employee.LastName.trimmed(), employee.FirstName.trimmed(), employee.MI.trimmed(), employee.SocSecNum.trimmed()};
+    else if (kind == ExportKind::Iif)
+        fields = {employee.QbName};
+    QStringList missing;
+    for (const QString& field : fields) {
+        for (const char32_t c : field.toUcs4()) {
+            const QString one = QString::fromUcs4(&c, 1);
+            if (cp1252::Decode(cp1252::Encode(one)) != one && !missing.contains(one))
+                missing << one;
+        }
+    }
+    return missing.join(QLatin1Char(' '));
+}
+
+QString UnwritableNamesText(ExportKind kind, const QStringList& names)
+{
+    constexpr int shown = 30;
+    QString list = QStringList(names.mid(0, shown)).join(CrLf);
+    if (names.size() > shown)
+        list += CrLf + QStringLiteral("and %1 more, named again once these are corrected").arg(names.size() - shown);
+    return QStringLiteral("The export file is written in the code page the accounting package reads (Windows-1252), which has "
+                          "no character for these in the %1 of these employees:\r\n\r\n%2\r\n\r\nIn the file each of them "
+                          "would be written as \"?\", and the accounting package would find no employee of that name. Correct "
+                          "the names and print the report again, or go on knowing it.\r\n\r\nGo on with \"?\" in those names?")
+        .arg(kind == ExportKind::Iif ? QStringLiteral("QuickBooks names") : QStringLiteral("names"), list);
+}
+
 QString IifHeading()
 {
     return QStringLiteral("!TIMEACT\tDATE\tJOB\tEMP\tITEM\tPITEM\tDURATION\tPROJ\tNOTE\tBILLINGSTATUS") + CrLf;

@@ -55,6 +55,16 @@ QString CsvField(const QString& value);
 // "Last, First, MI, SSN, 8.00, 0.00, $96.00" and CR LF; the names and SSN trimmed.
 QString CsvLine(const ExportEmployee& employee, const ExportDay& day);
 
+// The characters of the employee's fields that the kind of file writes (CSV: names and SSN; IIF:
+// the QuickBooks name) which Windows-1252 has no byte for, each once, in the order they stand, as
+// "Đ đ"; empty when every character fits. Such a character is written as "?", and the accounting
+// package then finds no employee of that name.
+QString CharactersTheFileCannotHold(ExportKind kind, const ExportEmployee& employee);
+// The question asked before a run exports names holding such characters; `names` are lines such as
+// "Đorđević, Ana: Đ đ".
+QString UnwritableNamesText(ExportKind kind, const QStringList& names);
+inline const QString UnwritableNamesTitle = QStringLiteral("Names the Export File Cannot Hold");
+
 QString IifHeading();
 // The day's time activities, one line per payroll item with hours above 0, in the items' order;
 // empty when the employee has no QuickBooks name.

@@ -578,6 +578,24 @@ PayPeriodOutcome RptProcessTimeCards(PrintContext& ctx, ado::Connection& VmAdoCn
         return end(PayPeriodEnd::NoEmployees);
     }
 
+    // A character the code page lacks is written as "?", and the accounting package then finds no
+    // such employee: the clerk hears of it before anything is printed or closed.
+    if (kind != ExportKind::None) {
+        QStringList unwritable;
+        for (const Employee& e : *employees) {
+            const QString missing = CharactersTheFileCannotHold(kind, e.Fields);
+            if (!missing.isEmpty())
+                unwritable << (kind == ExportKind::Iif ? e.Fields.QbName : ReportName(e.Fields.LastName, e.Fields.FirstName, e.Fields.MI))
+                        + QStringLiteral(": ") + missing;
+        }
+        if (!unwritable.isEmpty()
+            && dialogs::MsgBox(UnwritableNamesText(kind, unwritable), dialogs::YesNo | dialogs::Exclamation | dialogs::DefaultButton2,
+                               UnwritableNamesTitle)
+                != dialogs::Yes)
+            return end(PayPeriodEnd::UnwritableNames, QStringLiteral("Nothing was printed or closed: correct the names the export "
+                                                                     "file cannot hold, then print the report again"));
+    }
+
     if (!SelectAPrinter(ctx, false))
         return end(PayPeriodEnd::PrinterCancelled);
     // The run lets window events through; no other report may take the printer meanwhile.

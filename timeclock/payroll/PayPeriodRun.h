@@ -149,6 +149,7 @@ enum class PayPeriodEnd {
     SessionsChanged,   // sessions the run read were changed elsewhere before the close: nothing closed, no export
     ExportNotInPlace,  // closed, but the export file could not take its name: its lines are kept beside it
     AlreadyClosed,     // a Final Report of a period closed before, with nothing left to close: no export file
+    UnwritableNames,   // the clerk stopped to correct names the export file cannot hold: nothing printed or closed
 };
 
 struct PayPeriodOutcome {

@@ -73,19 +73,15 @@ void frmTimeClock::grdEmployees_ButtonClick(int row, int ColIndex)
 
     if (ScreenMode == QLatin1String("OldPP")) {
         const ReopenChoice choice = DecideReopenClick(clicked);
-        const auto refuse = [&](const std::vector<QDate>& later) {
-            dialogs::MsgBox(ReopenRefusedText(choice.PpEnds.date(), later), dialogs::OkOnly | dialogs::Exclamation, ReopenRefusedTitle);
-        };
-        // Refused before the question where it can be; the reopen itself checks again, as another
-        // clock may close a period meanwhile.
-        const auto later = choice.IsPeriod ? LaterPeriodsSharingAWeek(*p_.VmAdoCn, choice.PpEnds) : std::nullopt;
-        if (later && !later->empty()) {
-            refuse(*later);
-        } else if (later
-                   && dialogs::MsgBox(choice.Prompt, dialogs::YesNo | dialogs::DefaultButton1, ReopenConfirmTitle) == dialogs::Yes) {
-            const ReopenOutcome reopened = ReopenPayPeriod(*p_.VmAdoCn, choice.PpEnds);
-            if (!reopened.LaterPeriods.empty())
-                refuse(reopened.LaterPeriods);
+        const QDate day = choice.PpEnds.date();
+        // The question names every period the reopen takes with it; the reopen looks again, as
+        // another clock may close or reopen a period meanwhile, and changes nothing then.
+        const auto together = choice.IsPeriod ? PeriodsReopenedTogether(*p_.VmAdoCn, day) : std::nullopt;
+        if (together
+            && dialogs::MsgBox(ReopenQuestion(day, *together), dialogs::YesNo | dialogs::DefaultButton1, ReopenConfirmTitle) == dialogs::Yes) {
+            const ReopenOutcome reopened = ReopenPayPeriod(*p_.VmAdoCn, day, *together);
+            if (reopened.Changed)
+                dialogs::MsgBox(ReopenChangedText(day, reopened.Periods), dialogs::OkOnly | dialogs::Exclamation, ReopenRefusedTitle);
             else if (reopened.Ok)
                 // A failed reopen has been reported; it is never followed by the reminder of a done one.
                 dialogs::MsgBox(ReopenDoneText, dialogs::OkOnly | dialogs::Information, ReopenDoneTitle);

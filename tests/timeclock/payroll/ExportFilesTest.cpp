@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <ostream>
 #include <vector>
 
 
@@ -42,6 +43,43 @@ TEST(ExportFilesTest, Windows1252KeepsItsOwnCharactersAndMarksTheRest)
     // A no-break space is a character of the code page, as names pasted from elsewhere carry it.
     EXPECT_EQ(cp1252::Encode(QStringLiteral("Ann\u00a0Lee \u00ff")), QByteArray("Ann\xA0Lee \xFF"));
 }
+
+struct CodePageCase {
+    const char* name;
+    ExportKind kind;
+    ExportEmployee employee;
+    const char* missing;
+};
+
+void PrintTo(const CodePageCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CodePageTest : public ::testing::TestWithParam<CodePageCase> {};
+
+// Only the fields the kind of file writes count, each character the code page lacks once.
+TEST_P(CodePageTest, NamesTheCharactersTheFileWouldWriteAsQuestionMarks)
+{
+    EXPECT_EQ(CharactersTheFileCannotHold(GetParam().kind, GetParam().employee), QString::fromUtf8(GetParam().missing));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CodePageTest,
+    ::testing::Values(
+        CodePageCase{"CsvSerbian", ExportKind::Csv, {QStringLiteral("Đorđević"), QStringLiteral("Ana"), {}, {}, QStringLiteral("Ana")}, "Đ đ ć"},
+        CodePageCase{"CsvPolishFirstName", ExportKind::Csv, {QStringLiteral("Nowak"), QStringLiteral("Łucja"), {}, {}, {}}, "Ł"},
+        CodePageCase{"CsvWesternLettersFit", ExportKind::Csv,
+                     {QStringLiteral("Müller-Ørsted"), QStringLiteral("José"), QStringLiteral("É"), QStringLiteral("123-45-6789"),
+                      QStringLiteral("Žofie Šimková")},
+                     ""},
+        CodePageCase{"CsvQuestionMarkItself", ExportKind::Csv, {QStringLiteral("O'Neil?"), QStringLiteral("Ann"), {}, {}, {}}, ""},
+        CodePageCase{"CsvCharacterOutsideTheBasicPlane", ExportKind::Csv, {QStringLiteral("Lee"), QStringLiteral("Ann 😀"), {}, {}, {}}, "😀"},
+        CodePageCase{"IifQuickBooksNameOnly", ExportKind::Iif,
+                     {QStringLiteral("Đorđević"), QStringLiteral("Ana"), {}, {}, QStringLiteral("Żółkiewski, Jan")}, "Ż ł"},
+        CodePageCase{"IifWithoutQuickBooksName", ExportKind::Iif, {QStringLiteral("Đorđević"), {}, {}, {}, {}}, ""},
+        CodePageCase{"NoExport", ExportKind::None, {QStringLiteral("Đorđević"), {}, {}, {}, {}}, ""}),
+    [](const ::testing::TestParamInfo<CodePageCase>& info) { return std::string(info.param.name); });
 
 TEST(ExportFilesTest, QuickBooksNoteListsTheItemsOfTheMethod)
 {

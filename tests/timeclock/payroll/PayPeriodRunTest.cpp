@@ -1,6 +1,8 @@
 #include "ClockDbTest.h"
 #include "PrintRoutinesTest.h"
 
+#include "platform/ado/Transaction.h"
+#include "platform/format/DateText.h"
 #include "support/DialogScript.h"
 #include "support/FileSizeLimit.h"
 #include "support/LocalTimeZone.h"
@@ -19,6 +21,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
+
+#include <map>
+#include <ostream>
+#include <tuple>
 
 #include <cerrno>
 #include <csignal>
@@ -487,7 +493,7 @@ TEST_F(PayPeriodRunTest, ReopeningPutsBackThatPeriodForEveryEmployeeAndNothingEl
     ASSERT_EQ(Rows(QStringLiteral("SELECT count(DISTINCT EmployeeId) FROM TimeClock WHERE PpEnds = ?"), {PpEndsText(QDate(2024, 1, 13))}),
               QStringList{QStringLiteral("2")});
 
-    const auto reopened = ReopenPayPeriod(*p.VmAdoCn, QDateTime(QDate(2024, 1, 13), QTime(23, 59, 59)));
+    const auto reopened = ReopenPayPeriod(*p.VmAdoCn, QDate(2024, 1, 13), {QDate(2024, 1, 13)});
     ASSERT_TRUE(reopened.Ok);
     EXPECT_EQ(reopened.Reopened, 4);
     EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM TimeClock WHERE Posted = 0 AND PpEnds = ''")), QStringList{QStringLiteral("4")});
@@ -496,73 +502,183 @@ TEST_F(PayPeriodRunTest, ReopeningPutsBackThatPeriodForEveryEmployeeAndNothingEl
     EXPECT_TRUE(open.isEmpty());
 }
 
-// Two periods share the week of Mon 1/8 to Sat 1/13, at 10 hours a day: the one ending Wednesday
-// and the one ending Saturday. The later one's Final Report counted the earlier one's 30 hours
-// first; the earlier one cannot be reopened alone, only after the later one, and the exports that
-// stand for the week then pay it once, as the week's own computation pays it.
-class SharedWeekReopenTest : public PayPeriodRunTest, public ::testing::WithParamInterface<int> {};
+// Two closed periods share a week of Ann's. Each step types sessions in (from a paper sheet, say)
+// and prints the Final Report of a period with the IIF export. Whichever of them is chosen for the
+// reopen, both reopen together, and run again from the earliest on the exports that stand pay each
+// week as the week's own computation pays it, whatever order they were closed in. An export stands
+// from the close that wrote it until its period is reopened.
+struct SharedWeekStep {
+    const char* ends;
+    // Days of January 2024, each 8 AM to 6 PM; a negative day is an evening of 7 PM to 9 PM.
+    std::vector<int> days;
+};
 
-TEST_P(SharedWeekReopenTest, EarlierPeriodReopensOnlyAfterTheLaterAndTheWeekIsPaidOnce)
+struct SharedWeekCase {
+    const char* name;
+    std::vector<SharedWeekStep> steps;
+    std::vector<QDate> periods; // latest first
+};
+
+void PrintTo(const SharedWeekCase& c, std::ostream* os)
 {
-    request.OvertimeMethod = GetParam();
-    Sql(QStringLiteral("DELETE FROM TimeClock"));
-    Sql(QStringLiteral("UPDATE Employees SET Wage = 20 WHERE EmployeeId = ?"), {ann});
-    for (int day = 8; day <= 13; ++day) {
-        const QByteArray in = QStringLiteral("2024-01-%1 08:00:00").arg(day, 2, 10, QLatin1Char('0')).toLatin1();
-        const QByteArray out = QStringLiteral("2024-01-%1 18:00:00").arg(day, 2, 10, QLatin1Char('0')).toLatin1();
-        Session(ann, in.constData(), out.constData(), 10);
-    }
-    DatabaseHoursSource source(*p.VmAdoCn);
-    const Currency week = GetHoursWorked(source, ann, DayEnd(QDate(2024, 1, 13)), false, request.OvertimeMethod).TotalWages;
-    ASSERT_GT(week, Currency::FromWhole(1200)); // the week has overtime under the method
-
-    // The sum of the wages of Ann's lines in a CSV export.
-    const auto wages = [&](const QString& file) {
-        Currency sum;
-        for (const QByteArray& line : Bytes(file).split('\n')) {
-            if (!line.startsWith("Archer"))
-                continue;
-            QByteArray money = line.mid(line.lastIndexOf(", ") + 2).trimmed();
-            money.replace("\"", "").replace("$", "").replace(",", "");
-            sum += Currency::FromText(QString::fromLatin1(money)).value_or(Currency::FromWhole(-1000000));
-        }
-        return sum;
-    };
-    const auto close = [&](const char* ending, const QString& file) {
-        request.PpEndingText = QString::fromLatin1(ending);
-        const PayPeriodOutcome r = Export(QStringLiteral("Post"), CsvExportEntry, folder.FilePath(file));
-        EXPECT_EQ(r.End, PayPeriodEnd::Finished) << r.StatusText.toStdString();
-        EXPECT_EQ(r.RowsClosed, 3) << ending;
-        return wages(folder.FilePath(file));
-    };
-    const Currency first = close("1/10/2024", QStringLiteral("wednesday.csv"));
-    const Currency second = close("1/13/2024", QStringLiteral("saturday.csv"));
-    EXPECT_EQ(first + second, week);
-
-    const QDateTime wednesday(QDate(2024, 1, 10), QTime(23, 59, 59));
-    const QDateTime saturday(QDate(2024, 1, 13), QTime(23, 59, 59));
-    const QStringList closed = Posting();
-    const ReopenOutcome refused = ReopenPayPeriod(*p.VmAdoCn, wednesday);
-    EXPECT_TRUE(refused.Ok);
-    EXPECT_EQ(refused.Reopened, 0);
-    EXPECT_EQ(refused.LaterPeriods, std::vector<QDate>{QDate(2024, 1, 13)});
-    EXPECT_EQ(Posting(), closed);
-    const QString why = ReopenRefusedText(QDate(2024, 1, 10), refused.LaterPeriods);
-    EXPECT_TRUE(why.contains(QStringLiteral("which ended 1/13/2024"))) << why.toStdString();
-
-    // From the latest back.
-    EXPECT_EQ(ReopenPayPeriod(*p.VmAdoCn, saturday).Reopened, 3);
-    const ReopenOutcome reopened = ReopenPayPeriod(*p.VmAdoCn, wednesday);
-    EXPECT_TRUE(reopened.LaterPeriods.empty());
-    EXPECT_EQ(reopened.Reopened, 3);
-    const Currency firstAgain = close("1/10/2024", QStringLiteral("wednesday2.csv"));
-    const Currency secondAgain = close("1/13/2024", QStringLiteral("saturday2.csv"));
-    EXPECT_EQ(firstAgain + secondAgain, week);
-    // The latest period reopens alone.
-    EXPECT_EQ(ReopenPayPeriod(*p.VmAdoCn, saturday).Reopened, 3);
+    *os << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Methods, SharedWeekReopenTest, ::testing::Values(int(OvertimeWeekly), int(OvertimeDaily)));
+// The case, the overtime method, and which of the case's periods is chosen for the reopen.
+class SharedWeekReopenTest : public PayPeriodRunTest,
+                             public ::testing::WithParamInterface<std::tuple<SharedWeekCase, int, std::size_t>> {
+protected:
+    struct Hours {
+        Currency Regular, Overtime, DoubleTime;
+        bool operator==(const Hours&) const = default;
+    };
+    using ByWeek = std::map<QDate, Hours>;
+
+    static std::string Show(const ByWeek& weeks)
+    {
+        std::string out;
+        for (const auto& [sunday, h] : weeks)
+            out += sunday.toString(Qt::ISODate).toStdString() + ": " + h.Regular.Fixed(2).toStdString() + " + "
+                + h.Overtime.Fixed(2).toStdString() + " + " + h.DoubleTime.Fixed(2).toStdString() + "; ";
+        return out;
+    }
+
+    void Type(int day)
+    {
+        const bool evening = day < 0;
+        const QString date = QStringLiteral("2024-01-%1 ").arg(std::abs(day), 2, 10, QLatin1Char('0'));
+        const QByteArray in = (date + (evening ? QStringLiteral("19:00:00") : QStringLiteral("08:00:00"))).toLatin1();
+        const QByteArray out = (date + (evening ? QStringLiteral("21:00:00") : QStringLiteral("18:00:00"))).toLatin1();
+        Session(ann, in.constData(), out.constData(), evening ? 2 : 10);
+    }
+
+    // A Final Report with the IIF export; its file stands for the period when it closed anything.
+    void Close(const QDate& lastDay)
+    {
+        request.PpEndingText = datetext::ShortDate(lastDay);
+        const QString file = folder.FilePath(QStringLiteral("run%1.IIF").arg(++runs_));
+        const PayPeriodOutcome r = Export(QStringLiteral("Post"), IifExportEntry, file);
+        ASSERT_EQ(r.End, PayPeriodEnd::Finished) << r.StatusText.toStdString();
+        ASSERT_EQ(script.Pending(), 0);
+        if (r.RowsClosed > 0)
+            standing_[lastDay] << file;
+    }
+
+    void Reopen(const QDate& chosen, const std::vector<QDate>& expected)
+    {
+        const auto together = PeriodsReopenedTogether(*p.VmAdoCn, chosen);
+        ASSERT_TRUE(together);
+        ASSERT_EQ(*together, expected);
+        const ReopenOutcome r = ReopenPayPeriod(*p.VmAdoCn, chosen, *together);
+        ASSERT_TRUE(r.Ok);
+        ASSERT_FALSE(r.Changed);
+        ASSERT_EQ(Rows(QStringLiteral("SELECT count(*) FROM TimeClock WHERE Posted <> 0")), QStringList{QStringLiteral("0")});
+        for (const QDate& d : *together)
+            standing_.erase(d);
+    }
+
+    // Ann's hours by payroll item and week in the exports that stand.
+    ByWeek Exported() const
+    {
+        ByWeek weeks;
+        for (const auto& [period, files] : standing_) {
+            for (const QString& file : files) {
+                for (const QByteArray& line : Bytes(file).split('\n')) {
+                    const QList<QByteArray> f = line.trimmed().split('\t');
+                    if (f.size() < 7 || f[0] != "TIMEACT")
+                        continue;
+                    const QDate day = QDate::fromString(QString::fromLatin1(f[1]), QStringLiteral("MM/dd/yy")).addYears(100);
+                    Hours& h = weeks[day.addDays(-(day.dayOfWeek() % 7))];
+                    const Currency hours = Currency::FromText(QString::fromLatin1(f[6])).value_or(Currency::FromWhole(-1000));
+                    if (f[5] == "Hourly Rate")
+                        h.Regular += hours;
+                    else if (f[5] == "Overtime Hourly Rate")
+                        h.Overtime += hours;
+                    else if (f[5] == "Dbl Overtime Hourly Rate")
+                        h.DoubleTime += hours;
+                }
+            }
+        }
+        return weeks;
+    }
+
+    // Each week's own computation: every session of it open, nothing paid before.
+    ByWeek OwnComputation()
+    {
+        ByWeek weeks;
+        ado::Transaction asIfOpen(*p.VmAdoCn);
+        EXPECT_TRUE(p.VmAdoCn->Execute(QStringLiteral("UPDATE TimeClock SET Posted = 0, PpEnds = ''")));
+        DatabaseHoursSource source(*p.VmAdoCn);
+        HoursResult before;
+        for (QDate sunday(2023, 12, 31); sunday <= QDate(2024, 1, 21); sunday = sunday.addDays(7)) {
+            const HoursResult upTo = GetHoursWorked(source, ann, DayEnd(sunday.addDays(6)), false, request.OvertimeMethod);
+            const Hours week{upTo.Regular - before.Regular, upTo.Overtime - before.Overtime, upTo.DoubleTime - before.DoubleTime};
+            if (!(week == Hours{}))
+                weeks[sunday] = week;
+            before = upTo;
+        }
+        return weeks;
+    }
+
+    int runs_ = 0;
+    std::map<QDate, QStringList> standing_;
+};
+
+TEST_P(SharedWeekReopenTest, BothReopenTogetherAndRunAgainPayEachWeekOnce)
+{
+    const SharedWeekCase& c = std::get<0>(GetParam());
+    request.OvertimeMethod = std::get<1>(GetParam());
+    Sql(QStringLiteral("DELETE FROM TimeClock"));
+    Sql(QStringLiteral("UPDATE Employees SET Wage = 20 WHERE EmployeeId = ?"), {ann});
+    for (const SharedWeekStep& step : c.steps) {
+        for (int day : step.days)
+            Type(day);
+        Close(datetext::ParseDay(QString::fromLatin1(step.ends)).value());
+    }
+    const ByWeek own = OwnComputation();
+    ASSERT_FALSE(own.empty());
+    ASSERT_EQ(Exported(), own) << "closed: " << Show(Exported()) << " own: " << Show(own);
+    // Whichever period is chosen, all of them reopen, and run again from the earliest on.
+    Reopen(c.periods.at(std::get<2>(GetParam())), c.periods);
+    for (auto d = c.periods.rbegin(); d != c.periods.rend(); ++d)
+        Close(*d);
+    EXPECT_EQ(Exported(), own) << "rerun: " << Show(Exported()) << " own: " << Show(own);
+}
+
+const QDate Wed10(2024, 1, 10);
+const QDate Sat13(2024, 1, 13);
+const QDate Sat20(2024, 1, 20);
+
+INSTANTIATE_TEST_SUITE_P(
+    PairsInBothOrders, SharedWeekReopenTest,
+    ::testing::Combine(
+        ::testing::Values(
+            SharedWeekCase{"WednesdayThenSaturday", {{"1/10/2024", {8, 9, 10}}, {"1/13/2024", {11, 12, 13}}}, {Sat13, Wed10}},
+            // Saturday's period closed first, Monday to Wednesday typed in from a paper sheet afterwards.
+            SharedWeekCase{"SaturdayThenWednesday", {{"1/13/2024", {11, 12, 13}}, {"1/10/2024", {8, 9, 10}}}, {Sat13, Wed10}},
+            // Closed in order, then a forgotten Tuesday evening typed in and closed by Wednesday's Final Report again.
+            SharedWeekCase{"ForgottenEveningClosedByTheEarlierAgain",
+                           {{"1/10/2024", {8, 9, 10}}, {"1/13/2024", {11, 12, 13}}, {"1/10/2024", {-9}}},
+                           {Sat13, Wed10}},
+            // A two-week period whose second week the later one shares.
+            SharedWeekCase{"TwoWeekPeriodThenSaturday",
+                           {{"1/10/2024", {1, 2, 3, 4, 5, 8, 9, 10}}, {"1/13/2024", {11, 12, 13}}},
+                           {Sat13, Wed10}},
+            SharedWeekCase{"SaturdayThenTwoWeekPeriod",
+                           {{"1/13/2024", {11, 12, 13}}, {"1/10/2024", {1, 2, 3, 4, 5, 8, 9, 10}}},
+                           {Sat13, Wed10}},
+            // The later period holds a session earlier in the week than the earlier one's first.
+            SharedWeekCase{"SaturdayThenNextWithAnEarlierMonday",
+                           {{"1/13/2024", {10, 11, 12, 13}}, {"1/20/2024", {8, 15, 16, 17, 18, 19}}},
+                           {Sat20, Sat13}},
+            SharedWeekCase{"NextWithAnEarlierMondayThenSaturday",
+                           {{"1/20/2024", {8, 15, 16, 17, 18, 19}}, {"1/13/2024", {10, 11, 12, 13}}},
+                           {Sat20, Sat13}}),
+        ::testing::Values(int(OvertimeWeekly), int(OvertimeDaily)), ::testing::Values(std::size_t{0}, std::size_t{1})),
+    [](const ::testing::TestParamInfo<std::tuple<SharedWeekCase, int, std::size_t>>& info) {
+        return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) == OvertimeWeekly ? "_Weekly" : "_Daily")
+            + (std::get<2>(info.param) == 0 ? "_LaterChosen" : "_EarlierChosen");
+    });
 
 // A session is paid in the day it starts, its last second included, under every method: the
 // summary, the export day and the closing take the same rows, mid-period and at the period's end.
@@ -602,6 +718,74 @@ TEST_F(PayPeriodRunTest, DetailShowsTheSessionsAtBothEdgesOfTheSpan)
     EXPECT_TRUE(text.contains(QStringLiteral("$100.00"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("1/13/2024 11:59:59 PM"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("1/14/2024 3:59:59 AM"))) << text.toStdString();
+}
+
+// Posted rows of a later period in the period's last week count toward its overtime, but are not
+// the period's: its detail shows none of them, and its week total is its own.
+TEST_F(PayPeriodRunTest, DetailShowsNoPostedSessionOfALaterPeriodInItsLastWeek)
+{
+    Session(ann, "2024-01-11 09:00:00", "2024-01-11 19:00:00", 10, "HoursWorked", -1, QStringLiteral("2024-01-13 23:59:59"));
+    Session(ann, "2024-01-12 07:00:00", "2024-01-12 17:00:00", 10, "HoursWorked", -1, QStringLiteral("2024-01-13 23:59:59"));
+    request.PpEndingText = QStringLiteral("1/10/2024");
+    request.IncludeDetail = true;
+    ASSERT_EQ(Run(QStringLiteral("Proof")).End, PayPeriodEnd::Finished);
+    const QString text = PdfText(folder.FilePath(QStringLiteral("report.pdf")));
+    EXPECT_TRUE(text.contains(QStringLiteral("1/9/2024 5:00:00 PM"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("1/11/2024"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("1/12/2024"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("45.00"))) << text.toStdString();
+}
+
+// A name the export's code page cannot hold is named before anything is printed or closed; the
+// clerk stops to correct it, or goes on with "?" in its place.
+TEST_F(PayPeriodRunTest, NamesTheExportCannotHoldAreNamedBeforeAnythingIsPrintedOrClosed)
+{
+    Sql(QStringLiteral("UPDATE Employees SET LastName = ?, FirstName = ? WHERE EmployeeId = ?"),
+        {QStringLiteral("Đorđević"), QStringLiteral("Ana"), bob});
+    Session(bob, "2024-01-11 08:00:00", "2024-01-11 12:00:00", 4);
+    const QStringList before = Posting();
+    const QStringList files = FolderEntries();
+    const QString csv = folder.FilePath(QStringLiteral("tlExport.csv"));
+    request.Export = true;
+    request.ExportTo = CsvExportEntry;
+    request.ProofOrPost = QStringLiteral("Post");
+    script.ExpectSaveFile(ExportDialogTitle, csv);
+    script.ExpectMsgBox(UnwritableNamesTitle, dialogs::No)
+        .TextIs(UnwritableNamesText(ExportKind::Csv, {QStringLiteral("Đorđević, Ana J.: Đ đ ć")}))
+        .Style(dialogs::YesNo | dialogs::Exclamation | dialogs::DefaultButton2);
+    const PayPeriodOutcome stopped = RptProcessTimeCards(ctx, *p.VmAdoCn, request, hooks);
+    EXPECT_EQ(stopped.End, PayPeriodEnd::UnwritableNames);
+    EXPECT_EQ(script.Pending(), 0);
+    EXPECT_EQ(Posting(), before);
+    EXPECT_EQ(FolderEntries(), files);
+
+    script.ExpectSaveFile(ExportDialogTitle, csv);
+    script.ExpectMsgBox(UnwritableNamesTitle, dialogs::Yes);
+    script.ExpectPrinter(QStringLiteral("Print"), folder.FilePath(QStringLiteral("Post.pdf")));
+    const PayPeriodOutcome done = RptProcessTimeCards(ctx, *p.VmAdoCn, request, hooks);
+    ASSERT_EQ(done.End, PayPeriodEnd::Finished) << done.StatusText.toStdString();
+    EXPECT_EQ(script.Pending(), 0);
+    EXPECT_GT(done.RowsClosed, 0);
+    EXPECT_TRUE(Bytes(csv).contains("?or?evi?, Ana, J, , 4.00")) << Bytes(csv).toStdString();
+}
+
+// The IIF file writes only the QuickBooks name: that is the one named.
+TEST_F(PayPeriodRunTest, QuickBooksNameTheExportCannotHoldIsNamedOnAProofToo)
+{
+    Sql(QStringLiteral("UPDATE Employees SET QbName = ? WHERE EmployeeId = ?"), {QStringLiteral("Żółkiewski, Jan"), ann});
+    const QStringList before = Posting();
+    const QStringList files = FolderEntries();
+    request.Export = true;
+    request.ExportTo = IifExportEntry;
+    request.ProofOrPost = QStringLiteral("Proof");
+    script.ExpectMsgBox(QuickBooksNoteTitle, dialogs::Ok);
+    script.ExpectSaveFile(ExportDialogTitle, folder.FilePath(QStringLiteral("tlExport.IIF")));
+    script.ExpectMsgBox(UnwritableNamesTitle, dialogs::No)
+        .TextContains(QStringLiteral("in the QuickBooks names of these employees:\r\n\r\nŻółkiewski, Jan: Ż ł\r\n\r\n"));
+    EXPECT_EQ(RptProcessTimeCards(ctx, *p.VmAdoCn, request, hooks).End, PayPeriodEnd::UnwritableNames);
+    EXPECT_EQ(script.Pending(), 0);
+    EXPECT_EQ(Posting(), before);
+    EXPECT_EQ(FolderEntries(), files);
 }
 
 // Another clock changes, deletes, closes or reopens a session after the run read it and before the

@@ -31,6 +31,9 @@
 #include <QTableView>
 #include <QTest>
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 // Ann and her namesake, Bob with a clock password, and three employees the clock never lists.
@@ -598,7 +601,7 @@ TEST_F(TimeClockRoadTest, ReopenListClickAsksThenReopensAndReturnsToTheClock)
     ShowClosedPeriodList(w, {QStringLiteral("Cancel"), QStringLiteral("1/10/2026")});
     DialogScript script;
     script.ExpectMsgBox(ReopenConfirmTitle, dialogs::Yes)
-        .TextIs(DecideReopenClick({QString(), QStringLiteral("1/10/2026"), QString(), QString()}).Prompt)
+        .TextIs(ReopenQuestion(QDate(2026, 1, 10), {QDate(2026, 1, 10)}))
         .TextContains(QStringLiteral("Do you really want to reopen the Pay Period\r\nwhich ended 1/10/2026?"))
         .Style(dialogs::YesNo);
     script.ExpectMsgBox(ReopenDoneTitle, dialogs::Ok).TextIs(ReopenDoneText).Style(dialogs::Information);
@@ -611,19 +614,60 @@ TEST_F(TimeClockRoadTest, ReopenListClickAsksThenReopensAndReturnsToTheClock)
     EXPECT_EQ(Captions(w).size(), 4);
 }
 
-// A period whose week a later closed period shares is refused before the question, naming the
-// later period, and nothing is reopened.
-TEST_F(TimeClockRoadTest, ReopenOfAPeriodALaterClosedOneSharesAWeekWithIsRefusedNamingIt)
+// A period that shares a week with another closed one is reopened together with it: the question
+// names both, and Yes reopens both.
+TEST_F(TimeClockRoadTest, ReopenOfAPeriodSharingAWeekAsksAboutBothAndReopensBoth)
 {
     frmTimeClock& w = Open("INSERT INTO TimeClock (EmployeeId, SessionType, TimeIn, TimeOut, Hours, Posted, PpEnds) VALUES "
                            "(1, 'HoursWorked', '2026-01-05 08:00:00', '2026-01-05 16:00:00', 8, -1, '2026-01-07 23:59:59'),"
-                           "(1, 'HoursWorked', '2026-01-09 08:00:00', '2026-01-09 16:00:00', 8, -1, '2026-01-10 23:59:59');");
+                           "(1, 'HoursWorked', '2026-01-09 08:00:00', '2026-01-09 16:00:00', 8, -1, '2026-01-10 23:59:59'),"
+                           "(1, 'HoursWorked', '2026-01-12 08:00:00', '2026-01-12 16:00:00', 8, -1, '2026-01-17 23:59:59');");
     ShowClosedPeriodList(w, {QStringLiteral("1/7/2026")});
     DialogScript script;
+    script.ExpectMsgBox(ReopenConfirmTitle, dialogs::Yes)
+        .TextIs(ReopenQuestion(QDate(2026, 1, 7), {QDate(2026, 1, 10), QDate(2026, 1, 7)}))
+        .TextContains(QStringLiteral("The closed Pay Period which ended 1/10/2026 shares a week with it"))
+        .Style(dialogs::YesNo);
+    script.ExpectMsgBox(ReopenDoneTitle, dialogs::Ok).TextIs(ReopenDoneText);
+    ClickRow(w, 0);
+    EXPECT_EQ(script.Pending(), 0);
+    ado::ResultRows rs;
+    ASSERT_TRUE(p.VmAdoCn->Run(QStringLiteral("SELECT Posted, PpEnds FROM TimeClock ORDER BY TrxId"), {}, 0, &rs));
+    ASSERT_EQ(rs.Rows.size(), 3);
+    EXPECT_EQ(rs.Rows[0].value(0).toInt(), 0);
+    EXPECT_EQ(rs.Rows[1].value(0).toInt(), 0);
+    EXPECT_EQ(rs.Rows[2].value(1).toString(), QStringLiteral("2026-01-17 23:59:59"));
+    EXPECT_EQ(w.ScreenMode, QStringLiteral("TimeClock"));
+}
+
+// Another clock closes a period into the shared week while the question is open: nothing is
+// reopened, and the clerk is told which periods would reopen now.
+TEST_F(TimeClockRoadTest, ReopenAfterAnotherClockClosedIntoTheWeekReopensNothingAndSaysSo)
+{
+    frmTimeClock& w = Open("INSERT INTO TimeClock (EmployeeId, SessionType, TimeIn, TimeOut, Hours, Posted, PpEnds) VALUES "
+                           "(1, 'HoursWorked', '2026-01-05 08:00:00', '2026-01-05 16:00:00', 8, -1, '2026-01-07 23:59:59'),"
+                           "(1, 'HoursWorked', '2026-01-09 08:00:00', '2026-01-09 16:00:00', 8, 0, '');");
+    ShowClosedPeriodList(w, {QStringLiteral("1/7/2026")});
+    // The other clock closes the period ending 1/10 while the question is on the screen.
+    struct ClosingMeanwhile : DialogScript {
+        std::function<void()> Act;
+        int MsgBox(const QString& text, int style, const QString& title) override
+        {
+            const int answer = DialogScript::MsgBox(text, style, title);
+            if (title == ReopenConfirmTitle && Act)
+                std::exchange(Act, nullptr)();
+            return answer;
+        }
+    } script;
+    ado::Connection other;
+    ASSERT_TRUE(other.Open(p.DbFilePath));
+    script.Act = [&] {
+        EXPECT_TRUE(other.Execute(QStringLiteral("UPDATE TimeClock SET Posted = -1, PpEnds = '2026-01-10 23:59:59' WHERE Posted = 0")));
+    };
+    script.ExpectMsgBox(ReopenConfirmTitle, dialogs::Yes).TextIs(ReopenQuestion(QDate(2026, 1, 7), {QDate(2026, 1, 7)}));
     script.ExpectMsgBox(ReopenRefusedTitle, dialogs::Ok)
-        .TextContains(QStringLiteral("The Pay Period which ended 1/7/2026 has not been reopened"))
-        .TextContains(QStringLiteral("the closed Pay Period which ended 1/10/2026 shares a week with it"))
-        .TextContains(QStringLiteral("first 1/10/2026, then this one"));
+        .TextIs(ReopenChangedText(QDate(2026, 1, 7), {QDate(2026, 1, 10), QDate(2026, 1, 7)}))
+        .Style(dialogs::Exclamation);
     ClickRow(w, 0);
     EXPECT_EQ(script.Pending(), 0);
     ado::ResultRows rs;
