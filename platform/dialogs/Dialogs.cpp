@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -166,10 +167,18 @@ public:
 
     std::optional<QFont> FontDialog(const QString& title, const QFont& initial) override
     {
+        // The dialog lists installed families only: a face the program names ("Arial") is not
+        // among them, and the dialog would open on its own default instead of the font in use.
+        // It opens on the family that draws the face; kept as it is, the face keeps its name.
+        QFont shown = initial;
+        const QString drawnBy = QFontInfo(initial).family();
+        shown.setFamily(drawnBy);
         bool ok = false;
-        const QFont font = QFontDialog::getFont(&ok, initial, Parent(), title);
+        QFont font = QFontDialog::getFont(&ok, shown, Parent(), title);
         if (!ok)
             return std::nullopt;
+        if (font.family() == drawnBy)
+            font.setFamily(initial.family());
         return font;
     }
 

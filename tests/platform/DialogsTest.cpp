@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFontDialog>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPrinter>
@@ -191,6 +193,37 @@ TEST(MessageBoxTest, BoxIsWideEnoughForItsWholeTitle)
 }
 
 namespace {
+
+// The font dialog a person sees opens on the family that draws the face it is given, in its size
+// and style; taken unchanged, the face keeps the program's name for it.
+TEST(FontDialogTest, OpensOnTheFamilyThatDrawsTheFaceGiven)
+{
+    struct Case {
+        const char* face;
+        double size;
+        bool bold;
+    };
+    for (const Case& c : {Case{"Arial", 10, false}, Case{"Verdana", 16, true}, Case{"Sans Serif", 16, false}}) {
+        SCOPED_TRACE(c.face);
+        QFont given(QString::fromLatin1(c.face));
+        given.setPointSizeF(c.size);
+        given.setBold(c.bold);
+        QFont shown;
+        QTimer::singleShot(0, [&] {
+            if (auto* dlg = qobject_cast<QFontDialog*>(QApplication::activeModalWidget())) {
+                shown = dlg->currentFont();
+                dlg->accept();
+            }
+        });
+        const auto chosen = FontDialog(QStringLiteral("Select Grid Body Font"), given);
+        EXPECT_EQ(shown.family().toStdString(), QFontInfo(given).family().toStdString());
+        EXPECT_EQ(shown.pointSizeF(), c.size);
+        EXPECT_EQ(shown.bold(), c.bold);
+        ASSERT_TRUE(chosen.has_value());
+        EXPECT_EQ(chosen->family().toStdString(), given.family().toStdString());
+        EXPECT_EQ(chosen->pointSizeF(), c.size);
+    }
+}
 
 TEST(MessageBoxTest, ALongTextKeepsTheProgramsOwnLineBreaksOnly)
 {
