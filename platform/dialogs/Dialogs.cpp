@@ -65,9 +65,20 @@ void KeepLinesWhole(QMessageBox& box, const QString& shown)
     for (const QString& line : shown.split(QLatin1Char('\n')))
         longest = std::max(longest, metrics.horizontalAdvance(line));
     const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
-    // The icon, the box's margins and the window's frame take the rest of the screen's width.
-    const int room = screen ? screen->availableGeometry().width() - 160 : longest;
-    label->setMinimumWidth(std::min(longest + 2 * label->margin() + 4, room));
+    const int wanted = longest + 2 * label->margin() + 4;
+    if (!screen) {
+        label->setMinimumWidth(wanted);
+        return;
+    }
+    const int screenWidth = screen->availableGeometry().width();
+    // Qt's box grows no wider than the whole of a screen up to 1024 wide, else than the screen less
+    // 480 and at most 1000, and cuts a label that asks for more; the icon and the margins take
+    // their share of that width, and the window's frame of the screen's.
+    const int boxLimit = screenWidth <= 1024 ? screenWidth : std::min(screenWidth - 480, 1000);
+    label->setMinimumWidth(wanted);
+    box.layout()->invalidate();
+    const int beside = std::max(0, box.layout()->minimumSize().width() - wanted);
+    label->setMinimumWidth(std::max(0, std::min({wanted, screenWidth - 160, boxLimit - beside})));
 }
 
 std::vector<std::pair<QMessageBox::StandardButton, int>> ButtonSet(int style)
