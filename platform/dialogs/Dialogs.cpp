@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -64,9 +65,20 @@ void KeepLinesWhole(QMessageBox& box, const QString& shown)
     for (const QString& line : shown.split(QLatin1Char('\n')))
         longest = std::max(longest, metrics.horizontalAdvance(line));
     const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
-    // The icon, the box's margins and the window's frame take the rest of the screen's width.
-    const int room = screen ? screen->availableGeometry().width() - 160 : longest;
-    label->setMinimumWidth(std::min(longest + 2 * label->margin() + 4, room));
+    const int wanted = longest + 2 * label->margin() + 4;
+    if (!screen) {
+        label->setMinimumWidth(wanted);
+        return;
+    }
+    const int screenWidth = screen->availableGeometry().width();
+    // Qt's box grows no wider than the whole of a screen up to 1024 wide, else than the screen less
+    // 480 and at most 1000, and cuts a label that asks for more; the icon and the margins take
+    // their share of that width, and the window's frame of the screen's.
+    const int boxLimit = screenWidth <= 1024 ? screenWidth : std::min(screenWidth - 480, 1000);
+    label->setMinimumWidth(wanted);
+    box.layout()->invalidate();
+    const int beside = std::max(0, box.layout()->minimumSize().width() - wanted);
+    label->setMinimumWidth(std::max(0, std::min({wanted, screenWidth - 160, boxLimit - beside})));
 }
 
 std::vector<std::pair<QMessageBox::StandardButton, int>> ButtonSet(int style)
@@ -166,10 +178,18 @@ public:
 
     std::optional<QFont> FontDialog(const QString& title, const QFont& initial) override
     {
+        // The dialog lists installed families only: a face the program names ("Arial") is not
+        // among them, and the dialog would open on its own default instead of the font in use.
+        // It opens on the family that draws the face; kept as it is, the face keeps its name.
+        QFont shown = initial;
+        const QString drawnBy = QFontInfo(initial).family();
+        shown.setFamily(drawnBy);
         bool ok = false;
-        const QFont font = QFontDialog::getFont(&ok, initial, Parent(), title);
+        QFont font = QFontDialog::getFont(&ok, shown, Parent(), title);
         if (!ok)
             return std::nullopt;
+        if (font.family() == drawnBy)
+            font.setFamily(initial.family());
         return font;
     }
 

@@ -311,6 +311,17 @@ DataGrid::DataGrid(QWidget* parent)
     frozen_->setItemDelegate(new FrozenPainter(view_, frozen_));
     frozen_->viewport()->installEventFilter(this);
     frozen_->hide();
+    // Its columns take exactly the widths given them, however narrow, and it never scrolls
+    // sideways: a current cell it scrolled to would push the first names' first letters out of it.
+    frozen_->horizontalHeader()->setMinimumSectionSize(0);
+    connect(frozen_->horizontalScrollBar(), &QScrollBar::valueChanged, frozen_->horizontalScrollBar(), [this](int value) {
+        if (value != 0)
+            frozen_->horizontalScrollBar()->setValue(0);
+    });
+    cutCover_ = new QWidget(view_);
+    cutCover_->setObjectName(QStringLiteral("CutColumnCover"));
+    cutCover_->setAutoFillBackground(true);
+    cutCover_->hide();
     connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, frozen_->verticalScrollBar(), &QScrollBar::setValue);
     connect(frozen_->verticalScrollBar(), &QScrollBar::valueChanged, view_->verticalScrollBar(), &QScrollBar::setValue);
     connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, this, &DataGrid::SnapSideways);
@@ -713,6 +724,7 @@ void DataGrid::PlaceFrozen()
         if (watchedSelection_)
             connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this, &DataGrid::KeepCurrentInView);
     }
+    CoverCutColumn();
     if (columns.isEmpty() || view_->horizontalScrollBar()->value() <= 0) {
         frozen_->hide();
         return;
@@ -746,6 +758,42 @@ void DataGrid::PlaceFrozen()
     frozen_->raise();
     // Its rows are in step once it has the height that decides how far they scroll.
     frozen_->verticalScrollBar()->setValue(view_->verticalScrollBar()->value());
+}
+
+void DataGrid::CoverCutColumn()
+{
+    const QHeaderView* head = view_->horizontalHeader();
+    const int shown = view_->viewport()->width();
+    int wholeUntil = -1;
+    bool cut = false;
+    if (view_->model() && !FrozenColumns().isEmpty()) {
+        for (int visual = 0; visual < head->count(); ++visual) {
+            const int logical = head->logicalIndex(visual);
+            if (head->isSectionHidden(logical) || head->sectionSize(logical) <= 0)
+                continue;
+            const int left = head->sectionViewportPosition(logical);
+            const int right = left + head->sectionSize(logical);
+            if (right <= 0 || left >= shown)
+                continue;
+            if (right <= shown)
+                wholeUntil = std::max(wholeUntil, right);
+            else
+                cut = true;
+        }
+    }
+    // A view too narrow for even one whole column keeps what it shows.
+    if (!cut || wholeUntil <= 0) {
+        cutCover_->hide();
+        return;
+    }
+    const QRect rows = view_->viewport()->geometry();
+    const int top = head->isHidden() ? rows.top() : head->geometry().top();
+    QPalette blank = cutCover_->palette();
+    blank.setColor(QPalette::Window, view_->palette().color(QPalette::Base));
+    cutCover_->setPalette(blank);
+    cutCover_->setGeometry(rows.left() + wholeUntil, top, rows.right() + 1 - (rows.left() + wholeUntil), rows.bottom() + 1 - top);
+    cutCover_->show();
+    cutCover_->raise();
 }
 
 void DataGrid::SnapSideways(int value)

@@ -176,6 +176,9 @@ private:
     void KeepCurrentInView(const QModelIndex& current);
     // Hands a press on the frozen view to the table's same cell.
     bool PassToTable(QEvent* event);
+    // With frozen columns, a column the view's right edge cuts is covered, heading and cells: a
+    // wage cut to "$1" or a heading cut to its first letters reads as something else.
+    void CoverCutColumn();
 
     QLabel* caption_ = nullptr;
     QString captionText_;
@@ -201,6 +204,7 @@ private:
     bool fitPosted_ = false;
     int fits_ = 0;
     QTableView* frozen_ = nullptr;
+    QWidget* cutCover_ = nullptr;
     QStringList frozenHeadings_;
     int sideways_ = 0;
     bool snapping_ = false;

@@ -4,13 +4,17 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFontDialog>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPrinter>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+#include <climits>
 #include <gtest/gtest-spi.h>
 
 using namespace dialogs;
@@ -191,6 +195,67 @@ TEST(MessageBoxTest, BoxIsWideEnoughForItsWholeTitle)
 }
 
 namespace {
+
+// One line of text longer than the box may be wide: it goes on over as many lines as it needs
+// within the box, on every screen, none cut at the box's edge.
+TEST(MessageBoxTest, ALongLineShowsWholeWithinTheBox)
+{
+    const QString text = QStringLiteral("The TimeOut typed is not a date and time, so the change can not be saved. Correct the "
+                                        "TimeOut, or press the ESC key to leave the time card without saving it.");
+    QRect box;
+    QRect label;
+    QRect screen;
+    int needed = 0;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* shown = QApplication::activeModalWidget()) {
+            box = shown->rect();
+            screen = shown->screen()->availableGeometry();
+            if (auto* l = shown->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+                label = l->geometry();
+                needed = l->heightForWidth(l->width());
+                if (!l->wordWrap())
+                    needed = l->fontMetrics().horizontalAdvance(text) <= l->contentsRect().width() ? l->height() : INT_MAX;
+            }
+            shown->close();
+        }
+    });
+    MsgBox(text, Exclamation, QStringLiteral("Time Not Accepted"));
+    ASSERT_FALSE(label.isEmpty());
+    EXPECT_LE(box.width(), screen.width());
+    EXPECT_TRUE(box.contains(label)) << "label " << label.x() << "+" << label.width() << " in a box " << box.width() << " wide";
+    EXPECT_LE(needed, label.height());
+}
+
+// The font dialog a person sees opens on the family that draws the face it is given, in its size
+// and style; taken unchanged, the face keeps the program's name for it.
+TEST(FontDialogTest, OpensOnTheFamilyThatDrawsTheFaceGiven)
+{
+    struct Case {
+        const char* face;
+        double size;
+        bool bold;
+    };
+    for (const Case& c : {Case{"Arial", 10, false}, Case{"Verdana", 16, true}, Case{"Sans Serif", 16, false}}) {
+        SCOPED_TRACE(c.face);
+        QFont given(QString::fromLatin1(c.face));
+        given.setPointSizeF(c.size);
+        given.setBold(c.bold);
+        QFont shown;
+        QTimer::singleShot(0, [&] {
+            if (auto* dlg = qobject_cast<QFontDialog*>(QApplication::activeModalWidget())) {
+                shown = dlg->currentFont();
+                dlg->accept();
+            }
+        });
+        const auto chosen = FontDialog(QStringLiteral("Select Grid Body Font"), given);
+        EXPECT_EQ(shown.family().toStdString(), QFontInfo(given).family().toStdString());
+        EXPECT_EQ(shown.pointSizeF(), c.size);
+        EXPECT_EQ(shown.bold(), c.bold);
+        ASSERT_TRUE(chosen.has_value());
+        EXPECT_EQ(chosen->family().toStdString(), given.family().toStdString());
+        EXPECT_EQ(chosen->pointSizeF(), c.size);
+    }
+}
 
 TEST(MessageBoxTest, ALongTextKeepsTheProgramsOwnLineBreaksOnly)
 {

@@ -349,6 +349,26 @@ QString FitToWidth(PrintContext& ctx, const QString& text, const QFont& nFont, d
     return fits > 0 ? text.left(fits).trimmed() + ellipsis : QString();
 }
 
+QStringList BreakToWidth(PrintContext& ctx, const QString& text, const QFont& nFont, double room)
+{
+    if (PrintedWidth(ctx, text, nFont) <= room)
+        return {text};
+    QStringList lines;
+    QString line;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (line.isEmpty() || ctx.Printer.TextWidth(longer) <= room) {
+            line = longer;
+            continue;
+        }
+        lines << FitToWidth(ctx, line, nFont, room);
+        line = word;
+    }
+    if (!line.isEmpty())
+        lines << FitToWidth(ctx, line, nFont, room);
+    return lines;
+}
+
 void SetPrinterFont(PrintContext& ctx, const QFont& nFont)
 {
     trap::Guard guard(Module, QStringLiteral("SetPrinterFont"), {nFont.family()});

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <array>
@@ -129,6 +130,10 @@ bool PrHrz(PrintContext& ctx, int x, int Y, const QVariant& vWord, const QFont& 
 // beginning and an ellipsis, so a long name never runs over the column beside it. Makes nFont the
 // printer's font.
 QString FitToWidth(PrintContext& ctx, const QString& text, const QFont& nFont, double room);
+// The text on as many lines as it needs to fit `room` twips on the printer in nFont: whole where it
+// fits, else broken at its blanks; a word wider than the room alone is fitted as FitToWidth does.
+// Makes nFont the printer's font.
+QStringList BreakToWidth(PrintContext& ctx, const QString& text, const QFont& nFont, double room);
 // The width of the text on the printer in nFont, in twips; makes nFont the printer's font.
 double PrintedWidth(PrintContext& ctx, const QString& text, const QFont& nFont);
 

@@ -82,10 +82,8 @@ private:
             return false;
         const QString stamp = datetext::Format(now_, QStringLiteral("Long Date")) + QStringLiteral("  ")
             + datetext::Format(now_, QStringLiteral("Long Time"));
-        if (!Text(0, QStringLiteral("Time Card: ") + name_, 2) || !RightText(ContentWidth, stamp, 2))
-            return false;
         // The header's own line steps never break a page, so a page too short for it cannot loop.
-        if (!HeaderLine() || !Advance(100))
+        if (!OwnerAndStamp(stamp) || !HeaderLine() || !Advance(100))
             return false;
         if (!Text(ColTimeIn, QStringLiteral("Time In"), 2) || !Text(ColTimeOut, QStringLiteral("Time Out"), 2)
             || !RightText(ColHoursRight, QStringLiteral("Hours"), 2) || !Text(ColSessionType, QStringLiteral("Session Type"), 2))
@@ -101,6 +99,23 @@ private:
             return false;
         }
         return true;
+    }
+
+    // The card's owner is printed whole, on further lines where the name is wider than the page;
+    // the date and time stand beside its last line where they leave a gap, else on the line below.
+    bool OwnerAndStamp(const QString& stamp)
+    {
+        const QFont& font = ctx_.ReportFont(2);
+        const QStringList owner = BreakToWidth(ctx_, QStringLiteral("Time Card: ") + name_, font, ContentWidth);
+        for (qsizetype i = 0; i < owner.size(); ++i) {
+            if ((i > 0 && !HeaderLine()) || !Text(0, owner[i], 2))
+                return false;
+        }
+        const double used = owner.isEmpty() ? 0 : PrintedWidth(ctx_, owner.last(), font);
+        const double gap = PrintedWidth(ctx_, QStringLiteral("    "), font);
+        if (used + gap + PrintedWidth(ctx_, stamp, font) > ContentWidth && !HeaderLine())
+            return false;
+        return RightText(ContentWidth, stamp, 2);
     }
 
     bool HeaderLine() { return Advance(ctx_.Printer.TextHeight(QStringLiteral("X"))); }

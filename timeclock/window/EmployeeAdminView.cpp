@@ -206,8 +206,11 @@ void frmTimeClock::ConnectEmployeeAdmin()
             ShowEmployeeRow(*this, row);
     };
     hooks.ClearEmpInfo = [this, moves] {
-        if (MayShowRow(*this, *moves))
-            panEmpAdmin->ShowAddNewRow();
+        if (!MayShowRow(*this, *moves))
+            return;
+        panEmpAdmin->ShowAddNewRow();
+        // The years of service shown were those of the row left.
+        SetStatusMsg(QString());
     };
     // The save that called this may be one step of a move of the current cell; the table is
     // rebuilt once that move is over, so no step of it meets a table read anew. A move that

@@ -52,11 +52,6 @@ GridFontDefaults BodyFontGridDefaults()
     return {QStringLiteral("Arial"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("10")};
 }
 
-GridFontDefaults BodyFontDialogDefaults()
-{
-    return {QStringLiteral("Verdana"), QStringLiteral("False"), QStringLiteral("False"), QStringLiteral("10")};
-}
-
 namespace {
 
 QStringList Fields(const GridFontFields& f)
@@ -205,8 +200,8 @@ void frmTimeClock::mnuAdjRowHeightLarge_Click()
 
 namespace {
 
-// Shows the font dialog on the stored choice and stores what the person picks; nullopt on Cancel,
-// with nothing stored.
+// Shows the font dialog on the font the grids use (the stored choice, else the grids' own start)
+// and stores what the person picks; nullopt on Cancel, with nothing stored.
 std::optional<QFont> ChooseGridFont(const QString& title, const GridFontKeys& keys, const GridFontDefaults& defaults)
 {
     QFont current;
@@ -240,7 +235,7 @@ void frmTimeClock::mnuSelGrdTitleFont_Click()
 void frmTimeClock::mnuSelGridBodyFont_Click()
 {
     trap::Guard guard(kModule, QStringLiteral("mnuSelGridBodyFont_Click"));
-    const auto chosen = ChooseGridFont(QStringLiteral("Select Grid Body Font"), BodyFontKeys(), BodyFontDialogDefaults());
+    const auto chosen = ChooseGridFont(QStringLiteral("Select Grid Body Font"), BodyFontKeys(), BodyFontGridDefaults());
     if (!chosen)
         return;
     GridBodyFont = *chosen;

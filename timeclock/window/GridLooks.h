@@ -20,8 +20,6 @@ GridFontKeys BodyFontKeys();
 // What the grids start with before anything was chosen: Arial Black 14 and Arial 10.
 GridFontDefaults TitleFontGridDefaults();
 GridFontDefaults BodyFontGridDefaults();
-// What the body-font dialog opens on before anything was chosen: Verdana 10.
-GridFontDefaults BodyFontDialogDefaults();
 
 // `font` with the stored name, bold, italic and size. A stored text that does not convert leaves
 // that attribute of `font` as it was. Bold and italic read "True", "False" or a number (0 false);

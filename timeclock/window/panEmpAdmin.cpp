@@ -245,9 +245,7 @@ QString panEmpAdmin::DisplayEmpInfo(const ado::DataControl& table, int row, cons
     const QVariant first = table.Value(row, QStringLiteral("FirstName"));
     lblEmpAdmin[6]->setText(EmpVacationLegend(first));
     FitLegend();
-    lblEmpAdmin[2]->setText(
-        EmpFullName(first, table.Value(row, QStringLiteral("MI")), table.Value(row, QStringLiteral("LastName"))));
-    FitNameLabel();
+    ShowName(EmpFullName(first, table.Value(row, QStringLiteral("MI")), table.Value(row, QStringLiteral("LastName"))));
     const QVariant id = table.Value(row, QStringLiteral("EmployeeId"));
     const QString EmployeeId = id.isNull() ? QString() : id.toString();
 
@@ -263,9 +261,17 @@ QString panEmpAdmin::DisplayEmpInfo(const ado::DataControl& table, int row, cons
     return EmployedForText(table.Value(row, QStringLiteral("DateHired")), now);
 }
 
+void panEmpAdmin::ShowName(const QString& name)
+{
+    // The label's colours mark the employee shown: with nobody shown there is no bar.
+    lblEmpAdmin[2]->setText(name);
+    lblEmpAdmin[2]->setVisible(!name.isEmpty());
+    FitNameLabel();
+}
+
 void panEmpAdmin::ShowAddNewRow()
 {
-    lblEmpAdmin[2]->setText(QString());
+    ShowName(QString());
     FillBoxes(QString(), {});
 }
 

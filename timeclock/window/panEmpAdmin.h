@@ -94,6 +94,8 @@ private:
     // Widens the calendar legend, and the panel's least width, to its captions as they are now.
     void FitFigureBoxes();
     void FitNameLabel();
+    // The shown employee's full name in the name label; empty hides the label.
+    void ShowName(const QString& name);
     void FitLegend();
     // Fills the boxes for an employee (none: empty id) and remembers them as filled.
     void FillBoxes(const QString& EmployeeId, const EmpAdminBoxes& boxes);

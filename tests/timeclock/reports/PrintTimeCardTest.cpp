@@ -101,6 +101,53 @@ TEST_F(PrintTimeCardTest, ColumnsStandInTheirPlaces)
     EXPECT_EQ(RulesAcrossThePage().size(), 1u);
 }
 
+// Names of 40 and 60 characters, and the longest the table holds (50 + 50 + 5): the heading
+// prints the whole name and the date and time beside it, or below it where the name needs the
+// room, and no word of the page stands over another.
+TEST_F(PrintTimeCardTest, ALongNameNeverRunsOverTheDate)
+{
+    const QStringList names = {
+        QStringLiteral("Wolfeschlegel-Steinhausen, Bartholomew B"),
+        QStringLiteral("Wolfeschlegel-Steinhausenbergerdorff, Bartholomew-Maximilian"),
+        QStringLiteral("Featherstonehaugh-Cholmondeley-Wolfeschlegelsteinhausen, Maximilian-Alexander-Bartholomew-Fitzgerald ABCDE"),
+        QStringLiteral("Archer, Ann "),
+    };
+    // The longest date of the year; the report fonts as the printer measures them.
+    now = At(2024, 9, 25, 10, 0, 5);
+    ctx.Metrics = nullptr;
+    for (const QString& longName : names) {
+        SCOPED_TRACE(longName.toStdString());
+        script.ExpectPrinter(QStringLiteral("Print"), pdf);
+        ASSERT_EQ(PrintTimeCard(ctx, *p.VmAdoCn, ann, longName, card, now).Outcome, PrintOutcome::Printed);
+
+        const std::vector<PdfWord> words = PdfWords(pdf);
+        ASSERT_FALSE(words.empty());
+        // The boxes of two lines one under the other touch by a hundredth of a point.
+        const auto inked = [](const PdfWord& w) { return w.Box.adjusted(0.5, 0.5, -0.5, -0.5); };
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            for (std::size_t j = i + 1; j < words.size(); ++j)
+                EXPECT_FALSE(words[i].Page == words[j].Page && inked(words[i]).intersects(inked(words[j])))
+                    << words[i].Text.toStdString() << " over " << words[j].Text.toStdString();
+        }
+        // Every word of the name, whole and in its order, after "Card:"; then the whole stamp.
+        QStringList printed;
+        for (const PdfWord& w : words)
+            printed << w.Text;
+        const QString all = printed.join(QLatin1Char(' '));
+        EXPECT_TRUE(all.contains(QStringLiteral("Time Card: ") + longName.simplified())) << all.toStdString();
+        EXPECT_TRUE(all.contains(QStringLiteral("Wednesday, September 25, 2024 10:00:05 AM"))) << all.toStdString();
+        // Everything of the heading stands within the page's width and above the column headings.
+        const auto heading = std::find_if(words.begin(), words.end(), [](const PdfWord& w) { return w.Text == QLatin1String("Session"); });
+        ASSERT_NE(heading, words.end());
+        for (const PdfWord& w : words) {
+            if (w.Text == QLatin1String("Wednesday,") || longName.contains(w.Text)) {
+                EXPECT_LT(w.Box.bottom(), heading->Box.top()) << w.Text.toStdString();
+            }
+            EXPECT_LE(w.Box.right(), 12220.0 / 20 + 0.5) << w.Text.toStdString();
+        }
+    }
+}
+
 TEST_F(PrintTimeCardTest, EmptyCardAndMissingBalancesPrintZeroes)
 {
     Sql(QStringLiteral("UPDATE Employees SET VacationHrsAvailable = NULL, SickHrsAvailable = NULL"));

@@ -246,10 +246,13 @@ TEST_F(MainWindowTest, EditableGridLaterMadeReadOnlyKeepsItsRecordSelectors)
     EXPECT_TRUE(w.grdTimeCard->Switches().RecordSelectors);
 }
 
-TEST_F(MainWindowTest, BodyFontDialogOpensOnVerdanaAndItsChoiceIsStoredAndApplied)
+// Before anything was chosen the rows show Arial 10, and the dialog opens on it, not on a face the
+// grid does not use.
+TEST_F(MainWindowTest, BodyFontDialogOpensOnTheFontTheRowsUseAndItsChoiceIsStoredAndApplied)
 {
     frmTimeClock& w = Start();
     const double before = w.grdTimeCard->RowHeight();
+    const QString rows = w.grdTimeCard->EvenRowFont().family();
     QFont bigger(QStringLiteral("Liberation Serif"));
     bigger.setPointSizeF(20);
     DialogScript script;
@@ -257,7 +260,8 @@ TEST_F(MainWindowTest, BodyFontDialogOpensOnVerdanaAndItsChoiceIsStoredAndApplie
     w.mnuSelGridBodyFont->trigger();
     QFont shown;
     ASSERT_TRUE(shown.fromString(asked.Text()));
-    EXPECT_EQ(shown.family(), QStringLiteral("Verdana"));
+    EXPECT_EQ(shown.family().toStdString(), "Arial");
+    EXPECT_EQ(shown.family(), rows);
     EXPECT_EQ(shown.pointSizeF(), 10.0);
     EXPECT_FALSE(shown.bold());
     EXPECT_EQ(Stored(QStringLiteral("Fonts"), QStringLiteral("sGridFont")), QStringLiteral("Liberation Serif"));

@@ -1,0 +1,151 @@
+#include "MainWindowTest.h"
+
+#include "platform/widgets/DataGrid.h"
+#include "timeclock/window/panEmpAdmin.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+// A business of a thousand with names as people have them, accented ones among them, each hired on
+// a day of its own.
+const QString Staff = NoAdminPassword
+    + QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+                     "INSERT INTO Employees (EmployeeId, LastName, FirstName, MI, Wage, Phone, SocSecNum, BirthDate, DateHired) "
+                     "SELECT i, CASE i % 4 WHEN 0 THEN 'Wolfeschlegel-Steinhausen' WHEN 1 THEN 'Østergaard' "
+                     "WHEN 2 THEN 'Castellanos-Rodríguez' ELSE 'Lee' END, "
+                     "CASE i % 3 WHEN 0 THEN 'Émile' WHEN 1 THEN 'Åsa' ELSE 'Maximilian-Alexander' END, 'P', 15.5 + i, "
+                     "'(555) 123-4567', '123-45-6789', '1980-03-07 00:00:00', '2019-05-01 00:00:00' FROM n;");
+
+struct Face {
+    const char* name;
+    int size;
+};
+
+void PrintTo(const Face& f, std::ostream* os)
+{
+    *os << f.name << " " << f.size;
+}
+
+class EmployeeEditorScreenTest : public MainWindowTest, public ::testing::WithParamInterface<Face> {
+protected:
+    frmTimeClock& OpenEditor()
+    {
+        const Face f = GetParam();
+        Setting(QStringLiteral("Fonts"), QStringLiteral("TitleFontName"), QStringLiteral("Arial Black"));
+        Setting(QStringLiteral("Fonts"), QStringLiteral("TitleFontSize"), QString::number(f.size + 2));
+        Setting(QStringLiteral("Fonts"), QStringLiteral("sGridFont"), QString::fromLatin1(f.name));
+        Setting(QStringLiteral("Fonts"), QStringLiteral("sGridFontSize"), QString::number(f.size));
+        frmTimeClock& w = Start(Staff);
+        w.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+        QCoreApplication::processEvents();
+        ChooseFromMenu(w, w.mnuAdmin, w.mnuAdminEmployee);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        return w;
+    }
+
+    static bool SmallScreen(const frmTimeClock& w) { return w.screen()->availableGeometry().width() < 1024; }
+};
+
+// Scrolled sideways to the last column, the kept names show from their first letter on, wherever
+// the current cell then goes: the view that keeps them never scrolls sideways itself.
+TEST_P(EmployeeEditorScreenTest, TheKeptNamesShowFromTheirFirstLetter)
+{
+    frmTimeClock& w = OpenEditor();
+    if (SmallScreen(w))
+        GTEST_SKIP() << "the smallest screen a business has is 1024 wide";
+    QTableView* view = w.grdTimeCard->View();
+    int row = 0;
+    while (row < w.Adodc1.rowCount() && w.Adodc1.Value(row, QStringLiteral("FirstName")).toString() != QStringLiteral("Émile"))
+        ++row;
+    ASSERT_LT(row, w.Adodc1.rowCount());
+    view->setCurrentIndex(w.Adodc1.index(row, w.Adodc1.columnCount() - 1));
+    QScrollBar* sideways = view->horizontalScrollBar();
+    ASSERT_GT(sideways->maximum(), 0) << "the table fits its view; nothing scrolls";
+    sideways->setValue(sideways->maximum());
+    QCoreApplication::processEvents();
+    QTableView* names = w.grdTimeCard->FrozenView();
+    ASSERT_TRUE(names->isVisible());
+
+    const QModelIndex first = w.Adodc1.index(row, w.Adodc1.ColumnIndex(QStringLiteral("FirstName")));
+    const QModelIndex last = w.Adodc1.index(row, w.Adodc1.ColumnIndex(QStringLiteral("LastName")));
+    // What the view does when the current cell comes to a kept name while it shows.
+    names->scrollTo(last);
+    names->horizontalScrollBar()->setValue(names->horizontalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(names->horizontalHeader()->offset(), 0);
+    EXPECT_EQ(names->visualRect(first).left(), 0);
+    EXPECT_LE(names->horizontalHeader()->length(), names->viewport()->width());
+    EXPECT_GE(names->visualRect(first).width(), names->fontMetrics().horizontalAdvance(first.data().toString()));
+}
+
+// The table's right edge never shows part of a column, heading or cells, at its start or at any
+// sideways step: a wage cut to "$1" reads as a dollar.
+TEST_P(EmployeeEditorScreenTest, NoColumnShowsCutAtTheRightEdge)
+{
+    frmTimeClock& w = OpenEditor();
+    if (SmallScreen(w))
+        GTEST_SKIP() << "the smallest screen a business has is 1024 wide";
+    QTableView* view = w.grdTimeCard->View();
+    const QHeaderView* head = view->horizontalHeader();
+    QScrollBar* sideways = view->horizontalScrollBar();
+    ASSERT_GT(sideways->maximum(), 0) << "the table fits its view; nothing scrolls";
+    int cuts = 0;
+    for (int step = 0; step < 100; ++step) {
+        const int edge = view->viewport()->width();
+        for (int c = 0; c < head->count(); ++c) {
+            const int left = head->sectionViewportPosition(c);
+            if (head->isSectionHidden(c) || left >= edge || left + head->sectionSize(c) <= edge)
+                continue;
+            ++cuts;
+            const QString heading = w.Adodc1.headerData(c, Qt::Horizontal).toString();
+            const auto* cover = view->findChild<QWidget*>(QStringLiteral("CutColumnCover"));
+            ASSERT_NE(cover, nullptr) << heading.toStdString() << " cut at " << sideways->value();
+            EXPECT_TRUE(cover->isVisible()) << heading.toStdString() << " at " << sideways->value();
+            const QRect cut(view->viewport()->geometry().left() + left, head->geometry().top(), edge - left,
+                            view->viewport()->geometry().bottom() + 1 - head->geometry().top());
+            EXPECT_TRUE(cover->geometry().contains(cut)) << heading.toStdString() << " at " << sideways->value();
+        }
+        if (sideways->value() >= sideways->maximum())
+            break;
+        sideways->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_GT(cuts, 0) << "no column stood at the edge";
+}
+
+// With nobody chosen (the view just opened, or the empty line for a new employee) the name label
+// shows no bar, and the years of service of the row left are gone from the status line.
+TEST_P(EmployeeEditorScreenTest, WithNobodyChosenNoNameBarAndNoYearsOfService)
+{
+    frmTimeClock& w = OpenEditor();
+    const QLabel* name = w.panEmpAdmin->lblEmpAdmin[2];
+    EXPECT_FALSE(name->isVisible());
+    QTableView* view = w.grdTimeCard->View();
+    view->setCurrentIndex(w.Adodc1.index(3, w.Adodc1.ColumnIndex(QStringLiteral("FirstName"))));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(Msg(w).startsWith(QStringLiteral("Employed for: "))) << Msg(w).toStdString();
+    EXPECT_TRUE(name->isVisible());
+    EXPECT_FALSE(name->text().isEmpty());
+
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(w.Adodc1.Key(view->currentIndex().row()).isValid()) << "not on the new employee's line";
+    EXPECT_TRUE(w.panEmpAdmin->AdminEmployeeId.isEmpty());
+    EXPECT_FALSE(name->isVisible());
+    EXPECT_EQ(Msg(w), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, EmployeeEditorScreenTest,
+                         ::testing::Values(Face{"Arial", 10}, Face{"Arial", 16}, Face{"Sans Serif", 10}, Face{"Sans Serif", 16}));
+
+} // namespace
