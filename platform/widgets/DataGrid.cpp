@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollBar>
+#include <QStyleOptionFrame>
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -56,7 +57,7 @@ public:
         const QWidget* w = option.widget;
         QStyle* style = w ? w->style() : QApplication::style();
         const QFont& font = option.font;
-        button.text = ShownText(option, button, style);
+        button.text = ShownText(option, button, style, index);
         button.fontMetrics = option.fontMetrics;
         const qreal ratio = painter->device()->devicePixelRatioF();
         // A list is repainted whole at every refill and scroll, with the same names on the same
@@ -154,7 +155,7 @@ public:
         button.rect = option.rect.adjusted(1, 1, -1, -1);
         button.text = index.data(Qt::DisplayRole).toString();
         button.fontMetrics = option.fontMetrics;
-        return ShownText(option, button, view.style());
+        return ShownText(option, button, view.style(), index);
     }
 
     // A name the button cannot hold is shown by its beginning, which is how people look a name up,
@@ -176,12 +177,19 @@ public:
 private:
     // The button's text in the grid's font where it fits, else its beginning and an ellipsis: a name
     // drawn in a smaller size, or cut at both ends, is not read at a glance.
-    QString ShownText(const QStyleOptionViewItem& option, const QStyleOptionButton& button, const QStyle* style) const
+    QString ShownText(const QStyleOptionViewItem& option, const QStyleOptionButton& button, const QStyle* style,
+                      const QModelIndex& index) const
     {
         const int room = style->subElementRect(QStyle::SE_PushButtonContents, &button, option.widget).width() - 4;
         if (room <= 0 || TextWidth(option, button.text) <= room)
             return button.text;
-        return option.fontMetrics.elidedText(button.text, Qt::ElideRight, room);
+        if (!grid_->Shortener())
+            return option.fontMetrics.elidedText(button.text, Qt::ElideRight, room);
+        auto neighbour = [&](int row) {
+            return row >= 0 && row < index.model()->rowCount() ? index.model()->index(row, index.column()).data().toString() : QString();
+        };
+        return grid_->Shortener()(button.text, neighbour(index.row() - 1), neighbour(index.row() + 1),
+                                  [&](const QString& text) { return option.fontMetrics.horizontalAdvance(text); }, room);
     }
 
     // The grid's text colour names the buttons too (the punched-in list is blue). The palette is
@@ -877,6 +885,12 @@ bool DataGrid::PassToTable(QEvent* event)
     return true;
 }
 
+void DataGrid::SetButtonShortener(ButtonShortener shortener)
+{
+    shortener_ = std::move(shortener);
+    view_->viewport()->update();
+}
+
 QString DataGrid::ButtonText(int row, int column) const
 {
     const auto* delegate = dynamic_cast<const ButtonDelegate*>(view_->itemDelegateForColumn(column));
@@ -936,8 +950,19 @@ int DataGrid::ColumnNeed(int column, int cells) const
             heading = head->sectionSizeHint(column);
         }
     }
-    // The cell editor draws its text inside a frame and margins the cell itself does not have.
-    const int editorRoom = QFontMetrics(view_->font()).averageCharWidth() + 8;
+    // The cell editor draws its text inside a frame and margins of its own, wider than the cell's,
+    // and a cursor after it; measured as the line editor measures itself, no wider, so a card at a
+    // large grid font still shows every column beside the list.
+    QStyleOptionFrame frame;
+    frame.initFrom(view_);
+    frame.lineWidth = view_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, view_);
+    const int lineHeight = QFontMetrics(view_->font()).height();
+    constexpr int LineEditMargins = 2 * 2;
+    constexpr int Cursor = 2;
+    const int editorFrame = view_->style()->sizeFromContents(QStyle::CT_LineEdit, &frame, QSize(0, lineHeight), view_).width()
+        + LineEditMargins + Cursor;
+    const int margins = CellWidth(QString());
+    const int editorRoom = std::max(0, editorFrame - margins);
     return std::max({heading, cells >= 0 ? cells + editorRoom : 0, head->minimumSectionSize()});
 }
 

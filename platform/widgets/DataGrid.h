@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include <functional>
 #include <utility>
 
 class QAbstractItemModel;
@@ -97,6 +98,13 @@ public:
     // The text a button cell shows, in the grid's font: the cell's text where the button holds
     // it, else its beginning and an ellipsis, the whole text then being the cell's tip.
     QString ButtonText(int row, int column) const;
+    // How a button's text too wide for it is shortened: given the text, the texts of the buttons
+    // above and below it (empty at the ends), a measure of a text and the room. Unset, the text
+    // keeps its beginning and ends in an ellipsis.
+    using ButtonShortener = std::function<QString(const QString& text, const QString& above, const QString& below,
+                                                  const std::function<int(const QString&)>& width, int room)>;
+    void SetButtonShortener(ButtonShortener shortener);
+    const ButtonShortener& Shortener() const { return shortener_; }
 
     // Makes every shown column as wide as its heading and its widest cell, with room for the cell
     // editor's frame; with ExtendRightColumn the last shown column also takes the width left over.
@@ -196,6 +204,7 @@ private:
     double rowHeight_ = 0;
     QSet<int> hidden_;
     QSet<int> buttons_;
+    ButtonShortener shortener_;
     // The width each shown column needs, as the last fitting measured it.
     QHash<int, int> needed_;
     QHash<QString, QString> widest_;

@@ -24,6 +24,9 @@ PaneHost::PaneHost(QWidget* parent)
     row_->addWidget(Stack(1));
     row_->addWidget(Stack(2));
     row_->addWidget(Stack(3));
+    // A wider or narrower window widens or narrows the last of the three alone: the first two, and
+    // the left edge of the third, stay where the person's pointer found them.
+    row_->setStretchFactor(2, 1);
     right_ = new QSplitter(Qt::Vertical);
     right_->addWidget(row_);
     right_->addWidget(Stack(4));

@@ -9,6 +9,7 @@
 #include "platform/trap/Trap.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/PaneHost.h"
+#include "platform/widgets/ScreenFit.h"
 #include "platform/widgets/StatusBar.h"
 #include "platform/widgets/Twips.h"
 #include "timeclock/clock/CardEditing.h"
@@ -253,6 +254,32 @@ void frmTimeClock::ConnectEmployeeAdmin()
     };
 }
 
+namespace {
+
+// The kept name columns of the employee table side by side in its view: a window too narrow for
+// them grows to the right, as far as its screen allows where it stands, so the clock buttons stay
+// where they were.
+void ShowNameColumnsWhole(frmTimeClock& w)
+{
+    QCoreApplication::processEvents();
+    const QTableView* view = w.grdTimeCard->View();
+    int names = 0;
+    for (const char* name : {"FirstName", "MI", "LastName"}) {
+        const int c = w.Adodc1.ColumnIndex(QString::fromLatin1(name));
+        if (c >= 0 && !view->isColumnHidden(c))
+            names += view->columnWidth(c);
+    }
+    const int grow = names - view->viewport()->width();
+    if (grow <= 0)
+        return;
+    const QRect available = widgets::AvailableArea(w);
+    const int room = available.isEmpty() ? grow : available.right() - w.frameGeometry().right();
+    if (room > 0)
+        w.resize(w.width() + std::min(grow, room), w.height());
+}
+
+} // namespace
+
 void frmTimeClock::mnuAdminEmployee_Click()
 {
     trap::Guard guard(kModule, QStringLiteral("mnuAdminEmployee_Click"));
@@ -271,6 +298,7 @@ void frmTimeClock::mnuAdminEmployee_Click()
     const SessionColorPair& pale = SessionColors[3];
     panEmpAdmin->SetLegendColors(vacation.Back, vacation.Fore, pale.Back, pale.Fore);
     SetMainMenusEnabled(false);
+    ShowNameColumnsWhole(*this);
 }
 
 void frmTimeClock::SetupEmployeeAdminGrid()

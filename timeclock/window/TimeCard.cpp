@@ -19,6 +19,10 @@
 #include "timeclock/payroll/ClosedPeriods.h"
 #include "timeclock/window/ListMark.h"
 #include "timeclock/window/TimeCardEvents.h"
+#include "timeclock/window/PwPanel.h"
+#include "timeclock/window/RptPanel.h"
+#include "timeclock/window/YtdRptPan.h"
+#include "timeclock/window/panEmpAdmin.h"
 
 #include <QAction>
 #include <QFontMetrics>
@@ -116,6 +120,19 @@ namespace {
 // The list's width in the design, the least it takes while the window has room for it.
 constexpr int kListDesignWidth = 2820;
 
+// The least width of the list: the design's, and every panel shown in its place whole beside the
+// clock buttons, so opening a panel moves no button.
+int ListLeastWidth(const frmTimeClock& w)
+{
+    int least = widgets::ToPixels(kListDesignWidth, &w);
+    const std::array<const QWidget*, 5> panels = {w.panEmpAdmin, w.pnlOvtMethod, w.RptPanel, w.YtdRptPan, w.PwPanel};
+    for (const QWidget* panel : panels) {
+        if (panel)
+            least = std::max(least, panel->minimumSizeHint().width());
+    }
+    return least;
+}
+
 } // namespace
 
 void frmTimeClock::FitListPane()
@@ -131,7 +148,7 @@ void frmTimeClock::FitListPane()
     }
     grdEmployees->FitIfWaiting();
     const int card = grdTimeCard->WidthToShow(WidestCardTexts(QFontMetrics(grdTimeCard->View()->font())));
-    const int design = std::min(widgets::ToPixels(kListDesignWidth, this), room / 4);
+    const int design = std::min(ListLeastWidth(*this), room / 4);
     const int share = std::clamp(room - card, design, std::max(design, room / 2));
     const int width = std::min(std::max(grdEmployees->FittedWidth(), design), share);
     SSSplitter1->SetLeftWidth(width);
@@ -163,7 +180,7 @@ void frmTimeClock::WidenToShowCard()
     const QHash<QString, QString> widest = WidestCardTexts(QFontMetrics(grdTimeCard->View()->font()));
     // The list's widest name as well, up to half of the screen.
     grdEmployees->FitIfWaiting();
-    const int listWant = std::min(std::max(grdEmployees->FittedWidth(), widgets::ToPixels(kListDesignWidth, this)),
+    const int listWant = std::min(std::max(grdEmployees->FittedWidth(), ListLeastWidth(*this)),
                                   widgets::AvailableArea(*this).width() / 2);
     // A list whose width is held keeps it: what the window gains goes to the card.
     const bool listGrows = SSSplitter1->PaneControl(0) == grdEmployees && heldListWidth_ == 0 && !SSSplitter1->LeftWidthChosen();

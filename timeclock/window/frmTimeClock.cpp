@@ -14,6 +14,7 @@
 #include "shared/modRegistryFunctions.h"
 #include "timeclock/window/Bitmaps.h"
 #include "timeclock/startup/DbHelpers.h"
+#include "timeclock/clock/ListNames.h"
 #include "timeclock/startup/MaintenanceHosts.h"
 #include "timeclock/window/MaintenanceMenu.h"
 #include "timeclock/reports/PrintRoutines.h"
@@ -128,6 +129,8 @@ void frmTimeClock::BuildControls()
     widgets::GridSwitches listSwitches = grdEmployees->Switches();
     listSwitches.RecordSelectors = false;
     grdEmployees->SetSwitches(listSwitches);
+    // A name too long for its button keeps what tells it from the names above and below it.
+    grdEmployees->SetButtonShortener(ShortListName);
     grdTimeCard = new widgets::DataGrid(this);
     grdTimeCard->setObjectName(QStringLiteral("grdTimeCard"));
     grdTimeCard->SetCaption(QStringLiteral("Time Card"));

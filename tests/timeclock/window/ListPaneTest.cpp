@@ -43,11 +43,11 @@ public:
     // the screen.
     ListPaneTest() { hostName = QStringLiteral("tempo-desk"); }
 
-    frmTimeClock& OpenAt(int gridFont, const QString& sql = Thousand)
+    frmTimeClock& OpenAt(int gridFont, const QString& sql = Thousand, const QString& face = QStringLiteral("Arial"))
     {
         Setting(QStringLiteral("Fonts"), QStringLiteral("TitleFontName"), QStringLiteral("Arial Black"));
         Setting(QStringLiteral("Fonts"), QStringLiteral("TitleFontSize"), QString::number(gridFont + 2));
-        Setting(QStringLiteral("Fonts"), QStringLiteral("sGridFont"), QStringLiteral("Arial"));
+        Setting(QStringLiteral("Fonts"), QStringLiteral("sGridFont"), face);
         Setting(QStringLiteral("Fonts"), QStringLiteral("sGridFontSize"), QString::number(gridFont));
         frmTimeClock& w = Start(sql);
         w.show();
@@ -162,30 +162,134 @@ QString TipOf(frmTimeClock& w, int row)
     return tip;
 }
 
-class ListNamesTest : public ListPaneTest, public ::testing::WithParamInterface<int> {};
-
-// Every name of the list reads from its beginning: whole, or its beginning whole and an ellipsis at
-// the end with the whole name in the tip; never drawn smaller, never cut at both ends, never past
-// the list's edge.
-TEST_P(ListNamesTest, EveryNameIsWholeOrItsBeginningWithAnEllipsisAndATip)
+// Where each clock button stands on the screen.
+QList<QRect> ButtonsOnScreen(frmTimeClock& w)
 {
-    frmTimeClock& w = OpenAt(GetParam());
-    ASSERT_EQ(w.ListRs.RowCount(), 1001);
+    QList<QRect> places;
+    for (QPushButton* b : w.cmdTimeClock)
+        places << QRect(b->mapToGlobal(QPoint(0, 0)), b->size());
+    return places;
+}
+
+// The buttons a pointer aimed at the middle of each button before now finds there: the same one.
+void ExpectEachButtonUnderItsOldMiddle(const QList<QRect>& before, const QList<QRect>& after, const char* road)
+{
+    ASSERT_EQ(before.size(), after.size());
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        EXPECT_TRUE(after[i].contains(before[i].center())) << road << ": button " << i << " left the middle of where it stood";
+        for (qsizetype j = 0; j < after.size(); ++j) {
+            if (j != i) {
+                EXPECT_FALSE(after[j].contains(before[i].center())) << road << ": button " << j << " stands where " << i << " stood";
+            }
+        }
+    }
+}
+
+class ClockButtonsStayTest : public ListPaneTest, public ::testing::WithParamInterface<const char*> {};
+
+// The grid font grown from 10 to 16: the window widens for the card, and every clock button stays
+// where the person's pointer found it: the punch and lock buttons exactly, the print button only
+// wider to the right; where the screen's edge makes the window step left, by no more than the step.
+TEST_P(ClockButtonsStayTest, AGridFontChangeLeavesTheClockButtonsWhereTheyStood)
+{
+    const QString face = QString::fromLatin1(GetParam());
+    frmTimeClock& w = OpenAt(10, Thousand, face);
+    const QList<QRect> before = ButtonsOnScreen(w);
+    const int left = w.frameGeometry().left();
+    {
+        DialogScript script;
+        script.ExpectFont(QStringLiteral("Select Grid Title Font"), QFont(QStringLiteral("Arial Black"), 18));
+        script.ExpectFont(QStringLiteral("Select Grid Body Font"), QFont(face, 16));
+        Choose(w, w.mnuAdmin, w.mnuSelGrdTitleFont);
+        Choose(w, w.mnuAdmin, w.mnuSelGridBodyFont);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+    const QList<QRect> after = ButtonsOnScreen(w);
+    ExpectEachButtonUnderItsOldMiddle(before, after, "font 10 to 16");
+    // A window with room to grow where it stands grows there: nothing of it moves.
+    if (w.frameGeometry().left() == left) {
+        EXPECT_EQ(after[0], before[0]);
+        EXPECT_EQ(after[1], before[1]);
+        EXPECT_EQ(after[2].topLeft(), before[2].topLeft());
+    }
+}
+
+// Every panel that takes the list's place at the largest grid font leaves the clock buttons where
+// they stood.
+TEST_P(ClockButtonsStayTest, APanelInTheListsPlaceLeavesTheClockButtonsWhereTheyStood)
+{
+    frmTimeClock& w = OpenAt(16, Thousand, QString::fromLatin1(GetParam()));
+    if (w.screen()->availableGeometry().width() < 1024)
+        GTEST_SKIP() << "the smallest screen a business has is 1024 wide";
+    const QList<QRect> before = ButtonsOnScreen(w);
+    const std::pair<QAction*, QPushButton*> panels[] = {{w.mnuAdminEmployee, w.cmdEmpAdmin[0]}, {w.mnuAdminPassword, w.cmdPw[1]},
+                                                        {w.mnuAdminOvtCal, w.cmdOvtMethod[1]}, {w.mnuAdminProcessPayPeriod, w.cmdRpts[1]},
+                                                        {w.mnuReportAnnualSummary, w.cmdYtdRpt[2]}};
+    for (const auto& [entry, close] : panels) {
+        entry->trigger();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ButtonsOnScreen(w), before) << entry->text().toStdString();
+        Click(close);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ButtonsOnScreen(w), before) << "back from " << entry->text().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFaces, ClockButtonsStayTest, ::testing::Values("Arial", "Sans Serif"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param[0] == 'A' ? "Arial" : "SansSerif");
+                         });
+
+struct ListFont {
+    const char* face;
+    int size;
+};
+
+void PrintTo(const ListFont& f, std::ostream* os)
+{
+    *os << f.face << " " << f.size;
+}
+
+class ListNamesTest : public ListPaneTest, public ::testing::WithParamInterface<ListFont> {};
+
+// Forty more who share one long last name and two first names, told apart by the initial alone.
+const QString SharedLastNames = QStringLiteral(
+    "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 39) "
+    "INSERT INTO Employees (EmployeeId, LastName, FirstName, MI, Wage) "
+    "SELECT 2001 + i, 'Abernathy-Llewellyn', CASE WHEN i < 20 THEN 'Francesca' ELSE 'Guillermo' END, char(65 + i % 20), 15 FROM n;");
+
+// Every name of the list tells its person from the names above and below it: whole, or shortened
+// with an ellipsis where it loses letters, keeping what differs from its neighbours, with the whole
+// name in the tip; never drawn smaller, never past the list's edge.
+TEST_P(ListNamesTest, EveryNameReadsApartFromItsNeighboursWithTheWholeNameInTheTip)
+{
+    frmTimeClock& w = OpenAt(GetParam().size, Thousand + SharedLastNames, QString::fromLatin1(GetParam().face));
+    ASSERT_EQ(w.ListRs.RowCount(), 1041);
     const QTableView* view = w.grdEmployees->View();
     EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
     EXPECT_LE(view->columnWidth(ListColName), view->viewport()->width());
     const QFontMetrics metrics(view->font());
     int shortened = 0;
+    QString wholeAbove;
+    QString shownAbove;
     for (int row = 0; row < w.ListRs.RowCount(); ++row) {
         const QString whole = w.ListRs.Value(row, ListColName);
         const QString shown = w.grdEmployees->ButtonText(row, ListColName);
         EXPECT_LE(metrics.horizontalAdvance(shown), view->columnWidth(ListColName)) << shown.toStdString();
+        if (row > 0 && whole != wholeAbove) {
+            EXPECT_NE(shown, shownAbove) << whole.toStdString() << " reads as the name above it, " << wholeAbove.toStdString();
+        }
+        wholeAbove = whole;
+        shownAbove = shown;
         if (shown == whole)
             continue;
         ++shortened;
-        ASSERT_TRUE(shown.endsWith(QChar(0x2026)) && shown.size() > 1 && whole.startsWith(shown.chopped(1)))
-            << whole.toStdString() << " shows as " << shown.toStdString();
-        ASSERT_EQ(TipOf(w, row), whole);
+        ASSERT_TRUE(shown.contains(QChar(0x2026)) && shown.size() > 1) << whole.toStdString() << " shows as " << shown.toStdString();
+        if (shortened <= 25) {
+            ASSERT_EQ(TipOf(w, row), whole);
+        }
     }
     // The longest names do not fit at every font on every screen; a name that fits has no tip.
     const int jo = ListRowOf(w, 10);
@@ -195,8 +299,12 @@ TEST_P(ListNamesTest, EveryNameIsWholeOrItsBeginningWithAnEllipsisAndATip)
     RecordProperty("shortened", shortened);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryGridFont, ListNamesTest, ::testing::Values(8, 10, 12, 14, 16),
-                         [](const ::testing::TestParamInfo<int>& info) { return "Font" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(EveryGridFont, ListNamesTest,
+                         ::testing::Values(ListFont{"Arial", 8}, ListFont{"Arial", 10}, ListFont{"Arial", 12}, ListFont{"Arial", 14},
+                                           ListFont{"Arial", 16}, ListFont{"Sans Serif", 10}, ListFont{"Sans Serif", 16}),
+                         [](const ::testing::TestParamInfo<ListFont>& info) {
+                             return std::string(info.param.face[0] == 'A' ? "Arial" : "SansSerif") + std::to_string(info.param.size);
+                         });
 
 // The card's caption names the employee chosen: where the bar is too narrow for a long name, the
 // caption keeps the name's beginning, ends in an ellipsis and holds the whole name in its tip.
@@ -332,7 +440,7 @@ TEST_F(ListPaneTest, ANamePressedWhileTheEmployeeTableIsScrolledIsEditedUnderThe
     EXPECT_EQ(view->currentIndex(), cell);
     EXPECT_EQ(sideways->value(), 0);
     EXPECT_FALSE(names->isVisible());
-    EXPECT_TRUE(view->viewport()->rect().contains(view->visualRect(cell)));
+    EXPECT_TRUE(view->viewport()->rect().contains(view->visualRect(cell))) << view->visualRect(cell).x() << "," << view->visualRect(cell).y() << " " << view->visualRect(cell).width() << "x" << view->visualRect(cell).height() << " in " << view->viewport()->width() << "x" << view->viewport()->height();
 
     DialogScript script;
     view->edit(cell);

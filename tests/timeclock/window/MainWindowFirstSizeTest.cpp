@@ -4,6 +4,10 @@
 #include "platform/widgets/PaneHost.h"
 #include "platform/widgets/ScreenFit.h"
 #include "platform/widgets/Twips.h"
+#include "timeclock/window/PwPanel.h"
+#include "timeclock/window/RptPanel.h"
+#include "timeclock/window/YtdRptPan.h"
+#include "timeclock/window/panEmpAdmin.h"
 #include "timeclock/clock/EmployeeList.h"
 #include "timeclock/window/Placement.h"
 
@@ -174,14 +178,25 @@ QStringList CutNames(frmTimeClock& w)
     return cut;
 }
 
-// The names shortened otherwise than by keeping their beginning and ending in an ellipsis.
+// The names shortened otherwise than by putting an ellipsis where letters give way: every piece
+// shown stands in the whole name, in its order, and the name's beginning is kept.
 QStringList UnreadableNames(frmTimeClock& w)
 {
     QStringList unreadable;
     for (int row = 0; row < w.ListRs.RowCount(); ++row) {
         const QString whole = w.ListRs.Value(row, ListColName);
         const QString shown = w.grdEmployees->ButtonText(row, ListColName);
-        if (shown != whole && !(shown.endsWith(QChar(0x2026)) && whole.startsWith(shown.chopped(1))))
+        if (shown == whole)
+            continue;
+        const QStringList pieces = shown.split(QChar(0x2026));
+        bool readable = pieces.size() > 1 && !pieces.first().isEmpty() && whole.startsWith(pieces.first());
+        qsizetype from = 0;
+        for (const QString& piece : pieces) {
+            const qsizetype at = whole.indexOf(piece, from);
+            readable = readable && at >= 0;
+            from = at + piece.size();
+        }
+        if (!readable)
             unreadable << whole;
     }
     return unreadable;
@@ -290,7 +305,11 @@ TEST_F(ListWidthTest, AtTheLargestGridFontTheCardShowsEveryColumnAndNoNameIsCut)
     SelectJane(w);
     // The card keeps its columns; the list has what is left, and a name too long for it shows its
     // beginning and an ellipsis.
-    const int least = std::min(widgets::ToPixels(2820, &w), w.SSSplitter1->ColumnsWidth() / 4);
+    // The design's width, or the widest panel that takes the list's place, whichever is wider.
+    int panels = widgets::ToPixels(2820, &w);
+    for (const QWidget* panel : std::initializer_list<const QWidget*>{w.panEmpAdmin, w.pnlOvtMethod, w.RptPanel, w.YtdRptPan, w.PwPanel})
+        panels = std::max(panels, panel->minimumSizeHint().width());
+    const int least = std::min(panels, w.SSSplitter1->ColumnsWidth() / 4);
     // A screen too small for the card at this font leaves the list no more than its least width.
     EXPECT_TRUE(CardShowsEveryColumn(w) || (w.frameGeometry().width() == Available(w).width() && ListWidth(w) == least))
         << "list " << ListWidth(w) << " of " << w.SSSplitter1->ColumnsWidth();

@@ -119,10 +119,10 @@ TEST_F(GridFillTest, TheRefilledListIsAsWideAsItsLongestName)
     const int row = ListRowOf(w, 300);
     ASSERT_GE(row, 0);
     QTableView* view = w.grdEmployees->View();
-    // Whole where its share of the window has the room, else its beginning and an ellipsis; never
-    // reaching past the list's edge.
+    // Whole where its share of the window has the room, else shortened with an ellipsis where
+    // letters give way; never reaching past the list's edge.
     const QString shown = w.grdEmployees->ButtonText(row, ListColName);
-    EXPECT_TRUE(shown == w.ListRs.Value(row, ListColName) || shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(shown == w.ListRs.Value(row, ListColName) || shown.contains(QChar(0x2026))) << shown.toStdString();
     EXPECT_GE(view->columnWidth(ListColName), QFontMetrics(view->font()).horizontalAdvance(shown));
     EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
 }

@@ -1,0 +1,148 @@
+#include "timeclock/clock/ListNames.h"
+
+#include <QList>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+const QChar Ellipsis(0x2026);
+const QString Separator = QStringLiteral(", ");
+
+struct NameParts {
+    QString Last;
+    QString First;
+    // The blank and the middle initial, as the display name ends.
+    QString Initial;
+};
+
+std::optional<NameParts> Split(const QString& name)
+{
+    const qsizetype comma = name.indexOf(Separator);
+    if (comma <= 0)
+        return std::nullopt;
+    NameParts parts;
+    parts.Last = name.left(comma);
+    const QString rest = name.mid(comma + Separator.size());
+    const qsizetype blank = rest.lastIndexOf(QLatin1Char(' '));
+    parts.First = blank < 0 ? rest : rest.left(blank);
+    parts.Initial = blank < 0 ? QString() : rest.mid(blank);
+    return parts;
+}
+
+qsizetype CommonPrefix(const QString& a, const QString& b)
+{
+    qsizetype n = 0;
+    while (n < a.size() && n < b.size() && a[n] == b[n])
+        ++n;
+    return n;
+}
+
+qsizetype CommonSuffix(const QString& a, const QString& b)
+{
+    qsizetype n = 0;
+    while (n < a.size() && n < b.size() && a[a.size() - 1 - n] == b[b.size() - 1 - n])
+        ++n;
+    return n;
+}
+
+// What a shortened word must keep to differ from another: its beginning past the shared one, or
+// its ending past the shared one.
+struct Difference {
+    qsizetype Prefix;
+    qsizetype Suffix;
+};
+
+// The word kept by `head` characters from its start and `tail` from its end, an ellipsis between.
+QString Shortened(const QString& word, qsizetype head, qsizetype tail)
+{
+    return word.left(head) + Ellipsis + word.right(tail);
+}
+
+// `word` kept by `kept` characters and an ellipsis, its beginning weighing twice its ending, and
+// differing from each word of `others`; nullopt where no such split of `kept` exists.
+std::optional<QString> KeptApart(const QString& word, qsizetype kept, const QList<Difference>& others)
+{
+    const qsizetype preferred = std::max<qsizetype>(1, (2 * kept + 2) / 3);
+    std::optional<qsizetype> best;
+    for (qsizetype head = 0; head <= kept; ++head) {
+        const qsizetype tail = kept - head;
+        const bool apart = std::all_of(others.begin(), others.end(),
+                                       [&](const Difference& d) { return head > d.Prefix || tail > d.Suffix; });
+        if (apart && (!best || std::abs(head - preferred) < std::abs(*best - preferred)))
+            best = head;
+    }
+    if (!best)
+        return std::nullopt;
+    return Shortened(word, *best, kept - *best);
+}
+
+// The longest shortening of `word` that `fits`, keeping at least one character; nullopt where none
+// fits.
+std::optional<QString> ShortenMiddle(const QString& word, const QList<Difference>& others,
+                                     const std::function<bool(const QString&)>& fits)
+{
+    for (qsizetype kept = word.size() - 1; kept >= 1; --kept) {
+        const auto shown = KeptApart(word, kept, others);
+        if (shown && fits(*shown))
+            return shown;
+    }
+    return std::nullopt;
+}
+
+// The shortest shortening of `word` that still differs from `others`; the word itself where none
+// does.
+QString ShortestApart(const QString& word, const QList<Difference>& others)
+{
+    for (qsizetype kept = 1; kept < word.size(); ++kept) {
+        if (const auto shown = KeptApart(word, kept, others))
+            return *shown;
+    }
+    return word;
+}
+
+QString ElideEnd(const QString& text, const std::function<int(const QString&)>& width, int room)
+{
+    for (qsizetype kept = text.size() - 1; kept >= 1; --kept) {
+        const QString shown = text.left(kept) + Ellipsis;
+        if (width(shown) <= room)
+            return shown;
+    }
+    return QString(Ellipsis);
+}
+
+} // namespace
+
+QString ShortListName(const QString& name, const QString& above, const QString& below,
+                      const std::function<int(const QString&)>& width, int room)
+{
+    if (room <= 0 || width(name) <= room)
+        return name;
+    const std::optional<NameParts> parts = Split(name);
+    if (!parts)
+        return ElideEnd(name, width, room);
+
+    QList<Difference> lastApart;
+    QList<Difference> firstApart;
+    for (const QString& neighbour : {above, below}) {
+        const std::optional<NameParts> other = Split(neighbour);
+        if (!other)
+            continue;
+        if (other->Last != parts->Last)
+            lastApart << Difference{CommonPrefix(parts->Last, other->Last), CommonSuffix(parts->Last, other->Last)};
+        else if (other->First != parts->First)
+            firstApart << Difference{CommonPrefix(parts->First, other->First), CommonSuffix(parts->First, other->First)};
+    }
+
+    const QString rest = Separator + parts->First + parts->Initial;
+    if (const auto last = ShortenMiddle(parts->Last, lastApart, [&](const QString& l) { return width(l + rest) <= room; }))
+        return *last + rest;
+    // The last name as short as it may be; the first name gives way in its middle too.
+    const QString shortestLast = ShortestApart(parts->Last, lastApart);
+    const QString head = shortestLast + Separator;
+    if (const auto first = ShortenMiddle(parts->First, firstApart,
+                                         [&](const QString& f) { return width(head + f + parts->Initial) <= room; }))
+        return head + *first + parts->Initial;
+    return ElideEnd(name, width, room);
+}

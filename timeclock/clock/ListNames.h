@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// The text a list button shows for a display name ("LastName, FirstName MI") in `room` pixels,
+// `width` measuring a text: the whole name where it fits. Else the middle of the last name gives
+// way to an ellipsis, so the first name and the middle initial stay whole, and what is kept of the
+// last name still differs from the last names of the rows `above` and `below` (either may be
+// empty): two neighbours never read alike while their names differ. Where even that is too wide,
+// the middle of the first name gives way too; the initial always stays. A text that is no display
+// name (a toggle row, a date) keeps its beginning and ends in an ellipsis.
+QString ShortListName(const QString& name, const QString& above, const QString& below,
+                      const std::function<int(const QString&)>& width, int room);
