@@ -1186,12 +1186,11 @@ TEST_P(KilledFinalReportTest, LeavesTheLinesUnderAPendingNameTheNextRunFinishesO
     EXPECT_EQ(closed, GetParam().AfterCommit ? QStringLiteral("3") : QStringLiteral("0"));
 
     request.ProofOrPost = QStringLiteral("Post");
-    script.ExpectSaveFile(ExportDialogTitle, target).Existing(dialogs::ExistingFile::AskToReplace);
     if (GetParam().AfterCommit) {
         script.ExpectMsgBox(PendingExportsTitle, dialogs::Ok)
             .TextContains(QStringLiteral("The export of the Pay Period which ended 1/13/2024 (3 sessions closed) was left pending"))
             .TextContains(QStringLiteral("It has been finished under its name:\r\n") + QDir::toNativeSeparators(target));
-        script.ExpectPrinter(QStringLiteral("Print"), folder.FilePath(QStringLiteral("Post.pdf")));
+        // Found closed before anything is asked or printed.
         script.ExpectMsgBox(AlreadyClosedTitle, dialogs::Ok)
             .TextContains(QStringLiteral("The Pay Period which ended 1/13/2024 was closed by an earlier Final Report (3 sessions "
                                          "closed with it)"))
@@ -1206,6 +1205,7 @@ TEST_P(KilledFinalReportTest, LeavesTheLinesUnderAPendingNameTheNextRunFinishesO
         script.ExpectMsgBox(PendingExportsTitle, dialogs::Ok)
             .TextContains(QStringLiteral("The period is not closed, so the file has been thrown away:\r\n")
                           + QDir::toNativeSeparators(folder.FilePath(pending.first())));
+        script.ExpectSaveFile(ExportDialogTitle, target).Existing(dialogs::ExistingFile::AskToReplace);
         script.ExpectPrinter(QStringLiteral("Print"), folder.FilePath(QStringLiteral("Post.pdf")));
         const PayPeriodOutcome r = RptProcessTimeCards(ctx, *p.VmAdoCn, request, hooks);
         EXPECT_EQ(r.End, PayPeriodEnd::Finished);
@@ -1220,8 +1220,9 @@ INSTANTIATE_TEST_SUITE_P(Points, KilledFinalReportTest,
                          [](const ::testing::TestParamInfo<KillCase>& info) { return std::string(info.param.Name); });
 
 // An export found under its pending name is finished under its chosen name only when its period is
-// closed as the run that wrote it closed it; thrown away when the period is not closed; kept, and
-// named, when the period was closed otherwise since. A folder named twice is looked at once.
+// closed as the run that wrote it closed it; thrown away when the period is not closed; kept under a
+// name that says it is superseded when the period was closed otherwise since. A folder named twice
+// is looked at once.
 struct PendingCase {
     const char* Name;
     bool Closed;
@@ -1246,23 +1247,27 @@ TEST_P(PendingExportTest, IsFinishedThrownAwayOrKeptByWhatItsPeriodHolds)
     WriteFile(target, "last period's lines\r\n");
     WriteFile(pending, "the closed hours' lines\r\n");
 
-    const auto found = FinishPendingExports(*p.VmAdoCn, {folder.Path(), folder.Path() + QStringLiteral("/./")});
+    const auto found = SettlePendingExports(*p.VmAdoCn, {folder.Path(), folder.Path() + QStringLiteral("/./")});
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].What, c.What) << PendingExportsText(found).toStdString();
-    EXPECT_EQ(found[0].Path, target);
+    const QString superseded = SupersededExportName(pending);
+    EXPECT_EQ(found[0].Path, c.What == PendingExport::Done::Superseded ? superseded : target);
     EXPECT_EQ(Bytes(target), c.What == PendingExport::Done::Finished ? QByteArray("the closed hours' lines\r\n")
                                                                       : QByteArray("last period's lines\r\n"));
-    EXPECT_EQ(QFileInfo::exists(pending), c.What == PendingExport::Done::Kept);
+    EXPECT_FALSE(QFileInfo::exists(pending));
+    EXPECT_EQ(QFileInfo::exists(superseded), c.What == PendingExport::Done::Superseded);
     const QString text = PendingExportsText(found);
-    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(c.What == PendingExport::Done::Finished ? target : pending)))
-        << text.toStdString();
+    const QString named = c.What == PendingExport::Done::Finished ? target
+        : c.What == PendingExport::Done::Superseded              ? superseded
+                                                                  : pending;
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(named))) << text.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Periods, PendingExportTest,
     ::testing::Values(PendingCase{"ClosedByItsRun", true, true, PendingExport::Done::Finished},
                       PendingCase{"NotClosed", false, true, PendingExport::Done::ThrownAway},
-                      PendingCase{"ClosedOtherwise", true, false, PendingExport::Done::Kept}),
+                      PendingCase{"ClosedOtherwise", true, false, PendingExport::Done::Superseded}),
     [](const ::testing::TestParamInfo<PendingCase>& info) { return std::string(info.param.Name); });
 
 // "Has been closed" only when something was.
