@@ -25,6 +25,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -664,21 +665,33 @@ PayPeriodOutcome RptProcessTimeCards(PrintContext& ctx, ado::Connection& VmAdoCn
     if (kind != ExportKind::None && !file.Sync())
         return exportFailed();
     QString postingError;
+    QString recorded;
+    // Whatever way this run returns, it has told the clerk where the lines are; only a run that
+    // stops on the way leaves its record for the next start to find.
+    const std::unique_ptr<QString, std::function<void(QString*)>> forget(&recorded, [](QString* name) {
+        if (!name->isEmpty())
+            ForgetPendingExport(*name);
+    });
     if (post) {
         // The export takes a pending name inside the close's transaction, so a run killed just after
         // the commit leaves the closed hours' lines under a name the next run finds and finishes.
         std::function<bool(const QString&)> pendingName;
-        // Recorded before anything closes, so any start of the clock looks there for a pending
-        // export this run may leave, whatever folder it went to.
-        if (kind != ExportKind::None && !RememberPendingExportFolder(QFileInfo(outcome.ExportFileName).absolutePath()))
-            return exportFailed(QStringLiteral("its folder could not be recorded in the settings"));
+        QString unrecorded;
         if (kind != ExportKind::None)
             pendingName = [&](const QString& mark) {
-                return file.TakePendingName(PendingExportName(QFileInfo(outcome.ExportFileName).absoluteFilePath(), *lastDay, mark));
+                const QString name = PendingExportName(QFileInfo(outcome.ExportFileName).absoluteFilePath(), *lastDay, mark);
+                // Recorded before the close commits, so any start of the clock finds the file
+                // wherever it went.
+                if (!RememberPendingExport(name)) {
+                    unrecorded = QStringLiteral("its place could not be recorded in the settings");
+                    return false;
+                }
+                recorded = name;
+                return file.TakePendingName(name);
             };
         const auto posting = PostPeriod(VmAdoCn, read, *lastDay, pendingName);
         if (posting && posting->Refused)
-            return exportFailed();
+            return exportFailed(unrecorded);
         if (posting) {
             outcome.RowsClosed = posting->Closed;
             outcome.RowsChanged = static_cast<int>(posting->Changed.size());

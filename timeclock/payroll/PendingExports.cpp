@@ -24,13 +24,24 @@
 namespace {
 
 const QString Section = QStringLiteral("frmTimeClock");
-const QString FoldersKey = QStringLiteral("PendingExportFolders");
+const QString RecordedKey = QStringLiteral("PendingExports");
 const QString PendingPattern = QStringLiteral("*.pending-close-*");
 
-bool SaveFolders(const QStringList& folders)
+QStringList Recorded()
 {
-    const QByteArray json = QJsonDocument(QJsonArray::fromStringList(folders)).toJson(QJsonDocument::Compact);
-    return registry::Write(registry::Store::User, Program::Product(), Section, FoldersKey, QString::fromUtf8(json));
+    const QString json = registry::GetSetting(Program::Product(), Section, RecordedKey, QString());
+    QStringList names;
+    for (const QJsonValue& v : QJsonDocument::fromJson(json.toUtf8()).array()) {
+        if (!v.toString().isEmpty() && !names.contains(v.toString()))
+            names << v.toString();
+    }
+    return names;
+}
+
+bool SaveRecorded(const QStringList& names)
+{
+    const QByteArray json = QJsonDocument(QJsonArray::fromStringList(names)).toJson(QJsonDocument::Compact);
+    return registry::Write(registry::Store::User, Program::Product(), Section, RecordedKey, QString::fromUtf8(json));
 }
 
 bool Exists(const QString& path)
@@ -109,23 +120,27 @@ QString SupersededExportName(const QString& pending)
     return name.replace(name.lastIndexOf(QStringLiteral(".pending-close-")), 15, QStringLiteral(".superseded-close-"));
 }
 
-bool RememberPendingExportFolder(const QString& folder)
+bool RememberPendingExport(const QString& pending)
 {
-    QStringList folders = PendingExportFolders();
-    const QString clean = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    if (folders.contains(clean))
-        return true;
-    folders << clean;
-    return SaveFolders(folders);
+    QStringList names = Recorded();
+    if (!names.contains(pending))
+        names << pending;
+    return SaveRecorded(names);
+}
+
+void ForgetPendingExport(const QString& pending)
+{
+    QStringList names = Recorded();
+    if (names.removeAll(pending) > 0)
+        SaveRecorded(names);
 }
 
 QStringList PendingExportFolders()
 {
-    const QString json = registry::GetSetting(Program::Product(), Section, FoldersKey, QString());
     QStringList folders;
-    for (const QJsonValue& v : QJsonDocument::fromJson(json.toUtf8()).array()) {
-        const QString folder = v.toString();
-        if (!folder.isEmpty() && !folders.contains(folder))
+    for (const QString& name : Recorded()) {
+        const QString folder = QFileInfo(name).absolutePath();
+        if (!folders.contains(folder))
             folders << folder;
     }
     return folders;
@@ -136,9 +151,9 @@ std::vector<PendingExport> SettlePendingExports(ado::Connection& VmAdoCn, const 
 {
     std::vector<PendingExport> found;
     std::set<std::pair<dev_t, ino_t>> seen;
-    const QStringList recorded = PendingExportFolders();
-    QStringList emptied;
-    for (const QString& folder : recorded + moreFolders) {
+    const QStringList recorded = Recorded();
+    QStringList settled;
+    for (const QString& folder : PendingExportFolders() + moreFolders) {
         if (folder.isEmpty())
             continue;
         // A folder is known by what it is, however its path is spelled.
@@ -163,16 +178,40 @@ std::vector<PendingExport> SettlePendingExports(ado::Connection& VmAdoCn, const 
                 e.Error = VmAdoCn.LastError().Description;
             else if (!Settle(VmAdoCn, dir.absolutePath(), pending, *parts, steps, e))
                 continue;
+            if (e.What != PendingExport::Done::Failed)
+                settled << pending;
             found.push_back(std::move(e));
         }
-        if (recorded.contains(folder) && dir.entryList({PendingPattern}, QDir::Files | QDir::Hidden).isEmpty())
-            emptied << folder;
     }
-    if (!emptied.isEmpty()) {
-        QStringList kept = PendingExportFolders();
-        for (const QString& folder : emptied)
-            kept.removeAll(folder);
-        SaveFolders(kept);
+    // A recorded export no longer under its pending name was put in place by its own run, or thrown
+    // away by it when the close failed, or settled by another clock; the run that stopped before
+    // telling the clerk which is found out by its period.
+    for (const QString& pending : recorded) {
+        if (settled.contains(pending) || Exists(pending))
+            continue;
+        const auto parts = ParsePendingExportName(pending);
+        ado::Transaction trans(VmAdoCn, true);
+        if (!trans.IsActive())
+            continue;
+        const auto closed = parts ? ReadClosedPeriod(VmAdoCn, parts->LastDay) : std::nullopt;
+        if (parts && !closed)
+            continue;
+        if (parts && closed->Sessions > 0 && closed->Mark == parts->Mark && Exists(parts->Path)) {
+            PendingExport e;
+            e.What = PendingExport::Done::Finished;
+            e.Pending = pending;
+            e.Path = parts->Path;
+            e.LastDay = parts->LastDay;
+            e.Sessions = closed->Sessions;
+            found.push_back(std::move(e));
+        }
+        settled << pending;
+    }
+    if (!settled.isEmpty()) {
+        QStringList kept = Recorded();
+        for (const QString& pending : settled)
+            kept.removeAll(pending);
+        SaveRecorded(kept);
     }
     return found;
 }

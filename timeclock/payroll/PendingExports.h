@@ -45,18 +45,21 @@ struct PendingExportSteps {
     std::function<void(const QString& pending)> Judging;
 };
 
-// Records, in the user's settings and on the disk, that a pending export may lie in folder. A Final
-// Report does it before its close commits, so a start of the clock finds the file wherever it went.
-bool RememberPendingExportFolder(const QString& folder);
-// The folders recorded so, each once.
+// Records, in the user's settings and on the disk, the pending name a Final Report is about to give
+// its export. It does so before its close commits, so a start of the clock finds the file wherever
+// it went, and learns of a run that stopped after its export took its name but before it said so.
+bool RememberPendingExport(const QString& pending);
+// The run has told the clerk where its export is: nothing is left to find.
+void ForgetPendingExport(const QString& pending);
+// The folders of the pending exports recorded so, each once.
 QStringList PendingExportFolders();
 
 // Settles every export left pending in the recorded folders and in moreFolders: finishes it under
 // its chosen name when its period is closed as the run that wrote it closed it, throws it away
 // when the period is not closed, and keeps it under a superseded name when the period was closed
 // otherwise since. Each is judged inside a write transaction, so a close another clock is
-// committing is waited for; a file another clock settled meanwhile is passed over. A folder that
-// holds no pending file any more is forgotten.
+// committing is waited for; a file another clock settled meanwhile is passed over. A recorded export
+// whose run put it in place but stopped before saying so is reported as finished.
 std::vector<PendingExport> SettlePendingExports(ado::Connection& VmAdoCn, const QStringList& moreFolders = {},
                                                 const PendingExportSteps& steps = {});
 // What was done with each, for the clerk.
