@@ -5,6 +5,9 @@
 #include "support/FileSizeLimit.h"
 #include "support/LocalTimeZone.h"
 #include "support/SecondUser.h"
+#include "platform/registry/Registry.h"
+#include "timeclock/payroll/PendingExports.h"
+#include "timeclock/startup/Program.h"
 #include "timeclock/clock/Punch.h"
 #include "timeclock/clock/EmployeeList.h"
 #include "timeclock/clock/Hours.h"
@@ -1295,5 +1298,153 @@ TEST_F(PayPeriodRunTest, ClosingTextNamesEveryEmployeeLeftOut)
                                            "out, their hours could not be read (not exported, not closed): Archer, Ann; Baker, Bob J."));
     EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM TimeClock WHERE Posted = -1")), QStringList{QStringLiteral("0")});
 }
+
+// The rule at every step: a Final Report killed after each of its file-system calls in turn (one
+// kill per run, until a run ends untouched), in a folder no run used before; the clock started
+// again, the clerk importing each file the clock names; then the next period's Final Report under
+// the suggested name. The files the clerk was told of hold every closed hour once, and pay each
+// week as the week's own computation does, under either overtime method.
+struct InvariantMethod {
+    const char* Name;
+    int Method;
+};
+
+class KilledRunInvariantTest : public PayPeriodRunTest, public ::testing::WithParamInterface<InvariantMethod> {
+protected:
+    void Reset()
+    {
+        Sql(QStringLiteral("DELETE FROM TimeClock"));
+        // Week of 1/7: 43 h for Ann, one 12-hour day; week of 1/14: 41 h.
+        Session(ann, "2024-01-08 08:00:00", "2024-01-08 18:00:00", 10);
+        Session(ann, "2024-01-09 08:00:00", "2024-01-09 17:00:00", 9);
+        Session(ann, "2024-01-10 08:00:00", "2024-01-10 20:00:00", 12);
+        Session(ann, "2024-01-11 08:00:00", "2024-01-11 20:00:00", 12);
+        Session(bob, "2024-01-12 08:00:00", "2024-01-12 14:00:00", 6);
+        Session(ann, "2024-01-15 08:00:00", "2024-01-15 19:00:00", 11);
+        Session(ann, "2024-01-16 08:00:00", "2024-01-16 18:00:00", 10);
+        Session(ann, "2024-01-17 08:00:00", "2024-01-17 18:00:00", 10);
+        Session(ann, "2024-01-18 08:00:00", "2024-01-18 18:00:00", 10);
+        Session(bob, "2024-01-19 08:00:00", "2024-01-19 17:00:00", 9);
+        registry::Remove(registry::Store::User, Program::Product(), QStringLiteral("frmTimeClock"));
+        request.OvertimeMethod = GetParam().Method;
+        request.IncludeDetail = false;
+    }
+
+    // A Final Report under the suggested name in folder `in`; false when it did not end closed.
+    bool FinalReport(const char* ending, const QString& in)
+    {
+        request.PpEndingText = QString::fromLatin1(ending);
+        ExpectExport(QStringLiteral("Post"), CsvExportEntry, QDir(in).filePath(QStringLiteral("tlExport.csv")));
+        const PayPeriodOutcome r = RptProcessTimeCards(ctx, *p.VmAdoCn, request, hooks);
+        EXPECT_EQ(r.End, PayPeriodEnd::Finished) << r.StatusText.toStdString();
+        return r.End == PayPeriodEnd::Finished && r.RowsClosed > 0;
+    }
+
+    // The lines that pay something, sorted: a day without hours writes a line of zeros, which a
+    // run starting on another day writes or not.
+    static QStringList PaidLines(const QByteArray& files)
+    {
+        QStringList paid;
+        for (const QString& line : QString::fromLatin1(files).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+            if (!line.endsWith(QStringLiteral(", 0.00, 0.00, $0.00")))
+                paid << line;
+        }
+        paid.sort();
+        return paid;
+    }
+};
+
+TEST_P(KilledRunInvariantTest, FilesTheClerkIsToldOfHoldEveryClosedHourOnce)
+{
+    const QString base = folder.FilePath(QStringLiteral("base"));
+    ASSERT_TRUE(QDir().mkpath(base));
+    Reset();
+    QByteArray imported;
+    ASSERT_TRUE(FinalReport("1/13/2024", base));
+    imported += Bytes(QDir(base).filePath(QStringLiteral("tlExport.csv")));
+    ASSERT_TRUE(FinalReport("1/20/2024", base));
+    imported += Bytes(QDir(base).filePath(QStringLiteral("tlExport.csv")));
+    const QStringList expected = PaidLines(imported);
+    ASSERT_GE(expected.size(), 9) << imported.toStdString();
+
+    bool untouched = false;
+    for (int kill = 1; !untouched && kill < 40; ++kill) {
+        SCOPED_TRACE(kill);
+        Reset();
+        const QString used = folder.FilePath(QStringLiteral("round-%1").arg(kill));
+        ASSERT_TRUE(QDir().mkpath(used));
+        const pid_t pid = ::fork();
+        ASSERT_NE(pid, -1);
+        if (pid == 0) {
+            ado::Connection cn;
+            if (!cn.Open(path))
+                ::_exit(2);
+            int calls = 0;
+            const auto counted = [&] {
+                if (++calls == kill)
+                    ::kill(::getpid(), SIGKILL);
+            };
+            const ExportFileIo system = SystemFileIo();
+            hooks.ExportIo.Write = [&](int fd, const void* data, std::size_t size) {
+                const ssize_t done = system.Write(fd, data, size);
+                counted();
+                return done;
+            };
+            hooks.ExportIo.Sync = [&](int fd) {
+                const int done = system.Sync(fd);
+                counted();
+                return done;
+            };
+            hooks.ExportIo.Rename = [&](const char* from, const char* to) {
+                const int done = system.Rename(from, to);
+                counted();
+                return done;
+            };
+            hooks.ExportIo.Flush = [&](const QString& f) {
+                const bool done = system.Flush(f);
+                counted();
+                return done;
+            };
+            request.PpEndingText = QStringLiteral("1/13/2024");
+            ExpectExport(QStringLiteral("Post"), CsvExportEntry, QDir(used).filePath(QStringLiteral("tlExport.csv")));
+            const PayPeriodOutcome r = RptProcessTimeCards(ctx, cn, request, hooks);
+            ::_exit(r.End == PayPeriodEnd::Finished ? 3 : 4);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        QByteArray told;
+        if (WIFEXITED(status)) {
+            ASSERT_EQ(WEXITSTATUS(status), 3);
+            untouched = true;
+            told += Bytes(QDir(used).filePath(QStringLiteral("tlExport.csv")));
+        } else {
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        }
+
+        // The clock starts again: it looks where the last export went and wherever a Final Report
+        // recorded its pending export, and the clerk imports each file it names.
+        const auto found = SettlePendingExports(*p.VmAdoCn, PendingExportFolders() << base);
+        for (const PendingExport& e : found) {
+            ASSERT_NE(e.What, PendingExport::Done::Failed) << PendingExportsText(found).toStdString();
+            if (e.What == PendingExport::Done::Finished)
+                told += Bytes(e.Path);
+        }
+        ASSERT_TRUE(FinalReport("1/20/2024", used));
+        const auto saved = std::find_if(script.Asked().rbegin(), script.Asked().rend(),
+                                        [](const auto& i) { return i.kind == DialogScript::Kind::SaveFile; });
+        ASSERT_NE(saved, script.Asked().rend());
+        EXPECT_EQ(saved->text, QStringLiteral("tlExport.csv"));
+        told += Bytes(QDir(used).filePath(QStringLiteral("tlExport.csv")));
+
+        EXPECT_EQ(PaidLines(told), expected) << told.toStdString();
+        EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM TimeClock WHERE Posted = 0")), QStringList{QStringLiteral("0")});
+        EXPECT_EQ(QDir(used).entryList({QStringLiteral("*.pending-close-*")}, QDir::Files), QStringList());
+    }
+    EXPECT_TRUE(untouched) << "the run never ended untouched";
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, KilledRunInvariantTest,
+                         ::testing::Values(InvariantMethod{"Weekly", OvertimeWeekly}, InvariantMethod{"Daily", OvertimeDaily}),
+                         [](const ::testing::TestParamInfo<InvariantMethod>& info) { return std::string(info.param.Name); });
 
 }
