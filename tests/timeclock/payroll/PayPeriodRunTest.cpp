@@ -1231,6 +1231,8 @@ struct PendingCase {
     bool Closed;
     bool SameClose;
     PendingExport::Done What;
+    // The period closed by an older program, its PpEnds in the general date text.
+    bool OlderText = false;
 };
 
 class PendingExportTest : public PayPeriodRunTest, public ::testing::WithParamInterface<PendingCase> {};
@@ -1241,6 +1243,8 @@ TEST_P(PendingExportTest, IsFinishedThrownAwayOrKeptByWhatItsPeriodHolds)
     if (c.Closed) {
         ASSERT_EQ(Run(QStringLiteral("Post")).RowsClosed, 3);
     }
+    if (c.OlderText)
+        Sql(QStringLiteral("UPDATE TimeClock SET PpEnds = '1/13/2024 11:59:59 PM' WHERE PpEnds = '2024-01-13 23:59:59'"));
     const auto closed = ReadClosedPeriod(*p.VmAdoCn, QDate(2024, 1, 13));
     ASSERT_TRUE(closed);
     EXPECT_EQ(closed->Sessions, c.Closed ? 3 : 0);
@@ -1270,7 +1274,8 @@ INSTANTIATE_TEST_SUITE_P(
     Periods, PendingExportTest,
     ::testing::Values(PendingCase{"ClosedByItsRun", true, true, PendingExport::Done::Finished},
                       PendingCase{"NotClosed", false, true, PendingExport::Done::ThrownAway},
-                      PendingCase{"ClosedOtherwise", true, false, PendingExport::Done::Superseded}),
+                      PendingCase{"ClosedOtherwise", true, false, PendingExport::Done::Superseded},
+                      PendingCase{"ClosedInTheOlderText", true, true, PendingExport::Done::Finished, true}),
     [](const ::testing::TestParamInfo<PendingCase>& info) { return std::string(info.param.Name); });
 
 // "Has been closed" only when something was.
@@ -1297,6 +1302,275 @@ TEST_F(PayPeriodRunTest, ClosingTextNamesEveryEmployeeLeftOut)
     EXPECT_EQ(r.StatusText, QStringLiteral("No session has been closed: the PayPeriod holds no finished session to close; left "
                                            "out, their hours could not be read (not exported, not closed): Archer, Ann; Baker, Bob J."));
     EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM TimeClock WHERE Posted = -1")), QStringList{QStringLiteral("0")});
+}
+
+// The period a pending file stands for closed as its run closed it: the mark that says so.
+class PendingFileTest : public PayPeriodRunTest {
+protected:
+    // Closes the period ending 1/13 without an export and leaves its lines under the pending name
+    // a Final Report killed just after its close would have left, in `in`.
+    QString ClosedWithPendingExport(const QString& in, const QByteArray& lines = "the 1/13 lines\r\n")
+    {
+        EXPECT_EQ(Run(QStringLiteral("Post"), QStringLiteral("closed.pdf")).RowsClosed, 3);
+        const auto closed = ReadClosedPeriod(*p.VmAdoCn, QDate(2024, 1, 13));
+        EXPECT_TRUE(closed);
+        const QString pending = PendingExportName(QDir(in).filePath(QStringLiteral("tlExport.csv")), QDate(2024, 1, 13),
+                                                  closed ? closed->Mark : QString());
+        WriteFile(pending, lines);
+        return pending;
+    }
+
+    static PendingExportSteps FailingFlush()
+    {
+        PendingExportSteps steps;
+        steps.Disk.Flush = [](const QString&) {
+            errno = EIO;
+            return false;
+        };
+        return steps;
+    }
+};
+
+// The next period's Final Report settles the pending export before it asks for its file, tells the
+// clerk, and never puts its own export over the file it has just finished.
+TEST_F(PendingFileTest, NextRunSettlesBeforeTheFileIsChosenAndNeverReplacesWhatItFinished)
+{
+    const QString target = folder.FilePath(QStringLiteral("tlExport.csv"));
+    ClosedWithPendingExport(folder.Path());
+    hooks.LastExportFolder = folder.Path();
+    Session(ann, "2024-01-16 08:00:00", "2024-01-16 18:00:00", 10);
+    request.PpEndingText = QStringLiteral("1/20/2024");
+    request.Export = true;
+    request.ExportTo = CsvExportEntry;
+    request.ProofOrPost = QStringLiteral("Post");
+    script.ExpectMsgBox(PendingExportsTitle, dialogs::Ok)
+        .TextContains(QStringLiteral("It has been finished under its name:\r\n") + QDir::toNativeSeparators(target));
+    script.ExpectSaveFile(ExportDialogTitle, target);
+    script.ExpectMsgBox(ExportJustFinishedTitle, dialogs::Ok)
+        .TextContains(QDir::toNativeSeparators(target) + QStringLiteral("\r\nholds the export of the Pay Period which ended 1/13/2024"));
+    const QString other = folder.FilePath(QStringLiteral("week3.csv"));
+    script.ExpectSaveFile(ExportDialogTitle, other);
+    script.ExpectPrinter(QStringLiteral("Print"), folder.FilePath(QStringLiteral("Post.pdf")));
+    const PayPeriodOutcome r = RptProcessTimeCards(ctx, *p.VmAdoCn, request, hooks);
+    EXPECT_EQ(r.End, PayPeriodEnd::Finished) << r.StatusText.toStdString();
+    EXPECT_EQ(r.RowsClosed, 1);
+    EXPECT_EQ(Bytes(target), QByteArray("the 1/13 lines\r\n"));
+    EXPECT_TRUE(Bytes(other).contains("Archer, Ann, , 123-45-6789, 10.00, 0.00, $125.00\r\n")) << Bytes(other).toStdString();
+}
+
+// A Final Report killed after its close in a folder the clock never looked in, then the period
+// reopened and run again into another folder: the rerun throws the old pending file away before it
+// asks for its file, so the hours stand in one named file only.
+TEST_F(PendingFileTest, PendingFileOfAPeriodReopenedSinceIsThrownAwayByTheRerun)
+{
+    const QString first = folder.FilePath(QStringLiteral("first"));
+    const QString second = folder.FilePath(QStringLiteral("second"));
+    ASSERT_TRUE(QDir().mkpath(first) && QDir().mkpath(second));
+    const QString pending = ClosedWithPendingExport(first);
+    ASSERT_TRUE(RememberPendingExport(pending));
+    Sql(QStringLiteral("UPDATE TimeClock SET Posted = 0, PpEnds = '' WHERE PpEnds = '2024-01-13 23:59:59'"));
+
+    request.Export = true;
+    request.ExportTo = CsvExportEntry;
+    request.ProofOrPost = QStringLiteral("Post");
+    script.ExpectMsgBox(PendingExportsTitle, dialogs::Ok)
+        .TextContains(QStringLiteral("The period is not closed, so the file has been thrown away:\r\n") + QDir::toNativeSeparators(pending));
+    script.ExpectSaveFile(ExportDialogTitle, QDir(second).filePath(QStringLiteral("tlExport.csv")));
+    script.ExpectPrinter(QStringLiteral("Print"), folder.FilePath(QStringLiteral("Post.pdf")));
+    const PayPeriodOutcome r = RptProcessTimeCards(ctx, *p.VmAdoCn, request, hooks);
+    EXPECT_EQ(r.End, PayPeriodEnd::Finished) << r.StatusText.toStdString();
+    EXPECT_EQ(r.RowsClosed, 3);
+    EXPECT_TRUE(SettlePendingExports(*p.VmAdoCn, {first, second}).empty());
+    EXPECT_EQ(QDir(first).entryList(QDir::Files), QStringList());
+    EXPECT_EQ(PendingExportFolders(), QStringList());
+}
+
+// A Final Report ending on a day inside a closed period closes nothing, and writes no export over
+// the file that holds the period's hours.
+TEST_F(PayPeriodRunTest, FinalReportThatClosesNothingWritesNoExport)
+{
+    const QString target = folder.FilePath(QStringLiteral("tlExport.csv"));
+    ASSERT_EQ(Export(QStringLiteral("Post"), CsvExportEntry, target).RowsClosed, 3);
+    const QByteArray closedLines = Bytes(target);
+    request.PpEndingText = QStringLiteral("1/12/2024");
+    const PayPeriodOutcome r = Export(QStringLiteral("Post"), CsvExportEntry, target);
+    EXPECT_EQ(r.End, PayPeriodEnd::Finished);
+    EXPECT_EQ(r.RowsClosed, 0);
+    EXPECT_EQ(r.StatusText, QStringLiteral("No session has been closed: the PayPeriod holds no finished session to close; no "
+                                           "export file was written"));
+    EXPECT_EQ(Bytes(target), closedLines);
+    EXPECT_EQ(QDir(folder.Path()).entryList({QStringLiteral("tlExport.csv.*")}, QDir::Files), QStringList());
+}
+
+// A session typed into a closed period and the period's Final Report run again: the export holds
+// only the added session, is suggested under a name of its own, and the box ending the run says to
+// import it beside the earlier file.
+TEST_F(PayPeriodRunTest, RerunOverAnAddedSessionExportsItBesideTheEarlierFile)
+{
+    const QString target = folder.FilePath(QStringLiteral("tlExport.csv"));
+    ASSERT_EQ(Export(QStringLiteral("Post"), CsvExportEntry, target).RowsClosed, 3);
+    const QByteArray closedLines = Bytes(target);
+    Session(ann, "2024-01-11 18:00:00", "2024-01-11 20:00:00", 2);
+    const QString added = folder.FilePath(QStringLiteral("tlExport-added-2024-01-13.csv"));
+    request.Export = true;
+    request.ExportTo = CsvExportEntry;
+    request.ProofOrPost = QStringLiteral("Post");
+    const auto save = script.ExpectSaveFile(ExportDialogTitle, added);
+    script.ExpectPrinter(QStringLiteral("Print"), folder.FilePath(QStringLiteral("Added.pdf")));
+    script.ExpectMsgBox(AddedSessionsTitle, dialogs::Ok)
+        .TextContains(QStringLiteral("had been closed by an earlier Final Report (3 sessions closed with it). This Final Report "
+                                     "closed only the 1 session added since"))
+        .TextContains(QStringLiteral("holds only their lines"))
+        .TextContains(QStringLiteral("Import it beside the export of the earlier Final Report"));
+    const PayPeriodOutcome r = RptProcessTimeCards(ctx, *p.VmAdoCn, request, hooks);
+    EXPECT_EQ(save.Text(), QStringLiteral("tlExport-added-2024-01-13.csv"));
+    EXPECT_EQ(r.End, PayPeriodEnd::Finished) << r.StatusText.toStdString();
+    EXPECT_EQ(r.RowsClosed, 1);
+    EXPECT_EQ(r.ClosedBefore, 3);
+    EXPECT_EQ(Bytes(target), closedLines);
+    // From the added session's day to the period's end.
+    EXPECT_EQ(Bytes(added), QByteArray("Archer, Ann, , 123-45-6789, 2.00, 0.00, $25.00\r\n"
+                                       "Archer, Ann, , 123-45-6789, 0.00, 0.00, $0.00\r\n"
+                                       "Archer, Ann, , 123-45-6789, 0.00, 0.00, $0.00\r\n"
+                                       "Baker, Bob, J, , 0.00, 0.00, $0.00\r\n"))
+        << Bytes(added).toStdString();
+}
+
+// A Final Report of a closed period with nothing left to close is found out before anything is
+// asked or printed, however the period's end is written and however few sessions it closed.
+struct AlreadyClosedCase {
+    const char* Name;
+    bool OneSession;
+    const char* PpEnds;
+    const char* Closed; // as the box says it
+};
+
+class AlreadyClosedRunTest : public PayPeriodRunTest, public ::testing::WithParamInterface<AlreadyClosedCase> {};
+
+TEST_P(AlreadyClosedRunTest, IsFoundBeforeAnythingIsPrintedAndLeavesTheFile)
+{
+    if (GetParam().OneSession)
+        Sql(QStringLiteral("DELETE FROM TimeClock WHERE TimeIn <> '2024-01-08 08:00:00'"));
+    Sql(QStringLiteral("UPDATE TimeClock SET Posted = -1, PpEnds = ?"), {QString::fromLatin1(GetParam().PpEnds)});
+    const QString target = folder.FilePath(QStringLiteral("tlExport.csv"));
+    WriteFile(target, "the period's lines\r\n");
+    request.Export = true;
+    request.ExportTo = CsvExportEntry;
+    request.ProofOrPost = QStringLiteral("Post");
+    script.ExpectMsgBox(AlreadyClosedTitle, dialogs::Ok)
+        .TextContains(QStringLiteral("The Pay Period which ended 1/13/2024 was closed by an earlier Final Report (%1 closed with it)")
+                          .arg(QString::fromLatin1(GetParam().Closed)));
+    const PayPeriodOutcome r = RptProcessTimeCards(ctx, *p.VmAdoCn, request, hooks);
+    EXPECT_EQ(r.End, PayPeriodEnd::AlreadyClosed);
+    EXPECT_EQ(Bytes(target), QByteArray("the period's lines\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(folder.FilePath(QStringLiteral("report.pdf"))));
+    EXPECT_EQ(FolderEntries().filter(QStringLiteral("tlExport")), QStringList{QStringLiteral("tlExport.csv")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Periods, AlreadyClosedRunTest,
+                         ::testing::Values(AlreadyClosedCase{"OneSession", true, "2024-01-13 23:59:59", "1 session"},
+                                           AlreadyClosedCase{"OlderText", false, "1/13/2024 11:59:59 PM", "3 sessions"}),
+                         [](const ::testing::TestParamInfo<AlreadyClosedCase>& info) { return std::string(info.param.Name); });
+
+// Pending files that stay unsettled, or are kept under another name, in the folder the run exports
+// to, which is also the last export folder: the clerk hears of each once.
+TEST_F(PendingFileTest, FileKeptOrFailingInTheRunsOwnFolderIsReportedOnce)
+{
+    const QString target = folder.FilePath(QStringLiteral("tlExport.csv"));
+    ASSERT_EQ(Run(QStringLiteral("Post"), QStringLiteral("closed.pdf")).RowsClosed, 3);
+    const auto closed = ReadClosedPeriod(*p.VmAdoCn, QDate(2024, 1, 13));
+    ASSERT_TRUE(closed);
+    const QString superseded = PendingExportName(target, QDate(2024, 1, 13), QStringLiteral("0123456789abcdef"));
+    WriteFile(superseded, "an older close's lines\r\n");
+    // Its chosen name is a folder: it cannot be finished.
+    const QString blocked = folder.FilePath(QStringLiteral("blocked.csv"));
+    ASSERT_TRUE(QDir().mkpath(blocked));
+    const QString failing = PendingExportName(blocked, QDate(2024, 1, 13), closed->Mark);
+    WriteFile(failing, "the 1/13 lines\r\n");
+    hooks.LastExportFolder = folder.Path();
+    Session(ann, "2024-01-16 08:00:00", "2024-01-16 18:00:00", 10);
+    request.PpEndingText = QStringLiteral("1/20/2024");
+    script.ExpectMsgBox(PendingExportsTitle, dialogs::Ok)
+        .TextContains(QStringLiteral("It is kept as\r\n") + QDir::toNativeSeparators(SupersededExportName(superseded)))
+        .TextContains(QStringLiteral("could not be settled"));
+    const PayPeriodOutcome r = Export(QStringLiteral("Post"), CsvExportEntry, target);
+    EXPECT_EQ(r.End, PayPeriodEnd::Finished) << r.StatusText.toStdString();
+    ASSERT_EQ(r.PendingExports.size(), 2u);
+    EXPECT_TRUE(QFileInfo::exists(failing));
+}
+
+// A folder that cannot be flushed once the export took its pending name: the name may not survive
+// a power cut, so nothing is closed and no pending file is left.
+TEST_F(PayPeriodRunTest, FailedFolderFlushAfterThePendingNameClosesNothing)
+{
+    const QStringList before = Posting();
+    const QString target = folder.FilePath(QStringLiteral("tlExport.csv"));
+    WriteFile(target, "last period's lines\r\n");
+    hooks.ExportIo.Flush = [](const QString&) {
+        errno = EIO;
+        return false;
+    };
+    const PayPeriodOutcome r = ExportFailing(target, QStringLiteral("Input/output error"));
+    EXPECT_EQ(r.End, PayPeriodEnd::ExportFailed);
+    EXPECT_EQ(Posting(), before);
+    EXPECT_EQ(Bytes(target), QByteArray("last period's lines\r\n"));
+    EXPECT_EQ(QDir(folder.Path()).entryList({QStringLiteral("tlExport.csv.*")}, QDir::Files), QStringList());
+    EXPECT_EQ(PendingExportFolders(), QStringList());
+}
+
+// A finished file whose folder could not be flushed is still finished, and the clerk is told the
+// name might not survive a power cut and where to look.
+TEST_F(PendingFileTest, FailedFolderFlushInTheSettlingIsSaid)
+{
+    const QString pending = ClosedWithPendingExport(folder.Path());
+    const auto found = SettlePendingExports(*p.VmAdoCn, {folder.Path()}, FailingFlush());
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].What, PendingExport::Done::Finished);
+    EXPECT_EQ(found[0].Error, QStringLiteral("Input/output error"));
+    const QString text = PendingExportsText(found);
+    EXPECT_TRUE(text.contains(QStringLiteral("The folder could not be flushed to the disk (Input/output error)"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(pending))) << text.toStdString();
+}
+
+// The settling holds the write lock while it judges a file: a close another clock is committing
+// is waited for rather than taken for one that never happened.
+TEST_F(PendingFileTest, SettlingJudgesUnderTheWriteLock)
+{
+    ClosedWithPendingExport(folder.Path());
+    PendingExportSteps steps;
+    bool otherClockGotTheLock = true;
+    steps.Judging = [&](const QString&) {
+        ado::Connection other;
+        ASSERT_TRUE(other.Open(path));
+        other.SetConnectionTimeout(0);
+        otherClockGotTheLock = other.Execute(QStringLiteral("BEGIN IMMEDIATE"));
+        if (otherClockGotTheLock)
+            other.Execute(QStringLiteral("ROLLBACK"));
+    };
+    const auto found = SettlePendingExports(*p.VmAdoCn, {folder.Path()}, steps);
+    EXPECT_FALSE(otherClockGotTheLock);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].What, PendingExport::Done::Finished);
+}
+
+// Two clocks settling the same pending file: the one that comes second finds it settled and says
+// nothing of it, rather than telling the clerk to rename a file that is gone.
+TEST_F(PendingFileTest, SecondClockSettlingTheSameFileSaysNothingOfIt)
+{
+    const QString target = folder.FilePath(QStringLiteral("tlExport.csv"));
+    ClosedWithPendingExport(folder.Path());
+    std::vector<PendingExport> first;
+    PendingExportSteps steps;
+    steps.Listed = [&](const QString&) {
+        ado::Connection other;
+        ASSERT_TRUE(other.Open(path));
+        first = SettlePendingExports(other, {folder.Path()});
+    };
+    const auto second = SettlePendingExports(*p.VmAdoCn, {folder.Path()}, steps);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].What, PendingExport::Done::Finished);
+    EXPECT_TRUE(second.empty()) << PendingExportsText(second).toStdString();
+    EXPECT_EQ(Bytes(target), QByteArray("the 1/13 lines\r\n"));
 }
 
 // The rule at every step: a Final Report killed after each of its file-system calls in turn (one
