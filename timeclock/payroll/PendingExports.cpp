@@ -146,14 +146,14 @@ QStringList PendingExportFolders()
     return folders;
 }
 
-std::vector<PendingExport> SettlePendingExports(ado::Connection& VmAdoCn, const QStringList& moreFolders,
+std::vector<PendingExport> SettlePendingExports(ado::Connection& VmAdoCn, const QStringList& folders,
                                                 const PendingExportSteps& steps)
 {
     std::vector<PendingExport> found;
     std::set<std::pair<dev_t, ino_t>> seen;
     const QStringList recorded = Recorded();
     QStringList settled;
-    for (const QString& folder : PendingExportFolders() + moreFolders) {
+    for (const QString& folder : folders) {
         if (folder.isEmpty())
             continue;
         // A folder is known by what it is, however its path is spelled.
@@ -258,9 +258,9 @@ QString PendingExportsText(const std::vector<PendingExport>& found)
     return parts.join(QStringLiteral("\r\n\r\n"));
 }
 
-std::vector<PendingExport> SettleAndTellPendingExports(ado::Connection& VmAdoCn, const QStringList& moreFolders)
+std::vector<PendingExport> SettleAndTellPendingExports(ado::Connection& VmAdoCn, const QStringList& folders)
 {
-    std::vector<PendingExport> found = SettlePendingExports(VmAdoCn, moreFolders);
+    std::vector<PendingExport> found = SettlePendingExports(VmAdoCn, folders);
     if (!found.empty())
         dialogs::MsgBox(PendingExportsText(found), dialogs::OkOnly | dialogs::Information, PendingExportsTitle);
     return found;

@@ -54,20 +54,20 @@ void ForgetPendingExport(const QString& pending);
 // The folders of the pending exports recorded so, each once.
 QStringList PendingExportFolders();
 
-// Settles every export left pending in the recorded folders and in moreFolders: finishes it under
-// its chosen name when its period is closed as the run that wrote it closed it, throws it away
-// when the period is not closed, and keeps it under a superseded name when the period was closed
-// otherwise since. Each is judged inside a write transaction, so a close another clock is
+// Settles every export left pending in folders (a caller passes PendingExportFolders() among them):
+// finishes it under its chosen name when its period is closed as the run that wrote it closed it,
+// throws it away when the period is not closed, and keeps it under a superseded name when the period
+// was closed otherwise since. Each is judged inside a write transaction, so a close another clock is
 // committing is waited for; a file another clock settled meanwhile is passed over. A recorded export
 // whose run put it in place but stopped before saying so is reported as finished.
-std::vector<PendingExport> SettlePendingExports(ado::Connection& VmAdoCn, const QStringList& moreFolders = {},
+std::vector<PendingExport> SettlePendingExports(ado::Connection& VmAdoCn, const QStringList& folders,
                                                 const PendingExportSteps& steps = {});
 // What was done with each, for the clerk.
 QString PendingExportsText(const std::vector<PendingExport>& found);
 inline const QString PendingExportsTitle = QStringLiteral("Export Files Left Pending");
 
 // SettlePendingExports, then one box telling the clerk what was done when anything was found.
-std::vector<PendingExport> SettleAndTellPendingExports(ado::Connection& VmAdoCn, const QStringList& moreFolders = {});
+std::vector<PendingExport> SettleAndTellPendingExports(ado::Connection& VmAdoCn, const QStringList& folders);
 
 // The name a pending export is kept under once its period was closed otherwise:
 // "tlExport.csv.superseded-close-2024-01-13-0123456789abcdef".

@@ -656,6 +656,30 @@ TEST_F(TimeClockRoadTest, StartThrowsAwayAnExportLeftPendingForAPeriodThatIsNotC
     EXPECT_FALSE(QFileInfo::exists(pending));
 }
 
+// A Final Report records where its pending export lies before its close commits: the start finds it
+// there though no run ever finished in that folder.
+TEST_F(TimeClockRoadTest, StartFindsAnExportLeftPendingInAFolderRecordedBeforeTheClose)
+{
+    frmTimeClock& w = Open();
+    QTemporaryDir last;
+    QTemporaryDir exports;
+    const QString pending = PendingExportName(exports.filePath(QStringLiteral("tlExport.csv")), QDate(2026, 1, 10),
+                                              QStringLiteral("0123456789abcdef"));
+    {
+        QFile f(pending);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("lines\r\n");
+    }
+    registry::SaveSetting(Program::Product(), QStringLiteral("frmTimeClock"), QStringLiteral("ExportFolder"), last.path());
+    ASSERT_TRUE(RememberPendingExport(pending));
+    DialogScript script;
+    script.ExpectMsgBox(PendingExportsTitle, dialogs::Ok).TextContains(QDir::toNativeSeparators(pending));
+    w.FinishExportsLeftPending();
+    EXPECT_EQ(script.Pending(), 0);
+    EXPECT_FALSE(QFileInfo::exists(pending));
+    EXPECT_EQ(PendingExportFolders(), QStringList());
+}
+
 TEST_F(TimeClockRoadTest, ReopenThatFailsIsReportedWithoutTheDoneReminder)
 {
     frmTimeClock& w = Open("INSERT INTO TimeClock (EmployeeId, SessionType, TimeIn, TimeOut, Hours, Posted, PpEnds) VALUES "
