@@ -158,6 +158,7 @@ ExportFileIo SystemFileIo()
         [](int fd, const void* data, std::size_t size) { return ::write(fd, data, size); },
         [](int fd) { return ::fsync(fd); },
         [](const char* from, const char* to) { return std::rename(from, to); },
+        process::FlushFolder,
     };
 }
 
@@ -252,7 +253,7 @@ bool ExportFile::TakePendingName(const QString& pending)
     file_->setAutoRemove(false);
     pending_ = pending;
     // The close commits next: its lines must be on the disk under this name before it does.
-    if (!process::SyncFolder(QFile::encodeName(QFileInfo(pending).absolutePath()).constData())) {
+    if (!io_.Flush(QFileInfo(pending).absolutePath())) {
         error_ = process::SystemReason(errno);
         return false;
     }
@@ -277,7 +278,7 @@ bool ExportFile::PutInPlace()
     // The folder's entry is flushed too, so a power cut just after the close cannot take the new
     // name back and leave the closed hours' lines under the temporary one. The file itself is on
     // the disk already; a folder that cannot be flushed is no reason to call the export failed.
-    process::SyncFolder(QFile::encodeName(QFileInfo(path_).absolutePath()).constData());
+    io_.Flush(QFileInfo(path_).absolutePath());
     return true;
 }
 

@@ -82,6 +82,8 @@ struct ExportFileIo {
     std::function<ssize_t(int fd, const void* data, std::size_t size)> Write;
     std::function<int(int fd)> Sync;
     std::function<int(const char* from, const char* to)> Rename;
+    // Puts the folder's entries on the disk; false, errno set, when it cannot.
+    std::function<bool(const QString& folder)> Flush;
 };
 ExportFileIo SystemFileIo();
 

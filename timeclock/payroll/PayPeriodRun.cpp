@@ -25,6 +25,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -283,6 +284,63 @@ QString AlreadyClosedText(const QString& day, int sessions, bool exporting)
                        : QString());
 }
 
+QString AlreadyClosedStatus(const QString& day, int sessions, bool exporting)
+{
+    return QStringLiteral("The PayPeriod which ended %1 was already closed (%2); nothing more was closed%3")
+        .arg(day, Sessions(sessions), exporting ? QStringLiteral(" and no export file was written") : QString());
+}
+
+QString AddedSessionsText(const QString& day, int closedBefore, int added, const QString& file)
+{
+    return QStringLiteral("The Pay Period which ended %1 had been closed by an earlier Final Report (%2 closed with it). This "
+                          "Final Report closed only the %3 added since, and its export file\r\n%4\r\nholds only their lines.\r\n\r\n"
+                          "Import it beside the export of the earlier Final Report: it does not replace that file, and that "
+                          "file must not be replaced by it.")
+        .arg(day, Sessions(closedBefore), Sessions(added), file);
+}
+
+// The finished sessions a Final Report ending at periodEnd would find open: those of the listed
+// employees, to the period's end.
+std::optional<int> CountClosable(ado::Connection& cn, const QDateTime& periodEnd)
+{
+    ado::ResultRows rs;
+    if (!cn.Run(QStringLiteral("Select count(*) From TimeClock Where (Posted = 0) Is 1 And TimeOut Is Not Null And TimeIn <= ? "
+                               "And EmployeeId In (Select EmployeeId ")
+                    + ListedEmployees + QStringLiteral(")"),
+                {ado::IsoDateTime(periodEnd)}, cn.CommandTimeout(), &rs)
+        || rs.Rows.isEmpty())
+        return std::nullopt;
+    return rs.Rows.first().value(0).toInt();
+}
+
+std::optional<std::pair<dev_t, ino_t>> FileIdOf(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return std::make_pair(st.st_dev, st.st_ino);
+}
+
+bool SameFolderIn(const QString& folder, const std::vector<QString>& folders)
+{
+    const auto id = FileIdOf(folder);
+    return id && std::any_of(folders.begin(), folders.end(), [&](const QString& f) { return !f.isEmpty() && FileIdOf(f) == id; });
+}
+
+// The export this run's settling finished under the name chosen, if any: the clerk has had no
+// chance to import it yet.
+std::optional<PendingExport> JustFinished(const QString& chosen, const std::vector<PendingExport>& settled)
+{
+    const auto id = FileIdOf(chosen);
+    if (!id)
+        return std::nullopt;
+    for (const PendingExport& e : settled) {
+        if (e.What == PendingExport::Done::Finished && FileIdOf(e.Path) == id)
+            return e;
+    }
+    return std::nullopt;
+}
+
 // The first page of a report whose method computes nothing says why its figures are all 0.
 QStringList NoticeOf(int OvertimeMethod)
 {
@@ -412,86 +470,6 @@ std::optional<PeriodPosting> PostPeriod(ado::Connection& VmAdoCn, const std::vec
     return posting;
 }
 
-std::vector<PendingExport> FinishPendingExports(ado::Connection& VmAdoCn, const QStringList& folders)
-{
-    std::vector<PendingExport> found;
-    std::set<std::pair<dev_t, ino_t>> seen;
-    for (const QString& folder : folders) {
-        if (folder.isEmpty())
-            continue;
-        // A folder is known by what it is, however its path is spelled.
-        struct stat st {};
-        if (::stat(QFile::encodeName(folder).constData(), &st) != 0 || !seen.insert({st.st_dev, st.st_ino}).second)
-            continue;
-        const QDir dir(folder);
-        for (const QString& name : dir.entryList({QStringLiteral("*.pending-close-*")}, QDir::Files | QDir::Hidden, QDir::Name)) {
-            const QString pending = dir.absoluteFilePath(name);
-            const auto parts = ParsePendingExportName(pending);
-            if (!parts)
-                continue;
-            PendingExport e;
-            e.Pending = pending;
-            e.Path = parts->Path;
-            e.LastDay = parts->LastDay;
-            // Waits for a close another clock is committing, so its pending file is judged by it.
-            ado::Transaction trans(VmAdoCn, true);
-            const auto closed = trans.IsActive() ? ReadClosedPeriod(VmAdoCn, parts->LastDay) : std::nullopt;
-            if (!closed) {
-                e.Error = VmAdoCn.LastError().Description;
-            } else if (closed->Sessions == 0) {
-                e.What = QFile::remove(pending) ? PendingExport::Done::ThrownAway : PendingExport::Done::Failed;
-                if (e.What == PendingExport::Done::Failed)
-                    e.Error = process::SystemReason(errno);
-            } else if (closed->Mark != parts->Mark) {
-                e.What = PendingExport::Done::Kept;
-                e.Sessions = closed->Sessions;
-            } else if (std::rename(QFile::encodeName(pending).constData(), QFile::encodeName(parts->Path).constData()) == 0) {
-                process::SyncFolder(QFile::encodeName(folder).constData());
-                e.What = PendingExport::Done::Finished;
-                e.Sessions = closed->Sessions;
-            } else {
-                e.Error = process::SystemReason(errno);
-            }
-            found.push_back(std::move(e));
-        }
-    }
-    return found;
-}
-
-QString PendingExportsText(const std::vector<PendingExport>& found)
-{
-    QStringList parts;
-    for (const PendingExport& e : found) {
-        const QString day = datetext::ShortDate(e.LastDay);
-        const QString pending = QDir::toNativeSeparators(e.Pending);
-        const QString path = QDir::toNativeSeparators(e.Path);
-        switch (e.What) {
-        case PendingExport::Done::Finished:
-            parts << QStringLiteral("The export of the Pay Period which ended %1 (%2 closed) was left pending by a Final Report "
-                                    "that stopped just after the close. It has been finished under its name:\r\n%3")
-                         .arg(day, Sessions(e.Sessions), path);
-            break;
-        case PendingExport::Done::ThrownAway:
-            parts << QStringLiteral("An export of the Pay Period which ended %1 was left by a Final Report that stopped before "
-                                    "the close. The period is not closed, so the file has been thrown away:\r\n%2")
-                         .arg(day, pending);
-            break;
-        case PendingExport::Done::Kept:
-            parts << QStringLiteral("An export of the Pay Period which ended %1 was left pending, but the period (%2 closed) has "
-                                    "been closed otherwise since. The file is kept as\r\n%3\r\nReopen the period and print its "
-                                    "Final Report again to export it whole.")
-                         .arg(day, Sessions(e.Sessions), pending);
-            break;
-        case PendingExport::Done::Failed:
-            parts << QStringLiteral("An export of the Pay Period which ended %1 was left pending and could not be finished (%2). "
-                                    "Its lines are in\r\n%3\r\nGive that file the name\r\n%4\r\nbefore importing it.")
-                         .arg(day, e.Error, pending, path);
-            break;
-        }
-    }
-    return parts.join(QStringLiteral("\r\n\r\n"));
-}
-
 bool MethodComputesHours(int OvertimeMethod)
 {
     return OvertimeMethod == OvertimeWeekly || OvertimeMethod == OvertimeDaily || OvertimeMethod == OvertimeNone;
@@ -535,18 +513,69 @@ PayPeriodOutcome RptProcessTimeCards(PrintContext& ctx, ado::Connection& VmAdoCn
                    QStringLiteral("The PayPeriod has not been closed: ") + why.left(1).toLower() + why.mid(1));
     }
 
+    const auto lastDay = PayPeriodEndingDay(request.PpEndingText);
+    if (!lastDay)
+        return end(PayPeriodEnd::BadDate);
+    const QDateTime periodEnd = DayEnd(*lastDay);
+
+    // Settled before the export file is chosen: the clerk hears of a file finished now before
+    // choosing a name, and this run never puts its own export over it.
+    std::vector<QString> lookedIn{hooks.LastExportFolder};
+    for (const QString& folder : PendingExportFolders())
+        lookedIn.push_back(folder);
+    outcome.PendingExports = SettleAndTellPendingExports(VmAdoCn, QStringList(lookedIn.begin(), lookedIn.end()));
+
+    // A Final Report of a period closed before, with nothing left to close, is found out before
+    // anything is printed: its pages would look like the period's pay record and hold nothing.
+    if (post) {
+        const auto closed = ReadClosedPeriod(VmAdoCn, *lastDay);
+        const auto closable = CountClosable(VmAdoCn, periodEnd);
+        if (closed && closable && closed->Sessions > 0) {
+            if (*closable == 0) {
+                const QString day = datetext::ShortDate(*lastDay);
+                const bool exporting = request.Export && ExportKindOf(request.ExportTo) != ExportKind::None;
+                dialogs::MsgBox(AlreadyClosedText(day, closed->Sessions, exporting), dialogs::OkOnly | dialogs::Information,
+                                AlreadyClosedTitle);
+                return end(PayPeriodEnd::AlreadyClosed, AlreadyClosedStatus(day, closed->Sessions, exporting));
+            }
+            outcome.ClosedBefore = closed->Sessions;
+        }
+    }
+
     // The switches are taken once: a click in the panel during the run changes nothing of it.
     const ExportKind kind = request.Export ? ExportKindOf(request.ExportTo) : ExportKind::None;
     ExportFile file(hooks.ExportIo);
     if (kind != ExportKind::None) {
         if (kind == ExportKind::Iif)
             dialogs::MsgBox(QuickBooksNoteText(request.OvertimeMethod), dialogs::OkOnly | dialogs::Information, QuickBooksNoteTitle);
-        const QString suggested = kind == ExportKind::Csv ? QStringLiteral("tlExport.csv") : QStringLiteral("tlExport.IIF");
+        const QString extension = kind == ExportKind::Csv ? QStringLiteral("csv") : QStringLiteral("IIF");
+        // The added sessions' lines go beside the earlier export, never over it.
+        const QString suggested = outcome.ClosedBefore > 0
+            ? QStringLiteral("tlExport-added-%1.%2").arg(lastDay->toString(Qt::ISODate), extension)
+            : QStringLiteral("tlExport.") + extension;
         const QString filter = kind == ExportKind::Csv ? QStringLiteral("CSV files (*.csv);;All files (*)")
                                                        : QStringLiteral("IIF files (*.IIF *.iif);;All files (*)");
-        const QString chosen = dialogs::SaveFileName(ExportDialogTitle, suggested, filter, dialogs::ExistingFile::AskToReplace).value_or(QString()).trimmed();
-        if (chosen.isEmpty())
-            return end(PayPeriodEnd::ExportCancelled);
+        QString chosen;
+        for (;;) {
+            chosen = dialogs::SaveFileName(ExportDialogTitle, suggested, filter, dialogs::ExistingFile::AskToReplace)
+                         .value_or(QString())
+                         .trimmed();
+            if (chosen.isEmpty())
+                return end(PayPeriodEnd::ExportCancelled);
+            const QString folder = QFileInfo(chosen).absolutePath();
+            if (!SameFolderIn(folder, lookedIn)) {
+                lookedIn.push_back(folder);
+                const auto found = SettleAndTellPendingExports(VmAdoCn, {folder});
+                outcome.PendingExports.insert(outcome.PendingExports.end(), found.begin(), found.end());
+            }
+            const auto finished = JustFinished(chosen, outcome.PendingExports);
+            if (!finished)
+                break;
+            dialogs::MsgBox(QStringLiteral("%1\r\nholds the export of the Pay Period which ended %2, finished just now. Import "
+                                           "it before anything replaces it, and choose another name for this export.")
+                                .arg(QDir::toNativeSeparators(chosen), datetext::ShortDate(finished->LastDay)),
+                            dialogs::OkOnly | dialogs::Exclamation, ExportJustFinishedTitle);
+        }
         // Checked before anything is printed, so a bad place costs no paper.
         if (!file.Open(chosen)) {
             dialogs::MsgBox(QStringLiteral("The export file cannot be created:\r\n%1\r\n%2").arg(chosen, file.Error()),
@@ -557,18 +586,6 @@ PayPeriodOutcome RptProcessTimeCards(PrintContext& ctx, ado::Connection& VmAdoCn
         if (kind == ExportKind::Iif)
             file.Write(IifHeading());
     }
-
-    // A run stopped between its close and its export's name left the lines of closed hours under a
-    // pending name: finished or thrown away now, before this run can close or export anything.
-    outcome.PendingExports = FinishPendingExports(
-        VmAdoCn, {outcome.ExportFileName.isEmpty() ? QString() : QFileInfo(outcome.ExportFileName).absolutePath(), hooks.LastExportFolder});
-    if (!outcome.PendingExports.empty())
-        dialogs::MsgBox(PendingExportsText(outcome.PendingExports), dialogs::OkOnly | dialogs::Information, PendingExportsTitle);
-
-    const auto lastDay = PayPeriodEndingDay(request.PpEndingText);
-    if (!lastDay)
-        return end(PayPeriodEnd::BadDate);
-    const QDateTime periodEnd = DayEnd(*lastDay);
 
     const auto employees = ReadEmployees(VmAdoCn);
     if (!employees)
@@ -651,9 +668,10 @@ PayPeriodOutcome RptProcessTimeCards(PrintContext& ctx, ado::Connection& VmAdoCn
                    QStringLiteral("The report stopped before it was finished: ") + report.Error()
                        + (post ? QStringLiteral("; the PayPeriod has not been closed") : QString()));
     }
-    const auto exportFailed = [&] {
+    const auto exportFailed = [&](const QString& why = QString()) {
         progressEnd();
-        dialogs::MsgBox(QStringLiteral("The export file could not be written:\r\n%1\r\n%2").arg(outcome.ExportFileName, file.Error()),
+        dialogs::MsgBox(QStringLiteral("The export file could not be written:\r\n%1\r\n%2")
+                            .arg(outcome.ExportFileName, why.isEmpty() ? file.Error() : why),
                         dialogs::OkOnly | dialogs::Critical, ExportFailedTitle);
         file.Discard();
         return end(PayPeriodEnd::ExportFailed, QStringLiteral("The export file could not be written")
@@ -665,17 +683,33 @@ PayPeriodOutcome RptProcessTimeCards(PrintContext& ctx, ado::Connection& VmAdoCn
     if (kind != ExportKind::None && !file.Sync())
         return exportFailed();
     QString postingError;
+    QString recorded;
+    // Whatever way this run returns, it has told the clerk where the lines are; only a run that
+    // stops on the way leaves its record for the next start to find.
+    const std::unique_ptr<QString, std::function<void(QString*)>> forget(&recorded, [](QString* name) {
+        if (!name->isEmpty())
+            ForgetPendingExport(*name);
+    });
     if (post) {
         // The export takes a pending name inside the close's transaction, so a run killed just after
         // the commit leaves the closed hours' lines under a name the next run finds and finishes.
         std::function<bool(const QString&)> pendingName;
+        QString unrecorded;
         if (kind != ExportKind::None)
             pendingName = [&](const QString& mark) {
-                return file.TakePendingName(PendingExportName(QFileInfo(outcome.ExportFileName).absoluteFilePath(), *lastDay, mark));
+                const QString name = PendingExportName(QFileInfo(outcome.ExportFileName).absoluteFilePath(), *lastDay, mark);
+                // Recorded before the close commits, so any start of the clock finds the file
+                // wherever it went.
+                if (!RememberPendingExport(name)) {
+                    unrecorded = QStringLiteral("its place could not be recorded in the settings");
+                    return false;
+                }
+                recorded = name;
+                return file.TakePendingName(name);
             };
         const auto posting = PostPeriod(VmAdoCn, read, *lastDay, pendingName);
         if (posting && posting->Refused)
-            return exportFailed();
+            return exportFailed(unrecorded);
         if (posting) {
             outcome.RowsClosed = posting->Closed;
             outcome.RowsChanged = static_cast<int>(posting->Changed.size());
@@ -695,20 +729,20 @@ PayPeriodOutcome RptProcessTimeCards(PrintContext& ctx, ado::Connection& VmAdoCn
             return end(PayPeriodEnd::Finished, ClosingText(outcome, post, postingError));
         }
         if (outcome.RowsClosed == 0) {
-            // Run again over a closed period, the export would hold none of its hours and replace
-            // the file that does.
+            // A run that closes nothing writes no export: it would hold none of the period's hours
+            // and could replace the file that holds them.
+            file.Discard();
+            progressEnd();
             const auto closed = ReadClosedPeriod(VmAdoCn, *lastDay);
+            const bool exporting = kind != ExportKind::None;
             if (closed && closed->Sessions > 0) {
-                file.Discard();
-                progressEnd();
                 const QString day = datetext::ShortDate(*lastDay);
-                dialogs::MsgBox(AlreadyClosedText(day, closed->Sessions, kind != ExportKind::None),
-                                dialogs::OkOnly | dialogs::Information, AlreadyClosedTitle);
-                return end(PayPeriodEnd::AlreadyClosed,
-                           QStringLiteral("The PayPeriod which ended %1 was already closed (%2); nothing more was closed%3")
-                               .arg(day, Sessions(closed->Sessions),
-                                    kind != ExportKind::None ? QStringLiteral(" and no export file was written") : QString()));
+                dialogs::MsgBox(AlreadyClosedText(day, closed->Sessions, exporting), dialogs::OkOnly | dialogs::Information,
+                                AlreadyClosedTitle);
+                return end(PayPeriodEnd::AlreadyClosed, AlreadyClosedStatus(day, closed->Sessions, exporting));
             }
+            return end(PayPeriodEnd::Finished, ClosingText(outcome, post, postingError)
+                                                   + (exporting ? QStringLiteral("; no export file was written") : QString()));
         }
     }
     if (kind != ExportKind::None && !file.PutInPlace()) {
@@ -724,6 +758,15 @@ PayPeriodOutcome RptProcessTimeCards(PrintContext& ctx, ado::Connection& VmAdoCn
         return end(PayPeriodEnd::ExportNotInPlace,
                    ClosingText(outcome, post, postingError)
                        + QStringLiteral("; the export file could not take its name: its lines are in ") + outcome.KeptExportFile);
+    }
+    if (post && kind != ExportKind::None && outcome.ClosedBefore > 0) {
+        progressEnd();
+        dialogs::MsgBox(AddedSessionsText(datetext::ShortDate(*lastDay), outcome.ClosedBefore, outcome.RowsClosed,
+                                          QDir::toNativeSeparators(outcome.ExportFileName)),
+                        dialogs::OkOnly | dialogs::Information, AddedSessionsTitle);
+        return end(PayPeriodEnd::Finished, ClosingText(outcome, post, postingError)
+                                               + QStringLiteral("; the export holds only the sessions added since the earlier "
+                                                                "Final Report: import it beside that one's"));
     }
     progressEnd();
     return end(PayPeriodEnd::Finished, ClosingText(outcome, post, postingError));

@@ -2,6 +2,7 @@
 
 #include "timeclock/clock/HoursSource.h"
 #include "timeclock/payroll/ExportFiles.h"
+#include "timeclock/payroll/PendingExports.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -79,31 +80,6 @@ std::optional<ClosedPeriod> ReadClosedPeriod(ado::Connection& VmAdoCn, const QDa
 std::optional<PeriodPosting> PostPeriod(ado::Connection& VmAdoCn, const std::vector<ReadSession>& read, const QDate& lastDay,
                                         const std::function<bool(const QString& mark)>& beforeCommit = {});
 
-// An export a run left under its pending name (a run stopped between taking that name and putting
-// the file in place), and what was done with it.
-struct PendingExport {
-    enum class Done {
-        Finished,   // its period is closed as that run closed it: the file took its chosen name
-        ThrownAway, // its period is not closed: the run stopped before the close committed
-        Kept,       // its period is closed otherwise now: the file stays under its pending name
-        Failed,     // it could not be finished: it stays under its pending name, Error says why
-    };
-    Done What = Done::Failed;
-    QString Pending;
-    QString Path;
-    QDate LastDay;
-    int Sessions = 0;
-    QString Error;
-};
-// Finds the exports left pending in the folders and finishes each under its chosen name when its
-// period is closed as the run that wrote it closed it, throws it away when the period is not
-// closed, and keeps it otherwise. Each is judged inside a write transaction, so a close another
-// clock is committing right now is waited for, not taken for one that never happened.
-std::vector<PendingExport> FinishPendingExports(ado::Connection& VmAdoCn, const QStringList& folders);
-// What was done with each, for the clerk.
-QString PendingExportsText(const std::vector<PendingExport>& found);
-inline const QString PendingExportsTitle = QStringLiteral("Export Files Left Pending");
-
 // Whether the overtime method computes any hours; a Final Report under one that does not would
 // close a period with nothing paid.
 bool MethodComputesHours(int OvertimeMethod);
@@ -130,8 +106,8 @@ struct PayPeriodHooks {
     std::function<QDateTime()> Now;
     // How the export file reaches the disk.
     ExportFileIo ExportIo = SystemFileIo();
-    // Where the last export went: an export a stopped run left pending there is finished before
-    // this run starts, whatever folder this one exports to.
+    // Where the last export went: an export a stopped run left pending there is settled before
+    // this run asks for its file, whatever folder this one exports to.
     QString LastExportFolder;
 };
 
@@ -148,7 +124,7 @@ enum class PayPeriodEnd {
     MethodComputesNothing, // a Final Report under an overtime method that computes no hours: nothing closed
     SessionsChanged,   // sessions the run read were changed elsewhere before the close: nothing closed, no export
     ExportNotInPlace,  // closed, but the export file could not take its name: its lines are kept beside it
-    AlreadyClosed,     // a Final Report of a period closed before, with nothing left to close: no export file
+    AlreadyClosed,     // a Final Report of a period closed before, with nothing left to close: nothing printed, no export file
     UnwritableNames,   // the clerk stopped to correct names the export file cannot hold: nothing printed or closed
 };
 
@@ -166,8 +142,11 @@ struct PayPeriodOutcome {
     QString ExportFileName;
     // Where the lines of a closed period are when the export file could not take its name.
     QString KeptExportFile;
-    // Exports earlier runs left pending, found before this run began.
+    // Exports earlier runs left pending, settled before this run asked for its file.
     std::vector<PendingExport> PendingExports;
+    // Sessions of the period an earlier Final Report had closed: this one closed only those added
+    // since, and its export holds only theirs.
+    int ClosedBefore = 0;
     // The closing text for the status panel.
     QString StatusText;
 };
@@ -179,6 +158,8 @@ inline const QString NoEmployeesText = QStringLiteral("None of these employees h
 inline const QString ExportFailedTitle = QStringLiteral("Unable to Export");
 inline const QString NotClosedTitle = QStringLiteral("The Pay Period Has Not Been Closed");
 inline const QString AlreadyClosedTitle = QStringLiteral("The Pay Period Was Already Closed");
+inline const QString AddedSessionsTitle = QStringLiteral("Only the Added Sessions Were Exported");
+inline const QString ExportJustFinishedTitle = QStringLiteral("Choose Another Name");
 
 PayPeriodOutcome RptProcessTimeCards(PrintContext& ctx, ado::Connection& VmAdoCn, const PayPeriodRequest& request,
                                      const PayPeriodHooks& hooks);

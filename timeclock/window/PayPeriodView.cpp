@@ -100,9 +100,7 @@ void frmTimeClock::cmdRpts_Click(int Index)
 void frmTimeClock::FinishExportsLeftPending()
 {
     trap::Guard guard(kModule, QStringLiteral("FinishExportsLeftPending"));
-    const std::vector<PendingExport> found = FinishPendingExports(*p_.VmAdoCn, {LastExportFolder()});
-    if (!found.empty())
-        dialogs::MsgBox(PendingExportsText(found), dialogs::OkOnly | dialogs::Information, PendingExportsTitle);
+    SettleAndTellPendingExports(*p_.VmAdoCn, PendingExportFolders() << LastExportFolder());
 }
 
 void frmTimeClock::RptProcessTimeCards(const QString& ProofOrPost)

@@ -7,6 +7,9 @@
 #include "support/FileSizeLimit.h"
 #include "support/LocalTimeZone.h"
 #include "support/SecondUser.h"
+#include "platform/registry/Registry.h"
+#include "timeclock/payroll/PendingExports.h"
+#include "timeclock/startup/Program.h"
 #include "timeclock/clock/Punch.h"
 #include "timeclock/clock/EmployeeList.h"
 #include "timeclock/clock/Hours.h"
@@ -1370,12 +1373,11 @@ TEST_P(KilledFinalReportTest, LeavesTheLinesUnderAPendingNameTheNextRunFinishesO
     EXPECT_EQ(closed, GetParam().AfterCommit ? QStringLiteral("3") : QStringLiteral("0"));
 
     request.ProofOrPost = QStringLiteral("Post");
-    script.ExpectSaveFile(ExportDialogTitle, target).Existing(dialogs::ExistingFile::AskToReplace);
     if (GetParam().AfterCommit) {
         script.ExpectMsgBox(PendingExportsTitle, dialogs::Ok)
             .TextContains(QStringLiteral("The export of the Pay Period which ended 1/13/2024 (3 sessions closed) was left pending"))
             .TextContains(QStringLiteral("It has been finished under its name:\r\n") + QDir::toNativeSeparators(target));
-        script.ExpectPrinter(QStringLiteral("Print"), folder.FilePath(QStringLiteral("Post.pdf")));
+        // Found closed before anything is asked or printed.
         script.ExpectMsgBox(AlreadyClosedTitle, dialogs::Ok)
             .TextContains(QStringLiteral("The Pay Period which ended 1/13/2024 was closed by an earlier Final Report (3 sessions "
                                          "closed with it)"))
@@ -1390,6 +1392,7 @@ TEST_P(KilledFinalReportTest, LeavesTheLinesUnderAPendingNameTheNextRunFinishesO
         script.ExpectMsgBox(PendingExportsTitle, dialogs::Ok)
             .TextContains(QStringLiteral("The period is not closed, so the file has been thrown away:\r\n")
                           + QDir::toNativeSeparators(folder.FilePath(pending.first())));
+        script.ExpectSaveFile(ExportDialogTitle, target).Existing(dialogs::ExistingFile::AskToReplace);
         script.ExpectPrinter(QStringLiteral("Print"), folder.FilePath(QStringLiteral("Post.pdf")));
         const PayPeriodOutcome r = RptProcessTimeCards(ctx, *p.VmAdoCn, request, hooks);
         EXPECT_EQ(r.End, PayPeriodEnd::Finished);
@@ -1404,13 +1407,16 @@ INSTANTIATE_TEST_SUITE_P(Points, KilledFinalReportTest,
                          [](const ::testing::TestParamInfo<KillCase>& info) { return std::string(info.param.Name); });
 
 // An export found under its pending name is finished under its chosen name only when its period is
-// closed as the run that wrote it closed it; thrown away when the period is not closed; kept, and
-// named, when the period was closed otherwise since. A folder named twice is looked at once.
+// closed as the run that wrote it closed it; thrown away when the period is not closed; kept under a
+// name that says it is superseded when the period was closed otherwise since. A folder named twice
+// is looked at once.
 struct PendingCase {
     const char* Name;
     bool Closed;
     bool SameClose;
     PendingExport::Done What;
+    // The period closed by an older program, its PpEnds in the general date text.
+    bool OlderText = false;
 };
 
 class PendingExportTest : public PayPeriodRunTest, public ::testing::WithParamInterface<PendingCase> {};
@@ -1421,6 +1427,8 @@ TEST_P(PendingExportTest, IsFinishedThrownAwayOrKeptByWhatItsPeriodHolds)
     if (c.Closed) {
         ASSERT_EQ(Run(QStringLiteral("Post")).RowsClosed, 3);
     }
+    if (c.OlderText)
+        Sql(QStringLiteral("UPDATE TimeClock SET PpEnds = '1/13/2024 11:59:59 PM' WHERE PpEnds = '2024-01-13 23:59:59'"));
     const auto closed = ReadClosedPeriod(*p.VmAdoCn, QDate(2024, 1, 13));
     ASSERT_TRUE(closed);
     EXPECT_EQ(closed->Sessions, c.Closed ? 3 : 0);
@@ -1430,23 +1438,28 @@ TEST_P(PendingExportTest, IsFinishedThrownAwayOrKeptByWhatItsPeriodHolds)
     WriteFile(target, "last period's lines\r\n");
     WriteFile(pending, "the closed hours' lines\r\n");
 
-    const auto found = FinishPendingExports(*p.VmAdoCn, {folder.Path(), folder.Path() + QStringLiteral("/./")});
+    const auto found = SettlePendingExports(*p.VmAdoCn, {folder.Path(), folder.Path() + QStringLiteral("/./")});
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].What, c.What) << PendingExportsText(found).toStdString();
-    EXPECT_EQ(found[0].Path, target);
+    const QString superseded = SupersededExportName(pending);
+    EXPECT_EQ(found[0].Path, c.What == PendingExport::Done::Superseded ? superseded : target);
     EXPECT_EQ(Bytes(target), c.What == PendingExport::Done::Finished ? QByteArray("the closed hours' lines\r\n")
                                                                       : QByteArray("last period's lines\r\n"));
-    EXPECT_EQ(QFileInfo::exists(pending), c.What == PendingExport::Done::Kept);
+    EXPECT_FALSE(QFileInfo::exists(pending));
+    EXPECT_EQ(QFileInfo::exists(superseded), c.What == PendingExport::Done::Superseded);
     const QString text = PendingExportsText(found);
-    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(c.What == PendingExport::Done::Finished ? target : pending)))
-        << text.toStdString();
+    const QString named = c.What == PendingExport::Done::Finished ? target
+        : c.What == PendingExport::Done::Superseded              ? superseded
+                                                                  : pending;
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(named))) << text.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Periods, PendingExportTest,
     ::testing::Values(PendingCase{"ClosedByItsRun", true, true, PendingExport::Done::Finished},
                       PendingCase{"NotClosed", false, true, PendingExport::Done::ThrownAway},
-                      PendingCase{"ClosedOtherwise", true, false, PendingExport::Done::Kept}),
+                      PendingCase{"ClosedOtherwise", true, false, PendingExport::Done::Superseded},
+                      PendingCase{"ClosedInTheOlderText", true, true, PendingExport::Done::Finished, true}),
     [](const ::testing::TestParamInfo<PendingCase>& info) { return std::string(info.param.Name); });
 
 // "Has been closed" only when something was.
@@ -1474,5 +1487,422 @@ TEST_F(PayPeriodRunTest, ClosingTextNamesEveryEmployeeLeftOut)
                                            "out, their hours could not be read (not exported, not closed): Archer, Ann; Baker, Bob J."));
     EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM TimeClock WHERE Posted = -1")), QStringList{QStringLiteral("0")});
 }
+
+// The period a pending file stands for closed as its run closed it: the mark that says so.
+class PendingFileTest : public PayPeriodRunTest {
+protected:
+    // Closes the period ending 1/13 without an export and leaves its lines under the pending name
+    // a Final Report killed just after its close would have left, in `in`.
+    QString ClosedWithPendingExport(const QString& in, const QByteArray& lines = "the 1/13 lines\r\n")
+    {
+        EXPECT_EQ(Run(QStringLiteral("Post"), QStringLiteral("closed.pdf")).RowsClosed, 3);
+        const auto closed = ReadClosedPeriod(*p.VmAdoCn, QDate(2024, 1, 13));
+        EXPECT_TRUE(closed);
+        const QString pending = PendingExportName(QDir(in).filePath(QStringLiteral("tlExport.csv")), QDate(2024, 1, 13),
+                                                  closed ? closed->Mark : QString());
+        WriteFile(pending, lines);
+        return pending;
+    }
+
+    static PendingExportSteps FailingFlush()
+    {
+        PendingExportSteps steps;
+        steps.Disk.Flush = [](const QString&) {
+            errno = EIO;
+            return false;
+        };
+        return steps;
+    }
+};
+
+// The next period's Final Report settles the pending export before it asks for its file, tells the
+// clerk, and never puts its own export over the file it has just finished.
+TEST_F(PendingFileTest, NextRunSettlesBeforeTheFileIsChosenAndNeverReplacesWhatItFinished)
+{
+    const QString target = folder.FilePath(QStringLiteral("tlExport.csv"));
+    ClosedWithPendingExport(folder.Path());
+    hooks.LastExportFolder = folder.Path();
+    Session(ann, "2024-01-16 08:00:00", "2024-01-16 18:00:00", 10);
+    request.PpEndingText = QStringLiteral("1/20/2024");
+    request.Export = true;
+    request.ExportTo = CsvExportEntry;
+    request.ProofOrPost = QStringLiteral("Post");
+    script.ExpectMsgBox(PendingExportsTitle, dialogs::Ok)
+        .TextContains(QStringLiteral("It has been finished under its name:\r\n") + QDir::toNativeSeparators(target));
+    script.ExpectSaveFile(ExportDialogTitle, target);
+    script.ExpectMsgBox(ExportJustFinishedTitle, dialogs::Ok)
+        .TextContains(QDir::toNativeSeparators(target) + QStringLiteral("\r\nholds the export of the Pay Period which ended 1/13/2024"));
+    const QString other = folder.FilePath(QStringLiteral("week3.csv"));
+    script.ExpectSaveFile(ExportDialogTitle, other);
+    script.ExpectPrinter(QStringLiteral("Print"), folder.FilePath(QStringLiteral("Post.pdf")));
+    const PayPeriodOutcome r = RptProcessTimeCards(ctx, *p.VmAdoCn, request, hooks);
+    EXPECT_EQ(r.End, PayPeriodEnd::Finished) << r.StatusText.toStdString();
+    EXPECT_EQ(r.RowsClosed, 1);
+    EXPECT_EQ(Bytes(target), QByteArray("the 1/13 lines\r\n"));
+    EXPECT_TRUE(Bytes(other).contains("Archer, Ann, , 123-45-6789, 10.00, 0.00, $125.00\r\n")) << Bytes(other).toStdString();
+}
+
+// A Final Report killed after its close in a folder the clock never looked in, then the period
+// reopened and run again into another folder: the rerun throws the old pending file away before it
+// asks for its file, so the hours stand in one named file only.
+TEST_F(PendingFileTest, PendingFileOfAPeriodReopenedSinceIsThrownAwayByTheRerun)
+{
+    const QString first = folder.FilePath(QStringLiteral("first"));
+    const QString second = folder.FilePath(QStringLiteral("second"));
+    ASSERT_TRUE(QDir().mkpath(first) && QDir().mkpath(second));
+    const QString pending = ClosedWithPendingExport(first);
+    ASSERT_TRUE(RememberPendingExport(pending));
+    Sql(QStringLiteral("UPDATE TimeClock SET Posted = 0, PpEnds = '' WHERE PpEnds = '2024-01-13 23:59:59'"));
+
+    request.Export = true;
+    request.ExportTo = CsvExportEntry;
+    request.ProofOrPost = QStringLiteral("Post");
+    script.ExpectMsgBox(PendingExportsTitle, dialogs::Ok)
+        .TextContains(QStringLiteral("The period is not closed, so the file has been thrown away:\r\n") + QDir::toNativeSeparators(pending));
+    script.ExpectSaveFile(ExportDialogTitle, QDir(second).filePath(QStringLiteral("tlExport.csv")));
+    script.ExpectPrinter(QStringLiteral("Print"), folder.FilePath(QStringLiteral("Post.pdf")));
+    const PayPeriodOutcome r = RptProcessTimeCards(ctx, *p.VmAdoCn, request, hooks);
+    EXPECT_EQ(r.End, PayPeriodEnd::Finished) << r.StatusText.toStdString();
+    EXPECT_EQ(r.RowsClosed, 3);
+    EXPECT_TRUE(SettlePendingExports(*p.VmAdoCn, {first, second}).empty());
+    EXPECT_EQ(QDir(first).entryList(QDir::Files), QStringList());
+    EXPECT_EQ(PendingExportFolders(), QStringList());
+}
+
+// A Final Report ending on a day inside a closed period closes nothing, and writes no export over
+// the file that holds the period's hours.
+TEST_F(PayPeriodRunTest, FinalReportThatClosesNothingWritesNoExport)
+{
+    const QString target = folder.FilePath(QStringLiteral("tlExport.csv"));
+    ASSERT_EQ(Export(QStringLiteral("Post"), CsvExportEntry, target).RowsClosed, 3);
+    const QByteArray closedLines = Bytes(target);
+    request.PpEndingText = QStringLiteral("1/12/2024");
+    const PayPeriodOutcome r = Export(QStringLiteral("Post"), CsvExportEntry, target);
+    EXPECT_EQ(r.End, PayPeriodEnd::Finished);
+    EXPECT_EQ(r.RowsClosed, 0);
+    EXPECT_EQ(r.StatusText, QStringLiteral("No session has been closed: the PayPeriod holds no finished session to close; no "
+                                           "export file was written"));
+    EXPECT_EQ(Bytes(target), closedLines);
+    EXPECT_EQ(QDir(folder.Path()).entryList({QStringLiteral("tlExport.csv.*")}, QDir::Files), QStringList());
+}
+
+// A session typed into a closed period and the period's Final Report run again: the export holds
+// only the added session, is suggested under a name of its own, and the box ending the run says to
+// import it beside the earlier file.
+TEST_F(PayPeriodRunTest, RerunOverAnAddedSessionExportsItBesideTheEarlierFile)
+{
+    const QString target = folder.FilePath(QStringLiteral("tlExport.csv"));
+    ASSERT_EQ(Export(QStringLiteral("Post"), CsvExportEntry, target).RowsClosed, 3);
+    const QByteArray closedLines = Bytes(target);
+    Session(ann, "2024-01-11 18:00:00", "2024-01-11 20:00:00", 2);
+    const QString added = folder.FilePath(QStringLiteral("tlExport-added-2024-01-13.csv"));
+    request.Export = true;
+    request.ExportTo = CsvExportEntry;
+    request.ProofOrPost = QStringLiteral("Post");
+    const auto save = script.ExpectSaveFile(ExportDialogTitle, added);
+    script.ExpectPrinter(QStringLiteral("Print"), folder.FilePath(QStringLiteral("Added.pdf")));
+    script.ExpectMsgBox(AddedSessionsTitle, dialogs::Ok)
+        .TextContains(QStringLiteral("had been closed by an earlier Final Report (3 sessions closed with it). This Final Report "
+                                     "closed only the 1 session added since"))
+        .TextContains(QStringLiteral("holds only their lines"))
+        .TextContains(QStringLiteral("Import it beside the export of the earlier Final Report"));
+    const PayPeriodOutcome r = RptProcessTimeCards(ctx, *p.VmAdoCn, request, hooks);
+    EXPECT_EQ(save.Text(), QStringLiteral("tlExport-added-2024-01-13.csv"));
+    EXPECT_EQ(r.End, PayPeriodEnd::Finished) << r.StatusText.toStdString();
+    EXPECT_EQ(r.RowsClosed, 1);
+    EXPECT_EQ(r.ClosedBefore, 3);
+    EXPECT_EQ(Bytes(target), closedLines);
+    // From the added session's day to the period's end.
+    EXPECT_EQ(Bytes(added), QByteArray("Archer, Ann, , 123-45-6789, 2.00, 0.00, $25.00\r\n"
+                                       "Archer, Ann, , 123-45-6789, 0.00, 0.00, $0.00\r\n"
+                                       "Archer, Ann, , 123-45-6789, 0.00, 0.00, $0.00\r\n"
+                                       "Baker, Bob, J, , 0.00, 0.00, $0.00\r\n"))
+        << Bytes(added).toStdString();
+}
+
+// A Final Report of a closed period with nothing left to close is found out before anything is
+// asked or printed, however the period's end is written and however few sessions it closed.
+struct AlreadyClosedCase {
+    const char* Name;
+    bool OneSession;
+    const char* PpEnds;
+    const char* Closed; // as the box says it
+};
+
+class AlreadyClosedRunTest : public PayPeriodRunTest, public ::testing::WithParamInterface<AlreadyClosedCase> {};
+
+TEST_P(AlreadyClosedRunTest, IsFoundBeforeAnythingIsPrintedAndLeavesTheFile)
+{
+    if (GetParam().OneSession)
+        Sql(QStringLiteral("DELETE FROM TimeClock WHERE TimeIn <> '2024-01-08 08:00:00'"));
+    Sql(QStringLiteral("UPDATE TimeClock SET Posted = -1, PpEnds = ?"), {QString::fromLatin1(GetParam().PpEnds)});
+    const QString target = folder.FilePath(QStringLiteral("tlExport.csv"));
+    WriteFile(target, "the period's lines\r\n");
+    request.Export = true;
+    request.ExportTo = CsvExportEntry;
+    request.ProofOrPost = QStringLiteral("Post");
+    script.ExpectMsgBox(AlreadyClosedTitle, dialogs::Ok)
+        .TextContains(QStringLiteral("The Pay Period which ended 1/13/2024 was closed by an earlier Final Report (%1 closed with it)")
+                          .arg(QString::fromLatin1(GetParam().Closed)));
+    const PayPeriodOutcome r = RptProcessTimeCards(ctx, *p.VmAdoCn, request, hooks);
+    EXPECT_EQ(r.End, PayPeriodEnd::AlreadyClosed);
+    EXPECT_EQ(Bytes(target), QByteArray("the period's lines\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(folder.FilePath(QStringLiteral("report.pdf"))));
+    EXPECT_EQ(FolderEntries().filter(QStringLiteral("tlExport")), QStringList{QStringLiteral("tlExport.csv")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Periods, AlreadyClosedRunTest,
+                         ::testing::Values(AlreadyClosedCase{"OneSession", true, "2024-01-13 23:59:59", "1 session"},
+                                           AlreadyClosedCase{"OlderText", false, "1/13/2024 11:59:59 PM", "3 sessions"}),
+                         [](const ::testing::TestParamInfo<AlreadyClosedCase>& info) { return std::string(info.param.Name); });
+
+// Pending files that stay unsettled, or are kept under another name, in the folder the run exports
+// to, which is also the last export folder: the clerk hears of each once.
+TEST_F(PendingFileTest, FileKeptOrFailingInTheRunsOwnFolderIsReportedOnce)
+{
+    const QString target = folder.FilePath(QStringLiteral("tlExport.csv"));
+    ASSERT_EQ(Run(QStringLiteral("Post"), QStringLiteral("closed.pdf")).RowsClosed, 3);
+    const auto closed = ReadClosedPeriod(*p.VmAdoCn, QDate(2024, 1, 13));
+    ASSERT_TRUE(closed);
+    const QString superseded = PendingExportName(target, QDate(2024, 1, 13), QStringLiteral("0123456789abcdef"));
+    WriteFile(superseded, "an older close's lines\r\n");
+    // Its chosen name is a folder: it cannot be finished.
+    const QString blocked = folder.FilePath(QStringLiteral("blocked.csv"));
+    ASSERT_TRUE(QDir().mkpath(blocked));
+    const QString failing = PendingExportName(blocked, QDate(2024, 1, 13), closed->Mark);
+    WriteFile(failing, "the 1/13 lines\r\n");
+    hooks.LastExportFolder = folder.Path();
+    Session(ann, "2024-01-16 08:00:00", "2024-01-16 18:00:00", 10);
+    request.PpEndingText = QStringLiteral("1/20/2024");
+    script.ExpectMsgBox(PendingExportsTitle, dialogs::Ok)
+        .TextContains(QStringLiteral("It is kept as\r\n") + QDir::toNativeSeparators(SupersededExportName(superseded)))
+        .TextContains(QStringLiteral("could not be settled"));
+    const PayPeriodOutcome r = Export(QStringLiteral("Post"), CsvExportEntry, target);
+    EXPECT_EQ(r.End, PayPeriodEnd::Finished) << r.StatusText.toStdString();
+    ASSERT_EQ(r.PendingExports.size(), 2u);
+    EXPECT_TRUE(QFileInfo::exists(failing));
+}
+
+// A folder that cannot be flushed once the export took its pending name: the name may not survive
+// a power cut, so nothing is closed and no pending file is left.
+TEST_F(PayPeriodRunTest, FailedFolderFlushAfterThePendingNameClosesNothing)
+{
+    const QStringList before = Posting();
+    const QString target = folder.FilePath(QStringLiteral("tlExport.csv"));
+    WriteFile(target, "last period's lines\r\n");
+    hooks.ExportIo.Flush = [](const QString&) {
+        errno = EIO;
+        return false;
+    };
+    const PayPeriodOutcome r = ExportFailing(target, QStringLiteral("Input/output error"));
+    EXPECT_EQ(r.End, PayPeriodEnd::ExportFailed);
+    EXPECT_EQ(Posting(), before);
+    EXPECT_EQ(Bytes(target), QByteArray("last period's lines\r\n"));
+    EXPECT_EQ(QDir(folder.Path()).entryList({QStringLiteral("tlExport.csv.*")}, QDir::Files), QStringList());
+    EXPECT_EQ(PendingExportFolders(), QStringList());
+}
+
+// A finished file whose folder could not be flushed is still finished, and the clerk is told the
+// name might not survive a power cut and where to look.
+TEST_F(PendingFileTest, FailedFolderFlushInTheSettlingIsSaid)
+{
+    const QString pending = ClosedWithPendingExport(folder.Path());
+    const auto found = SettlePendingExports(*p.VmAdoCn, {folder.Path()}, FailingFlush());
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].What, PendingExport::Done::Finished);
+    EXPECT_EQ(found[0].Error, QStringLiteral("Input/output error"));
+    const QString text = PendingExportsText(found);
+    EXPECT_TRUE(text.contains(QStringLiteral("The folder could not be flushed to the disk (Input/output error)"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(pending))) << text.toStdString();
+}
+
+// The settling holds the write lock while it judges a file: a close another clock is committing
+// is waited for rather than taken for one that never happened.
+TEST_F(PendingFileTest, SettlingJudgesUnderTheWriteLock)
+{
+    ClosedWithPendingExport(folder.Path());
+    PendingExportSteps steps;
+    bool otherClockGotTheLock = true;
+    steps.Judging = [&](const QString&) {
+        ado::Connection other;
+        ASSERT_TRUE(other.Open(path));
+        other.SetConnectionTimeout(0);
+        otherClockGotTheLock = other.Execute(QStringLiteral("BEGIN IMMEDIATE"));
+        if (otherClockGotTheLock)
+            other.Execute(QStringLiteral("ROLLBACK"));
+    };
+    const auto found = SettlePendingExports(*p.VmAdoCn, {folder.Path()}, steps);
+    EXPECT_FALSE(otherClockGotTheLock);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].What, PendingExport::Done::Finished);
+}
+
+// Two clocks settling the same pending file: the one that comes second finds it settled and says
+// nothing of it, rather than telling the clerk to rename a file that is gone.
+TEST_F(PendingFileTest, SecondClockSettlingTheSameFileSaysNothingOfIt)
+{
+    const QString target = folder.FilePath(QStringLiteral("tlExport.csv"));
+    ClosedWithPendingExport(folder.Path());
+    std::vector<PendingExport> first;
+    PendingExportSteps steps;
+    steps.Listed = [&](const QString&) {
+        ado::Connection other;
+        ASSERT_TRUE(other.Open(path));
+        first = SettlePendingExports(other, {folder.Path()});
+    };
+    const auto second = SettlePendingExports(*p.VmAdoCn, {folder.Path()}, steps);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].What, PendingExport::Done::Finished);
+    EXPECT_TRUE(second.empty()) << PendingExportsText(second).toStdString();
+    EXPECT_EQ(Bytes(target), QByteArray("the 1/13 lines\r\n"));
+}
+
+// The rule at every step: a Final Report killed after each of its file-system calls in turn (one
+// kill per run, until a run ends untouched), in a folder no run used before; the clock started
+// again, the clerk importing each file the clock names; then the next period's Final Report under
+// the suggested name. The files the clerk was told of hold every closed hour once, and pay each
+// week as the week's own computation does, under either overtime method.
+struct InvariantMethod {
+    const char* Name;
+    int Method;
+};
+
+class KilledRunInvariantTest : public PayPeriodRunTest, public ::testing::WithParamInterface<InvariantMethod> {
+protected:
+    void Reset()
+    {
+        Sql(QStringLiteral("DELETE FROM TimeClock"));
+        // Week of 1/7: 43 h for Ann, one 12-hour day; week of 1/14: 41 h.
+        Session(ann, "2024-01-08 08:00:00", "2024-01-08 18:00:00", 10);
+        Session(ann, "2024-01-09 08:00:00", "2024-01-09 17:00:00", 9);
+        Session(ann, "2024-01-10 08:00:00", "2024-01-10 20:00:00", 12);
+        Session(ann, "2024-01-11 08:00:00", "2024-01-11 20:00:00", 12);
+        Session(bob, "2024-01-12 08:00:00", "2024-01-12 14:00:00", 6);
+        Session(ann, "2024-01-15 08:00:00", "2024-01-15 19:00:00", 11);
+        Session(ann, "2024-01-16 08:00:00", "2024-01-16 18:00:00", 10);
+        Session(ann, "2024-01-17 08:00:00", "2024-01-17 18:00:00", 10);
+        Session(ann, "2024-01-18 08:00:00", "2024-01-18 18:00:00", 10);
+        Session(bob, "2024-01-19 08:00:00", "2024-01-19 17:00:00", 9);
+        registry::Remove(registry::Store::User, Program::Product(), QStringLiteral("frmTimeClock"));
+        request.OvertimeMethod = GetParam().Method;
+        request.IncludeDetail = false;
+    }
+
+    // A Final Report under the suggested name in folder `in`; false when it did not end closed.
+    bool FinalReport(const char* ending, const QString& in)
+    {
+        request.PpEndingText = QString::fromLatin1(ending);
+        ExpectExport(QStringLiteral("Post"), CsvExportEntry, QDir(in).filePath(QStringLiteral("tlExport.csv")));
+        const PayPeriodOutcome r = RptProcessTimeCards(ctx, *p.VmAdoCn, request, hooks);
+        EXPECT_EQ(r.End, PayPeriodEnd::Finished) << r.StatusText.toStdString();
+        return r.End == PayPeriodEnd::Finished && r.RowsClosed > 0;
+    }
+
+    // The lines that pay something, sorted: a day without hours writes a line of zeros, which a
+    // run starting on another day writes or not.
+    static QStringList PaidLines(const QByteArray& files)
+    {
+        QStringList paid;
+        for (const QString& line : QString::fromLatin1(files).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+            if (!line.endsWith(QStringLiteral(", 0.00, 0.00, $0.00")))
+                paid << line;
+        }
+        paid.sort();
+        return paid;
+    }
+};
+
+TEST_P(KilledRunInvariantTest, FilesTheClerkIsToldOfHoldEveryClosedHourOnce)
+{
+    const QString base = folder.FilePath(QStringLiteral("base"));
+    ASSERT_TRUE(QDir().mkpath(base));
+    Reset();
+    QByteArray imported;
+    ASSERT_TRUE(FinalReport("1/13/2024", base));
+    imported += Bytes(QDir(base).filePath(QStringLiteral("tlExport.csv")));
+    ASSERT_TRUE(FinalReport("1/20/2024", base));
+    imported += Bytes(QDir(base).filePath(QStringLiteral("tlExport.csv")));
+    const QStringList expected = PaidLines(imported);
+    ASSERT_GE(expected.size(), 9) << imported.toStdString();
+
+    bool untouched = false;
+    for (int kill = 1; !untouched && kill < 40; ++kill) {
+        SCOPED_TRACE(kill);
+        Reset();
+        const QString used = folder.FilePath(QStringLiteral("round-%1").arg(kill));
+        ASSERT_TRUE(QDir().mkpath(used));
+        const pid_t pid = ::fork();
+        ASSERT_NE(pid, -1);
+        if (pid == 0) {
+            ado::Connection cn;
+            if (!cn.Open(path))
+                ::_exit(2);
+            int calls = 0;
+            const auto counted = [&] {
+                if (++calls == kill)
+                    ::kill(::getpid(), SIGKILL);
+            };
+            const ExportFileIo system = SystemFileIo();
+            hooks.ExportIo.Write = [&](int fd, const void* data, std::size_t size) {
+                const ssize_t done = system.Write(fd, data, size);
+                counted();
+                return done;
+            };
+            hooks.ExportIo.Sync = [&](int fd) {
+                const int done = system.Sync(fd);
+                counted();
+                return done;
+            };
+            hooks.ExportIo.Rename = [&](const char* from, const char* to) {
+                const int done = system.Rename(from, to);
+                counted();
+                return done;
+            };
+            hooks.ExportIo.Flush = [&](const QString& f) {
+                const bool done = system.Flush(f);
+                counted();
+                return done;
+            };
+            request.PpEndingText = QStringLiteral("1/13/2024");
+            ExpectExport(QStringLiteral("Post"), CsvExportEntry, QDir(used).filePath(QStringLiteral("tlExport.csv")));
+            const PayPeriodOutcome r = RptProcessTimeCards(ctx, cn, request, hooks);
+            ::_exit(r.End == PayPeriodEnd::Finished ? 3 : 4);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        QByteArray told;
+        if (WIFEXITED(status)) {
+            ASSERT_EQ(WEXITSTATUS(status), 3);
+            untouched = true;
+            told += Bytes(QDir(used).filePath(QStringLiteral("tlExport.csv")));
+        } else {
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        }
+
+        // The clock starts again: it looks where the last export went and wherever a Final Report
+        // recorded its pending export, and the clerk imports each file it names.
+        const auto found = SettlePendingExports(*p.VmAdoCn, PendingExportFolders() << base);
+        for (const PendingExport& e : found) {
+            ASSERT_NE(e.What, PendingExport::Done::Failed) << PendingExportsText(found).toStdString();
+            if (e.What == PendingExport::Done::Finished)
+                told += Bytes(e.Path);
+        }
+        ASSERT_TRUE(FinalReport("1/20/2024", used));
+        const auto saved = std::find_if(script.Asked().rbegin(), script.Asked().rend(),
+                                        [](const auto& i) { return i.kind == DialogScript::Kind::SaveFile; });
+        ASSERT_NE(saved, script.Asked().rend());
+        EXPECT_EQ(saved->text, QStringLiteral("tlExport.csv"));
+        told += Bytes(QDir(used).filePath(QStringLiteral("tlExport.csv")));
+
+        EXPECT_EQ(PaidLines(told), expected) << told.toStdString();
+        EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM TimeClock WHERE Posted = 0")), QStringList{QStringLiteral("0")});
+        EXPECT_EQ(QDir(used).entryList({QStringLiteral("*.pending-close-*")}, QDir::Files), QStringList());
+    }
+    EXPECT_TRUE(untouched) << "the run never ended untouched";
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, KilledRunInvariantTest,
+                         ::testing::Values(InvariantMethod{"Weekly", OvertimeWeekly}, InvariantMethod{"Daily", OvertimeDaily}),
+                         [](const ::testing::TestParamInfo<InvariantMethod>& info) { return std::string(info.param.Name); });
 
 }

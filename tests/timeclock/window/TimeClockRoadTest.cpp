@@ -676,19 +676,25 @@ TEST_F(TimeClockRoadTest, ReopenAfterAnotherClockClosedIntoTheWeekReopensNothing
     EXPECT_EQ(w.ScreenMode, QStringLiteral("TimeClock"));
 }
 
+// An export a Final Report of the period ending 1/10/2026 left pending in folder `in`.
+QString PendingExportIn(const QTemporaryDir& in)
+{
+    const QString pending = PendingExportName(in.filePath(QStringLiteral("tlExport.csv")), QDate(2026, 1, 10),
+                                              QStringLiteral("0123456789abcdef"));
+    QFile f(pending);
+    if (f.open(QIODevice::WriteOnly))
+        f.write("lines\r\n");
+    return pending;
+}
+
 // At start the clock looks where the last pay-period run exported to for an export a stopped
 // Final Report left pending, and says what it did with it.
 TEST_F(TimeClockRoadTest, StartThrowsAwayAnExportLeftPendingForAPeriodThatIsNotClosedAndSaysSo)
 {
     frmTimeClock& w = Open();
     QTemporaryDir exports;
-    const QString pending = PendingExportName(exports.filePath(QStringLiteral("tlExport.csv")), QDate(2026, 1, 10),
-                                              QStringLiteral("0123456789abcdef"));
-    {
-        QFile f(pending);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("lines\r\n");
-    }
+    const QString pending = PendingExportIn(exports);
+    ASSERT_TRUE(QFileInfo::exists(pending));
     registry::SaveSetting(Program::Product(), QStringLiteral("frmTimeClock"), QStringLiteral("ExportFolder"), exports.path());
     DialogScript script;
     script.ExpectMsgBox(PendingExportsTitle, dialogs::Ok)
@@ -698,6 +704,25 @@ TEST_F(TimeClockRoadTest, StartThrowsAwayAnExportLeftPendingForAPeriodThatIsNotC
     w.FinishExportsLeftPending();
     EXPECT_EQ(script.Pending(), 0);
     EXPECT_FALSE(QFileInfo::exists(pending));
+}
+
+// A Final Report records where its pending export lies before its close commits: the start finds it
+// there though no run ever finished in that folder.
+TEST_F(TimeClockRoadTest, StartFindsAnExportLeftPendingInAFolderRecordedBeforeTheClose)
+{
+    frmTimeClock& w = Open();
+    QTemporaryDir last;
+    QTemporaryDir exports;
+    const QString pending = PendingExportIn(exports);
+    ASSERT_TRUE(QFileInfo::exists(pending));
+    registry::SaveSetting(Program::Product(), QStringLiteral("frmTimeClock"), QStringLiteral("ExportFolder"), last.path());
+    ASSERT_TRUE(RememberPendingExport(pending));
+    DialogScript script;
+    script.ExpectMsgBox(PendingExportsTitle, dialogs::Ok).TextContains(QDir::toNativeSeparators(pending));
+    w.FinishExportsLeftPending();
+    EXPECT_EQ(script.Pending(), 0);
+    EXPECT_FALSE(QFileInfo::exists(pending));
+    EXPECT_EQ(PendingExportFolders(), QStringList());
 }
 
 TEST_F(TimeClockRoadTest, ReopenThatFailsIsReportedWithoutTheDoneReminder)

@@ -1,0 +1,267 @@
+#include "timeclock/payroll/PendingExports.h"
+
+#include "platform/ado/Connection.h"
+#include "platform/ado/Transaction.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/format/DateText.h"
+#include "platform/registry/Registry.h"
+#include "timeclock/payroll/ExportFiles.h"
+#include "timeclock/payroll/PayPeriodRun.h"
+#include "timeclock/startup/Program.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <cerrno>
+#include <set>
+#include <utility>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString Section = QStringLiteral("frmTimeClock");
+const QString RecordedKey = QStringLiteral("PendingExports");
+const QString PendingPattern = QStringLiteral("*.pending-close-*");
+
+QStringList Recorded()
+{
+    const QString json = registry::GetSetting(Program::Product(), Section, RecordedKey, QString());
+    QStringList names;
+    for (const QJsonValue& v : QJsonDocument::fromJson(json.toUtf8()).array()) {
+        if (!v.toString().isEmpty() && !names.contains(v.toString()))
+            names << v.toString();
+    }
+    return names;
+}
+
+bool SaveRecorded(const QStringList& names)
+{
+    const QByteArray json = QJsonDocument(QJsonArray::fromStringList(names)).toJson(QJsonDocument::Compact);
+    return registry::Write(registry::Store::User, Program::Product(), Section, RecordedKey, QString::fromUtf8(json));
+}
+
+bool Exists(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+QString Sessions(int n)
+{
+    return n == 1 ? QStringLiteral("1 session") : QStringLiteral("%1 sessions").arg(n);
+}
+
+// Settles one pending file, the write lock held. False when there was nothing left to settle:
+// another clock settled it since it was listed.
+bool Settle(ado::Connection& VmAdoCn, const QString& folder, const QString& pending, const PendingExportParts& parts,
+            const PendingExportSteps& steps, PendingExport& e)
+{
+    if (steps.Judging)
+        steps.Judging(pending);
+    if (!Exists(pending))
+        return false;
+    const auto closed = ReadClosedPeriod(VmAdoCn, parts.LastDay);
+    if (!closed) {
+        e.Error = VmAdoCn.LastError().Description;
+        return true;
+    }
+    e.Sessions = closed->Sessions;
+    const auto flushed = [&] {
+        if (!steps.Disk.Flush(folder))
+            e.Error = process::SystemReason(errno);
+    };
+    if (closed->Sessions == 0) {
+        // Not closed: the run stopped before its close committed, or the period was reopened since;
+        // either way the period's next Final Report exports it.
+        const bool removed = steps.Remove ? steps.Remove(pending) : ::unlink(QFile::encodeName(pending).constData()) == 0;
+        if (!removed) {
+            if (errno == ENOENT)
+                return false;
+            e.Error = process::SystemReason(errno);
+            return true;
+        }
+        e.What = PendingExport::Done::ThrownAway;
+        flushed();
+    } else if (closed->Mark != parts.Mark) {
+        // Closed by another close since (a rerun after a reopen, another clock's Final Report):
+        // finished, its lines would stand beside that close's export and pay the period twice.
+        const QString superseded = SupersededExportName(pending);
+        if (!steps.Disk.Rename(pending, superseded)) {
+            if (errno == ENOENT)
+                return false;
+            e.Error = process::SystemReason(errno);
+            return true;
+        }
+        e.What = PendingExport::Done::Superseded;
+        e.Path = superseded;
+        flushed();
+    } else {
+        if (!steps.Disk.Rename(pending, parts.Path)) {
+            if (errno == ENOENT)
+                return false;
+            e.Error = process::SystemReason(errno);
+            return true;
+        }
+        e.What = PendingExport::Done::Finished;
+        flushed();
+    }
+    return true;
+}
+
+} // namespace
+
+QString SupersededExportName(const QString& pending)
+{
+    QString name = pending;
+    return name.replace(name.lastIndexOf(QStringLiteral(".pending-close-")), 15, QStringLiteral(".superseded-close-"));
+}
+
+bool RememberPendingExport(const QString& pending)
+{
+    QStringList names = Recorded();
+    if (!names.contains(pending))
+        names << pending;
+    return SaveRecorded(names);
+}
+
+void ForgetPendingExport(const QString& pending)
+{
+    QStringList names = Recorded();
+    if (names.removeAll(pending) > 0)
+        SaveRecorded(names);
+}
+
+QStringList PendingExportFolders()
+{
+    QStringList folders;
+    for (const QString& name : Recorded()) {
+        const QString folder = QFileInfo(name).absolutePath();
+        if (!folders.contains(folder))
+            folders << folder;
+    }
+    return folders;
+}
+
+std::vector<PendingExport> SettlePendingExports(ado::Connection& VmAdoCn, const QStringList& folders,
+                                                const PendingExportSteps& steps)
+{
+    std::vector<PendingExport> found;
+    std::set<std::pair<dev_t, ino_t>> seen;
+    const QStringList recorded = Recorded();
+    QStringList settled;
+    for (const QString& folder : folders) {
+        if (folder.isEmpty())
+            continue;
+        // A folder is known by what it is, however its path is spelled.
+        struct stat st {};
+        if (::stat(QFile::encodeName(folder).constData(), &st) != 0 || !seen.insert({st.st_dev, st.st_ino}).second)
+            continue;
+        const QDir dir(folder);
+        for (const QString& name : dir.entryList({PendingPattern}, QDir::Files | QDir::Hidden, QDir::Name)) {
+            const QString pending = dir.absoluteFilePath(name);
+            const auto parts = ParsePendingExportName(pending);
+            if (!parts)
+                continue;
+            if (steps.Listed)
+                steps.Listed(pending);
+            PendingExport e;
+            e.Pending = pending;
+            e.Path = parts->Path;
+            e.LastDay = parts->LastDay;
+            // Waits for a close another clock is committing, so its pending file is judged by it.
+            ado::Transaction trans(VmAdoCn, true);
+            if (!trans.IsActive())
+                e.Error = VmAdoCn.LastError().Description;
+            else if (!Settle(VmAdoCn, dir.absolutePath(), pending, *parts, steps, e))
+                continue;
+            if (e.What != PendingExport::Done::Failed)
+                settled << pending;
+            found.push_back(std::move(e));
+        }
+    }
+    // A recorded export no longer under its pending name was put in place by its own run, or thrown
+    // away by it when the close failed, or settled by another clock; the run that stopped before
+    // telling the clerk which is found out by its period.
+    for (const QString& pending : recorded) {
+        if (settled.contains(pending) || Exists(pending))
+            continue;
+        const auto parts = ParsePendingExportName(pending);
+        ado::Transaction trans(VmAdoCn, true);
+        if (!trans.IsActive())
+            continue;
+        const auto closed = parts ? ReadClosedPeriod(VmAdoCn, parts->LastDay) : std::nullopt;
+        if (parts && !closed)
+            continue;
+        if (parts && closed->Sessions > 0 && closed->Mark == parts->Mark && Exists(parts->Path)) {
+            PendingExport e;
+            e.What = PendingExport::Done::Finished;
+            e.Pending = pending;
+            e.Path = parts->Path;
+            e.LastDay = parts->LastDay;
+            e.Sessions = closed->Sessions;
+            found.push_back(std::move(e));
+        }
+        settled << pending;
+    }
+    if (!settled.isEmpty()) {
+        QStringList kept = Recorded();
+        for (const QString& pending : settled)
+            kept.removeAll(pending);
+        SaveRecorded(kept);
+    }
+    return found;
+}
+
+QString PendingExportsText(const std::vector<PendingExport>& found)
+{
+    QStringList parts;
+    for (const PendingExport& e : found) {
+        const QString day = datetext::ShortDate(e.LastDay);
+        const QString pending = QDir::toNativeSeparators(e.Pending);
+        const QString path = QDir::toNativeSeparators(e.Path);
+        switch (e.What) {
+        case PendingExport::Done::Finished:
+            parts << QStringLiteral("The export of the Pay Period which ended %1 (%2 closed) was left pending by a Final Report "
+                                    "that stopped just after the close. It has been finished under its name:\r\n%3")
+                             .arg(day, Sessions(e.Sessions), path)
+                    + (e.Error.isEmpty() ? QString()
+                                         : QStringLiteral("\r\nThe folder could not be flushed to the disk (%1): should the "
+                                                          "computer stop before it does, look for the file under its pending "
+                                                          "name\r\n%2")
+                                               .arg(e.Error, pending));
+            break;
+        case PendingExport::Done::ThrownAway:
+            parts << QStringLiteral("An export of the Pay Period which ended %1 was left by a Final Report that stopped before "
+                                    "the close, or the period was reopened since. The period is not closed, so the file has "
+                                    "been thrown away:\r\n%2")
+                         .arg(day, pending);
+            break;
+        case PendingExport::Done::Superseded:
+            parts << QStringLiteral("An export of the Pay Period which ended %1 was left pending, but the period (%2 closed) has "
+                                    "been closed otherwise since, so the file does not hold its lines as they were closed. It "
+                                    "is kept as\r\n%3\r\nDo not import it. If no export of the period's last Final Report "
+                                    "stands, reopen the period and print its Final Report again to export it whole.")
+                         .arg(day, Sessions(e.Sessions), path);
+            break;
+        case PendingExport::Done::Failed:
+            parts << QStringLiteral("An export of the Pay Period which ended %1 was left pending and could not be settled (%2). "
+                                    "Its lines are in\r\n%3\r\nThe clock tries again at its next start; do not import it "
+                                    "before then.")
+                         .arg(day, e.Error, pending);
+            break;
+        }
+    }
+    return parts.join(QStringLiteral("\r\n\r\n"));
+}
+
+std::vector<PendingExport> SettleAndTellPendingExports(ado::Connection& VmAdoCn, const QStringList& folders)
+{
+    std::vector<PendingExport> found = SettlePendingExports(VmAdoCn, folders);
+    if (!found.empty())
+        dialogs::MsgBox(PendingExportsText(found), dialogs::OkOnly | dialogs::Information, PendingExportsTitle);
+    return found;
+}
