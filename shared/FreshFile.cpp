@@ -24,6 +24,7 @@ FreshFile::FreshFile(const QString& folder, const QString& stem, mode_t mode)
             break;
     }
     if (fd_ < 0) {
+        errorNumber_ = errno;
         error_ = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path_), process::SystemReason());
         path_.clear();
     }
@@ -33,6 +34,11 @@ FreshFile::~FreshFile()
 {
     if (fd_ >= 0)
         ::close(fd_);
+}
+
+bool FreshFile::TakeRightsOf(const struct stat& old) const
+{
+    return fd_ >= 0 && GiveRightsOf(fd_, old);
 }
 
 bool FreshFile::StillNamed() const
@@ -47,4 +53,19 @@ void FreshFile::Remove()
 {
     if (StillNamed())
         ::unlink(QFile::encodeName(path_).constData());
+}
+
+bool GiveRightsOf(int fd, const struct stat& old)
+{
+    struct stat now {};
+    if (::fstat(fd, &now) != 0)
+        return false;
+    // Only a privileged process may give a file away; the owner is kept where it can be.
+    if (now.st_uid != old.st_uid)
+        (void)::fchown(fd, old.st_uid, static_cast<gid_t>(-1));
+    if (now.st_gid != old.st_gid)
+        (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    // After the owner and group: changing them clears the set-id bits.
+    (void)::fchmod(fd, old.st_mode & 07777);
+    return ::fstat(fd, &now) == 0 && now.st_gid == old.st_gid && (now.st_mode & 07777) == (old.st_mode & 07777);
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 // A work file made anew in a folder that others may write: created exclusively (never an entry that
@@ -20,6 +21,11 @@ public:
     int Descriptor() const { return fd_; }
     QString Path() const { return path_; }
     QString Error() const { return error_; }
+    // The system's error number of the failed make; 0 while it worked.
+    int ErrorNumber() const { return errorNumber_; }
+
+    // See GiveRightsOf.
+    bool TakeRightsOf(const struct stat& old) const;
 
     // True while the name still leads to the file this object made: whatever else was put under
     // the name since is somebody else's and is never removed or renamed in its place.
@@ -31,4 +37,10 @@ private:
     int fd_ = -1;
     QString path_;
     QString error_;
+    int errorNumber_ = 0;
 };
+
+// Gives the file open as `fd` the owner (where this process may give it away), the group and the mode
+// of the file `old` describes, which it is to replace, so everybody who shares the folder keeps the
+// access they had. False when the group or the mode cannot be given (not a member of that group).
+bool GiveRightsOf(int fd, const struct stat& old);

@@ -16,6 +16,7 @@
 #include <cstdio>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -179,6 +180,12 @@ QString SaveToLocalFolder(const QString& appFolder, const QString& fName, const 
         g.Report(75, QStringLiteral("%1 is %2, not a file: it is not written").arg(QDir::toNativeSeparators(path), odd), path);
         return QStringLiteral("0");
     };
+    const auto refuse = [&](int error) {
+        if (const QString odd = process::OddEntryAt(path); !odd.isEmpty())
+            return refuseOdd(odd);
+        g.Report(ErrorNumber(error), process::SystemReason(error), path);
+        return QStringLiteral("0");
+    };
     if (const QString odd = steps.LookAt(path); !odd.isEmpty())
         return refuseOdd(odd);
     const QFileInfo old(path);
@@ -186,22 +193,55 @@ QString SaveToLocalFolder(const QString& appFolder, const QString& fName, const 
         ShowPermissionMessage(appFolder);
         return QStringLiteral("0");
     }
+    struct stat was {};
+    const bool hadFile = ::lstat(name.constData(), &was) == 0 && S_ISREG(was.st_mode);
+    const QByteArray bytes = (wrd + QStringLiteral("\r\n")).toLocal8Bit();
+
+    // A program folder this user may not change, holding a location file given to the group: the
+    // file is written where it is, opened only as the plain file it was (never through a link put
+    // there since), and flushed before it counts as written.
+    if (hadFile && ::access(QFile::encodeName(old.absolutePath()).constData(), W_OK | X_OK) != 0) {
+        QString odd;
+        const int fd = process::OpenPlainFile(name, O_WRONLY, 0, &odd);
+        if (fd < 0)
+            return odd.isEmpty() ? refuse(errno) : refuseOdd(odd);
+        int error = process::WriteAll(fd, bytes.constData(), static_cast<std::size_t>(bytes.size()), steps.Write);
+        if (error == 0 && ::ftruncate(fd, bytes.size()) != 0)
+            error = errno;
+        if (error == 0 && ::fsync(fd) != 0)
+            error = errno;
+        ::close(fd);
+        return error == 0 ? QStringLiteral("1") : refuse(error);
+    }
 
     // The new copy is made whole under a name nobody could foresee, then renamed over the old name:
     // a rename replaces whatever stands there by then (a link or a FIFO put there since the look
     // above) and never writes where it leads, and a write that fails leaves the old value in place.
     FreshFile work(old.absolutePath(), QLatin1Char('.') + old.fileName(), 0666);
     if (!work.IsOpen()) {
-        if (old.exists())
+        if (old.exists()) {
             ShowPermissionMessage(appFolder);
-        else
-            g.Report(75, work.Error(), path);
+            return QStringLiteral("0");
+        }
+        // Named as the person knows it, not by the work file's passing name.
+        g.Report(ErrorNumber(work.ErrorNumber()),
+                 QStringLiteral("%1 cannot be made: %2").arg(QDir::toNativeSeparators(path), process::SystemReason(work.ErrorNumber())),
+                 path);
         return QStringLiteral("0");
     }
-    struct stat was {};
-    if (::lstat(name.constData(), &was) == 0 && S_ISREG(was.st_mode))
-        ::fchmod(work.Descriptor(), was.st_mode & 0777);
-    const QByteArray bytes = (wrd + QStringLiteral("\r\n")).toLocal8Bit();
+    // Every other member of the folder must still read the value: the new file takes the old one's
+    // group and mode, not this user's own group, or the old file stays.
+    if (hadFile && !work.TakeRightsOf(was)) {
+        work.Remove();
+        const struct group* group = ::getgrgid(was.st_gid);
+        g.Report(70,
+                 QStringLiteral("%1 cannot be given the group %2 and the mode %3 it has now, so the other users of the folder "
+                                "would lose their access to it. It was left as it was.")
+                     .arg(QDir::toNativeSeparators(path), group ? QString::fromLocal8Bit(group->gr_name) : QString::number(was.st_gid),
+                          QString::number(was.st_mode & 07777, 8)),
+                 path);
+        return QStringLiteral("0");
+    }
     int error = process::WriteAll(work.Descriptor(), bytes.constData(), static_cast<std::size_t>(bytes.size()), steps.Write);
     if (error == 0 && ::fsync(work.Descriptor()) != 0)
         error = errno;
@@ -212,8 +252,5 @@ QString SaveToLocalFolder(const QString& appFolder, const QString& fName, const 
     if (error == 0)
         return QStringLiteral("1");
     work.Remove();
-    if (const QString odd = process::OddEntryAt(path); !odd.isEmpty())
-        return refuseOdd(odd);
-    g.Report(ErrorNumber(error), process::SystemReason(error), path);
-    return QStringLiteral("0");
+    return refuse(error);
 }

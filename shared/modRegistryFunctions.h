@@ -41,6 +41,9 @@ struct LocationFileSteps {
 // A location file that cannot be replaced (read-only, or its folder refuses changes) is left as it
 // was, after the permission message. The new copy is made whole beside the old file under a name of
 // its own and then renamed over it, so the name is replaced itself and never followed: whatever
-// stands there by then (a link, a FIFO) goes, and what a link led to stays as it was.
+// stands there by then (a link, a FIFO) goes, and what a link led to stays as it was. The new copy
+// takes the old file's group and mode (and owner where this process may give it); where it cannot,
+// the old file stays and the box says why. Where the folder refuses changes but the file itself may
+// be written, it is written in place, as the plain file it is, and flushed.
 QString SaveToLocalFolder(const QString& appFolder, const QString& fName, const QString& wrd,
                           const LocationFileSteps& steps = {});

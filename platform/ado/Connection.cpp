@@ -197,6 +197,12 @@ bool Connection::RunStatement(const QString& sql, const QVariantList& params, in
     int rc = SQLITE_OK;
     if (!Prepare(sql, &st))
         return false;
+    // A write of its own, outside any transaction: made sure of the file first. Reopening drops the
+    // prepared statements, so the statement is prepared again on the file reopened.
+    if (!sqlite3_stmt_readonly(st) && !InTransaction() && beforeWrite_ && !checkingBeforeWrite_) {
+        if (!OnTheNamedFile(sql) || !Prepare(sql, &st))
+            return false;
+    }
     const int expected = sqlite3_bind_parameter_count(st);
     if (expected != params.size())
         lastError_ = MakeError(3001, QStringLiteral("the statement takes %1 parameters, %2 were given").arg(expected).arg(params.size()), sql);
@@ -287,6 +293,21 @@ bool Connection::RunControl(const QString& sql)
     return Run(sql, {}, 0);
 }
 
+bool Connection::OnTheNamedFile(const QString& sql)
+{
+    if (!beforeWrite_ || checkingBeforeWrite_)
+        return true;
+    // The check may reopen this very connection, and the reopening runs statements of its own.
+    // Called from a copy: the check may install another one.
+    checkingBeforeWrite_ = true;
+    const std::function<bool()> check = beforeWrite_;
+    const bool ok = check();
+    checkingBeforeWrite_ = false;
+    if (!ok && !lastError_.IsSet())
+        lastError_ = ReplacedFileError(sql);
+    return ok;
+}
+
 bool Connection::Begin(const char* outermost)
 {
     // A transaction begun by a plain statement counts as the outermost one.
@@ -296,6 +317,8 @@ bool Connection::Begin(const char* outermost)
         transactionDepth_ = 1;
     const QString sql = transactionDepth_ == 0 ? QString::fromLatin1(outermost)
                                                : QStringLiteral("SAVEPOINT ado_%1").arg(transactionDepth_);
+    if (transactionDepth_ == 0 && !OnTheNamedFile(sql))
+        return false;
     if (!RunControl(sql))
         return false;
     ++transactionDepth_;
@@ -320,6 +343,15 @@ bool Connection::CommitTrans()
         return false;
     }
     const bool inner = transactionDepth_ > 1;
+    // A file replaced while the transaction wrote keeps none of it: a commit there would be reported
+    // done and reach nobody who opens the database by its name. A transaction that only read ends as usual.
+    if (!inner && beforeWrite_ && !checkingBeforeWrite_ && sqlite3_txn_state(db_, "main") == SQLITE_TXN_WRITE && FileHasMoved()) {
+        const Error replaced = ReplacedFileError(QStringLiteral("COMMIT"));
+        lastError_ = replaced;
+        RollbackTrans();
+        lastError_ = replaced;
+        return false;
+    }
     const bool ok = RunControl(inner ? QStringLiteral("RELEASE ado_%1").arg(transactionDepth_ - 1) : QStringLiteral("COMMIT"));
     if (ok)
         --transactionDepth_;

@@ -63,6 +63,12 @@ public:
     // True when the file open here no longer bears the name it was opened by (renamed away,
     // replaced or removed since): what is written here is lost to whoever opens that name.
     bool FileHasMoved() const;
+    // Called before each write that begins outside a transaction (a BEGIN, a statement that writes on
+    // its own) and before each outermost commit: it makes sure the connection works on the file now
+    // under its name, reopening it there when that file was replaced (see FileHasMoved), and says
+    // whether the write may go on. Without it, a write into a replaced file fails with the error that
+    // says so (IsReplacedFile); a commit into one never happens.
+    void SetBeforeWrite(std::function<bool()> check) { beforeWrite_ = std::move(check); }
     // The path of the open file (or of the last one asked for).
     QString ConnectionString() const { return path_; }
 
@@ -103,6 +109,7 @@ private:
                       const std::function<void(sqlite3_stmt*)>& prepared, const std::function<void(const RowView&)>& eachRow,
                       int* rowsAffected);
     bool Begin(const char* outermost);
+    bool OnTheNamedFile(const QString& sql);
     bool Prepare(const QString& sql, sqlite3_stmt** st);
     static void Release(sqlite3_stmt* st);
     void ClearStatements();
@@ -118,6 +125,8 @@ private:
     Error lastError_;
     static constexpr int kStatementCacheSize = 64;
     QHash<QString, sqlite3_stmt*> statements_;
+    std::function<bool()> beforeWrite_;
+    bool checkingBeforeWrite_ = false;
 };
 
 }

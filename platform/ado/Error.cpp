@@ -106,6 +106,21 @@ Error MakeError(int number, const QString& detail, const QString& sql)
     return e;
 }
 
+bool IsReplacedFile(const Error& e)
+{
+    return e.NativeCode == SQLITE_READONLY_DBMOVED;
+}
+
+Error ReplacedFileError(const QString& sql)
+{
+    // Not the read-only text: no right of the file is at fault, and trying again on the same file never helps.
+    Error e = MakeError(3027, {}, sql);
+    e.Description = QStringLiteral("The database file was replaced by another file after it was opened (a compaction or a "
+                                   "restore), so nothing was written to it.");
+    e.NativeCode = SQLITE_READONLY_DBMOVED;
+    return e;
+}
+
 Error SqliteError(sqlite3* db, int rc, const QString& sql)
 {
     const int extended = db ? sqlite3_extended_errcode(db) : rc;
@@ -116,6 +131,8 @@ Error SqliteError(sqlite3* db, int rc, const QString& sql)
     // that a read-only connection could not play a journal back.
     if (const QString refused = TakeRefusedFile(); !refused.isEmpty() && IsOpenFailure(code))
         message = refused;
+    if (code == SQLITE_READONLY_DBMOVED)
+        return ReplacedFileError(sql);
     Error e = MakeError(NumberFor(code, message), message, sql);
     e.NativeCode = code;
     return e;

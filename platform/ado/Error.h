@@ -51,6 +51,12 @@ struct Error {
 
 // An error of the layer itself; Description is the plain text, extended with detail when given.
 Error MakeError(int number, const QString& detail = {}, const QString& sql = {});
+// True when the error says the connection's file was replaced under it (renamed away, another file put
+// under its name): nothing was written, and nothing written there would reach whoever opens the name.
+bool IsReplacedFile(const Error& e);
+// The error of a write stopped because the connection's file was replaced under it.
+Error ReplacedFileError(const QString& sql = {});
+
 // The error SQLite reported for result code rc on db, classified into the numbers above.
 Error SqliteError(sqlite3* db, int rc, const QString& sql = {});
 

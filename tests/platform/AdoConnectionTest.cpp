@@ -325,3 +325,87 @@ TEST(AdoConnection, RowByRowRunGivesTheSameValuesAsACollectedRun)
     EXPECT_EQ(cn.LastError().Number, 3078) << cn.LastError().Description.toStdString();
     EXPECT_EQ(calls, 0);
 }
+
+namespace {
+
+// Puts a copy of the database under its name, keeping the file it replaces as `old` (what a compaction
+// or restore does while a connection holds the file).
+void ReplaceUnderItsName(const QString& db, const QString& old)
+{
+    const QString copy = db + QStringLiteral(".copy");
+    ASSERT_TRUE(QFile::copy(db, copy));
+    ASSERT_TRUE(QFile::rename(db, old));
+    ASSERT_TRUE(QFile::rename(copy, db));
+}
+
+qint64 CountOn(const QString& db, const QString& sql)
+{
+    ado::Connection cn;
+    ado::ResultRows rows;
+    if (!cn.Open(db) || !cn.Run(sql, {}, 0, &rows))
+        return -1;
+    return rows.Rows.first().value(0).toLongLong();
+}
+
+} // namespace
+
+// Writing into a file that another was renamed over reaches nobody: the error says the file was
+// replaced, not that it is read-only, since no right of the file is at fault.
+TEST(AdoConnection, AWriteIntoAReplacedFileSaysItWasReplaced)
+{
+    TempProgramFolder folder;
+    const QString db = folder.CopyBaseDatabase();
+    ado::Connection cn;
+    ASSERT_TRUE(cn.Open(db));
+    ReplaceUnderItsName(db, folder.FilePath(QStringLiteral("old.mdb")));
+    EXPECT_TRUE(cn.FileHasMoved());
+    EXPECT_FALSE(cn.Execute(QStringLiteral("INSERT INTO Employees (LastName, FirstName) VALUES ('Lost', 'Write')")));
+    EXPECT_TRUE(ado::IsReplacedFile(cn.LastError()));
+    EXPECT_TRUE(cn.LastError().Description.contains(QStringLiteral("replaced"))) << cn.LastError().Description.toStdString();
+    EXPECT_FALSE(cn.LastError().Description.contains(QStringLiteral("read-only"))) << cn.LastError().Description.toStdString();
+}
+
+// A transaction that wrote into the file before it was replaced and commits after: the commit would be
+// reported done and sit only in the file renamed away, so it is rolled back and said so.
+TEST(AdoConnection, ACommitIntoAFileReplacedSinceTheWriteIsRolledBack)
+{
+    TempProgramFolder folder;
+    const QString db = folder.CopyBaseDatabase();
+    const QString old = folder.FilePath(QStringLiteral("old.mdb"));
+    ado::Connection cn;
+    ASSERT_TRUE(cn.Open(db));
+    cn.SetBeforeWrite([] { return true; });
+    ASSERT_TRUE(cn.BeginTransImmediate());
+    ASSERT_TRUE(cn.Execute(QStringLiteral("INSERT INTO Employees (LastName, FirstName) VALUES ('Late', 'Commit')")));
+    ReplaceUnderItsName(db, old);
+    EXPECT_FALSE(cn.CommitTrans());
+    EXPECT_TRUE(ado::IsReplacedFile(cn.LastError())) << cn.LastError().Description.toStdString();
+    EXPECT_FALSE(cn.InTransaction());
+    cn.Close();
+    EXPECT_EQ(CountOn(old, QStringLiteral("SELECT count(*) FROM Employees WHERE LastName = 'Late'")), 0);
+    EXPECT_EQ(CountOn(db, QStringLiteral("SELECT count(*) FROM Employees WHERE LastName = 'Late'")), 0);
+}
+
+// Before a write outside a transaction the connection asks whether it may go on; the check can open
+// the file now under the name on the same connection, and the write lands there.
+TEST(AdoConnection, TheCheckBeforeAWriteMayReopenTheFileUnderItsName)
+{
+    TempProgramFolder folder;
+    const QString db = folder.CopyBaseDatabase();
+    ado::Connection cn;
+    ASSERT_TRUE(cn.Open(db));
+    int checks = 0;
+    cn.SetBeforeWrite([&] {
+        ++checks;
+        return !cn.FileHasMoved() || cn.Open(db);
+    });
+    ado::ResultRows rows;
+    ASSERT_TRUE(cn.Run(QStringLiteral("SELECT count(*) FROM Employees"), {}, 0, &rows));
+    EXPECT_EQ(checks, 0) << "a read asks nothing";
+    ReplaceUnderItsName(db, folder.FilePath(QStringLiteral("old.mdb")));
+    EXPECT_TRUE(cn.Execute(QStringLiteral("INSERT INTO Employees (LastName, FirstName) VALUES ('Landed', 'Here')")))
+        << cn.LastError().Description.toStdString();
+    EXPECT_EQ(checks, 1);
+    cn.Close();
+    EXPECT_EQ(CountOn(db, QStringLiteral("SELECT count(*) FROM Employees WHERE LastName = 'Landed'")), 1);
+}

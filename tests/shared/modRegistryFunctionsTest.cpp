@@ -14,8 +14,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <optional>
 
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -355,4 +358,167 @@ TEST_F(LocationFileTest, AWriteThatFailsKeepsTheOldValue)
     EXPECT_EQ(SaveToLocalFolder(folder_.Path(), QStringLiteral("DbPath"), QStringLiteral("/new/tl.mdb"), steps), QStringLiteral("0"));
     EXPECT_EQ(FileBytes(QStringLiteral("DbPath.txt")), QByteArray("/old/tl.mdb\r\n"));
     EXPECT_EQ(QDir(folder_.Path()).entryList({QStringLiteral(".DbPath*")}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+namespace {
+
+const char* kMemberVariable = "TL_SECOND_USER_LOCATION_MEMBER";
+
+// A group of the program folder that the second user's own primary group is not.
+std::optional<gid_t> FolderGroup()
+{
+    const struct group* g = ::getgrnam("staff");
+    if (!g)
+        g = ::getgrnam("users");
+    return g ? std::optional<gid_t>(g->gr_gid) : std::nullopt;
+}
+
+// The program folder and its location file as the administrator set them up for a group of users:
+// the file root's, given to the group; the folder root's, open to the group or only to root.
+class GroupLocationFileTest : public LocationFileTest {
+protected:
+    // False (and the test skipped) where no other member can be played.
+    bool SetUpShared(mode_t folderMode, bool folderInGroup, const char* fileName, const QByteArray* contents, mode_t fileMode)
+    {
+        if (::geteuid() != 0 || !FolderGroup()) {
+            std::printf("skipped: needs root and a group besides the second user's own\n");
+            return false;
+        }
+        group_ = *FolderGroup();
+        const QByteArray folder = QFile::encodeName(folder_.Path());
+        EXPECT_EQ(::chown(folder.constData(), 0, folderInGroup ? group_ : 0), 0);
+        EXPECT_EQ(::chmod(folder.constData(), folderMode), 0);
+        if (contents) {
+            WriteFile(QString::fromLatin1(fileName), *contents);
+            const QByteArray file = QFile::encodeName(folder_.FilePath(QString::fromLatin1(fileName)));
+            EXPECT_EQ(::chown(file.constData(), 0, group_), 0);
+            EXPECT_EQ(::chmod(file.constData(), fileMode), 0);
+        }
+        return true;
+    }
+    struct stat StatOf(const char* fileName) const
+    {
+        struct stat st {};
+        EXPECT_EQ(::lstat(QFile::encodeName(folder_.FilePath(QString::fromLatin1(fileName))).constData(), &st), 0);
+        return st;
+    }
+    // The second user's run: DbPath.txt of the shared folder chosen anew.
+    static QString MemberSavesDbPath() { return SaveToLocalFolder(qEnvironmentVariable(kMemberVariable), QStringLiteral("DbPath"), QStringLiteral("/new/tl.mdb")); }
+    QStringList WorkFilesLeft() const
+    {
+        return QDir(folder_.Path()).entryList({QStringLiteral(".*.txt.*")}, QDir::Files | QDir::Hidden | QDir::System);
+    }
+
+    gid_t group_ = 0;
+};
+
+} // namespace
+
+// Another member, whose own group is not the folder's, re-chooses the database: every other member
+// must still read DbPath.txt afterwards, so it stays the group's, with its mode.
+TEST_F(GroupLocationFileTest, ANewValueKeepsTheGroupAndModeOfTheFileItReplaces)
+{
+    if (IsSecondUserRun(kMemberVariable)) {
+        EXPECT_EQ(MemberSavesDbPath(), QStringLiteral("1"));
+        return;
+    }
+    const QByteArray old = "/old/tl.mdb\r\n";
+    if (!SetUpShared(0775, true, "DbPath.txt", &old, 0660))
+        GTEST_SKIP();
+    RunThisTestAsSecondUser(kMemberVariable, folder_.Path(), group_);
+    EXPECT_EQ(FileBytes(QStringLiteral("DbPath.txt")), QByteArray("/new/tl.mdb\r\n"));
+    const struct stat now = StatOf("DbPath.txt");
+    EXPECT_EQ(now.st_gid, group_);
+    EXPECT_EQ(now.st_mode & 07777, 0660u);
+    EXPECT_EQ(WorkFilesLeft(), QStringList());
+}
+
+// A user outside the file's group could only make a file of their own group, which the members
+// could no longer read: the old file stays, and the box says why.
+TEST_F(GroupLocationFileTest, WhereTheGroupCannotBeGivenTheOldFileStaysAndTheBoxSaysWhy)
+{
+    if (IsSecondUserRun(kMemberVariable)) {
+        script_.ExpectMsgBox(QStringLiteral("SaveToFolder Error:"), dialogs::Ok)
+            .TextContains(QDir::toNativeSeparators(qEnvironmentVariable(kMemberVariable) + QStringLiteral("DbPath.txt"))
+                          + QStringLiteral(" cannot be given the group"));
+        EXPECT_EQ(MemberSavesDbPath(), QStringLiteral("0"));
+        return;
+    }
+    const QByteArray old = "/old/tl.mdb\r\n";
+    if (!SetUpShared(0777, true, "DbPath.txt", &old, 0666))
+        GTEST_SKIP();
+    RunThisTestAsSecondUser(kMemberVariable, folder_.Path());
+    EXPECT_EQ(FileBytes(QStringLiteral("DbPath.txt")), old);
+    const struct stat now = StatOf("DbPath.txt");
+    EXPECT_EQ(now.st_uid, 0u);
+    EXPECT_EQ(now.st_gid, group_);
+    EXPECT_EQ(WorkFilesLeft(), QStringList());
+}
+
+// A program folder only root may change, holding a DbPath.txt given to the group: a member may still
+// choose the database, written into that file where it is; the file stays root's and the group's.
+TEST_F(GroupLocationFileTest, AFolderClosedToTheMemberHasTheGroupsFileWrittenInPlace)
+{
+    if (IsSecondUserRun(kMemberVariable)) {
+        EXPECT_EQ(MemberSavesDbPath(), QStringLiteral("1"));
+        EXPECT_EQ(GetFromLocalFolder(qEnvironmentVariable(kMemberVariable), QStringLiteral("DbPath"), QStringLiteral("Zip")),
+                  QStringLiteral("/new/tl.mdb"));
+        return;
+    }
+    const QByteArray old = "/a/much/longer/old/path/than/the/new/one/tl.mdb\r\n";
+    if (!SetUpShared(0755, false, "DbPath.txt", &old, 0660))
+        GTEST_SKIP();
+    const struct stat before = StatOf("DbPath.txt");
+    RunThisTestAsSecondUser(kMemberVariable, folder_.Path(), group_);
+    EXPECT_EQ(FileBytes(QStringLiteral("DbPath.txt")), QByteArray("/new/tl.mdb\r\n"));
+    const struct stat now = StatOf("DbPath.txt");
+    EXPECT_EQ(now.st_ino, before.st_ino);
+    EXPECT_EQ(now.st_uid, 0u);
+    EXPECT_EQ(now.st_gid, group_);
+    EXPECT_EQ(now.st_mode & 07777, 0660u);
+}
+
+// A folder that refuses a new InstFldr.txt: the box names the file the person knows, not the work
+// file the write would have made first.
+TEST_F(GroupLocationFileTest, ARefusalNamesTheLocationFileNotItsWorkFile)
+{
+    if (IsSecondUserRun(kMemberVariable)) {
+        const QString folder = qEnvironmentVariable(kMemberVariable);
+        script_.ExpectMsgBox(QStringLiteral("SaveToFolder Error:"), dialogs::Ok)
+            .TextContains(QStringLiteral("Error: 70, ") + QDir::toNativeSeparators(folder + QStringLiteral("InstFldr.txt"))
+                          + QStringLiteral(" cannot be made: ") + QString::fromLocal8Bit(std::strerror(EACCES)));
+        EXPECT_EQ(SaveToLocalFolder(folder, QStringLiteral("InstFldr"), QStringLiteral("/srv/install/")), QStringLiteral("0"));
+        for (const DialogScript::Interaction& box : script_.Asked())
+            EXPECT_FALSE(box.text.contains(QStringLiteral(".InstFldr.txt"))) << box.text.toStdString();
+        return;
+    }
+    if (!SetUpShared(0755, false, "InstFldr.txt", nullptr, 0))
+        GTEST_SKIP();
+    RunThisTestAsSecondUser(kMemberVariable, folder_.Path(), group_);
+    EXPECT_FALSE(QFile::exists(folder_.FilePath(QStringLiteral("InstFldr.txt"))));
+}
+
+// Somebody who may write the folder moves the work file away while it is being written and puts
+// another file under its name: that file is never renamed over the location file.
+TEST_F(LocationFileTest, AWorkFileReplacedWhileWrittenIsNeverPutInPlace)
+{
+    WriteFile(QStringLiteral("DbPath.txt"), "/old/tl.mdb\r\n");
+    LocationFileSteps steps;
+    steps.Write = [this](int fd, const void* data, std::size_t size) -> ssize_t {
+        const QStringList work = QDir(folder_.Path()).entryList({QStringLiteral(".DbPath.txt.*")}, QDir::Files | QDir::Hidden);
+        if (work.size() == 1) {
+            const QString name = folder_.FilePath(work.first());
+            EXPECT_TRUE(QFile::rename(name, folder_.FilePath(QStringLiteral("moved-away"))));
+            QFile planted(name);
+            EXPECT_TRUE(planted.open(QIODevice::WriteOnly));
+            planted.write("/planted/tl.mdb\r\n");
+        }
+        return ::write(fd, data, size);
+    };
+    script_.ExpectMsgBox(QStringLiteral("SaveToFolder Error:"), dialogs::Ok);
+    EXPECT_EQ(SaveToLocalFolder(folder_.Path(), QStringLiteral("DbPath"), QStringLiteral("/new/tl.mdb"), steps), QStringLiteral("0"));
+    EXPECT_EQ(FileBytes(QStringLiteral("DbPath.txt")), QByteArray("/old/tl.mdb\r\n"));
+    const QStringList planted = QDir(folder_.Path()).entryList({QStringLiteral(".DbPath.txt.*")}, QDir::Files | QDir::Hidden);
+    ASSERT_EQ(planted.size(), 1);
+    EXPECT_EQ(FileBytes(planted.first()), QByteArray("/planted/tl.mdb\r\n"));
 }

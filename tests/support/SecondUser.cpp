@@ -18,7 +18,7 @@ bool IsSecondUserRun(const char* variable)
     return qEnvironmentVariableIsSet(variable);
 }
 
-void RunThisTestAsSecondUser(const char* variable, const QString& value)
+void RunThisTestAsSecondUser(const char* variable, const QString& value, std::optional<gid_t> alsoIn)
 {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     const QString self = QCoreApplication::applicationFilePath();
@@ -31,8 +31,8 @@ void RunThisTestAsSecondUser(const char* variable, const QString& value)
             std::printf("skipped: setpriv is not installed, so no second user can be played\n");
             GTEST_SKIP() << "setpriv is not installed, so no second user can be played";
         }
-        const QStringList asNobody{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
-                                   QStringLiteral("--clear-groups"), QStringLiteral("--")};
+        const QString groups = alsoIn ? QStringLiteral("--groups=%1").arg(*alsoIn) : QStringLiteral("--clear-groups");
+        const QStringList asNobody{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"), groups, QStringLiteral("--")};
         if (QProcess::execute(setpriv, asNobody + QStringList{QStringLiteral("test"), QStringLiteral("-x"), self}) != 0) {
             const std::string why = "the user nobody cannot be taken on here or cannot run " + self.toStdString();
             std::printf("skipped: %s\n", why.c_str());

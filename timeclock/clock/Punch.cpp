@@ -21,6 +21,10 @@ PunchResult Failed(const ado::Error& error)
     return r;
 }
 
+// Punches made again, each on the database reopened under its name, before the failure is shown:
+// every one of them would need another swap of the file just then.
+constexpr int kReplacedAttempts = 3;
+
 bool IsEmptyTimeIn(const QVariant& v)
 {
     return v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty());
@@ -139,7 +143,14 @@ PunchResult PunchClock(Program& p, qint64 EmployeeId)
     PunchResult r;
     trap::Attempt(
         [&] {
-            r = PunchOnce(*p.VmAdoCn, EmployeeId, p.Now, &p.PunchInsShownTwice);
+            // A compaction or restore that put its file in place between the check before the punch
+            // and the punch's first write leaves the punch written nowhere: it is made again, on the
+            // database now under the name (the check before it reopens that), before anybody is told.
+            for (int attempt = 0; attempt < kReplacedAttempts; ++attempt) {
+                r = PunchOnce(*p.VmAdoCn, EmployeeId, p.Now, &p.PunchInsShownTwice);
+                if (r.Ok || !ado::IsReplacedFile(r.Error))
+                    break;
+            }
             return r.Ok;
         },
         [&] { return r.Error; });

@@ -57,6 +57,10 @@ struct Program {
     QString InstanceLockPath;
     std::unique_ptr<QLockFile> InstanceLock;
 
+    // Told after the database was opened again under its name because a compaction or restore had
+    // replaced the file the program worked on; the window shows what that file holds.
+    std::function<void()> DatabaseReopened;
+
     // The clock every punch and status line reads; tests choose "now".
     std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
 

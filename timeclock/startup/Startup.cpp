@@ -240,6 +240,36 @@ bool OpenedTheNamedFile(const Program& p, const std::optional<FileNode>& before)
         && FileNodeOf(p.DbFilePath) == before;
 }
 
+QString ReplacedUnderClockText(const QString& path)
+{
+    return QStringLiteral("The database") + kCrLf + path + kCrLf
+        + QStringLiteral("was replaced by a compaction or restore of the Utility Panel while Tempolark was running, and the") + kCrLf
+        + QStringLiteral("database now under that name cannot be opened. Nothing more is saved by this Tempolark: what it") + kCrLf
+        + QStringLiteral("has not told you is done is not done. Tempolark will end now; start it again once the Utility Panel") + kCrLf
+        + QStringLiteral("has finished, and make the change there again.") + kCrLf + kCrLf;
+}
+
+bool ReopenReplacedDatabase(Program& p);
+
+// Before each write: the connection must work on the file under the database's name. A compaction or
+// restore renames another file over that name; a write into the file this clock still holds would be
+// lost to everybody else, so the database is opened again under its name first. A lock file removed
+// or replaced behind the clock's back is taken again, so maintenance sees this clock once more.
+bool KeepOnTheNamedDatabase(Program& p)
+{
+    if (p.VmAdoCn->FileHasMoved())
+        return ReopenReplacedDatabase(p);
+    if (p.DbLock.IsHeld() && !p.DbLock.StillGuards()) {
+        trap::Log(QStringLiteral("The lock file of the database was removed or replaced; taking it again: ") + p.DbLock.Path());
+        if (!p.DbLock.Acquire(FileItself(p.DbFilePath), DbLockFile::Mode::Shared))
+            trap::Log(QStringLiteral("The lock file could not be taken again: ") + p.DbLock.LastReason());
+        // Taken while a compaction or restore ran: it may have put its file in place meanwhile.
+        if (p.VmAdoCn->FileHasMoved())
+            return ReopenReplacedDatabase(p);
+    }
+    return true;
+}
+
 // Times the open is tried again when the file under the database's name changed while it opened.
 constexpr int kOpenAttempts = 3;
 
@@ -252,6 +282,8 @@ Opening TryOpen(Program& p, QString* refusal)
 {
     for (int attempt = 1;; ++attempt) {
         p.CloseDatabase();
+        // Installed again once the file opened is known to be the named one.
+        p.VmAdoCn->SetBeforeWrite({});
         p.VmAdoCn->SetConnectionTimeout(60);
         // No lock file is made where no database is: the open below fails and says why.
         if (QFileInfo::exists(p.DbFilePath)) {
@@ -266,8 +298,10 @@ Opening TryOpen(Program& p, QString* refusal)
             MainErrorBox(e.Number, e.Description);
             return Opening::Failed;
         }
-        if (OpenedTheNamedFile(p, before))
+        if (OpenedTheNamedFile(p, before)) {
+            p.VmAdoCn->SetBeforeWrite([&p] { return KeepOnTheNamedDatabase(p); });
             break;
+        }
         trap::Log(QStringLiteral("The database file changed while it was opened (attempt %1): %2").arg(QString::number(attempt), p.DbFilePath));
         if (attempt == kOpenAttempts) {
             p.CloseDatabase();
@@ -293,6 +327,36 @@ void UseLocalDatabase(Program& p)
 {
     p.DbFilePath = p.AppFolder + QStringLiteral("tl.mdb");
     SaveToLocalFolder(p.AppFolder, QStringLiteral("DbPath"), p.DbFilePath);
+}
+
+} // namespace
+
+namespace {
+
+// Opens the database now under its name as a start does (its lock, the check that the file opened is
+// the one named, its soundness, its schema and program-wide values), on the same connection, so every
+// routine holding it goes on there. False, after a box that says what happened and how to go on, when
+// it cannot; the program then ends, since nothing it would write could reach the database.
+bool ReopenReplacedDatabase(Program& p)
+{
+    trap::Guard guard(QStringLiteral("Modmain"), QStringLiteral("ReopenReplacedDatabase"), {p.DbFilePath});
+    trap::Log(QStringLiteral("The database file was replaced while the clock ran (a compaction or restore); opening the one now under its name: ")
+              + p.DbFilePath);
+    const int connectionTimeout = p.VmAdoCn->ConnectionTimeout();
+    const int commandTimeout = p.VmAdoCn->CommandTimeout();
+    QString refusal;
+    if (TryOpen(p, &refusal) != Opening::Opened) {
+        StartupBox(ReplacedUnderClockText(p.DbFilePath) + refusal, dialogs::Critical, OpenLoopTitle(p));
+        p.Kit.Stop();
+        return false;
+    }
+    p.VmAdoCn->SetConnectionTimeout(connectionTimeout);
+    p.VmAdoCn->SetCommandTimeout(commandTimeout);
+    CheckDatabase(p);
+    IsAdminPasswordSet(p);
+    if (p.DatabaseReopened)
+        p.DatabaseReopened();
+    return true;
 }
 
 } // namespace

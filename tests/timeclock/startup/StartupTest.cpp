@@ -1,10 +1,12 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/PlainFileVfs.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/Transaction.h"
 #include "platform/lockfile/DbLockFile.h"
 #include "platform/registry/Registry.h"
 #include "support/DialogScript.h"
 #include "support/TempProgramFolder.h"
+#include "timeclock/clock/Punch.h"
 #include "timeclock/startup/Startup.h"
 #include "timeclock/startup/Program.h"
 
@@ -493,3 +495,109 @@ TEST_F(StartupTest, ADatabaseSwappedAtEveryOpenIsRefusedAndNothingStaysHeld)
 }
 
 } // namespace
+
+namespace {
+
+qint64 EmployeeIdNamed(const QString& db, const QString& lastName)
+{
+    ado::Connection cn;
+    ado::ResultRows rows;
+    if (!cn.Open(db) || !cn.Run(QStringLiteral("SELECT EmployeeId FROM Employees WHERE LastName = ?"), {lastName}, 0, &rows)
+        || rows.Rows.isEmpty())
+        return -1;
+    return rows.Rows.first().value(0).toLongLong();
+}
+
+qint64 PunchesOf(const QString& db, qint64 employeeId)
+{
+    ado::Connection cn;
+    ado::ResultRows rows;
+    if (!cn.Open(db) || !cn.Run(QStringLiteral("SELECT count(*) FROM TimeClock WHERE EmployeeId = ?"), {employeeId}, 0, &rows))
+        return -1;
+    return rows.Rows.first().value(0).toLongLong();
+}
+
+// The file kept beside the database when a compaction or restore put another one in its place.
+QString KeptOldFile(const QString& db)
+{
+    return QFileInfo(db).absolutePath() + QStringLiteral("/tlDbOld.mdb");
+}
+
+} // namespace
+
+// A compaction or restore renames its file over the database while the clock runs. Whatever the clock
+// writes next (a punch, a statement of its own, a transaction) lands in the file now under the name,
+// never only in the one renamed away, and no box blames the file's rights.
+TEST_F(StartupTest, WritesAfterTheDatabaseWasReplacedUnderTheClockLandInTheFileUnderItsName)
+{
+    QDir(folder.Path()).mkdir(QStringLiteral("net"));
+    const QString db = folder.CopyBaseDatabase(QStringLiteral("net/tl.mdb"));
+    WriteFile(folder.FilePath(QStringLiteral("DbPath.txt")), (db + QStringLiteral("\r\n")).toLocal8Bit());
+    DialogScript script;
+    ASSERT_EQ(Main(p), StartResult::Running);
+    int reopened = 0;
+    p.DatabaseReopened = [&] { ++reopened; };
+
+    SwapInMarkedCopy(db, QStringLiteral("Compacted"));
+    const qint64 id = EmployeeIdNamed(db, QStringLiteral("Compacted"));
+    ASSERT_GT(id, 0);
+    const PunchResult punch = PunchClock(p, id);
+    EXPECT_TRUE(punch.Ok) << punch.Error.Description.toStdString();
+    EXPECT_EQ(PunchesOf(db, id), 1);
+    EXPECT_EQ(PunchesOf(KeptOldFile(db), id), 0);
+    EXPECT_EQ(reopened, 1);
+    EXPECT_TRUE(p.DbLock.StillGuards());
+    EXPECT_TRUE(DbLockFile::InUse(db));
+
+    SwapInMarkedCopy(db, QStringLiteral("Restored"));
+    EXPECT_TRUE(p.VmAdoCn->Execute(QStringLiteral("INSERT INTO Employees (LastName, FirstName) VALUES ('Edited', 'Alone')")))
+        << p.VmAdoCn->LastError().Description.toStdString();
+    EXPECT_EQ(EmployeesNamed(db, QStringLiteral("Edited")), 1);
+
+    SwapInMarkedCopy(db, QStringLiteral("Again"));
+    {
+        ado::Transaction trx(*p.VmAdoCn, true);
+        ASSERT_TRUE(trx.IsActive()) << p.VmAdoCn->LastError().Description.toStdString();
+        EXPECT_TRUE(p.VmAdoCn->Execute(QStringLiteral("INSERT INTO Employees (LastName, FirstName) VALUES ('Booked', 'Together')")));
+        EXPECT_TRUE(trx.Commit()) << p.VmAdoCn->LastError().Description.toStdString();
+    }
+    EXPECT_EQ(EmployeesNamed(db, QStringLiteral("Booked")), 1);
+    EXPECT_EQ(EmployeesNamed(KeptOldFile(db), QStringLiteral("Booked")), 0);
+    EXPECT_EQ(reopened, 3);
+    EXPECT_TRUE(script.Asked().empty());
+}
+
+// The file is replaced after the check before the punch and before its first write: SQLite refuses
+// the write into the file renamed away, and the punch is made again on the database under the name.
+TEST_F(StartupTest, APunchWhoseFileIsReplacedAfterItBeganIsMadeAgainUnderTheName)
+{
+    QDir(folder.Path()).mkdir(QStringLiteral("net"));
+    const QString db = folder.CopyBaseDatabase(QStringLiteral("net/tl.mdb"));
+    WriteFile(folder.FilePath(QStringLiteral("DbPath.txt")), (db + QStringLiteral("\r\n")).toLocal8Bit());
+    ASSERT_TRUE(RunSqlOnFile(db, QStringLiteral("INSERT INTO Employees (LastName, FirstName) VALUES ('Worker', 'First')")));
+    DialogScript script;
+    ASSERT_EQ(Main(p), StartResult::Running);
+    struct Swap {
+        QString db;
+        bool done = false;
+    } swap{db};
+    // Runs as the punch's first statement starts, inside its transaction on the old file.
+    const auto onStatement = [](unsigned, void* context, void*, void*) -> int {
+        auto* s = static_cast<Swap*>(context);
+        if (!s->done) {
+            s->done = true;
+            SwapInMarkedCopy(s->db, QStringLiteral("Midway"));
+        }
+        return 0;
+    };
+    // The copy put in place numbers its one employee as the first file numbered its own.
+    const qint64 id = EmployeeIdNamed(db, QStringLiteral("Worker"));
+    ASSERT_GT(id, 0);
+    sqlite3_trace_v2(p.VmAdoCn->Handle(), SQLITE_TRACE_STMT, onStatement, &swap);
+    const PunchResult punch = PunchClock(p, id);
+    EXPECT_TRUE(swap.done);
+    EXPECT_TRUE(punch.Ok) << punch.Error.Description.toStdString();
+    EXPECT_EQ(PunchesOf(db, id), 1);
+    EXPECT_EQ(PunchesOf(KeptOldFile(db), id), 0);
+    EXPECT_TRUE(script.Asked().empty());
+}
