@@ -15,6 +15,7 @@
 #include <QTableView>
 #include <QTest>
 
+
 #include <functional>
 #include <ostream>
 #include <set>
@@ -364,6 +365,46 @@ TEST_F(ChosenRowTest, ALockedCorrectionShowsItsRowInTimeOrderAndTheWeekLineItMak
     EXPECT_EQ(card->model()->index(1, timeIn).data(Qt::EditRole).toDateTime(), QDateTime(QDate(2026, 3, 9), QTime(7, 0)));
     EXPECT_EQ(w.grdTimeCard->Caption(), QStringLiteral("Dunn, Eve "));
     ExpectTheListMarksTheCardsPerson(w, "after the lock");
+}
+
+// The keys that moved the list's frame scroll a list of a thousand instead, from the place it
+// shows, and the frame stays on the chosen person.
+TEST_F(ChosenRowTest, KeysScrollTheListAndLeaveTheFrameWhereItIs)
+{
+    frmTimeClock& w = Open(Thousand);
+    w.resize(1000, 700);
+    QCoreApplication::processEvents();
+    QTableView* list = List(w);
+    QScrollBar* bar = list->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 2 * bar->pageStep());
+    ClickEmployee(w, 500);
+    ASSERT_EQ(w.SelectedEmployeeId(), std::optional<qint64>(500));
+    list->setFocus();
+    bar->setValue(bar->maximum() / 2);
+    const int middle = bar->value();
+
+    const struct {
+        Qt::Key key;
+        const char* name;
+        std::function<int(int)> to;
+    } keys[] = {
+        {Qt::Key_Down, "Down", [](int at) { return at + 1; }},
+        {Qt::Key_Up, "Up", [](int at) { return at - 1; }},
+        {Qt::Key_PageDown, "PageDown", [bar](int at) { return at + bar->pageStep(); }},
+        {Qt::Key_PageUp, "PageUp", [bar](int at) { return at - bar->pageStep(); }},
+        {Qt::Key_End, "End", [bar](int) { return bar->maximum(); }},
+        {Qt::Key_Home, "Home", [](int) { return 0; }},
+        {Qt::Key_PageDown, "PageDown from the top", [bar](int) { return bar->pageStep(); }},
+    };
+    ASSERT_EQ(bar->value(), middle);
+    for (const auto& k : keys) {
+        const int before = bar->value();
+        QTest::keyClick(list, k.key);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(bar->value(), k.to(before)) << k.name;
+        ExpectTheListMarksTheCardsPerson(w, std::string("after ") + k.name);
+    }
+    EXPECT_EQ(w.SelectedEmployeeId(), std::optional<qint64>(500));
 }
 
 } // namespace
