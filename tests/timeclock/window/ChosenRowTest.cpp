@@ -15,6 +15,10 @@
 #include <QTableView>
 #include <QTest>
 
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QStyleHints>
 
 #include <functional>
 #include <ostream>
@@ -405,6 +409,59 @@ TEST_F(ChosenRowTest, KeysScrollTheListAndLeaveTheFrameWhereItIs)
         ExpectTheListMarksTheCardsPerson(w, std::string("after ") + k.name);
     }
     EXPECT_EQ(w.SelectedEmployeeId(), std::optional<qint64>(500));
+}
+
+// Two presses on the row that toggles the lists, the second within the double-click interval: the
+// list the first press opened stands under the second, at its top, with a name where the toggle
+// row was. The second press is the first one's double, and chooses nobody, whichever way the lists
+// are toggled and whether or not the window system adds the double-click event.
+TEST_F(ChosenRowTest, ADoublePressOnTheToggleRowChoosesNobody)
+{
+    frmTimeClock& w = Open(Thousand);
+    w.resize(1000, 700);
+    QCoreApplication::processEvents();
+    QTableView* list = List(w);
+    const quint64 interval = static_cast<quint64>(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    quint64 at = 5'000'000;
+    const auto press = [&](const QPointF& point, bool doubleClick) {
+        const QPointF global = list->viewport()->mapToGlobal(point);
+        QMouseEvent down(QEvent::MouseButtonPress, point, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        down.setTimestamp(at);
+        QApplication::sendEvent(list->viewport(), &down);
+        if (doubleClick) {
+            QMouseEvent dbl(QEvent::MouseButtonDblClick, point, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            dbl.setTimestamp(at);
+            QApplication::sendEvent(list->viewport(), &dbl);
+        }
+        QMouseEvent up(QEvent::MouseButtonRelease, point, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        up.setTimestamp(at);
+        QApplication::sendEvent(list->viewport(), &up);
+        QCoreApplication::processEvents();
+    };
+    DialogScript none;
+    for (const bool doubleClick : {false, true}) {
+        for (const QString& opened : {PunchedInCaption, AllEmployeesCaption}) {
+            ScrollToTheEnd(w);
+            const QPointF toggle = QRectF(list->visualRect(w.ListRs.index(w.ListRs.RowCount() - 1, ListColName))).center();
+            press(toggle, false);
+            ASSERT_EQ(w.grdEmployees->Caption(), opened);
+            ASSERT_GE(list->indexAt(toggle.toPoint()).row(), 0);
+            ASSERT_LT(list->indexAt(toggle.toPoint()).row(), w.ListRs.RowCount() - 1);
+            at += 150;
+            press(toggle, doubleClick);
+            EXPECT_EQ(w.SelectedEmployeeId(), std::nullopt) << opened.toStdString() << ", double-click event " << doubleClick;
+            EXPECT_EQ(w.grdEmployees->Caption(), opened);
+            ExpectTheListMarksTheCardsPerson(w, "after the double press");
+            at += interval + 1000;
+        }
+    }
+    EXPECT_TRUE(none.Asked().empty());
+    // After the interval a press there acts.
+    ScrollToTheEnd(w);
+    const int row = list->indexAt(QPoint(2, list->viewport()->height() / 2)).row();
+    const qint64 id = *EmployeeIdOf(w.ListRs.Value(row, ListColEmployeeId));
+    press(QRectF(list->visualRect(w.ListRs.index(row, ListColName))).center(), false);
+    EXPECT_EQ(w.SelectedEmployeeId(), std::optional<qint64>(id));
 }
 
 } // namespace
