@@ -5,20 +5,19 @@
 #include "timeclock/window/frmLogin.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFont>
+#include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTableView>
 #include <QTest>
-
-#include <QApplication>
-#include <QGuiApplication>
-#include <QMouseEvent>
-#include <QStyleHints>
 
 #include <functional>
 #include <ostream>
