@@ -463,4 +463,21 @@ TEST_F(ChosenRowTest, ADoublePressOnTheToggleRowChoosesNobody)
     EXPECT_EQ(w.SelectedEmployeeId(), std::optional<qint64>(id));
 }
 
+// Tab takes the focus into the list and out of it again, either way, and moves no frame.
+TEST_F(ChosenRowTest, TabLeavesTheList)
+{
+    frmTimeClock& w = Open();
+    ClickEmployee(w, 2);
+    QTableView* list = List(w);
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        list->setFocus();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(list->hasFocus());
+        QTest::keyClick(list, key);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(list->hasFocus()) << (key == Qt::Key_Tab ? "Tab" : "Backtab");
+        ExpectTheListMarksTheCardsPerson(w, "after Tab");
+    }
+}
+
 } // namespace
