@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QHash>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -18,6 +19,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QStyleOptionFrame>
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
@@ -119,14 +121,20 @@ public:
             if (mouse->button() != Qt::LeftButton)
                 return false;
             // One press per double-click interval on the same button: a double click on a name
-            // would open the card and close it again. A press on another button acts at once.
+            // would open the card and close it again. The same goes for a press where the last one
+            // was: a list the first press filled anew, or scrolled, has another name under the
+            // second. A press on another button acts at once.
             const std::pair<int, int> cell(index.row(), index.column());
-            if (cell == lastCell_ && lastPress_.Within(*mouse)) {
+            const QPoint at = mouse->position().toPoint();
+            const bool samePlace = cell == lastCell_
+                || (at - lastPoint_).manhattanLength() <= QGuiApplication::styleHints()->mouseDoubleClickDistance();
+            if (samePlace && lastPress_.Within(*mouse)) {
                 pressed_ = QPersistentModelIndex();
                 return true;
             }
             lastPress_.Take(*mouse);
             lastCell_ = cell;
+            lastPoint_ = at;
             pressed_ = index;
             return false;
         }
@@ -224,6 +232,7 @@ private:
     // The button taken last, by its place: a list rebuilt by the first press of a double click
     // still has a button under the second.
     std::pair<int, int> lastCell_{-1, -1};
+    QPoint lastPoint_{-1000000, -1000000};
     PressInterval lastPress_;
     mutable QFont widthsFont_;
     mutable QHash<QString, int> widths_;

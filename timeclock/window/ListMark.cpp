@@ -1,6 +1,8 @@
 #include "timeclock/window/ListMark.h"
 
 #include <QAbstractItemView>
+#include <QKeyEvent>
+#include <QScrollBar>
 #include <QScopedValueRollback>
 
 ListMark::ListMark(QAbstractItemModel* model, QObject* parent)
@@ -15,6 +17,7 @@ ListMark& ListMark::Of(QAbstractItemView& view)
     // The view made a selection model for its model and may still hand it around; it goes with the view.
     auto* mark = new ListMark(view.model(), &view);
     view.setSelectionModel(mark);
+    view.installEventFilter(mark);
     return *mark;
 }
 
@@ -69,4 +72,27 @@ void ListMark::reset()
 {
     const QScopedValueRollback marking(marking_, true);
     QItemSelectionModel::reset();
+}
+
+bool ListMark::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* view = qobject_cast<QAbstractItemView*>(watched);
+    // A mark the view has since replaced leaves its keys to the mark in place.
+    if (event->type() != QEvent::KeyPress || !view || view->selectionModel() != this)
+        return QItemSelectionModel::eventFilter(watched, event);
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return QItemSelectionModel::eventFilter(watched, event);
+    QAbstractSlider::SliderAction action = QAbstractSlider::SliderNoAction;
+    switch (key->key()) {
+    case Qt::Key_Up: action = QAbstractSlider::SliderSingleStepSub; break;
+    case Qt::Key_Down: action = QAbstractSlider::SliderSingleStepAdd; break;
+    case Qt::Key_PageUp: action = QAbstractSlider::SliderPageStepSub; break;
+    case Qt::Key_PageDown: action = QAbstractSlider::SliderPageStepAdd; break;
+    case Qt::Key_Home: action = QAbstractSlider::SliderToMinimum; break;
+    case Qt::Key_End: action = QAbstractSlider::SliderToMaximum; break;
+    default: return QItemSelectionModel::eventFilter(watched, event);
+    }
+    view->verticalScrollBar()->triggerAction(action);
+    return true;
 }

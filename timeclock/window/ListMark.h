@@ -8,7 +8,8 @@ class QAbstractItemView;
 // person every clock button acts for. Nothing but Mark moves them. A key (arrows, Home, End,
 // Space, a letter typed), a press beside a name's button, a drag or a Ctrl press would otherwise
 // frame another row than the one whose card is shown, and the next punch would act for the
-// card's person while the list marks someone else.
+// card's person while the list marks someone else. The keys that would move it scroll the list
+// instead: a long list is still read down from the keyboard.
 class ListMark : public QItemSelectionModel {
     Q_OBJECT
 public:
@@ -28,6 +29,9 @@ public:
     void clearCurrentIndex() override;
     // A list filled anew holds no mark until the window marks it again.
     void reset() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     ListMark(QAbstractItemModel* model, QObject* parent);

@@ -67,6 +67,8 @@ void ShowListRows(frmTimeClock& w, const QColor& fore, bool sameList)
     s.CellTips = 0;
     // One name is chosen at a time; a click adding to the earlier ones would show two as chosen.
     s.MultiSelect = 0;
+    // Tab has no cell of the list to move to, as nothing but a press moves its frame: it leaves.
+    s.TabAction = 0;
     grid.SetSwitches(s);
     grid.SetForeColor(fore);
     w.SetEmployeeBtnSize();

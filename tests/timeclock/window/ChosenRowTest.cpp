@@ -5,13 +5,17 @@
 #include "timeclock/window/frmLogin.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFont>
+#include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTableView>
 #include <QTest>
 
@@ -364,6 +368,116 @@ TEST_F(ChosenRowTest, ALockedCorrectionShowsItsRowInTimeOrderAndTheWeekLineItMak
     EXPECT_EQ(card->model()->index(1, timeIn).data(Qt::EditRole).toDateTime(), QDateTime(QDate(2026, 3, 9), QTime(7, 0)));
     EXPECT_EQ(w.grdTimeCard->Caption(), QStringLiteral("Dunn, Eve "));
     ExpectTheListMarksTheCardsPerson(w, "after the lock");
+}
+
+// The keys that moved the list's frame scroll a list of a thousand instead, from the place it
+// shows, and the frame stays on the chosen person.
+TEST_F(ChosenRowTest, KeysScrollTheListAndLeaveTheFrameWhereItIs)
+{
+    frmTimeClock& w = Open(Thousand);
+    w.resize(1000, 700);
+    QCoreApplication::processEvents();
+    QTableView* list = List(w);
+    QScrollBar* bar = list->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 2 * bar->pageStep());
+    ClickEmployee(w, 500);
+    ASSERT_EQ(w.SelectedEmployeeId(), std::optional<qint64>(500));
+    list->setFocus();
+    bar->setValue(bar->maximum() / 2);
+    const int middle = bar->value();
+
+    const struct {
+        Qt::Key key;
+        const char* name;
+        std::function<int(int)> to;
+    } keys[] = {
+        {Qt::Key_Down, "Down", [](int at) { return at + 1; }},
+        {Qt::Key_Up, "Up", [](int at) { return at - 1; }},
+        {Qt::Key_PageDown, "PageDown", [bar](int at) { return at + bar->pageStep(); }},
+        {Qt::Key_PageUp, "PageUp", [bar](int at) { return at - bar->pageStep(); }},
+        {Qt::Key_End, "End", [bar](int) { return bar->maximum(); }},
+        {Qt::Key_Home, "Home", [](int) { return 0; }},
+        {Qt::Key_PageDown, "PageDown from the top", [bar](int) { return bar->pageStep(); }},
+    };
+    ASSERT_EQ(bar->value(), middle);
+    for (const auto& k : keys) {
+        const int before = bar->value();
+        QTest::keyClick(list, k.key);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(bar->value(), k.to(before)) << k.name;
+        ExpectTheListMarksTheCardsPerson(w, std::string("after ") + k.name);
+    }
+    EXPECT_EQ(w.SelectedEmployeeId(), std::optional<qint64>(500));
+}
+
+// Two presses on the row that toggles the lists, the second within the double-click interval: the
+// list the first press opened stands under the second, at its top, with a name where the toggle
+// row was. The second press is the first one's double, and chooses nobody, whichever way the lists
+// are toggled and whether or not the window system adds the double-click event.
+TEST_F(ChosenRowTest, ADoublePressOnTheToggleRowChoosesNobody)
+{
+    frmTimeClock& w = Open(Thousand);
+    w.resize(1000, 700);
+    QCoreApplication::processEvents();
+    QTableView* list = List(w);
+    const quint64 interval = static_cast<quint64>(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    quint64 at = 5'000'000;
+    const auto press = [&](const QPointF& point, bool doubleClick) {
+        const QPointF global = list->viewport()->mapToGlobal(point);
+        QMouseEvent down(QEvent::MouseButtonPress, point, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        down.setTimestamp(at);
+        QApplication::sendEvent(list->viewport(), &down);
+        if (doubleClick) {
+            QMouseEvent dbl(QEvent::MouseButtonDblClick, point, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            dbl.setTimestamp(at);
+            QApplication::sendEvent(list->viewport(), &dbl);
+        }
+        QMouseEvent up(QEvent::MouseButtonRelease, point, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        up.setTimestamp(at);
+        QApplication::sendEvent(list->viewport(), &up);
+        QCoreApplication::processEvents();
+    };
+    DialogScript none;
+    for (const bool doubleClick : {false, true}) {
+        for (const QString& opened : {PunchedInCaption, AllEmployeesCaption}) {
+            ScrollToTheEnd(w);
+            const QPointF toggle = QRectF(list->visualRect(w.ListRs.index(w.ListRs.RowCount() - 1, ListColName))).center();
+            press(toggle, false);
+            ASSERT_EQ(w.grdEmployees->Caption(), opened);
+            ASSERT_GE(list->indexAt(toggle.toPoint()).row(), 0);
+            ASSERT_LT(list->indexAt(toggle.toPoint()).row(), w.ListRs.RowCount() - 1);
+            at += 150;
+            press(toggle, doubleClick);
+            EXPECT_EQ(w.SelectedEmployeeId(), std::nullopt) << opened.toStdString() << ", double-click event " << doubleClick;
+            EXPECT_EQ(w.grdEmployees->Caption(), opened);
+            ExpectTheListMarksTheCardsPerson(w, "after the double press");
+            at += interval + 1000;
+        }
+    }
+    EXPECT_TRUE(none.Asked().empty());
+    // After the interval a press there acts.
+    ScrollToTheEnd(w);
+    const int row = list->indexAt(QPoint(2, list->viewport()->height() / 2)).row();
+    const qint64 id = *EmployeeIdOf(w.ListRs.Value(row, ListColEmployeeId));
+    press(QRectF(list->visualRect(w.ListRs.index(row, ListColName))).center(), false);
+    EXPECT_EQ(w.SelectedEmployeeId(), std::optional<qint64>(id));
+}
+
+// Tab takes the focus into the list and out of it again, either way, and moves no frame.
+TEST_F(ChosenRowTest, TabLeavesTheList)
+{
+    frmTimeClock& w = Open();
+    ClickEmployee(w, 2);
+    QTableView* list = List(w);
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        list->setFocus();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(list->hasFocus());
+        QTest::keyClick(list, key);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(list->hasFocus()) << (key == Qt::Key_Tab ? "Tab" : "Backtab");
+        ExpectTheListMarksTheCardsPerson(w, "after Tab");
+    }
 }
 
 } // namespace
