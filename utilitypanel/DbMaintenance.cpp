@@ -404,7 +404,7 @@ bool SnapshotDatabase(const QString& db, const QString& target, const std::funct
     return true;
 }
 
-bool ConfirmInPlace(const QString& db, QString* why)
+bool ConfirmInPlace(const QString& db, sqlite3* opened, QString* why)
 {
     for (const QString& beside : {JournalOf(db), db + QStringLiteral("-wal")}) {
         if (EntryExists(beside)) {
@@ -412,8 +412,7 @@ bool ConfirmInPlace(const QString& db, QString* why)
             return false;
         }
     }
-    Db opened = Open(db, SQLITE_OPEN_READONLY, why);
-    return opened && HasProgramShape(opened.get(), why);
+    return HasProgramShape(opened, why);
 }
 
 void RemoveCompactionLeftovers(const QString& dbPath)

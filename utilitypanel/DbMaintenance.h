@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <sqlite3.h>
+
 #include <functional>
 #include <map>
 #include <optional>
@@ -64,9 +66,9 @@ bool VacuumInto(const QString& db, const QString& target, QString* why);
 bool SnapshotDatabase(const QString& db, const QString& target, const std::function<void(double)>& percent,
                       const std::function<bool()>& cancel, QString* why);
 
-// The file under the database's name opens as a Tempolark database, and nothing lies beside it
-// (a journal, a -wal) that SQLite would play into it.
-bool ConfirmInPlace(const QString& db, QString* why);
+// The file under the database's name, read through `opened` (a connection to that very file), is a
+// Tempolark database, and nothing lies beside it (a journal, a -wal) that SQLite would play into it.
+bool ConfirmInPlace(const QString& db, sqlite3* opened, QString* why);
 
 // The name the compacted copy had beside the database; a killed compaction of an earlier version may
 // have left it, with its journal.

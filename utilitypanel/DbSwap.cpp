@@ -191,6 +191,7 @@ public:
             ::close(fd_);
     }
     int Fd() const { return fd_; }
+    sqlite3* Connection() const { return conn_.get(); }
 
 private:
     // The connection, the descriptor and the database's name all lead to the same file.
@@ -262,6 +263,12 @@ bool SwapIn(const QString& db, const QString& replacement, const QString& keepAs
         *why = QStringLiteral("%1 cannot be written to the disk: %2").arg(shown, process::SystemReason());
         return false;
     }
+    // Until the swap is confirmed the new file may still be moved out again, and a clock that opens
+    // it by the database's name meanwhile would commit into a file that ends up under no name: it
+    // waits on this lock instead, and finds its file moved if the previous one is put back.
+    WriteLock replacing;
+    if (!replacing.Take(replacement, why))
+        return false;
     // From the last look until the rename, no clock commits into the database: a commit either came
     // before the look, and the swap is refused, or waits until the file is no longer the database.
     std::optional<WriteLock> lock;
@@ -309,7 +316,8 @@ bool SwapIn(const QString& db, const QString& replacement, const QString& keepAs
         return false;
     }
     QString unconfirmed;
-    if (!ConfirmInPlace(db, &unconfirmed)) {
+    // Read through the held lock: a connection of its own would be kept out by it.
+    if (!ConfirmInPlace(db, replacing.Connection(), &unconfirmed)) {
         *why = QStringLiteral("%1 did not open as the database under its own name: %2").arg(Native(db), unconfirmed);
         putBack();
         return false;

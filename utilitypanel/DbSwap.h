@@ -72,7 +72,9 @@ struct SwapChecks {
 // look until the file no longer bears the database's name (a clock that tries waits, and then finds
 // its file moved). The database never exists only under another name: the kept copy is made beside
 // it (a second name for the same file where the file system allows), then the replacement is
-// renamed over it in one step and the folder put on the disk. The swap counts only when the
+// renamed over it in one step and the folder put on the disk. The replacement is under SQLite's
+// write lock too, from before the rename until the swap is over, so no clock commits into it while it
+// may still be moved out again. The swap counts only when the
 // database's name then leads to the very file written, a plain file, and it opens there as a
 // database (ConfirmInPlace); otherwise, as when a step fails, the database is left (or put back)
 // under its own name and the reason is given.

@@ -15,6 +15,7 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <sstream>
@@ -70,12 +71,22 @@ int WaitWhileBusy(void* arg, int count)
 
 // The stand-in clock: another member, not root, whose primary group is not the folder's. It holds
 // its lock file shared, and punches as the clock does (BEGIN IMMEDIATE, the row, COMMIT) each time it
-// is asked, answering "done N" only once the commit returned, else "failed N <extended code>".
-[[noreturn]] void ClockOfAnotherMember(const QByteArray& db, int in, int out, uid_t uid, gid_t primary, gid_t folderGroup)
+// is asked, answering "done N" only once the commit returned, else "failed N <extended code>". A clock
+// that `opensLater` opens the database only once told "open".
+[[noreturn]] void ClockOfAnotherMember(const QByteArray& db, int in, int out, uid_t uid, gid_t primary, gid_t folderGroup,
+                                       bool opensLater)
 {
     if (::setgroups(1, &folderGroup) != 0 || ::setgid(primary) != 0 || ::setuid(uid) != 0) {
         Say(out, "failed 0 cannot become the member");
         ::_exit(1);
+    }
+    char c;
+    if (opensLater) {
+        std::string told;
+        while (::read(in, &c, 1) == 1 && c != '\n')
+            told += c;
+        if (told != "open")
+            ::_exit(0);
     }
     DbLockFile lock;
     sqlite3* h = nullptr;
@@ -89,7 +100,6 @@ int WaitWhileBusy(void* arg, int count)
     sqlite3_busy_handler(h, WaitWhileBusy, &state);
     Say(out, "ready");
     std::string line;
-    char c;
     while (::read(in, &c, 1) == 1) {
         if (c != '\n') {
             line += c;
@@ -135,7 +145,9 @@ public:
         }
     }
 
-    bool Start(const QString& db, gid_t folderGroup)
+    // A clock started while the panel holds SQLite's locks would inherit what this process knows of
+    // them, and wait on them for ever: one that `opensLater` is started first and opened by Open().
+    bool Start(const QString& db, gid_t folderGroup, bool opensLater = false)
     {
         const struct passwd* member = ::getpwnam("nobody");
         const struct group* own = ::getgrnam("users");
@@ -152,13 +164,18 @@ public:
         if (pid_ == 0) {
             ::close(toClock[1]);
             ::close(fromClock[0]);
-            ClockOfAnotherMember(name, toClock[0], fromClock[1], uid, primary, folderGroup);
+            ClockOfAnotherMember(name, toClock[0], fromClock[1], uid, primary, folderGroup, opensLater);
         }
         ::close(toClock[0]);
         ::close(fromClock[1]);
         in_ = toClock[1];
         out_ = fromClock[0];
-        return pid_ > 0 && Answer() == "ready";
+        return pid_ > 0 && (opensLater || Answer() == "ready");
+    }
+    bool Open()
+    {
+        Tell("open");
+        return Answer() == "ready";
     }
 
     // Asks for punch `n` and gives the clock's first answer: "done", "waiting" or "failed ...".
@@ -288,6 +305,19 @@ protected:
         EXPECT_FALSE(p.DbLock.IsHeld());
     }
 
+    // Every punch `member` reported done is in tl.mdb, and the database is whole.
+    void ExpectInTheDatabase(const MemberClock& member)
+    {
+    for (const int punch : member.Reported()) {
+        EXPECT_EQ(Count(p.DbFilePath, QStringLiteral("SELECT count(*) FROM TimeClock WHERE TimeIn = '2026-05-01 08:00:%1'")
+                                          .arg(10 + punch)),
+                  1)
+            << "punch " << punch << " was reported done but is not in tl.mdb";
+    }
+    QString why;
+    EXPECT_TRUE(CheckDatabase(p.DbFilePath, &why)) << why.toStdString();
+    }
+
     QString archive;
     MemberClock clock;
     std::string firstAnswer;
@@ -321,14 +351,7 @@ TEST_P(SwapWhileAClockPunches, EveryPunchTheClockReportedIsInTheDatabaseAndTheBo
             EXPECT_EQ(clock.End(), "failed " + std::to_string(SQLITE_READONLY_DBMOVED));
         }
     }
-    for (const int punch : clock.Reported()) {
-        EXPECT_EQ(Count(p.DbFilePath, QStringLiteral("SELECT count(*) FROM TimeClock WHERE TimeIn = '2026-05-01 08:00:%1'")
-                                          .arg(10 + punch)),
-                  1)
-            << "punch " << punch << " was reported done but is not in tl.mdb";
-    }
-    QString why;
-    EXPECT_TRUE(CheckDatabase(p.DbFilePath, &why)) << why.toStdString();
+    ExpectInTheDatabase(clock);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -338,5 +361,43 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{Job::Restore, Pause::Stamp}, Case{Job::Restore, Pause::Keep}, Case{Job::Restore, Pause::Rename},
                       Case{Job::Restore, Pause::Flush}),
     [](const auto& info) { return NameOf(info.param); });
+
+// Right after the rename, before the swap is confirmed, the new tl.mdb already bears the database's
+// name: a clock started then (its lock file taken away once more) may open it. Here the folder cannot
+// be put on the disk, so the previous file goes back under the name; the new clock's punch must not
+// have gone into the file that was moved out.
+class AClockOnTheNewFile : public SwapWhileAClockPunches {};
+
+TEST_P(AClockOnTheNewFile, ReportsNoPunchThatAPutBackMovesOut)
+{
+    const Job job = GetParam().job;
+    if (::geteuid() != 0) {
+        std::printf("skipped: only root can play another member of the folder here\n");
+        GTEST_SKIP() << "only root can play another member of the folder here";
+    }
+    MemberClock late;
+    ASSERT_TRUE(late.Start(p.DbFilePath, group, true));
+    bool started = false;
+    p.Swap.Flush = [&](const QString&) {
+        // The panel's lock file, taken for a stale one.
+        QFile::remove(DbLockFile::PathFor(p.DbFilePath));
+        started = late.Open();
+        if (started)
+            firstAnswer = late.Punch(1);
+        errno = EIO;
+        return false;
+    };
+    RunThroughThePanel(job, job == Job::Compaction ? QStringLiteral("Finished") : QStringLiteral("Unable to Restore"),
+                       QStringLiteral("cannot be written to the disk"));
+    ASSERT_TRUE(started) << "the late clock did not start";
+    if (firstAnswer == "waiting") {
+        EXPECT_EQ(late.End(), "failed " + std::to_string(SQLITE_READONLY_DBMOVED));
+    }
+    ExpectInTheDatabase(late);
+}
+
+INSTANTIATE_TEST_SUITE_P(PutBack, AClockOnTheNewFile,
+                         ::testing::Values(Case{Job::Compaction, Pause::Flush}, Case{Job::Restore, Pause::Flush}),
+                         [](const auto& info) { return NameOf(info.param); });
 
 } // namespace
