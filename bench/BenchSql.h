@@ -42,6 +42,25 @@ inline void Exec(sqlite3* db, const char* sql)
         Die(sql, db);
 }
 
+// Starts a fill of the time clock made in one transaction, without the journal and without the
+// TimeClock indexes, which RebuildTimeClockIndexes makes once at the end rather than row by row.
+inline void BeginTimeClockFill(sqlite3* db)
+{
+    Exec(db, "PRAGMA synchronous=OFF");
+    Exec(db, "PRAGMA journal_mode=OFF");
+    Exec(db, "BEGIN");
+    Exec(db, "DROP INDEX TimeClockByEmployee");
+    Exec(db, "DROP INDEX TimeClockByTimeOut");
+    Exec(db, "DROP INDEX TimeClockByPpEnds");
+}
+
+inline void RebuildTimeClockIndexes(sqlite3* db)
+{
+    Exec(db, "CREATE INDEX TimeClockByEmployee ON TimeClock (EmployeeId, TimeIn)");
+    Exec(db, "CREATE INDEX TimeClockByTimeOut ON TimeClock (TimeOut)");
+    Exec(db, "CREATE INDEX TimeClockByPpEnds ON TimeClock (PpEnds)");
+}
+
 // Ends a fill made in one transaction: its statements finalized, the rows committed, the
 // planner's statistics gathered, the handle closed.
 inline void CommitFill(sqlite3* db, std::initializer_list<sqlite3_stmt*> statements)

@@ -79,12 +79,7 @@ private:
         sqlite3* db = nullptr;
         if (sqlite3_open(path_.toUtf8().constData(), &db) != SQLITE_OK)
             Die("cannot open the benchmark database", db);
-        Exec(db, "PRAGMA synchronous=OFF");
-        Exec(db, "PRAGMA journal_mode=OFF");
-        Exec(db, "BEGIN");
-        Exec(db, "DROP INDEX TimeClockByEmployee");
-        Exec(db, "DROP INDEX TimeClockByTimeOut");
-        Exec(db, "DROP INDEX TimeClockByPpEnds");
+        BeginTimeClockFill(db);
         const QByteArray employees =
             QStringLiteral("WITH RECURSIVE n(id) AS (SELECT 1 UNION ALL SELECT id + 1 FROM n WHERE id < %1) "
                            "INSERT INTO Employees (EmployeeId, LastName, FirstName, MI, SocSecNum, Wage) "
@@ -107,9 +102,7 @@ private:
                      QStringLiteral("2024-12-28 23:59:59"))
                 .toLatin1();
         Exec(db, punches.constData());
-        Exec(db, "CREATE INDEX TimeClockByEmployee ON TimeClock (EmployeeId, TimeIn)");
-        Exec(db, "CREATE INDEX TimeClockByTimeOut ON TimeClock (TimeOut)");
-        Exec(db, "CREATE INDEX TimeClockByPpEnds ON TimeClock (PpEnds)");
+        RebuildTimeClockIndexes(db);
         Exec(db, "COMMIT");
         Exec(db, "ANALYZE");
         sqlite3_close(db);

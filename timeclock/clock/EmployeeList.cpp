@@ -165,28 +165,24 @@ std::optional<std::vector<QDate>> PeriodsReopenedTogether(ado::Connection& VmAdo
             if (week && weeks.insert(*week).second)
                 added.insert(*week);
         }
-        if (added.empty())
-            continue;
-        qint64 first = added.begin()->second;
-        qint64 last = first;
+        // Each new week is read on its own through the index of an employee's times: the look then
+        // grows with the rows of the weeks it looks at, never with the table, so a chain of periods
+        // over years of punches reads each week once instead of the whole table for each period.
         for (const EmployeeWeek& w : added) {
-            first = std::min(first, w.second);
-            last = std::max(last, w.second);
-        }
-        // Posted as the hours computation tells them: by the database's own comparison with 0.
-        const auto others = GuardedRead(VmAdoCn, QStringLiteral("Select EmployeeId, TimeIn, PpEnds From TimeClock Where (Posted = 0) Is Not 1 "
-                                                                "And TimeIn >= ? And TimeIn <= ?"),
-                                        {StoredText(DayBoundsOf(QDate::fromJulianDay(first)).Start),
-                                         StoredText(DayBoundsOf(QDate::fromJulianDay(last).addDays(6)).Last)});
-        if (!others)
-            return std::nullopt;
-        for (const QVariantList& r : others->Rows) {
-            const auto week = WeekOf(r.value(0), r.value(1));
-            if (!week || !added.count(*week) || r.value(2).isNull())
-                continue;
-            const auto ends = datetext::Parse(r.value(2).toString().trimmed());
-            if (ends && together.insert(ends->date()).second)
-                toLook.push_back(ends->date());
+            const QDate sunday = QDate::fromJulianDay(w.second);
+            // Posted as the hours computation tells them: by the database's own comparison with 0.
+            const auto others = GuardedRead(VmAdoCn, QStringLiteral("Select PpEnds From TimeClock Where EmployeeId = ? And TimeIn >= ? "
+                                                                    "And TimeIn <= ? And (Posted = 0) Is Not 1"),
+                                            {w.first, StoredText(DayBoundsOf(sunday).Start), StoredText(DayBoundsOf(sunday.addDays(6)).Last)});
+            if (!others)
+                return std::nullopt;
+            for (const QVariantList& r : others->Rows) {
+                if (r.value(0).isNull())
+                    continue;
+                const auto ends = datetext::Parse(r.value(0).toString().trimmed());
+                if (ends && together.insert(ends->date()).second)
+                    toLook.push_back(ends->date());
+            }
         }
     }
     return std::vector<QDate>(together.begin(), together.end());
