@@ -179,6 +179,18 @@ qint64 ElapsedSeconds(const SessionMoment& from, const SessionMoment& to)
         for (const qint64 e : ends)
             if (std::abs((e - s) - faces) < std::abs(best - faces))
                 best = e - s;
+    // An end that comes out before its start was stamped either by a clock a little behind the one
+    // that stamped the start, or on the repeat's other showing: the shorter span explains it, one
+    // that goes forward winning a tie. So a few seconds of skew count no time, and an out stamped
+    // 01:10 on the second showing after an in at 01:50 on the first pays the twenty minutes.
+    if (best < 0) {
+        qint64 shortest = best;
+        for (const qint64 s : starts)
+            for (const qint64 e : ends)
+                if (std::abs(e - s) < std::abs(shortest) || (std::abs(e - s) == std::abs(shortest) && e - s > shortest))
+                    shortest = e - s;
+        best = shortest;
+    }
     return best;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/ado/Transaction.h"
 #include "platform/dialogs/Dialogs.h"
 #include "support/DialogScript.h"
+#include "support/LocalTimeZone.h"
 #include "support/TempProgramFolder.h"
 #include "timeclock/clock/CardEditing.h"
 #include "timeclock/startup/Program.h"
@@ -221,6 +222,19 @@ TEST_F(CardEditingTest, TimeOutBeforeTimeInGivesNegativeHours)
     const int row = RowOf(3);
     ASSERT_TRUE(editor->CommitCell(row, QStringLiteral("TimeOut"), QStringLiteral("12/14/2026 6:00 AM")));
     EXPECT_EQ(CellHours(row), Currency::FromWhole(-2));
+}
+
+// On the night Berlin's clocks go back, a shift typed 2:45 AM to 2:15 AM is the half hour from the
+// first 2:45 to the second 2:15: the card shows and stores +0.50, not a negative half hour.
+TEST_F(CardEditingTest, AShiftTypedAcrossTheRepeatedHourStoresTheHalfHourThatWentBy)
+{
+    const LocalTimeZone berlin("Europe/Berlin");
+    const int row = RowOf(3);
+    ASSERT_TRUE(editor->CommitCell(row, QStringLiteral("TimeIn"), QStringLiteral("10/27/2024 2:45 AM")));
+    ASSERT_TRUE(editor->CommitCell(row, QStringLiteral("TimeOut"), QStringLiteral("10/27/2024 2:15 AM")));
+    EXPECT_EQ(CellHours(row), Currency::FromRaw(5000));
+    ASSERT_TRUE(dc.SaveRow(row));
+    EXPECT_EQ(StoredHours(3), Currency::FromRaw(5000));
 }
 
 TEST_F(CardEditingTest, RecomputedLunchBreakKeepsNegativeHours)

@@ -503,7 +503,15 @@ INSTANTIATE_TEST_SUITE_P(
         // Tehran showed 23:00-23:59:59 of 21 September 2022 twice.
         RepeatedHourCase{"TehranFirstToSecondShowing", "Asia/Tehran", Utc2022(9, 21, 18, 40), Utc2022(9, 21, 20, 20), "1.67", "0.67"},
         // Lord Howe goes back half an hour: 01:30-01:59:59 of 7 April 2024 twice.
-        RepeatedHourCase{"LordHoweFirstToSecondShowing", "Australia/Lord_Howe", Utc(4, 6, 14, 40), Utc(4, 6, 15, 20), "0.67", "0.17"}),
+        RepeatedHourCase{"LordHoweFirstToSecondShowing", "Australia/Lord_Howe", Utc(4, 6, 14, 40), Utc(4, 6, 15, 20), "0.67", "0.17"},
+        // In late on the first showing, out early on the second: the out's face lies before the
+        // in's by more than the time that went by, and no clock is that far ahead, so the twenty
+        // minutes (fifteen at Lord Howe) are paid, never negative hours.
+        RepeatedHourCase{"SantiagoLateFirstToEarlySecondShowing", "America/Santiago", Utc(4, 7, 2, 50), Utc(4, 7, 3, 10), "0.33", "0.33"},
+        RepeatedHourCase{"NewYorkLateFirstToEarlySecondShowing", "America/New_York", Utc(11, 3, 5, 50), Utc(11, 3, 6, 10), "0.33", "0.33"},
+        RepeatedHourCase{"HavanaLateFirstToEarlySecondShowing", "America/Havana", Utc(11, 3, 4, 50), Utc(11, 3, 5, 10), "0.33", "0.33"},
+        RepeatedHourCase{"TehranLateFirstToEarlySecondShowing", "Asia/Tehran", Utc2022(9, 21, 19, 20), Utc2022(9, 21, 19, 40), "0.33", "0.33"},
+        RepeatedHourCase{"LordHoweLateFirstToEarlySecondShowing", "Australia/Lord_Howe", Utc(4, 6, 14, 55), Utc(4, 6, 15, 10), "0.25", "0.25"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Another clock, a few seconds ahead, punched in inside the repeated hour; this clock punches out

@@ -165,9 +165,12 @@ TEST(SessionHours, CountTheRealTimeAcrossADaylightChange)
         Currency expected;
     };
     const Case cases[] = {
-        // Typed 02:45 then 02:15 on the night the clocks go back: both in the repeated hour, so the
-        // same showing, and out half an hour before in, as on any other day.
-        {At(2024, 10, 27, 2, 45), At(2024, 10, 27, 2, 15), Currency::FromRaw(-5000)},
+        // Typed 02:45 then 02:15 on the night the clocks go back: out half an hour before in on the
+        // same showing, or half an hour after it on the next: the half hour that went by.
+        {At(2024, 10, 27, 2, 45), At(2024, 10, 27, 2, 15), Currency::FromRaw(5000)},
+        {At(2024, 10, 27, 2, 50), At(2024, 10, 27, 2, 10), Currency::FromRaw(3300)},
+        // Out a few minutes before in: no clock reads so far apart that an hour went by.
+        {At(2024, 10, 27, 2, 20), At(2024, 10, 27, 2, 10), Currency::FromRaw(-1700)},
         // In before the repeated hour, out after it: the hour repeated went by.
         {At(2024, 10, 27, 1, 45), At(2024, 10, 27, 3, 15), Currency::FromRaw(25000)},
         {At(2024, 10, 27, 1, 0), At(2024, 10, 27, 7, 0), Currency::FromWhole(7)},
