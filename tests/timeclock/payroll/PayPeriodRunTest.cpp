@@ -555,12 +555,16 @@ protected:
         Session(ann, in.constData(), out.constData(), evening ? 2 : 10);
     }
 
-    // A Final Report with the IIF export; its file stands for the period when it closed anything.
+    // A Final Report with the IIF export; its file stands for the period when it closed anything,
+    // beside the period's earlier file when the period was closed already and only added rows closed.
     void Close(const QDate& lastDay)
     {
         request.PpEndingText = datetext::ShortDate(lastDay);
         const QString file = folder.FilePath(QStringLiteral("run%1.IIF").arg(++runs_));
-        const PayPeriodOutcome r = Export(QStringLiteral("Post"), IifExportEntry, file);
+        ExpectExport(QStringLiteral("Post"), IifExportEntry, file);
+        if (standing_.count(lastDay))
+            script.ExpectMsgBox(AddedSessionsTitle, dialogs::Ok).TextContains(QStringLiteral("Import it beside"));
+        const PayPeriodOutcome r = RptProcessTimeCards(ctx, *p.VmAdoCn, request, hooks);
         ASSERT_EQ(r.End, PayPeriodEnd::Finished) << r.StatusText.toStdString();
         ASSERT_EQ(script.Pending(), 0);
         if (r.RowsClosed > 0)
