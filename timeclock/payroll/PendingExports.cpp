@@ -50,6 +50,15 @@ bool Exists(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
+// Only a plain file under a pending name can be what a Final Report left: a link, a FIFO or a folder
+// was put there by someone else, and finishing it would give the name the clerk imports to whatever
+// it leads to.
+bool IsPlainFile(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 QString Sessions(int n)
 {
     return n == 1 ? QStringLiteral("1 session") : QStringLiteral("%1 sessions").arg(n);
@@ -62,7 +71,7 @@ bool Settle(ado::Connection& VmAdoCn, const QString& folder, const QString& pend
 {
     if (steps.Judging)
         steps.Judging(pending);
-    if (!Exists(pending))
+    if (!IsPlainFile(pending))
         return false;
     const auto closed = ReadClosedPeriod(VmAdoCn, parts.LastDay);
     if (!closed) {
@@ -153,6 +162,7 @@ std::vector<PendingExport> SettlePendingExports(ado::Connection& VmAdoCn, const 
     std::set<std::pair<dev_t, ino_t>> seen;
     const QStringList recorded = Recorded();
     QStringList settled;
+    QStringList passedOver;
     for (const QString& folder : folders) {
         if (folder.isEmpty())
             continue;
@@ -176,10 +186,17 @@ std::vector<PendingExport> SettlePendingExports(ado::Connection& VmAdoCn, const 
             ado::Transaction trans(VmAdoCn, true);
             if (!trans.IsActive())
                 e.Error = VmAdoCn.LastError().Description;
-            else if (!Settle(VmAdoCn, dir.absolutePath(), pending, *parts, steps, e))
+            else if (!Settle(VmAdoCn, dir.absolutePath(), pending, *parts, steps, e)) {
+                // Settled by another clock meanwhile, which tells of it.
+                passedOver << pending;
                 continue;
-            if (e.What != PendingExport::Done::Failed)
+            }
+            if (e.What != PendingExport::Done::Failed) {
                 settled << pending;
+                // Forgotten before the lock is let go: another clock of this user, judging its
+                // recorded names under the lock, never takes this one for a run that stopped.
+                ForgetPendingExport(pending);
+            }
             found.push_back(std::move(e));
         }
     }
@@ -187,11 +204,12 @@ std::vector<PendingExport> SettlePendingExports(ado::Connection& VmAdoCn, const 
     // away by it when the close failed, or settled by another clock; the run that stopped before
     // telling the clerk which is found out by its period.
     for (const QString& pending : recorded) {
-        if (settled.contains(pending) || Exists(pending))
+        if (settled.contains(pending) || passedOver.contains(pending) || Exists(pending))
             continue;
         const auto parts = ParsePendingExportName(pending);
         ado::Transaction trans(VmAdoCn, true);
-        if (!trans.IsActive())
+        // Another clock that settled it meanwhile has forgotten it, and told of it.
+        if (!trans.IsActive() || !Recorded().contains(pending))
             continue;
         const auto closed = parts ? ReadClosedPeriod(VmAdoCn, parts->LastDay) : std::nullopt;
         if (parts && !closed)

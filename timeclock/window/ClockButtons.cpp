@@ -82,9 +82,14 @@ void frmTimeClock::grdEmployees_ButtonClick(int row, int ColIndex)
             const ReopenOutcome reopened = ReopenPayPeriod(*p_.VmAdoCn, day, *together);
             if (reopened.Changed)
                 dialogs::MsgBox(ReopenChangedText(day, reopened.Periods), dialogs::OkOnly | dialogs::Exclamation, ReopenRefusedTitle);
-            else if (reopened.Ok)
+            else if (reopened.Ok) {
+                // An export a stopped Final Report of a period just reopened left pending is judged
+                // now, while that period is open: thrown away, it can never be finished beside the
+                // rerun's export by a later close of the same rows.
+                FinishExportsLeftPending();
                 // A failed reopen has been reported; it is never followed by the reminder of a done one.
                 dialogs::MsgBox(ReopenDoneText, dialogs::OkOnly | dialogs::Information, ReopenDoneTitle);
+            }
         }
         ShowAllEmployeesAndEmptyCard();
         return;

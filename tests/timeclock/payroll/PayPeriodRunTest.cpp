@@ -24,7 +24,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
+#include <QTemporaryDir>
 
+#include <functional>
 #include <map>
 #include <ostream>
 #include <tuple>
@@ -33,6 +35,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -555,15 +558,18 @@ protected:
         Session(ann, in.constData(), out.constData(), evening ? 2 : 10);
     }
 
-    // A Final Report with the IIF export; its file stands for the period when it closed anything,
-    // beside the period's earlier file when the period was closed already and only added rows closed.
+    // A Final Report with the IIF export; its file stands for the period when it closed anything.
     void Close(const QDate& lastDay)
     {
         request.PpEndingText = datetext::ShortDate(lastDay);
         const QString file = folder.FilePath(QStringLiteral("run%1.IIF").arg(++runs_));
+        // A period closed before holds only the added sessions' lines: the run says they go beside
+        // the earlier export, as standing_ keeps them.
+        const auto before = ReadClosedPeriod(*p.VmAdoCn, lastDay);
+        ASSERT_TRUE(before);
         ExpectExport(QStringLiteral("Post"), IifExportEntry, file);
-        if (standing_.count(lastDay))
-            script.ExpectMsgBox(AddedSessionsTitle, dialogs::Ok).TextContains(QStringLiteral("Import it beside"));
+        if (before->Sessions > 0)
+            script.ExpectMsgBox(AddedSessionsTitle, dialogs::Ok).TextContains(QStringLiteral("Import it beside the export"));
         const PayPeriodOutcome r = RptProcessTimeCards(ctx, *p.VmAdoCn, request, hooks);
         ASSERT_EQ(r.End, PayPeriodEnd::Finished) << r.StatusText.toStdString();
         ASSERT_EQ(script.Pending(), 0);
@@ -1760,6 +1766,76 @@ TEST_F(PendingFileTest, SecondClockSettlingTheSameFileSaysNothingOfIt)
     EXPECT_TRUE(second.empty()) << PendingExportsText(second).toStdString();
     EXPECT_EQ(Bytes(target), QByteArray("the 1/13 lines\r\n"));
 }
+
+// The same, for a pending file the run recorded in the settings: the second clock of the same user
+// neither finds it in the folder nor takes the recorded name for a run that put its file in place
+// and stopped before saying so. The clerk is told of the file once.
+TEST_F(PendingFileTest, SecondClockSettlingARecordedFileSaysNothingOfIt)
+{
+    const QString target = folder.FilePath(QStringLiteral("tlExport.csv"));
+    ASSERT_TRUE(RememberPendingExport(ClosedWithPendingExport(folder.Path())));
+    std::vector<PendingExport> first;
+    PendingExportSteps steps;
+    steps.Listed = [&](const QString&) {
+        ado::Connection other;
+        ASSERT_TRUE(other.Open(path));
+        first = SettlePendingExports(other, PendingExportFolders());
+    };
+    const auto second = SettlePendingExports(*p.VmAdoCn, PendingExportFolders(), steps);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].What, PendingExport::Done::Finished);
+    EXPECT_TRUE(second.empty()) << PendingExportsText(second).toStdString();
+    EXPECT_EQ(Bytes(target), QByteArray("the 1/13 lines\r\n"));
+    EXPECT_EQ(PendingExportFolders(), QStringList());
+}
+
+// Something other than a file left under a pending name (a link someone planted, with the name
+// and mark a Final Report would give, a FIFO, a folder) is never finished, kept or thrown away
+// through: the name the clerk imports never leads elsewhere, and what it points to stays as it was.
+struct PlantedCase {
+    const char* Name;
+    bool PeriodOpen;
+    std::function<bool(const QString& pending, const QString& elsewhere)> Plant;
+    friend void PrintTo(const PlantedCase& c, std::ostream* os) { *os << c.Name; }
+};
+
+class PlantedPendingTest : public PendingFileTest, public ::testing::WithParamInterface<PlantedCase> {};
+
+TEST_P(PlantedPendingTest, IsNeitherFollowedNorSettled)
+{
+    const QString target = folder.FilePath(QStringLiteral("tlExport.csv"));
+    const QString pending = ClosedWithPendingExport(folder.Path());
+    ASSERT_TRUE(QFile::remove(pending));
+    if (GetParam().PeriodOpen)
+        Sql(QStringLiteral("UPDATE TimeClock SET Posted = 0, PpEnds = ''"));
+    QTemporaryDir other;
+    const QString elsewhere = QDir(other.path()).filePath(QStringLiteral("payroll-of-another.csv"));
+    WriteFile(elsewhere, "another's lines\r\n");
+    ASSERT_TRUE(GetParam().Plant(pending, elsewhere));
+    const auto found = SettlePendingExports(*p.VmAdoCn, {folder.Path()});
+    EXPECT_TRUE(found.empty()) << PendingExportsText(found).toStdString();
+    EXPECT_FALSE(QFileInfo(target).exists() || QFileInfo(target).isSymLink());
+    EXPECT_EQ(QDir(folder.Path()).entryList({QStringLiteral("*.superseded-close-*")}, QDir::AllEntries | QDir::System),
+              QStringList());
+    EXPECT_TRUE(QFileInfo(pending).exists() || QFileInfo(pending).isSymLink());
+    EXPECT_EQ(Bytes(elsewhere), QByteArray("another's lines\r\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Planted, PlantedPendingTest,
+    ::testing::Values(
+        PlantedCase{"LinkToAFileOfTheClosedPeriod", false,
+                    [](const QString& pending, const QString& elsewhere) { return QFile::link(elsewhere, pending); }},
+        PlantedCase{"LinkWhosePeriodIsOpen", true,
+                    [](const QString& pending, const QString& elsewhere) { return QFile::link(elsewhere, pending); }},
+        PlantedCase{"DanglingLink", false,
+                    [](const QString& pending, const QString& elsewhere) { return QFile::link(elsewhere + "-gone", pending); }},
+        PlantedCase{"Fifo", false,
+                    [](const QString& pending, const QString&) {
+                        return ::mkfifo(QFile::encodeName(pending).constData(), 0600) == 0;
+                    }},
+        PlantedCase{"Folder", false, [](const QString& pending, const QString&) { return QDir().mkdir(pending); }}),
+    [](const ::testing::TestParamInfo<PlantedCase>& info) { return std::string(info.param.Name); });
 
 // The rule at every step: a Final Report killed after each of its file-system calls in turn (one
 // kill per run, until a run ends untouched), in a folder no run used before; the clock started

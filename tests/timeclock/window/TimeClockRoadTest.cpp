@@ -725,6 +725,47 @@ TEST_F(TimeClockRoadTest, StartFindsAnExportLeftPendingInAFolderRecordedBeforeTh
     EXPECT_EQ(PendingExportFolders(), QStringList());
 }
 
+// A Final Report of 1/10/2026 stopped just after its close committed: its export waits under its
+// pending name, recorded in the settings. The clerk reopens the period. That file must never be
+// finished afterwards, even when a later close of the same rows matches it value for value: it is
+// settled as the reopen commits, while its period is open, and the clerk hears of it then.
+TEST_F(TimeClockRoadTest, ReopenSettlesTheExportItsPeriodLeftPendingSoItIsNeverFinishedLater)
+{
+    frmTimeClock& w = Open("INSERT INTO TimeClock (EmployeeId, SessionType, TimeIn, TimeOut, Hours, Posted, PpEnds) VALUES "
+                           "(1, 'HoursWorked', '2026-01-05 08:00:00', '2026-01-05 16:00:00', 8, -1, '2026-01-10 23:59:59');");
+    const auto closed = ReadClosedPeriod(*p.VmAdoCn, QDate(2026, 1, 10));
+    ASSERT_TRUE(closed);
+    QTemporaryDir exports;
+    const QString pending = PendingExportName(exports.filePath(QStringLiteral("tlExport.csv")), QDate(2026, 1, 10), closed->Mark);
+    {
+        QFile f(pending);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("8 hours of 1/10\r\n");
+    }
+    ASSERT_TRUE(RememberPendingExport(pending));
+    ShowClosedPeriodList(w, {QStringLiteral("1/10/2026")});
+    DialogScript script;
+    script.ExpectMsgBox(ReopenConfirmTitle, dialogs::Yes);
+    script.ExpectMsgBox(PendingExportsTitle, dialogs::Ok)
+        .TextContains(QStringLiteral("An export of the Pay Period which ended 1/10/2026 was left by a Final Report that stopped "
+                                     "before the close, or the period was reopened since"))
+        .TextContains(QDir::toNativeSeparators(pending));
+    script.ExpectMsgBox(ReopenDoneTitle, dialogs::Ok).TextIs(ReopenDoneText);
+    ClickRow(w, 0);
+    EXPECT_EQ(script.Pending(), 0);
+    EXPECT_FALSE(QFileInfo::exists(pending));
+    EXPECT_EQ(PendingExportFolders(), QStringList());
+
+    // Another clock closes the same rows again as they were: nothing left behind is finished.
+    ASSERT_TRUE(p.VmAdoCn->Execute(QStringLiteral("UPDATE TimeClock SET Posted = -1, PpEnds = '2026-01-10 23:59:59'")));
+    ASSERT_EQ(ReadClosedPeriod(*p.VmAdoCn, QDate(2026, 1, 10))->Mark, closed->Mark);
+    registry::SaveSetting(Program::Product(), QStringLiteral("frmTimeClock"), QStringLiteral("ExportFolder"), exports.path());
+    DialogScript none;
+    w.FinishExportsLeftPending();
+    EXPECT_EQ(none.Pending(), 0);
+    EXPECT_FALSE(QFileInfo::exists(exports.filePath(QStringLiteral("tlExport.csv"))));
+}
+
 TEST_F(TimeClockRoadTest, ReopenThatFailsIsReportedWithoutTheDoneReminder)
 {
     frmTimeClock& w = Open("INSERT INTO TimeClock (EmployeeId, SessionType, TimeIn, TimeOut, Hours, Posted, PpEnds) VALUES "
