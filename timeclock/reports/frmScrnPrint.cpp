@@ -70,7 +70,7 @@ frmScrnPrint::frmScrnPrint(QWidget* parent) : QScrollArea(parent)
 
 frmScrnPrint::~frmScrnPrint() = default;
 
-void frmScrnPrint::ShowAsPage(const QWidget* beside, const QRect& keepClear)
+void frmScrnPrint::ShowAsPage(const QWidget* beside, const QRegion& keepClear)
 {
     const auto px = [](int twips, int dpi) { return qRound(twips * dpi / print::TwipsPerInch); };
     const bool wasShown = isVisible();
