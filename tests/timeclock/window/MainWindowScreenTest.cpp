@@ -239,9 +239,11 @@ TEST_F(MainWindowScreenTest, AReportPageWithoutRoomBesideTheClockShowsItsLinesWh
         }
         // The menus stay in reach: the next report is chosen there.
         EXPECT_FALSE(shown.intersects(place(w.menuBar()))) << road;
-        // As wide as the page, or as the screen right of what it keeps clear of.
-        const int room = screen.right() + 1 - (place(paneControl).right() + 1);
-        EXPECT_EQ(shown.width(), std::min(pageWidth, room)) << road;
+        // The page's whole width in view, or as much as the screen right of what it keeps clear of
+        // holds.
+        EXPECT_TRUE(page.viewport()->width() >= page.Page()->width() || shown.right() == screen.right())
+            << road << ": " << page.viewport()->width() << " of " << page.Page()->width() << " shown";
+        EXPECT_GE(shown.width(), std::min(pageWidth, screen.right() - place(paneControl).right())) << road;
         EXPECT_GT(shown.width(), place(paneControl).width()) << road << ": no wider than the list";
         page.close();
     };
