@@ -37,29 +37,50 @@ QRect PlaceBeside(const QSize& size, const QRect& anchor, const QRect& available
     return KeepWithin(QRect(QPoint(left, anchor.top()), fitted), available);
 }
 
-QRect PlaceClearOf(const QSize& size, const QRect& anchor, const QRect& clear, const QRect& available)
+QRect PlaceClearOf(const QSize& size, const QRect& anchor, const QRegion& clear, const QRect& available)
 {
     const QRect beside = PlaceBeside(size, anchor, available);
-    if (clear.isEmpty() || !beside.intersects(clear))
+    if (clear.isEmpty() || !clear.intersects(beside))
         return beside;
-    // Beside `clear`, from its top down: what stands above it (a menu bar) stays in sight too.
-    const int below = available.top() + available.height() - clear.top();
-    if (below <= 0)
-        return beside;
-    const QSize sized(size.width(), std::min(size.height(), below));
-    const QRect nextTo = PlaceBeside(sized, clear, available);
-    if (!nextTo.intersects(clear))
-        return nextTo;
-    // Too little room for PlaceBeside to narrow it: narrower still, on the roomier side.
+    // Each place starts at a corner left free by the parts kept clear: right of or below one of
+    // them, never above their top, so what stands above them (a menu bar) stays in sight too. From
+    // there it reaches as far as the window's size, the screen and the first part kept clear allow.
+    const QSize wanted = size.boundedTo(available.size());
+    const int right = available.left() + available.width();
+    const int bottom = available.top() + available.height();
+    QList<int> lefts{available.left()};
+    QList<int> tops{clear.boundingRect().top()};
+    for (const QRect& part : clear) {
+        lefts << part.left() + part.width();
+        tops << part.top() + part.height();
+    }
     constexpr int Narrowest = 120;
-    const int roomRight = available.left() + available.width() - (clear.left() + clear.width());
-    const int roomLeft = clear.left() - available.left();
-    const int room = std::max(roomRight, roomLeft);
-    if (room < Narrowest)
-        return beside;
-    const QSize fitted(std::min(room, sized.width()), sized.height());
-    const int left = roomRight >= roomLeft ? clear.left() + clear.width() : clear.left() - fitted.width();
-    return KeepWithin(QRect(QPoint(left, clear.top()), fitted), available);
+    QRect best;
+    qint64 bestShown = 0;
+    for (const int left : lefts) {
+        for (const int top : tops) {
+            QRect place(left, top, std::min(wanted.width(), right - left), std::min(wanted.height(), bottom - top));
+            if (place.width() < Narrowest || place.height() < Narrowest || clear.contains(place.topLeft()))
+                continue;
+            // A part in the way cuts the place short on its right, else below.
+            for (const QRect& part : clear) {
+                if (!part.intersects(place))
+                    continue;
+                if (part.left() > place.left())
+                    place.setRight(part.left() - 1);
+                else
+                    place.setBottom(part.top() - 1);
+            }
+            if (place.width() < Narrowest || place.height() < Narrowest || clear.intersects(place))
+                continue;
+            const qint64 shown = qint64(place.width()) * place.height();
+            if (shown > bestShown) {
+                best = place;
+                bestShown = shown;
+            }
+        }
+    }
+    return best.isNull() ? beside : best;
 }
 
 QMargins FrameMargins(const QWidget& window)

@@ -2,6 +2,7 @@
 
 #include <QMargins>
 #include <QRect>
+#include <QRegion>
 #include <QSize>
 
 class QWidget;
@@ -17,10 +18,11 @@ QRect KeepWithin(const QRect& frame, const QRect& available);
 // the anchor. Level with the anchor's top, always within `available`, never larger than it.
 QRect PlaceBeside(const QSize& size, const QRect& anchor, const QRect& available);
 
-// As PlaceBeside, and never over `clear` (the part of the anchor that must stay in sight) while
-// the screen has room beside it: where the window does not fit beside the anchor, it opens beside
-// `clear` instead, from the top of `clear` down, narrowed to the room there down to 120 pixels.
-QRect PlaceClearOf(const QSize& size, const QRect& anchor, const QRect& clear, const QRect& available);
+// As PlaceBeside, and never over `clear` (the parts of the anchor that must stay in sight, which
+// may form an L) while the screen has room beside them: where the window does not fit beside the
+// anchor, it opens where the most of it shows clear of them, no higher than the top of `clear`
+// and at least 120 pixels each way; where no such place is left, it opens as PlaceBeside puts it.
+QRect PlaceClearOf(const QSize& size, const QRect& anchor, const QRegion& clear, const QRect& available);
 
 // The frame a window draws around its client area. Until the window manager has framed a new
 // window, a title bar's height is assumed above it, so a window placed on that guess never

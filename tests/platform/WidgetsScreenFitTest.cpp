@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct ClearCase {
     const char* what;
     QRect anchor;
-    QRect clear;
+    QRegion clear;
     QSize size;
     QRect expected;
 };
@@ -69,9 +69,15 @@ INSTANTIATE_TEST_SUITE_P(
         ClearCase{"room beside the window", QRect(10, 20, 400, 300), QRect(110, 40, 300, 280), QSize(500, 600), QRect(410, 20, 500, 600)},
         ClearCase{"over the list below the menu bar, beside the buttons and card", QRect(0, 0, 1000, 540), QRect(330, 40, 670, 480), QSize(773, 744),
                   QRect(0, 40, 330, 698)},
-        ClearCase{"over the list, narrower than PlaceBeside narrows", QRect(0, 0, 1000, 540), QRect(200, 40, 800, 480),
-                  QSize(773, 744), QRect(0, 40, 200, 698)},
-        ClearCase{"no room at all: over them", QRect(0, 0, 1024, 540), QRect(60, 40, 964, 480), QSize(773, 744),
+        ClearCase{"too narrow over the list: below the buttons and card, lines whole", QRect(0, 0, 1000, 540),
+                  QRect(200, 40, 800, 480), QSize(773, 744), QRect(0, 520, 773, 218)},
+        ClearCase{"an L of the list and the buttons: over the card, lines whole", QRect(0, 0, 1024, 540),
+                  QRegion(0, 40, 234, 480).united(QRect(240, 40, 784, 70)), QSize(773, 744), QRect(234, 110, 773, 628)},
+        ClearCase{"an L too wide for the page: narrowed beside it", QRect(0, 0, 1024, 540),
+                  QRegion(0, 40, 400, 480).united(QRect(400, 40, 624, 70)), QSize(773, 744), QRect(400, 110, 624, 628)},
+        ClearCase{"room only below them", QRect(0, 0, 1024, 540), QRect(60, 40, 964, 480), QSize(773, 744),
+                  QRect(0, 520, 773, 218)},
+        ClearCase{"no room at all: over them", QRect(0, 0, 1024, 738), QRect(60, 40, 964, 698), QSize(773, 744),
                   QRect(251, 0, 773, 738)},
         ClearCase{"nothing to keep clear", QRect(0, 0, 1000, 540), QRect(), QSize(773, 744), QRect(251, 0, 773, 738)}));
 

@@ -218,7 +218,7 @@ bool PrintContext::EndDoc()
 
 void PrintContext::ShowScrnPrint()
 {
-    ScrnPrint().ShowAsPage(PageBeside, PageKeepClear ? PageKeepClear() : QRect());
+    ScrnPrint().ShowAsPage(PageBeside, PageKeepClear ? PageKeepClear() : QRegion());
 }
 
 frmScrnPrint& PrintContext::ScrnPrint()

@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -88,9 +89,9 @@ struct PrintContext {
     // The on-screen page, made the first time it is needed; it opens beside PageBeside when set.
     frmScrnPrint& ScrnPrint();
     const QWidget* PageBeside = nullptr;
-    // The part of PageBeside the page keeps clear of where it does not fit beside it, in screen
+    // The parts of PageBeside the page keeps clear of where it does not fit beside it, in screen
     // coordinates; unset keeps clear of nothing.
-    std::function<QRect()> PageKeepClear;
+    std::function<QRegion()> PageKeepClear;
     // Shows the screen page beside PageBeside.
     void ShowScrnPrint();
     bool ScrnPrintLoaded() const { return scrnPrint_ != nullptr; }

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QScrollBar>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -70,7 +71,7 @@ frmScrnPrint::frmScrnPrint(QWidget* parent) : QScrollArea(parent)
 
 frmScrnPrint::~frmScrnPrint() = default;
 
-void frmScrnPrint::ShowAsPage(const QWidget* beside, const QRect& keepClear)
+void frmScrnPrint::ShowAsPage(const QWidget* beside, const QRegion& keepClear)
 {
     const auto px = [](int twips, int dpi) { return qRound(twips * dpi / print::TwipsPerInch); };
     const bool wasShown = isVisible();
@@ -82,10 +83,18 @@ void frmScrnPrint::ShowAsPage(const QWidget* beside, const QRect& keepClear)
     const QSize full(px(PageWidth, dpiX), px(PageHeight, dpiY));
     widget()->resize(full - QSize(frame.left() + frame.right(), frame.top() + frame.bottom()));
     const QRect available = widgets::AvailableArea(*this);
-    QRect placed(QPoint(px(1, dpiX), px(1, dpiY)), full);
+    const QPoint corner(px(1, dpiX), px(1, dpiY));
+    QRect placed(corner, full);
     if (!available.isEmpty()) {
-        placed = beside && beside->isVisible() ? widgets::PlaceClearOf(full, beside->frameGeometry(), keepClear, available)
-                                               : widgets::KeepWithin(placed.translated(available.topLeft()), available);
+        const auto place = [&](const QSize& size) {
+            return beside && beside->isVisible() ? widgets::PlaceClearOf(size, beside->frameGeometry(), keepClear, available)
+                                                 : widgets::KeepWithin(QRect(corner + available.topLeft(), size), available);
+        };
+        placed = place(full);
+        // A page shown less tall than it is scrolls: the window is wider by its scroll bar and its
+        // own frame where the screen has room, so the page's right edge is not hidden behind them.
+        if (placed.height() < full.height())
+            placed = place(full + QSize(style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar()) + 2 * frameWidth(), 0));
     }
     setGeometry(placed.marginsRemoved(frame));
     if (wasShown)

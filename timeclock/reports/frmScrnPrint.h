@@ -2,6 +2,7 @@
 
 #include "platform/print/Canvas.h"
 
+#include <QRegion>
 #include <QScrollArea>
 
 #include <functional>
@@ -28,7 +29,7 @@ public:
     // `beside` where there is room, else at one twip from the screen's top-left corner. Where it
     // does not fit beside it, it keeps clear of `keepClear` (screen coordinates) as long as the
     // screen has room.
-    void ShowAsPage(const QWidget* beside = nullptr, const QRect& keepClear = {});
+    void ShowAsPage(const QWidget* beside = nullptr, const QRegion& keepClear = {});
 
     // Clears the page for the next report, so one report is never read through another. The
     // window goes until the report draws its first line: an empty page over the clock tells nothing.

@@ -82,10 +82,12 @@ frmTimeClock::frmTimeClock(Program& p, QWidget* parent)
     BuildMenus();
     Printing = std::make_unique<PrintContext>();
     Printing->PageBeside = this;
-    // The clock stays usable while a report shows: its buttons and its card stay in sight.
+    // The clock stays usable while a report shows: its buttons, and the list or the panel that runs
+    // the report with its close box, stay in sight. The page may cover the card, so it has the
+    // width to show its lines whole.
     Printing->PageKeepClear = [this] {
-        QRect clear;
-        for (int pane = 1; pane <= 4; ++pane) {
+        QRegion clear;
+        for (int pane = 0; pane <= 3; ++pane) {
             if (const QWidget* control = SSSplitter1->PaneControl(pane); control && control->isVisible())
                 clear |= QRect(control->mapToGlobal(QPoint(0, 0)), control->size());
         }

@@ -1,12 +1,14 @@
 #include "MainWindowTest.h"
 
 #include "platform/widgets/DataGrid.h"
+#include "platform/widgets/PaneHost.h"
 #include "platform/widgets/Twips.h"
 #include "timeclock/clock/EmployeeList.h"
 #include "timeclock/clock/TimeCardCells.h"
 #include "timeclock/startup/Declares.h"
 #include "timeclock/reports/PrintRoutines.h"
 #include "timeclock/reports/frmScrnPrint.h"
+#include "timeclock/window/RptPanel.h"
 #include "timeclock/window/panEmpAdmin.h"
 
 #include <QAction>
@@ -210,7 +212,10 @@ TEST_F(MainWindowScreenTest, ThePreviewFitsTheScreenAndScrollsToTheWholePage)
     page.close();
 }
 
-TEST_F(MainWindowScreenTest, AReportPageWithoutRoomBesideTheClockKeepsClearOfItsButtonsAndCard)
+// Without room beside the clock the report page covers the card, so it is as wide as its lines,
+// where the screen right of the list has the room; it keeps clear of the clock buttons, of the list
+// or of the panel that runs the report with its close box, and of the menus.
+TEST_F(MainWindowScreenTest, AReportPageWithoutRoomBesideTheClockShowsItsLinesWholeClearOfTheButtonsAndThePanel)
 {
     frmTimeClock& w = Open();
     w.show();
@@ -220,18 +225,37 @@ TEST_F(MainWindowScreenTest, AReportPageWithoutRoomBesideTheClockKeepsClearOfIts
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     frmScrnPrint& page = w.Printing->ScrnPrint();
-    w.Printing->ShowScrnPrint();
-    const QRect shown = page.frameGeometry();
-    EXPECT_TRUE(screen.contains(shown));
-    for (QWidget* control : {static_cast<QWidget*>(w.cmdTimeClock[0]), static_cast<QWidget*>(w.cmdTimeClock[1]),
-                             static_cast<QWidget*>(w.cmdTimeClock[2]), static_cast<QWidget*>(w.grdTimeCard)}) {
-        const QRect at(control->mapToGlobal(QPoint(0, 0)), control->size());
-        EXPECT_FALSE(shown.intersects(at)) << control->objectName().toStdString();
+    const int pageWidth = qRound(frmScrnPrint::PageWidth * page.logicalDpiX() / 1440.0);
+    const auto place = [](const QWidget* control) { return QRect(control->mapToGlobal(QPoint(0, 0)), control->size()); };
+    const auto expectClear = [&](const char* road, QWidget* paneControl, QWidget* closeBox) {
+        w.Printing->ShowScrnPrint();
+        const QRect shown = page.frameGeometry();
+        EXPECT_TRUE(screen.contains(shown)) << road;
+        for (QWidget* control : {static_cast<QWidget*>(w.cmdTimeClock[0]), static_cast<QWidget*>(w.cmdTimeClock[1]),
+                                 static_cast<QWidget*>(w.cmdTimeClock[2]), paneControl, closeBox}) {
+            if (control) {
+                EXPECT_FALSE(shown.intersects(place(control))) << road << ": over " << control->objectName().toStdString();
+            }
+        }
+        // The menus stay in reach: the next report is chosen there.
+        EXPECT_FALSE(shown.intersects(place(w.menuBar()))) << road;
+        // The page's whole width in view, or as much as the screen right of what it keeps clear of
+        // holds.
+        EXPECT_TRUE(page.viewport()->width() >= page.Page()->width() || shown.right() == screen.right())
+            << road << ": " << page.viewport()->width() << " of " << page.Page()->width() << " shown";
+        EXPECT_GE(shown.width(), std::min(pageWidth, screen.right() - place(paneControl).right())) << road;
+        EXPECT_GT(shown.width(), place(paneControl).width()) << road << ": no wider than the list";
+        page.close();
+    };
+    expectClear("the list", w.grdEmployees, nullptr);
+    {
+        DialogScript quiet;
+        w.mnuAdminProcessPayPeriod->trigger();
     }
-    // The menus stay in reach: the next report is chosen there.
-    const QRect menus(w.menuBar()->mapToGlobal(QPoint(0, 0)), w.menuBar()->size());
-    EXPECT_FALSE(shown.intersects(menus));
-    page.close();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w.SSSplitter1->PaneControl(0), w.RptPanel);
+    expectClear("the pay-period panel", w.RptPanel, w.cmdRpts[1]);
 }
 
 TEST_F(MainWindowScreenTest, TheLoginBoxOpensOverTheCardNotOverTheStatusLine)
