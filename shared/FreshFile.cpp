@@ -67,5 +67,6 @@ bool GiveRightsOf(int fd, const struct stat& old)
         (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
     // After the owner and group: changing them clears the set-id bits.
     (void)::fchmod(fd, old.st_mode & 07777);
-    return ::fstat(fd, &now) == 0 && now.st_gid == old.st_gid && (now.st_mode & 07777) == (old.st_mode & 07777);
+    // The access bits are what the other users keep; a set-id bit the system drops is no access lost.
+    return ::fstat(fd, &now) == 0 && now.st_gid == old.st_gid && (now.st_mode & 0777) == (old.st_mode & 0777);
 }

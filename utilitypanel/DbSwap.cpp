@@ -2,6 +2,7 @@
 
 #include "platform/process/DiskWrites.h"
 #include "platform/process/PlainFile.h"
+#include "shared/FreshFile.h"
 #include "utilitypanel/DbFiles.h"
 #include "utilitypanel/DbMaintenance.h"
 #include "utilitypanel/ScratchFiles.h"
@@ -30,17 +31,9 @@ namespace {
 bool GiveRightsOf(const QString& db, int fd, const QString& replacement, QString* why)
 {
     struct stat old {};
-    struct stat now {};
-    if (::stat(QFile::encodeName(db).constData(), &old) != 0 || ::fstat(fd, &now) != 0)
+    if (::stat(QFile::encodeName(db).constData(), &old) != 0)
         return true;
-    // Only a privileged process may give a file away; the owner is kept where it can be.
-    if (now.st_uid != old.st_uid)
-        (void)::fchown(fd, old.st_uid, static_cast<gid_t>(-1));
-    if (now.st_gid != old.st_gid)
-        (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
-    // After the owner and group: changing them clears the set-id bits.
-    (void)::fchmod(fd, old.st_mode & 07777);
-    if (::fstat(fd, &now) == 0 && now.st_gid == old.st_gid && (now.st_mode & 0777) == (old.st_mode & 0777))
+    if (::GiveRightsOf(fd, old))
         return true;
     const struct group* g = ::getgrgid(old.st_gid);
     *why = QStringLiteral("%1 cannot be given the group %2 and the mode %3 of %4, so the other users of the folder "

@@ -61,6 +61,10 @@ struct Program {
     // replaced the file the program worked on; the window shows what that file holds.
     std::function<void()> DatabaseReopened;
 
+    // Waits between two tries at the lock file of a database replaced under the clock while the
+    // Utility Panel that replaced it still holds it; tests act there instead of waiting.
+    std::function<void()> WaitForMaintenance;
+
     // The clock every punch and status line reads; tests choose "now".
     std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
 

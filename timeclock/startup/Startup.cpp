@@ -24,8 +24,10 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
+#include <QThread>
 #include <QWidget>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -251,6 +253,9 @@ QString ReplacedUnderClockText(const QString& path)
 
 bool ReopenReplacedDatabase(Program& p);
 
+// How long the clock waits between two tries at a lock file the Utility Panel holds.
+constexpr int kMaintenanceWaitMs = 250;
+
 // Before each write: the connection must work on the file under the database's name. A compaction or
 // restore renames another file over that name; a write into the file this clock still holds would be
 // lost to everybody else, so the database is opened again under its name first. A lock file removed
@@ -345,7 +350,23 @@ bool ReopenReplacedDatabase(Program& p)
     const int connectionTimeout = p.VmAdoCn->ConnectionTimeout();
     const int commandTimeout = p.VmAdoCn->CommandTimeout();
     QString refusal;
-    if (TryOpen(p, &refusal) != Opening::Opened) {
+    // The Utility Panel that put the file in place holds the lock file until its run has ended, its
+    // closing box included. The clock waits for it (as a write waits for another clock's lock, up to
+    // the connection time-out) rather than end under a person who only punched.
+    const int tries = std::max(1, connectionTimeout) * 1000 / kMaintenanceWaitMs + 1;
+    Opening opening = Opening::Failed;
+    for (int tried = 1;; ++tried) {
+        opening = TryOpen(p, &refusal);
+        if (opening != Opening::Unusable || p.DbLock.LastProblem() != DbLockFile::Problem::Busy || tried >= tries)
+            break;
+        if (tried == 1)
+            trap::Log(QStringLiteral("The Utility Panel still holds the lock file; waiting for it: ") + DbLockFile::PathFor(FileItself(p.DbFilePath)));
+        if (p.WaitForMaintenance)
+            p.WaitForMaintenance();
+        else
+            QThread::msleep(kMaintenanceWaitMs);
+    }
+    if (opening != Opening::Opened) {
         StartupBox(ReplacedUnderClockText(p.DbFilePath) + refusal, dialogs::Critical, OpenLoopTitle(p));
         p.Kit.Stop();
         return false;

@@ -43,6 +43,11 @@ void frmTimeClock::mnuAdminOvtCal_Click()
     SSSplitter1->SetPaneControl(0, pnlOvtMethod);
     pnlOvtMethod->setVisible(true);
     SetMainMenusEnabled(false);
+    ShowOvertimeMethodChosen();
+}
+
+void frmTimeClock::ShowOvertimeMethodChosen()
+{
     ShowChosen(optOvtMethod, p_.OvertimeMethod);
     setOvtCalcDescription();
 }

@@ -114,6 +114,7 @@ frmTimeClock::~frmTimeClock()
     // The card's handlers go first: taking the grids down moves the focus, which is no way out of
     // the card's editing state. The grids let go of their models before the models, members of
     // this window, go away.
+    p_.DatabaseReopened = nullptr;
     grdTimeCardEvents.reset();
     grdTimeCard->SetDataSource(nullptr);
     grdEmployees->SetDataSource(nullptr);
@@ -230,6 +231,7 @@ void frmTimeClock::Form_Load()
 
     cmdTimeClock[1]->setIcon(ClockBitmap(ClosedLockBitmap));
     cmdTimeClock[2]->setIcon(ClockBitmap(PrinterBitmap));
+    WatchDatabaseReopened();
 
     const QString soundOn =
         GetCurrentUserSetting(Program::Product(), QStringLiteral("frmTimeClock"), QStringLiteral("SoundOn"), QStringLiteral("True"));

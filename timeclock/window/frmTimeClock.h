@@ -65,6 +65,12 @@ public:
     // Closes the database and ends the program at once, without the close steps.
     void mnuFileExit_Click();
 
+    // After a compaction or restore replaced the database and start-up opened the one under its
+    // name: the view shown is read again from it (the list, the chosen person's card while that
+    // database still holds them, the employee table, the closed periods, the overtime method). What
+    // was typed and not yet saved is saved there first; where that is refused, the screen keeps it
+    // and a box says why.
+    void ShowReopenedDatabase();
     // Reads the overtime method in force from the open database (0 when it names none).
     void ReadOvertimeMethod();
     // What the login dialog needs of this window.
@@ -120,6 +126,8 @@ public:
     void PunchClock();
     void PrintTimeCard();
     void mnuAdminOvtCal_Click();
+    // The overtime panel's options and description as the method in force says.
+    void ShowOvertimeMethodChosen();
     void setOvtCalcDescription();
     void optOvtMethod_Click(int Index);
     void cmdOvtMethod_Click(int Index);
@@ -341,6 +349,9 @@ private:
     void RestorePlacement();
     void SavePlacement();
     void SetRowHeightChoice(const QString& word, bool save);
+    // Start-up tells the window when it opened the database again under its name.
+    void WatchDatabaseReopened();
+    bool reopenPosted_ = false;
     bool listFitPosted_ = false;
     // True while a clock button's action runs.
     bool clockButtonActing_ = false;

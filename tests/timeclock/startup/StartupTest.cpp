@@ -601,3 +601,78 @@ TEST_F(StartupTest, APunchWhoseFileIsReplacedAfterItBeganIsMadeAgainUnderTheName
     EXPECT_EQ(PunchesOf(KeptOldFile(db), id), 0);
     EXPECT_TRUE(script.Asked().empty());
 }
+
+namespace {
+
+// Starts the clock on a database of its own folder, then does what a member who deletes a "stale"
+// lock file and a Utility Panel after them do: the clock's lock file goes, the panel makes a new one,
+// holds it exclusively, and puts a copy marked `marker` in the database's place.
+class ReplacedWhileThePanelHoldsTheLock : public StartupTest {
+protected:
+    void StartThenReplace(const QString& marker)
+    {
+        QDir(folder.Path()).mkdir(QStringLiteral("net"));
+        db = folder.CopyBaseDatabase(QStringLiteral("net/tl.mdb"));
+        WriteFile(folder.FilePath(QStringLiteral("DbPath.txt")), (db + QStringLiteral("\r\n")).toLocal8Bit());
+        {
+            DialogScript quiet;
+            ASSERT_EQ(Main(p), StartResult::Running);
+        }
+        p.Kit.SetStopHandler([this] { ++stops; });
+        ASSERT_TRUE(QFile::remove(DbLockFile::PathFor(db)));
+        ASSERT_TRUE(panel.Acquire(db, DbLockFile::Mode::Exclusive)) << panel.LastReason().toStdString();
+        SwapInMarkedCopy(db, marker);
+    }
+
+    QString db;
+    DbLockFile panel;
+    int stops = 0;
+};
+
+} // namespace
+
+// The panel lets go of its lock file (its closing box answered) while the clock waits: the clock
+// opens the database under the name and the punch lands there, without any box.
+TEST_F(ReplacedWhileThePanelHoldsTheLock, TheClockWaitsForThePanelAndThenPunchesIntoTheFileUnderTheName)
+{
+    StartThenReplace(QStringLiteral("Compacted"));
+    int waits = 0;
+    p.WaitForMaintenance = [&] {
+        if (++waits == 3)
+            panel.Release();
+    };
+    const qint64 id = EmployeeIdNamed(db, QStringLiteral("Compacted"));
+    ASSERT_GT(id, 0);
+    DialogScript script;
+    const PunchResult punch = PunchClock(p, id);
+    EXPECT_TRUE(punch.Ok) << punch.Error.Description.toStdString();
+    EXPECT_EQ(waits, 3);
+    EXPECT_EQ(PunchesOf(db, id), 1);
+    EXPECT_EQ(PunchesOf(KeptOldFile(db), id), 0);
+    EXPECT_EQ(stops, 0);
+    EXPECT_TRUE(p.DbLock.StillGuards());
+    EXPECT_TRUE(script.Asked().empty());
+}
+
+// A panel that keeps its lock file past the clock's connection time-out: the box says the database was
+// replaced and how to go on, the punch is not reported done, and the program ends.
+TEST_F(ReplacedWhileThePanelHoldsTheLock, APanelThatKeepsTheLockPastTheTimeOutEndsTheClockWithTheBox)
+{
+    StartThenReplace(QStringLiteral("Restored"));
+    p.VmAdoCn->SetConnectionTimeout(2);
+    int waits = 0;
+    p.WaitForMaintenance = [&] { ++waits; };
+    const qint64 id = EmployeeIdNamed(db, QStringLiteral("Restored"));
+    ASSERT_GT(id, 0);
+    DialogScript script;
+    script.ExpectMsgBox(QStringLiteral("Unable to open: ") + db, dialogs::Ok)
+        .TextContains(QStringLiteral("was replaced by a compaction or restore of the Utility Panel"))
+        .TextContains(QStringLiteral("Another program holds the database for maintenance"));
+    const PunchResult punch = PunchClock(p, id);
+    EXPECT_FALSE(punch.Ok);
+    // Two seconds of tries, a quarter of a second apart.
+    EXPECT_EQ(waits, 8);
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(PunchesOf(db, id), 0);
+    EXPECT_EQ(PunchesOf(KeptOldFile(db), id), 0);
+}

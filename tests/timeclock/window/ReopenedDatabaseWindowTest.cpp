@@ -1,0 +1,165 @@
+#include "MainWindowTest.h"
+
+#include "platform/ado/Connection.h"
+#include "platform/widgets/DataGrid.h"
+#include "timeclock/clock/EmployeeList.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+
+// A compaction or restore of the Utility Panel puts another file under the database's name while the
+// window shows data read from the one before. Once the clock has opened the file under the name (its
+// next write does), the window shows what that file holds, and nothing typed is lost.
+
+namespace {
+
+const QString Fixture = QStringLiteral(
+    "INSERT INTO Employees (EmployeeId, LastName, FirstName, MI, Wage) VALUES (1, 'Doe', 'Jane', 'Q', 20), (2, 'Roe', 'Rick', '', 18);"
+    "INSERT INTO TimeClock (TrxId, EmployeeId, SessionType, TimeIn, TimeOut, Hours, Posted) VALUES "
+    "(1, 1, 'HoursWorked', '2026-03-02 08:00:00', '2026-03-02 16:00:00', 8, 0),"
+    "(2, 2, 'HoursWorked', '2026-03-03 08:00:00', '2026-03-03 16:00:00', 8, 0);");
+
+bool RunOn(const QString& file, const QString& sql)
+{
+    ado::Connection cn;
+    if (!cn.Open(file))
+        return false;
+    for (const QString& statement : sql.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        if (!statement.trimmed().isEmpty() && !cn.Execute(statement))
+            return false;
+    }
+    return true;
+}
+
+class ReopenedDatabaseWindowTest : public MainWindowTest {
+protected:
+    QString Db() const { return p.DbFilePath; }
+
+    // What a compaction or a restore does to the name: a copy of the database as it is now, changed by
+    // `sql`, renamed over it, the file before kept as tlDbOld.mdb.
+    void ReplaceDatabase(const QString& sql)
+    {
+        const QString fresh = folder.FilePath(QStringLiteral("tlDbNew.mdb"));
+        const QString old = folder.FilePath(QStringLiteral("tlDbOld.mdb"));
+        QFile::remove(fresh);
+        QFile::remove(old);
+        ASSERT_TRUE(QFile::copy(Db(), fresh));
+        ASSERT_TRUE(RunOn(fresh, sql));
+        ASSERT_TRUE(QFile::rename(Db(), old));
+        ASSERT_TRUE(QFile::rename(fresh, Db()));
+    }
+
+    void Choose(frmTimeClock& w, qint64 id)
+    {
+        DialogScript quiet;
+        const int row = ListRowOf(w, id);
+        ASSERT_GE(row, 0);
+        w.grdEmployees->View()->setCurrentIndex(w.ListRs.index(row, ListColName));
+        w.grdEmployees_ButtonClick(row, ListColName);
+        ASSERT_EQ(w.SelectedEmployeeId(), std::optional<qint64>(id));
+    }
+
+    // A write of the clock's own: it meets the replaced file and opens the one under the name.
+    void WriteSomething()
+    {
+        ASSERT_TRUE(p.VmAdoCn->Execute(QStringLiteral("UPDATE Employees SET Wage = Wage WHERE EmployeeId = 0")))
+            << p.VmAdoCn->LastError().Description.toStdString();
+        QCoreApplication::processEvents();
+    }
+
+    static bool CardHolds(frmTimeClock& w, qint64 TrxId)
+    {
+        for (int row = 0; row < w.Adodc1.rowCount(); ++row) {
+            if (w.Adodc1.Key(row).toLongLong() == TrxId)
+                return true;
+        }
+        return false;
+    }
+
+    static bool ListNames(frmTimeClock& w, const QString& text)
+    {
+        for (int row = 0; row < w.ListRs.RowCount(); ++row) {
+            if (w.ListRs.Value(row, ListColName).contains(text))
+                return true;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(ReopenedDatabaseWindowTest, TheListAndTheChosenPersonsCardShowTheDatabaseNowUnderTheName)
+{
+    frmTimeClock& w = Start(NoAdminPassword + Fixture);
+    Choose(w, 1);
+    ASSERT_TRUE(CardHolds(w, 1));
+    ReplaceDatabase(QStringLiteral("INSERT INTO TimeClock (TrxId, EmployeeId, SessionType, TimeIn, TimeOut, Hours, Posted) "
+                                   "VALUES (7, 1, 'HoursWorked', '2026-03-04 08:00:00', '2026-03-04 12:00:00', 4, 0);"
+                                   "UPDATE Employees SET FirstName = 'Janet' WHERE EmployeeId = 1;"
+                                   "INSERT INTO Employees (EmployeeId, LastName, FirstName, Wage) VALUES (3, 'Newcomer', 'Nia', 15);"));
+    DialogScript script;
+    WriteSomething();
+    EXPECT_EQ(w.SelectedEmployeeId(), std::optional<qint64>(1));
+    EXPECT_TRUE(CardHolds(w, 1));
+    EXPECT_TRUE(CardHolds(w, 7));
+    EXPECT_TRUE(ListNames(w, QStringLiteral("Janet")));
+    EXPECT_TRUE(ListNames(w, QStringLiteral("Newcomer")));
+    EXPECT_TRUE(w.grdTimeCard->Caption().contains(QStringLiteral("Janet")));
+    EXPECT_TRUE(w.cmdTimeClock[0]->isEnabled());
+    EXPECT_TRUE(script.Asked().empty());
+}
+
+TEST_F(ReopenedDatabaseWindowTest, APersonTheDatabaseUnderTheNameNoLongerHoldsIsNoLongerChosen)
+{
+    frmTimeClock& w = Start(NoAdminPassword + Fixture);
+    Choose(w, 2);
+    ReplaceDatabase(QStringLiteral("DELETE FROM TimeClock WHERE EmployeeId = 2; DELETE FROM Employees WHERE EmployeeId = 2;"));
+    DialogScript script;
+    WriteSomething();
+    EXPECT_EQ(w.SelectedEmployeeId(), std::nullopt);
+    EXPECT_FALSE(CardHolds(w, 2));
+    EXPECT_FALSE(ListNames(w, QStringLiteral("Roe")));
+    EXPECT_FALSE(w.cmdTimeClock[0]->isEnabled());
+    EXPECT_TRUE(script.Asked().empty());
+}
+
+// The cell being typed into when the card's database was replaced: what was typed is saved into the
+// database now under the name, and the card then shows that database's rows.
+TEST_F(ReopenedDatabaseWindowTest, ATimeTypedIntoTheCardIsSavedIntoTheDatabaseNowUnderTheName)
+{
+    frmTimeClock& w = Start(NoAdminPassword + Fixture);
+    Choose(w, 1);
+    {
+        DialogScript quiet;
+        w.TimeCardUnLock();
+    }
+    ASSERT_FALSE(w.TimeCardLocked);
+    int row = -1;
+    for (int r = 0; r < w.Adodc1.rowCount(); ++r) {
+        if (w.Adodc1.Key(r).toLongLong() == 1)
+            row = r;
+    }
+    ASSERT_GE(row, 0);
+    const QModelIndex cell = w.Adodc1.index(row, w.Adodc1.ColumnIndex(QStringLiteral("TimeOut")));
+    QTableView* view = w.grdTimeCard->View();
+    view->setCurrentIndex(cell);
+    view->edit(cell);
+    auto* editor = qobject_cast<QLineEdit*>(view->indexWidget(cell));
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("3-2-2026 2;00;00 pm"));
+
+    ReplaceDatabase(QStringLiteral("INSERT INTO TimeClock (TrxId, EmployeeId, SessionType, TimeIn, TimeOut, Hours, Posted) "
+                                   "VALUES (7, 1, 'HoursWorked', '2026-03-04 08:00:00', '2026-03-04 12:00:00', 4, 0);"));
+    DialogScript script;
+    WriteSomething();
+    EXPECT_EQ(Query(QStringLiteral("SELECT TimeOut FROM TimeClock WHERE TrxId = 1")).toString(), QStringLiteral("2026-03-02 14:00:00"));
+    EXPECT_EQ(Query(QStringLiteral("SELECT Hours FROM TimeClock WHERE TrxId = 1")).toDouble(), 6.0);
+    EXPECT_TRUE(CardHolds(w, 7));
+    EXPECT_EQ(w.SelectedEmployeeId(), std::optional<qint64>(1));
+    EXPECT_FALSE(w.TimeCardLocked);
+    EXPECT_TRUE(script.Asked().empty());
+}
