@@ -82,6 +82,9 @@ bool ShownTwice(ClockSeconds reading);
 //   offset between the two moments: a start and an end in the same repeated hour are the same
 //   showing (an end stamped before its start counts no time, never the hour), and the repeated
 //   hour is counted only between moments known to lie on either side of it.
+// - Where that reading runs backwards, the shortest span the showings allow is taken, one that goes
+//   forward winning a tie: an end on the second showing earlier on the clock than a start on the
+//   first counts the minutes that went by, never a negative span.
 qint64 ElapsedSeconds(const SessionMoment& from, const SessionMoment& to);
 // The same for two readings alone, as a typed row has them.
 qint64 ElapsedSeconds(ClockSeconds from, ClockSeconds to);
