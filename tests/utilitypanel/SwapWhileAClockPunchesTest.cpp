@@ -12,15 +12,21 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcessEnvironment>
 
 #include <sqlite3.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
 #include <pwd.h>
@@ -126,6 +132,40 @@ int WaitWhileBusy(void* arg, int count)
     ::_exit(0);
 }
 
+// What a clock says on its pipe, line by line; `fd` is read when a line is asked for, so the pipe may
+// be made after this.
+class Lines {
+public:
+    explicit Lines(const int& fd) : fd_(fd) {}
+    // The next line; empty when none comes for half a minute.
+    std::string Next()
+    {
+        for (;;) {
+            if (const auto end = buffer_.find('\n'); end != std::string::npos) {
+                std::string line = buffer_.substr(0, end);
+                buffer_.erase(0, end + 1);
+                return line;
+            }
+            struct pollfd p {fd_, POLLIN, 0};
+            char chunk[256];
+            const ssize_t got = ::poll(&p, 1, 30000) == 1 ? ::read(fd_, chunk, sizeof chunk) : 0;
+            if (got <= 0)
+                return {};
+            buffer_.append(chunk, static_cast<size_t>(got));
+        }
+    }
+
+private:
+    const int& fd_;
+    std::string buffer_;
+};
+
+void TellLine(int fd, const std::string& line)
+{
+    const std::string text = line + "\n";
+    (void)!::write(fd, text.data(), text.size());
+}
+
 class MemberClock {
 public:
     ~MemberClock()
@@ -193,38 +233,41 @@ public:
     // The next line the clock says; empty when it says nothing for half a minute.
     std::string Answer()
     {
-        for (;;) {
-            if (const auto end = buffer_.find('\n'); end != std::string::npos) {
-                const std::string line = buffer_.substr(0, end);
-                buffer_.erase(0, end + 1);
-                if (line.rfind("done ", 0) == 0)
-                    reported_.push_back(std::stoi(line.substr(5)));
-                return line;
-            }
-            struct pollfd p {out_, POLLIN, 0};
-            char chunk[256];
-            const ssize_t got = ::poll(&p, 1, 30000) == 1 ? ::read(out_, chunk, sizeof chunk) : 0;
-            if (got <= 0)
-                return {};
-            buffer_.append(chunk, static_cast<size_t>(got));
-        }
+        const std::string line = lines_.Next();
+        if (line.rfind("done ", 0) == 0)
+            reported_.push_back(std::stoi(line.substr(5)));
+        return line;
     }
     // The punches the clock said were done.
     const std::vector<int>& Reported() const { return reported_; }
 
 private:
     static std::string First(const std::string& line) { return line.substr(0, line.find(' ')); }
-    void Tell(const std::string& line)
-    {
-        const std::string text = line + "\n";
-        (void)::write(in_, text.data(), text.size());
-    }
+    void Tell(const std::string& line) { TellLine(in_, line); }
 
     pid_t pid_ = -1;
     int in_ = -1;
     int out_ = -1;
-    std::string buffer_;
+    Lines lines_{out_};
     std::vector<int> reported_;
+};
+
+// Answers the panel's dialogs as DialogScript does, and acts while the box titled `title` is up,
+// before it is answered.
+class ScriptActingAtBox : public DialogScript {
+public:
+    ScriptActingAtBox(QString title, std::function<void()> act) : title_(std::move(title)), act_(std::move(act)) {}
+
+    int MsgBox(const QString& text, int style, const QString& title) override
+    {
+        if (title == title_ && act_)
+            std::exchange(act_, nullptr)();
+        return DialogScript::MsgBox(text, style, title);
+    }
+
+private:
+    QString title_;
+    std::function<void()> act_;
 };
 
 class SwapWhileAClockPunches : public SharedFolder, public ::testing::WithParamInterface<Case> {
@@ -236,6 +279,9 @@ protected:
             return;
         archive = folder.FilePath(QStringLiteral("backups/tl.zip"));
         QDir().mkpath(QFileInfo(archive).absolutePath());
+        // Who the running clock punches in, one person a punch, in the database and in its backup alike.
+        ASSERT_TRUE(RunSqlOnFile(p.DbFilePath, QStringLiteral("INSERT INTO Employees (LastName, FirstName, Wage) VALUES "
+                                                              "('Member', 'One', 12.5), ('Member', 'Two', 12.5), ('Member', 'Three', 12.5)")));
         ASSERT_TRUE(BackupDatabase(p.DbFilePath, archive).Succeeded());
         registry::Write(registry::Store::User, QStringLiteral("Tempolark"), QStringLiteral("Folders"),
                         QStringLiteral("ZipArchive"), archive);
@@ -245,11 +291,15 @@ protected:
     // The panel's steps, with the clock asked to punch at the one paused.
     void PauseAt(Pause pause)
     {
-        const auto punch = [this] {
+        PauseAt(pause, [this] {
             if (!firstAnswer.empty())
                 return;
             firstAnswer = clock.Punch(1);
-        };
+        });
+    }
+    // The panel's steps, with `punch` run at the one paused (each time it comes).
+    void PauseAt(Pause pause, const std::function<void()>& punch)
+    {
         switch (pause) {
         case Pause::Sync:
             p.Swap.Sync = [punch](int fd) {
@@ -280,11 +330,12 @@ protected:
     }
 
     // Runs the compaction or the restore through the panel, as its user does; the closing box is
-    // the one whose title is `title` and whose text holds `says`.
-    void RunThroughThePanel(Job job, const QString& title, const QString& says)
+    // the one whose title is `title` and whose text holds `says`. `atTheBox` runs while that box is
+    // up, the panel still holding its lock file.
+    void RunThroughThePanel(Job job, const QString& title, const QString& says, const std::function<void()>& atTheBox = {})
     {
         frmTcUtility panel(p);
-        DialogScript script;
+        ScriptActingAtBox script(title, atTheBox);
         if (job == Job::Compaction) {
             script.ExpectMsgBox(QStringLiteral("Compact the Database?"), dialogs::Yes);
             script.ExpectMsgBox(title, dialogs::Ok).TextContains(says);
@@ -292,7 +343,7 @@ protected:
         } else {
             script.ExpectModal(QStringLiteral("Tempolark Restore Utility"), [&](QDialog& dlg) {
                 auto& w = static_cast<frmRestore&>(dlg);
-                DialogScript inner;
+                ScriptActingAtBox inner(title, atTheBox);
                 inner.ExpectMsgBox(title, dialogs::Ok).TextContains(says);
                 w.cmdBkUp_Click(3);
                 w.cmdBkUp_Click(1);
@@ -399,5 +450,252 @@ TEST_P(AClockOnTheNewFile, ReportsNoPunchThatAPutBackMovesOut)
 INSTANTIATE_TEST_SUITE_P(PutBack, AClockOnTheNewFile,
                          ::testing::Values(Case{Job::Compaction, Pause::Flush}, Case{Job::Restore, Pause::Flush}),
                          [](const auto& info) { return NameOf(info.param); });
+
+// The time clock itself, its start-up, punch and reopen of a replaced database, as a program of its own
+// (tests/clockprocess), run as another member of the folder: `nobody`, not root, with `users` as its
+// primary group and the folder's group only as a further one. It is driven through two pipes.
+class ClockOfTheMember {
+public:
+    ~ClockOfTheMember()
+    {
+        if (pid_ <= 0)
+            return;
+        // Told nothing more, it ends; it has ended once it closed its end of the pipe. One that does not
+        // end in ten seconds is killed.
+        ::close(in_);
+        struct pollfd p {out_, POLLIN, 0};
+        char chunk[256];
+        while (::poll(&p, 1, 10000) == 1 && ::read(out_, chunk, sizeof chunk) > 0) {
+        }
+        ::close(out_);
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, &status, 0);
+        }
+    }
+
+    // Starts the clock in `programFolder` (which holds its DbPath.txt) and waits until its start-up has
+    // ended; false, with `why`, when it did not start.
+    bool Start(const QString& programFolder, gid_t folderGroup, std::string* why)
+    {
+        const struct passwd* member = ::getpwnam("nobody");
+        const struct group* own = ::getgrnam("users");
+        if (!member || !own || own->gr_gid == folderGroup) {
+            *why = "no member whose primary group is not the folder's";
+            return false;
+        }
+        int toClock[2];
+        int fromClock[2];
+        if (::pipe2(toClock, O_CLOEXEC) != 0 || ::pipe2(fromClock, O_CLOEXEC) != 0) {
+            *why = "no pipes";
+            return false;
+        }
+        // All made before the fork: the child only changes its user and starts the clock.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("HOME"), programFolder);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), programFolder + QStringLiteral("settings"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), programFolder + QStringLiteral("run"));
+        std::vector<std::string> envText;
+        for (const QString& entry : env.toStringList())
+            envText.push_back(entry.toStdString());
+        std::vector<std::string> argText{TL_PUNCHING_CLOCK, QFile::encodeName(programFolder).toStdString(),
+                                         std::to_string(toClock[0]), std::to_string(fromClock[1])};
+        std::vector<char*> args;
+        std::vector<char*> envp;
+        for (std::string& a : argText)
+            args.push_back(a.data());
+        args.push_back(nullptr);
+        for (std::string& e : envText)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        const uid_t uid = member->pw_uid;
+        const gid_t primary = own->gr_gid;
+
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            // Nothing of this process stays open in the clock but its two pipes: a lock file the
+            // panel holds later must be the panel's alone.
+            for (int fd = 3; fd < 1024; ++fd) {
+                if (fd != toClock[0] && fd != fromClock[1])
+                    ::close(fd);
+            }
+            ::fcntl(toClock[0], F_SETFD, 0);
+            ::fcntl(fromClock[1], F_SETFD, 0);
+            if (::setgroups(1, &folderGroup) == 0 && ::setgid(primary) == 0 && ::setuid(uid) == 0)
+                ::execve(args[0], args.data(), envp.data());
+            static const char failed[] = "ended: the clock could not be started as the member\n";
+            (void)!::write(fromClock[1], failed, sizeof failed - 1);
+            ::_exit(127);
+        }
+        ::close(toClock[0]);
+        ::close(fromClock[1]);
+        in_ = toClock[1];
+        out_ = fromClock[0];
+        if (pid_ < 0) {
+            *why = "no fork";
+            return false;
+        }
+        *why = Answer();
+        return *why == "ready";
+    }
+
+    void Punch(int n, qint64 employeeId) { Tell("punch " + std::to_string(n) + " " + std::to_string(employeeId)); }
+    void Tell(const std::string& line) { TellLine(in_, line); }
+
+    // The next line the clock says, its boxes set apart; empty when it says nothing for half a minute.
+    std::string Answer()
+    {
+        for (std::string line = lines_.Next();; line = lines_.Next()) {
+            if (line.rfind("box ", 0) == 0) {
+                boxes_.push_back(line);
+                continue;
+            }
+            if (line.rfind("done ", 0) == 0) {
+                std::istringstream done(line.substr(5));
+                int n = 0;
+                qint64 trxId = 0;
+                done >> n >> trxId;
+                reported_[n] = trxId;
+                return "done " + std::to_string(n);
+            }
+            return line;
+        }
+    }
+
+    // The punches the clock reported done, with the row each opened.
+    const std::map<int, qint64>& Reported() const { return reported_; }
+    // The dialogs the clock showed its person.
+    const std::vector<std::string>& Boxes() const { return boxes_; }
+
+private:
+    pid_t pid_ = -1;
+    int in_ = -1;
+    int out_ = -1;
+    Lines lines_{out_};
+    std::map<int, qint64> reported_;
+    std::vector<std::string> boxes_;
+};
+
+// A clock that stays open across a compaction or a restore of the Utility Panel, paused at each of its
+// swap steps in turn while the clock punches. The clock's lock file was taken for a stale one and
+// removed, so the panel's run goes ahead while the clock runs.
+class AClockThatStaysOpen : public SwapWhileAClockPunches {
+protected:
+    void SetUp() override
+    {
+        SwapWhileAClockPunches::SetUp();
+        if (HasFatalFailure() || ::geteuid() != 0)
+            return;
+        // The member may write the database only as one of the folder's group.
+        ASSERT_EQ(::chown(QFile::encodeName(p.DbFilePath).constData(), 0, group), 0);
+        const struct passwd* member = ::getpwnam("nobody");
+        const struct group* own = ::getgrnam("users");
+        ASSERT_TRUE(member && own);
+        clockFolder = folder.FilePath(QStringLiteral("clock/"));
+        for (const QString& dir : {clockFolder, clockFolder + QStringLiteral("settings"), clockFolder + QStringLiteral("run")}) {
+            ASSERT_TRUE(QDir().mkpath(dir));
+            ASSERT_EQ(::chown(QFile::encodeName(dir).constData(), member->pw_uid, own->gr_gid), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(dir).constData(), 0700), 0);
+        }
+        Write(clockFolder + QStringLiteral("DbPath.txt"), (p.DbFilePath + QStringLiteral("\r\n")).toLocal8Bit());
+        ASSERT_EQ(::chown(QFile::encodeName(clockFolder + QStringLiteral("DbPath.txt")).constData(), member->pw_uid, own->gr_gid), 0);
+        for (int n = 1; n <= 3; ++n) {
+            employee[n] = Count(p.DbFilePath, QStringLiteral("SELECT EmployeeId FROM Employees WHERE LastName = 'Member' AND FirstName = '%1'")
+                                                  .arg(QStringLiteral("One,Two,Three").split(QLatin1Char(',')).at(n - 1)));
+            ASSERT_GT(employee[n], 0);
+        }
+    }
+
+    // Every punch the clock reported done is in tl.mdb, as the row it reported, and the database is whole.
+    void ExpectEveryReportedPunchInTheDatabase()
+    {
+        for (const auto& [n, trxId] : running.Reported()) {
+            EXPECT_EQ(Count(p.DbFilePath, QStringLiteral("SELECT count(*) FROM TimeClock WHERE TrxId = %1 AND EmployeeId = %2 AND TimeOut IS NULL")
+                                              .arg(trxId)
+                                              .arg(employee[n])),
+                      1)
+                << "punch " << n << " was reported done but is not in tl.mdb";
+        }
+        QString why;
+        EXPECT_TRUE(CheckDatabase(p.DbFilePath, &why)) << why.toStdString();
+    }
+
+    QString clockFolder;
+    qint64 employee[4] = {};
+    ClockOfTheMember running;
+};
+
+TEST_P(AClockThatStaysOpen, HasEveryPunchItReportedInTheDatabaseAndGoesOnInTheFileUnderTheName)
+{
+    const Case c = GetParam();
+    if (::geteuid() != 0) {
+        std::printf("skipped: only root can play another member of the folder here\n");
+        GTEST_SKIP() << "only root can play another member of the folder here";
+    }
+    std::string why;
+    ASSERT_TRUE(running.Start(clockFolder, group, &why)) << "the clock did not start: " << why;
+    ASSERT_TRUE(QFile::remove(DbLockFile::PathFor(p.DbFilePath)));
+
+    // Before the panel's last look the punch is made at once, and the run is refused. From the look on
+    // the punch waits on the panel's lock of the database; once the rename is done, on the lock file
+    // the panel holds until its closing box is answered.
+    const bool replaced = c.pause != Pause::Sync;
+    const std::string expectedFirst = !replaced ? "done 1" : c.pause == Pause::Flush ? "held 1" : "waiting 1";
+    std::string first;
+    PauseAt(c.pause, [&] {
+        if (!first.empty())
+            return;
+        running.Punch(1, employee[1]);
+        first = running.Answer();
+    });
+    // While the box is up the panel still holds its lock file. A clock whose database was replaced
+    // waits for it; one whose database was kept punches into it.
+    std::string atTheBox;
+    const auto atTheClosingBox = [&] {
+        if (replaced) {
+            atTheBox = first == "waiting 1" ? running.Answer() : first;
+        } else {
+            running.Punch(2, employee[2]);
+            atTheBox = running.Answer();
+        }
+    };
+    if (replaced) {
+        RunThroughThePanel(c.job, QStringLiteral("Finished"),
+                           c.job == Job::Compaction ? QStringLiteral("tl.mdb has been compacted") : QStringLiteral("The database has been restored"),
+                           atTheClosingBox);
+    } else {
+        RunThroughThePanel(c.job, c.job == Job::Compaction ? QStringLiteral("Finished") : QStringLiteral("Unable to Restore"),
+                           QStringLiteral("has changed since the copy was made"), atTheClosingBox);
+    }
+    EXPECT_EQ(first, expectedFirst);
+    EXPECT_EQ(atTheBox, replaced ? "held 1" : "done 2");
+
+    if (replaced) {
+        // The panel let go: the clock opens the database now under the name and punches there.
+        if (atTheBox == "held 1") {
+            running.Tell("again");
+            EXPECT_EQ(running.Answer(), "done 1");
+        }
+        running.Punch(2, employee[2]);
+        EXPECT_EQ(running.Answer(), "done 2");
+    }
+    // Once the run is over the clock goes on, and is seen by the next run again.
+    running.Punch(3, employee[3]);
+    EXPECT_EQ(running.Answer(), "done 3");
+    EXPECT_TRUE(DbLockFile::InUse(p.DbFilePath));
+    EXPECT_EQ(running.Reported().size(), 3u);
+    EXPECT_TRUE(running.Boxes().empty()) << running.Boxes().front();
+    ExpectEveryReportedPunchInTheDatabase();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, AClockThatStaysOpen,
+    ::testing::Values(Case{Job::Compaction, Pause::Sync}, Case{Job::Compaction, Pause::Stamp}, Case{Job::Compaction, Pause::Keep},
+                      Case{Job::Compaction, Pause::Rename}, Case{Job::Compaction, Pause::Flush}, Case{Job::Restore, Pause::Sync},
+                      Case{Job::Restore, Pause::Stamp}, Case{Job::Restore, Pause::Keep}, Case{Job::Restore, Pause::Rename},
+                      Case{Job::Restore, Pause::Flush}),
+    [](const auto& info) { return NameOf(info.param); });
 
 } // namespace

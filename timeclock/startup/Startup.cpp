@@ -259,13 +259,15 @@ constexpr int kMaintenanceWaitMs = 250;
 // Before each write: the connection must work on the file under the database's name. A compaction or
 // restore renames another file over that name; a write into the file this clock still holds would be
 // lost to everybody else, so the database is opened again under its name first. A lock file removed
-// or replaced behind the clock's back is taken again, so maintenance sees this clock once more.
+// or replaced behind the clock's back is taken again, so maintenance sees this clock once more; one
+// that could not be taken then (a Utility Panel held it) is tried again at every write until it is.
 bool KeepOnTheNamedDatabase(Program& p)
 {
     if (p.VmAdoCn->FileHasMoved())
         return ReopenReplacedDatabase(p);
-    if (p.DbLock.IsHeld() && !p.DbLock.StillGuards()) {
-        trap::Log(QStringLiteral("The lock file of the database was removed or replaced; taking it again: ") + p.DbLock.Path());
+    if (!p.DbLock.IsHeld() || !p.DbLock.StillGuards()) {
+        trap::Log(QStringLiteral("The lock file of the database was removed, replaced or not taken again yet; taking it again: ")
+                  + DbLockFile::PathFor(FileItself(p.DbFilePath)));
         if (!p.DbLock.Acquire(FileItself(p.DbFilePath), DbLockFile::Mode::Shared))
             trap::Log(QStringLiteral("The lock file could not be taken again: ") + p.DbLock.LastReason());
         // Taken while a compaction or restore ran: it may have put its file in place meanwhile.

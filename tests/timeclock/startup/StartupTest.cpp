@@ -676,3 +676,31 @@ TEST_F(ReplacedWhileThePanelHoldsTheLock, APanelThatKeepsTheLockPastTheTimeOutEn
     EXPECT_EQ(PunchesOf(db, id), 0);
     EXPECT_EQ(PunchesOf(KeptOldFile(db), id), 0);
 }
+
+// The clock's lock file was removed while it ran, and a Utility Panel held the new one when the clock
+// next wrote, so the clock could not take it again then; its run refused (the database kept), the panel
+// lets go. The clock's next write takes the lock file again, so the next run of the panel sees it.
+TEST_F(StartupTest, ALockFileThatCouldNotBeTakenAgainIsTakenAtTheNextWrite)
+{
+    const QString db = folder.DatabaseWithSql(QStringLiteral("INSERT INTO Employees (LastName, FirstName) VALUES ('Worker', 'Alone')"));
+    DialogScript script;
+    ASSERT_EQ(Main(p), StartResult::Running);
+    ASSERT_EQ(p.DbFilePath, db);
+    const qint64 id = EmployeeIdNamed(db, QStringLiteral("Worker"));
+    ASSERT_GT(id, 0);
+    ASSERT_TRUE(QFile::remove(DbLockFile::PathFor(db)));
+    {
+        DbLockFile panel;
+        ASSERT_TRUE(panel.Acquire(db, DbLockFile::Mode::Exclusive)) << panel.LastReason().toStdString();
+        const PunchResult in = PunchClock(p, id);
+        EXPECT_TRUE(in.Ok) << in.Error.Description.toStdString();
+        EXPECT_FALSE(p.DbLock.IsHeld());
+    }
+    EXPECT_FALSE(DbLockFile::InUse(db));
+    const PunchResult out = PunchClock(p, id);
+    EXPECT_TRUE(out.Ok) << out.Error.Description.toStdString();
+    EXPECT_EQ(PunchesOf(db, id), 1);
+    EXPECT_TRUE(p.DbLock.StillGuards());
+    EXPECT_TRUE(DbLockFile::InUse(db));
+    EXPECT_TRUE(script.Asked().empty());
+}
