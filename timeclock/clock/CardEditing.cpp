@@ -103,6 +103,14 @@ QString EntryHintsText()
         + QStringLiteral("If only the Time is entered, the Date will be set to today's date.");
 }
 
+QString OthersRowText()
+{
+    return QStringLiteral("The session this row shows is no longer in the database: its number now belongs to a session "
+                          "of another employee (the database was replaced by an older copy, as a restore does). Nothing "
+                          "was changed.\r\n\r\nWhat you typed is kept. Press the ESC key to leave the time card, then "
+                          "add the session again as a new row.");
+}
+
 QString UnreadableTimeText(const QString& column)
 {
     return QStringLiteral("The %1 typed is not a date and time, so the change can not be saved. Correct the %1, "
@@ -157,6 +165,14 @@ std::optional<BalanceChange> DeleteCardRowBalance(ado::Connection& cn, qint64 Tr
         change = {stored.Kind, stored.Hours};
         return stored.Kind == LeaveKind::None || AddToBalance(cn, stored.Kind, stored.EmployeeId, stored.Hours);
     });
+}
+
+std::optional<bool> NoOtherPersonsRow(ado::Connection& cn, qint64 TrxId, qint64 EmployeeId)
+{
+    StoredRow stored;
+    if (!trap::Attempt([&] { return ReadStoredRow(cn, TrxId, stored); }, [&] { return cn.LastError(); }))
+        return std::nullopt;
+    return !stored.Found || stored.EmployeeId == EmployeeId;
 }
 
 bool IsAdministratorRow(ado::Connection& cn, const QVariant& rowid)
@@ -366,6 +382,8 @@ bool CardEditor::WithinSave(ado::Connection& cn, int row, const QVariantMap& val
     if (Mode() != ModeTimeClock || !key.isValid())
         return true;
     trap::Guard guard(Module, QStringLiteral("grdTimeCard_BeforeUpdate"), {row});
+    if (!OnTheShownCard(cn, key.toLongLong()))
+        return false;
     const auto change = SaveCardRowBalance(cn, key.toLongLong(), values);
     if (!change)
         return false;
@@ -379,11 +397,26 @@ bool CardEditor::WithinDelete(ado::Connection& cn, int row)
     if (Mode() != ModeTimeClock)
         return true;
     trap::Guard guard(Module, QStringLiteral("grdTimeCard_BeforeDelete"), {row});
+    if (!OnTheShownCard(cn, dc_.Key(row).toLongLong()))
+        return false;
     const auto change = DeleteCardRowBalance(cn, dc_.Key(row).toLongLong());
     if (!change)
         return false;
     ShowBalanceUpdated(change->Kind, SickGivenBackText);
     return true;
+}
+
+bool CardEditor::OnTheShownCard(ado::Connection& cn, qint64 TrxId)
+{
+    const auto shown = window_.SelectedEmployeeId();
+    if (!shown)
+        return true;
+    const auto theirs = NoOtherPersonsRow(cn, TrxId, *shown);
+    if (!theirs)
+        return false;
+    if (!*theirs)
+        dialogs::MsgBox(OthersRowText(), dialogs::Exclamation, RowRefusedTitle);
+    return *theirs;
 }
 
 void CardEditor::ShowBalanceUpdated(LeaveKind kind, const QString& sickText)
