@@ -45,9 +45,9 @@ inline const QString HoursRefusedTitle = QStringLiteral("Time Not Accepted");
 inline const QString RowRefusedTitle = QStringLiteral("Row Not Saved");
 // Why a row of a table other than the time card was not saved; what was typed stays in the row.
 QString RowRefusedText(const QString& why);
-// Why a card row is neither saved nor deleted when its key stands in the database for a session of
-// another employee.
-QString OthersRowText();
+// Why a card row is neither saved nor deleted when the database no longer holds it as a session of
+// the employee whose card is shown.
+QString GoneRowText();
 // Why the card can not be left while a time cell holds text that is no date and time.
 QString UnreadableTimeText(const QString& column);
 
@@ -77,12 +77,6 @@ std::optional<BalanceChange> SaveCardRowBalance(ado::Connection& cn, qint64 TrxI
 // control's delete transaction, before the row goes. nullopt when it failed (reported through the
 // guard in force).
 std::optional<BalanceChange> DeleteCardRowBalance(ado::Connection& cn, qint64 TrxId);
-
-// Whether the stored row under TrxId, if there is one, is a session of EmployeeId. A restore of an
-// older copy of the database hands the keys made since then to whatever is added next, so a row the
-// card shows may stand under its key as another person's session. nullopt when it could not be read
-// (reported through the guard in force).
-std::optional<bool> NoOtherPersonsRow(ado::Connection& cn, qint64 TrxId, qint64 EmployeeId);
 
 // True when the stored Passwords row is the administrator's (Type and UserName "Admin"), and also
 // when it cannot be read, so a failed read never lets that row go.
@@ -166,8 +160,9 @@ private:
     QString Mode() const { return window_.ScreenMode(); }
     bool IsEmpty(int row, const QString& column) const;
     ado::Connection* Connection() const;
-    // False, after a box that says why, when the row's key stands for another person's session.
-    bool OnTheShownCard(ado::Connection& cn, qint64 TrxId);
+    // False, after a box that says why, when the row is gone (unless it is being deleted) or its key
+    // stands for another person's session.
+    bool OnTheShownCard(ado::Connection& cn, qint64 TrxId, bool deleting);
     void ShowBalanceUpdated(LeaveKind kind, const QString& sickText);
 
     Program& p_;

@@ -168,31 +168,58 @@ TEST_F(ReopenedDatabaseWindowTest, ATimeTypedIntoTheCardIsSavedIntoTheDatabaseNo
     EXPECT_TRUE(script.Asked().empty());
 }
 
-// A restore of an older backup gives the keys made since then to whatever is added next, so a row of
-// the card may stand in the database now under the name with another person's session under its key.
-// The typed time is never written onto that row, and never takes it for the person on the screen.
-TEST_F(ReopenedDatabaseWindowTest, ATypedTimeIsNotSavedOntoAnotherPersonsRowUnderTheSameKey)
+namespace {
+
+// What a restore of an older copy put under the name where the card's row TrxId 1 stood, and what
+// that database holds under the key afterwards (empty: no row).
+struct RowUnderTheKey {
+    const char* name;
+    const char* replace;
+    const char* rowAfter;
+};
+
+void PrintTo(const RowUnderTheKey& r, std::ostream* os)
+{
+    *os << r.name;
+}
+
+class TypedRowNoLongerOnTheCard : public ReopenedDatabaseWindowTest, public ::testing::WithParamInterface<RowUnderTheKey> { };
+
+} // namespace
+
+// The older copy never held the session, or gives its key to whatever is added next, another
+// person's session included. The typed time is neither dropped as if saved nor written onto another
+// person's row: a box says why, and it stays on the screen.
+TEST_P(TypedRowNoLongerOnTheCard, IsNotSavedAndStaysOnTheScreen)
 {
     frmTimeClock& w = Start(NoAdminPassword + Fixture);
     Choose(w, 1);
     const int row = RowOfKey(w, 1);
     TypeTimeOut(w, 1, QStringLiteral("3-2-2026 2;00;00 pm"));
 
-    ReplaceDatabase(QStringLiteral("DELETE FROM TimeClock WHERE TrxId = 1;"
-                                   "INSERT INTO TimeClock (TrxId, EmployeeId, SessionType, TimeIn, TimeOut, Hours, Posted) "
-                                   "VALUES (1, 2, 'HoursWorked', '2026-03-02 07:00:00', '2026-03-02 15:00:00', 8, 0);"));
+    ReplaceDatabase(QString::fromLatin1(GetParam().replace));
     DialogScript script;
-    script.ExpectMsgBox(QStringLiteral("Row Not Saved"), dialogs::Ok).TextContains(QStringLiteral("another employee"));
+    script.ExpectMsgBox(QStringLiteral("Row Not Saved"), dialogs::Ok).TextContains(QStringLiteral("no longer in the database"));
     script.ExpectMsgBox(QStringLiteral("Database replaced"), dialogs::Ok);
     WriteSomething();
     EXPECT_EQ(Query(QStringLiteral("SELECT EmployeeId || ' ' || TimeIn || ' ' || TimeOut || ' ' || Hours FROM TimeClock WHERE TrxId = 1"))
                   .toString()
                   .toStdString(),
-              "2 2026-03-02 07:00:00 2026-03-02 15:00:00 8");
+              GetParam().rowAfter);
     EXPECT_EQ(Query(QStringLiteral("SELECT Count(*) FROM TimeClock WHERE EmployeeId = 1")).toInt(), 0);
     EXPECT_TRUE(w.Adodc1.IsRowDirty(row));
     EXPECT_EQ(w.Adodc1.Value(row, QStringLiteral("TimeOut")).toDateTime(), QDateTime(QDate(2026, 3, 2), QTime(14, 0)));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Restored, TypedRowNoLongerOnTheCard,
+    ::testing::Values(RowUnderTheKey{"Gone", "DELETE FROM TimeClock WHERE TrxId = 1;", ""},
+                      RowUnderTheKey{"AnotherPersons",
+                                     "DELETE FROM TimeClock WHERE TrxId = 1;"
+                                     "INSERT INTO TimeClock (TrxId, EmployeeId, SessionType, TimeIn, TimeOut, Hours, Posted) "
+                                     "VALUES (1, 2, 'HoursWorked', '2026-03-02 07:00:00', '2026-03-02 15:00:00', 8, 0);",
+                                     "2 2026-03-02 07:00:00 2026-03-02 15:00:00 8"}),
+    [](const ::testing::TestParamInfo<RowUnderTheKey>& info) { return std::string(info.param.name); });
 
 // The punch button pressed while the clock still shows a person the database now under the name does
 // not hold (hired after the copy a restore put back): the punch is not written for nobody and shown as
