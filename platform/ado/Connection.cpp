@@ -321,6 +321,16 @@ bool Connection::Begin(const char* outermost)
         return false;
     if (!RunControl(sql))
         return false;
+    // A BEGIN IMMEDIATE that waited for the lock a compaction or restore holds on the file through its
+    // rename gets that lock on the file renamed away, and every write after it would be refused. The
+    // lock now held keeps the file where it is, so one look tells; the check then opens the file under
+    // the name, and the transaction begins there.
+    for (int again = 0; transactionDepth_ == 0 && again < kBeginAgainAttempts && beforeWrite_ && !checkingBeforeWrite_
+         && sqlite3_txn_state(db_, "main") == SQLITE_TXN_WRITE && FileHasMoved();
+         ++again) {
+        if (!RunControl(QStringLiteral("ROLLBACK")) || !OnTheNamedFile(sql) || !RunControl(sql))
+            return false;
+    }
     ++transactionDepth_;
     return true;
 }

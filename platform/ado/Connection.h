@@ -124,6 +124,8 @@ private:
     std::chrono::steady_clock::time_point deadline_;
     Error lastError_;
     static constexpr int kStatementCacheSize = 64;
+    // Times a transaction is begun again on the file under the name, each after another swap.
+    static constexpr int kBeginAgainAttempts = 3;
     QHash<QString, sqlite3_stmt*> statements_;
     std::function<bool()> beforeWrite_;
     bool checkingBeforeWrite_ = false;

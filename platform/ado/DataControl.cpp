@@ -303,8 +303,13 @@ bool DataControl::SaveRow(int row)
         sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(QuoteName(table_), names.join(QLatin1String(" = ?, ")));
         params.append(r.key);
     }
-    if (!sql.isEmpty() && !cn->Run(sql, params, cn->CommandTimeout()))
+    int written = 0;
+    if (!sql.isEmpty() && !cn->Run(sql, params, cn->CommandTimeout(), nullptr, &written))
         return Fail(row, cn->LastError());
+    // A row deleted meanwhile (or not in an older copy of the database put in its place) takes no
+    // change: reported saved, what was typed would be gone without a word.
+    if (!sql.isEmpty() && !isNew && written == 0)
+        return Fail(row, MakeError(3021, QStringLiteral("the row is no longer in the table, so nothing was saved")));
     const QVariant key = isNew ? QVariant(cn->LastInsertId()) : r.key;
     const QVariant oldKey = r.key;
     r.key = key;

@@ -127,6 +127,26 @@ TEST_F(AdoDataControl, HooksCanRefuseSavesAndDeletes)
     EXPECT_EQ(Stored(QStringLiteral("SELECT count(*) FROM TimeClock")).toLongLong(), 2);
 }
 
+// The row was deleted meanwhile (on another clock, or it is not in an older copy a restore put in
+// place): the change reaches no row, so the save is refused and the change stays in the row.
+TEST_F(AdoDataControl, AChangedRowNoLongerInTheTableIsNotSaved)
+{
+    dc.SetRecordSource(QString::fromLatin1(kTimeCard));
+    ASSERT_TRUE(dc.Refresh());
+    const QVariant key = dc.Key(0);
+    {
+        ado::Connection other;
+        ASSERT_TRUE(other.Open(path));
+        ASSERT_TRUE(other.Execute(QStringLiteral("DELETE FROM TimeClock WHERE TrxId = ?"), {key}));
+    }
+    ASSERT_TRUE(dc.setData(At(0, "Hours"), 9));
+    EXPECT_FALSE(dc.SaveRow(0));
+    EXPECT_EQ(dc.LastError().Number, 3021);
+    EXPECT_TRUE(dc.IsRowDirty(0));
+    EXPECT_EQ(dc.Value(0, QStringLiteral("Hours")).toLongLong(), 9);
+    EXPECT_EQ(Stored(QStringLiteral("SELECT count(*) FROM TimeClock WHERE TrxId = ?"), {key}).toLongLong(), 0);
+}
+
 TEST_F(AdoDataControl, WritesInsideTheTransactionLandWithTheRow)
 {
     dc.SetRecordSource(QString::fromLatin1(kTimeCard));

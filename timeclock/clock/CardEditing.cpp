@@ -103,6 +103,14 @@ QString EntryHintsText()
         + QStringLiteral("If only the Time is entered, the Date will be set to today's date.");
 }
 
+QString GoneRowText()
+{
+    return QStringLiteral("The session this row shows is no longer in the database, or its number now belongs to a session "
+                          "of another employee: the database was replaced by an older copy (as a restore does), or the "
+                          "session was deleted on another clock. Nothing was changed.\r\n\r\nWhat you typed is kept. "
+                          "Press the ESC key to leave the time card, then add the session again as a new row.");
+}
+
 QString UnreadableTimeText(const QString& column)
 {
     return QStringLiteral("The %1 typed is not a date and time, so the change can not be saved. Correct the %1, "
@@ -366,6 +374,8 @@ bool CardEditor::WithinSave(ado::Connection& cn, int row, const QVariantMap& val
     if (Mode() != ModeTimeClock || !key.isValid())
         return true;
     trap::Guard guard(Module, QStringLiteral("grdTimeCard_BeforeUpdate"), {row});
+    if (!OnTheShownCard(cn, key.toLongLong(), false))
+        return false;
     const auto change = SaveCardRowBalance(cn, key.toLongLong(), values);
     if (!change)
         return false;
@@ -379,11 +389,30 @@ bool CardEditor::WithinDelete(ado::Connection& cn, int row)
     if (Mode() != ModeTimeClock)
         return true;
     trap::Guard guard(Module, QStringLiteral("grdTimeCard_BeforeDelete"), {row});
+    if (!OnTheShownCard(cn, dc_.Key(row).toLongLong(), true))
+        return false;
     const auto change = DeleteCardRowBalance(cn, dc_.Key(row).toLongLong());
     if (!change)
         return false;
     ShowBalanceUpdated(change->Kind, SickGivenBackText);
     return true;
+}
+
+bool CardEditor::OnTheShownCard(ado::Connection& cn, qint64 TrxId, bool deleting)
+{
+    const auto shown = window_.SelectedEmployeeId();
+    if (!shown)
+        return true;
+    // A restore of an older copy of the database hands the keys made since then to whatever is added
+    // next, so a row the card shows may be gone or stand under its key as another person's session.
+    StoredRow stored;
+    if (!trap::Attempt([&] { return ReadStoredRow(cn, TrxId, stored); }, [&] { return cn.LastError(); }))
+        return false;
+    // A row to delete that is gone already needs nothing.
+    if (stored.Found ? stored.EmployeeId == *shown : deleting)
+        return true;
+    dialogs::MsgBox(GoneRowText(), dialogs::Exclamation, RowRefusedTitle);
+    return false;
 }
 
 void CardEditor::ShowBalanceUpdated(LeaveKind kind, const QString& sickText)

@@ -45,6 +45,9 @@ inline const QString HoursRefusedTitle = QStringLiteral("Time Not Accepted");
 inline const QString RowRefusedTitle = QStringLiteral("Row Not Saved");
 // Why a row of a table other than the time card was not saved; what was typed stays in the row.
 QString RowRefusedText(const QString& why);
+// Why a card row is neither saved nor deleted when the database no longer holds it as a session of
+// the employee whose card is shown.
+QString GoneRowText();
 // Why the card can not be left while a time cell holds text that is no date and time.
 QString UnreadableTimeText(const QString& column);
 
@@ -157,6 +160,9 @@ private:
     QString Mode() const { return window_.ScreenMode(); }
     bool IsEmpty(int row, const QString& column) const;
     ado::Connection* Connection() const;
+    // False, after a box that says why, when the row is gone (unless it is being deleted) or its key
+    // stands for another person's session.
+    bool OnTheShownCard(ado::Connection& cn, qint64 TrxId, bool deleting);
     void ShowBalanceUpdated(LeaveKind kind, const QString& sickText);
 
     Program& p_;

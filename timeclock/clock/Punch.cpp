@@ -61,6 +61,16 @@ PunchResult PunchOnce(ado::Connection& VmAdoCn, qint64 EmployeeId, const std::fu
     const DayBounds todayBounds = DayBoundsOf(DateOf(at));
     const ClockSeconds todayFirst = todayBounds.First;
 
+    // The clock chose the person from what the database held then; a restore of an older copy may
+    // have put one under the name that does not hold them, and a row for nobody pays nobody.
+    ado::ResultRows known;
+    if (!cn.Run(QStringLiteral("Select Count(*) From Employees Where EmployeeId = ?"), {EmployeeId}, timeout, &known))
+        return Failed(cn.LastError());
+    if (known.Rows.isEmpty() || known.Rows.first().value(0).toLongLong() == 0)
+        return Failed(ado::MakeError(3201, QStringLiteral("employee %1 is not in the database, which may have been replaced by an "
+                                                          "older copy; nothing was punched")
+                                               .arg(EmployeeId)));
+
     ado::ResultRows open;
     if (!cn.Run(QStringLiteral("Select TrxId, TimeIn From TimeClock Where EmployeeId = ? And TimeOut Is Null "
                                "Order By Coalesce(NullIf(Trim(TimeIn), ''), ?), TrxId Limit 1"),

@@ -270,18 +270,21 @@ TEST_F(CardEditingTest, SavingAChangedRowThatIsNoLeaveChangesNoBalance)
     }
 }
 
-TEST_F(CardEditingTest, SavingARowAnotherClockDeletedGoesThroughQuietlyAndChangesNoBalance)
+// What was typed reaches no row: the save is refused with a box, the typed time stays in the row.
+TEST_F(CardEditingTest, SavingARowAnotherClockDeletedIsRefusedAndChangesNoBalance)
 {
     DialogScript script;
+    script.ExpectMsgBox(RowRefusedTitle, dialogs::Ok).TextIs(GoneRowText());
     const int row = RowOf(1);
     ASSERT_TRUE(editor->CommitCell(row, QStringLiteral("TimeOut"), QStringLiteral("12/10/2026 6:00:01 AM")));
     ASSERT_TRUE(p.VmAdoCn->Execute(QStringLiteral("Delete From TimeClock Where TrxId = 1")));
 
-    EXPECT_TRUE(dc.SaveRow(row));
+    EXPECT_FALSE(dc.SaveRow(row));
 
     EXPECT_EQ(Query(QStringLiteral("Select Count(*) From TimeClock Where TrxId = 1")).toLongLong(), 0);
     EXPECT_EQ(Balance(QStringLiteral("VacationHrsAvailable")), Currency::FromWhole(40));
-    EXPECT_NE(status, StuckText);
+    EXPECT_TRUE(dc.IsRowDirty(row));
+    EXPECT_EQ(status, StuckText);
 }
 
 TEST_F(CardEditingTest, DeletingARowAnotherClockDeletedGoesThroughQuietlyAndChangesNoBalance)

@@ -7,6 +7,7 @@
 #include "support/DialogScript.h"
 #include "support/TempProgramFolder.h"
 #include "timeclock/clock/Punch.h"
+#include "timeclock/employees/LeaveBooking.h"
 #include "timeclock/startup/Startup.h"
 #include "timeclock/startup/Program.h"
 
@@ -523,6 +524,49 @@ QString KeptOldFile(const QString& db)
     return QFileInfo(db).absolutePath() + QStringLiteral("/tlDbOld.mdb");
 }
 
+// Puts a copy marked `marker` in the database's place as the first statement of the connection whose
+// text does (or, with `begins` false, does not) start with BEGIN starts to run.
+class SwapAtStatement {
+public:
+    SwapAtStatement(ado::Connection& cn, QString db, QString marker, bool begins)
+        : db_(std::move(db))
+        , marker_(std::move(marker))
+        , begins_(begins)
+    {
+        sqlite3_trace_v2(cn.Handle(), SQLITE_TRACE_STMT, &SwapAtStatement::OnStatement, this);
+    }
+    bool Done() const { return done_; }
+
+private:
+    static int OnStatement(unsigned, void* context, void* statement, void*)
+    {
+        auto* s = static_cast<SwapAtStatement*>(context);
+        const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+        if (!s->done_ && sql && QByteArray(sql).startsWith("BEGIN") == s->begins_) {
+            s->done_ = true;
+            SwapInMarkedCopy(s->db_, s->marker_);
+        }
+        return 0;
+    }
+
+    QString db_;
+    QString marker_;
+    bool begins_;
+    bool done_ = false;
+};
+
+// Starts the clock on a database holding the employee "Worker" in a folder of its own.
+QString StartWithAWorker(Program& p, TempProgramFolder& folder)
+{
+    QDir(folder.Path()).mkdir(QStringLiteral("net"));
+    const QString db = folder.CopyBaseDatabase(QStringLiteral("net/tl.mdb"));
+    WriteFile(folder.FilePath(QStringLiteral("DbPath.txt")), (db + QStringLiteral("\r\n")).toLocal8Bit());
+    EXPECT_TRUE(RunSqlOnFile(db, QStringLiteral("INSERT INTO Employees (LastName, FirstName) VALUES ('Worker', 'First')")));
+    DialogScript quiet;
+    EXPECT_EQ(Main(p), StartResult::Running);
+    return db;
+}
+
 } // namespace
 
 // A compaction or restore renames its file over the database while the clock runs. Whatever the clock
@@ -571,34 +615,49 @@ TEST_F(StartupTest, WritesAfterTheDatabaseWasReplacedUnderTheClockLandInTheFileU
 // the write into the file renamed away, and the punch is made again on the database under the name.
 TEST_F(StartupTest, APunchWhoseFileIsReplacedAfterItBeganIsMadeAgainUnderTheName)
 {
-    QDir(folder.Path()).mkdir(QStringLiteral("net"));
-    const QString db = folder.CopyBaseDatabase(QStringLiteral("net/tl.mdb"));
-    WriteFile(folder.FilePath(QStringLiteral("DbPath.txt")), (db + QStringLiteral("\r\n")).toLocal8Bit());
-    ASSERT_TRUE(RunSqlOnFile(db, QStringLiteral("INSERT INTO Employees (LastName, FirstName) VALUES ('Worker', 'First')")));
-    DialogScript script;
-    ASSERT_EQ(Main(p), StartResult::Running);
-    struct Swap {
-        QString db;
-        bool done = false;
-    } swap{db};
-    // Runs as the punch's first statement starts, inside its transaction on the old file.
-    const auto onStatement = [](unsigned, void* context, void*, void*) -> int {
-        auto* s = static_cast<Swap*>(context);
-        if (!s->done) {
-            s->done = true;
-            SwapInMarkedCopy(s->db, QStringLiteral("Midway"));
-        }
-        return 0;
-    };
+    const QString db = StartWithAWorker(p, folder);
     // The copy put in place numbers its one employee as the first file numbered its own.
     const qint64 id = EmployeeIdNamed(db, QStringLiteral("Worker"));
     ASSERT_GT(id, 0);
-    sqlite3_trace_v2(p.VmAdoCn->Handle(), SQLITE_TRACE_STMT, onStatement, &swap);
+    DialogScript script;
+    // As the punch's first statement starts, inside its transaction on the old file.
+    const SwapAtStatement swap(*p.VmAdoCn, db, QStringLiteral("Midway"), false);
     const PunchResult punch = PunchClock(p, id);
-    EXPECT_TRUE(swap.done);
+    EXPECT_TRUE(swap.Done());
     EXPECT_TRUE(punch.Ok) << punch.Error.Description.toStdString();
     EXPECT_EQ(PunchesOf(db, id), 1);
     EXPECT_EQ(PunchesOf(KeptOldFile(db), id), 0);
+    EXPECT_TRUE(script.Asked().empty());
+}
+
+// A compaction or restore holds the old file's write lock until its file is under the name: a
+// transaction that began waiting for that lock gets it on the file renamed away. Its writes land in
+// the file under the name all the same, in one piece, without a box whose Retry could never help.
+TEST_F(StartupTest, ATransactionThatWaitedThroughTheSwapWritesIntoTheFileUnderTheName)
+{
+    const QString db = StartWithAWorker(p, folder);
+    const qint64 id = EmployeeIdNamed(db, QStringLiteral("Worker"));
+    ASSERT_GT(id, 0);
+    DialogScript script;
+    // As the transaction's BEGIN starts, before it has the lock: the check before it found the file
+    // still under the name.
+    const SwapAtStatement swap(*p.VmAdoCn, db, QStringLiteral("Waited"), true);
+    const LeaveChange booked =
+        BookLeave(*p.VmAdoCn, QString::number(id), VacationKind, QDate(2026, 3, 9), Currency::FromDouble(8), Currency());
+    EXPECT_TRUE(swap.Done());
+    EXPECT_EQ(booked.Outcome, LeaveOutcome::Done) << booked.Error.Description.toStdString();
+    const auto vacations = [id](const QString& file) {
+        ado::Connection cn;
+        ado::ResultRows rows;
+        if (!cn.Open(file)
+            || !cn.Run(QStringLiteral("SELECT count(*) FROM TimeClock WHERE EmployeeId = ? AND SessionType = 'VacationHrs'"), {id},
+                       0, &rows))
+            return qint64(-1);
+        return rows.Rows.first().value(0).toLongLong();
+    };
+    EXPECT_EQ(vacations(db), 1);
+    EXPECT_EQ(vacations(KeptOldFile(db)), 0);
+    EXPECT_EQ(EmployeesNamed(db, QStringLiteral("Waited")), 1);
     EXPECT_TRUE(script.Asked().empty());
 }
 

@@ -70,14 +70,36 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    static bool CardHolds(frmTimeClock& w, qint64 TrxId)
+    static int RowOfKey(frmTimeClock& w, qint64 TrxId)
     {
         for (int row = 0; row < w.Adodc1.rowCount(); ++row) {
             if (w.Adodc1.Key(row).toLongLong() == TrxId)
-                return true;
+                return row;
         }
-        return false;
+        return -1;
     }
+
+    // Unlocks the card and types into the TimeOut cell of the row, leaving the cell open.
+    void TypeTimeOut(frmTimeClock& w, qint64 TrxId, const QString& typed)
+    {
+        {
+            DialogScript quiet;
+            w.TimeCardUnLock();
+        }
+        ASSERT_FALSE(w.TimeCardLocked);
+        const int row = RowOfKey(w, TrxId);
+        ASSERT_GE(row, 0);
+        const QModelIndex cell = w.Adodc1.index(row, w.Adodc1.ColumnIndex(QStringLiteral("TimeOut")));
+        QTableView* view = w.grdTimeCard->View();
+        view->setCurrentIndex(cell);
+        view->edit(cell);
+        auto* editor = qobject_cast<QLineEdit*>(view->indexWidget(cell));
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, typed);
+    }
+
+    static bool CardHolds(frmTimeClock& w, qint64 TrxId) { return RowOfKey(w, TrxId) >= 0; }
 
     static bool ListNames(frmTimeClock& w, const QString& text)
     {
@@ -132,25 +154,7 @@ TEST_F(ReopenedDatabaseWindowTest, ATimeTypedIntoTheCardIsSavedIntoTheDatabaseNo
 {
     frmTimeClock& w = Start(NoAdminPassword + Fixture);
     Choose(w, 1);
-    {
-        DialogScript quiet;
-        w.TimeCardUnLock();
-    }
-    ASSERT_FALSE(w.TimeCardLocked);
-    int row = -1;
-    for (int r = 0; r < w.Adodc1.rowCount(); ++r) {
-        if (w.Adodc1.Key(r).toLongLong() == 1)
-            row = r;
-    }
-    ASSERT_GE(row, 0);
-    const QModelIndex cell = w.Adodc1.index(row, w.Adodc1.ColumnIndex(QStringLiteral("TimeOut")));
-    QTableView* view = w.grdTimeCard->View();
-    view->setCurrentIndex(cell);
-    view->edit(cell);
-    auto* editor = qobject_cast<QLineEdit*>(view->indexWidget(cell));
-    ASSERT_NE(editor, nullptr);
-    editor->selectAll();
-    QTest::keyClicks(editor, QStringLiteral("3-2-2026 2;00;00 pm"));
+    TypeTimeOut(w, 1, QStringLiteral("3-2-2026 2;00;00 pm"));
 
     ReplaceDatabase(QStringLiteral("INSERT INTO TimeClock (TrxId, EmployeeId, SessionType, TimeIn, TimeOut, Hours, Posted) "
                                    "VALUES (7, 1, 'HoursWorked', '2026-03-04 08:00:00', '2026-03-04 12:00:00', 4, 0);"));
@@ -162,4 +166,74 @@ TEST_F(ReopenedDatabaseWindowTest, ATimeTypedIntoTheCardIsSavedIntoTheDatabaseNo
     EXPECT_EQ(w.SelectedEmployeeId(), std::optional<qint64>(1));
     EXPECT_FALSE(w.TimeCardLocked);
     EXPECT_TRUE(script.Asked().empty());
+}
+
+namespace {
+
+// What a restore of an older copy put under the name where the card's row TrxId 1 stood, and what
+// that database holds under the key afterwards (empty: no row).
+struct RowUnderTheKey {
+    const char* name;
+    const char* replace;
+    const char* rowAfter;
+};
+
+void PrintTo(const RowUnderTheKey& r, std::ostream* os)
+{
+    *os << r.name;
+}
+
+class TypedRowNoLongerOnTheCard : public ReopenedDatabaseWindowTest, public ::testing::WithParamInterface<RowUnderTheKey> { };
+
+} // namespace
+
+// The older copy never held the session, or gives its key to whatever is added next, another
+// person's session included. The typed time is neither dropped as if saved nor written onto another
+// person's row: a box says why, and it stays on the screen.
+TEST_P(TypedRowNoLongerOnTheCard, IsNotSavedAndStaysOnTheScreen)
+{
+    frmTimeClock& w = Start(NoAdminPassword + Fixture);
+    Choose(w, 1);
+    const int row = RowOfKey(w, 1);
+    TypeTimeOut(w, 1, QStringLiteral("3-2-2026 2;00;00 pm"));
+
+    ReplaceDatabase(QString::fromLatin1(GetParam().replace));
+    DialogScript script;
+    script.ExpectMsgBox(QStringLiteral("Row Not Saved"), dialogs::Ok).TextContains(QStringLiteral("no longer in the database"));
+    script.ExpectMsgBox(QStringLiteral("Database replaced"), dialogs::Ok);
+    WriteSomething();
+    EXPECT_EQ(Query(QStringLiteral("SELECT EmployeeId || ' ' || TimeIn || ' ' || TimeOut || ' ' || Hours FROM TimeClock WHERE TrxId = 1"))
+                  .toString()
+                  .toStdString(),
+              GetParam().rowAfter);
+    EXPECT_EQ(Query(QStringLiteral("SELECT Count(*) FROM TimeClock WHERE EmployeeId = 1")).toInt(), 0);
+    EXPECT_TRUE(w.Adodc1.IsRowDirty(row));
+    EXPECT_EQ(w.Adodc1.Value(row, QStringLiteral("TimeOut")).toDateTime(), QDateTime(QDate(2026, 3, 2), QTime(14, 0)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Restored, TypedRowNoLongerOnTheCard,
+    ::testing::Values(RowUnderTheKey{"Gone", "DELETE FROM TimeClock WHERE TrxId = 1;", ""},
+                      RowUnderTheKey{"AnotherPersons",
+                                     "DELETE FROM TimeClock WHERE TrxId = 1;"
+                                     "INSERT INTO TimeClock (TrxId, EmployeeId, SessionType, TimeIn, TimeOut, Hours, Posted) "
+                                     "VALUES (1, 2, 'HoursWorked', '2026-03-02 07:00:00', '2026-03-02 15:00:00', 8, 0);",
+                                     "2 2026-03-02 07:00:00 2026-03-02 15:00:00 8"}),
+    [](const ::testing::TestParamInfo<RowUnderTheKey>& info) { return std::string(info.param.name); });
+
+// The punch button pressed while the clock still shows a person the database now under the name does
+// not hold (hired after the copy a restore put back): the punch is not written for nobody and shown as
+// made; a box says why.
+TEST_F(ReopenedDatabaseWindowTest, APunchForAPersonTheDatabaseUnderTheNameNoLongerHoldsIsNotMade)
+{
+    frmTimeClock& w = Start(NoAdminPassword + Fixture);
+    Choose(w, 2);
+    ASSERT_TRUE(w.TimeCardLocked);
+    ReplaceDatabase(QStringLiteral("DELETE FROM TimeClock WHERE EmployeeId = 2; DELETE FROM Employees WHERE EmployeeId = 2;"));
+    DialogScript script;
+    script.ExpectChoose(QStringLiteral("Error"), 1).TextContains(QStringLiteral("employee 2 is not in the database"));
+    w.cmdTimeClock_Click(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Query(QStringLiteral("SELECT Count(*) FROM TimeClock WHERE EmployeeId = 2")).toInt(), 0);
+    EXPECT_EQ(w.SelectedEmployeeId(), std::nullopt);
 }
