@@ -1,6 +1,8 @@
 #include "timeclock/clock/ListNames.h"
 
 #include <QList>
+#include <QStringList>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <optional>
@@ -47,6 +49,17 @@ qsizetype CommonSuffix(const QString& a, const QString& b)
     return n;
 }
 
+// Whether a cut at `at` leaves every letter whole: an accent written as its own mark, or a letter
+// written as two code units, split from its base would stand on the ellipsis or show as a box.
+bool WholeLettersAt(const QString& word, qsizetype at)
+{
+    if (at <= 0 || at >= word.size())
+        return true;
+    QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, word);
+    letters.setPosition(at);
+    return letters.isAtBoundary();
+}
+
 // What a shortened word must keep to differ from another: its beginning past the shared one, or
 // its ending past the shared one.
 struct Difference {
@@ -68,6 +81,8 @@ std::optional<QString> KeptApart(const QString& word, qsizetype kept, const QLis
     std::optional<qsizetype> best;
     for (qsizetype head = 0; head <= kept; ++head) {
         const qsizetype tail = kept - head;
+        if (!WholeLettersAt(word, head) || !WholeLettersAt(word, word.size() - tail))
+            continue;
         const bool apart = std::all_of(others.begin(), others.end(),
                                        [&](const Difference& d) { return head > d.Prefix || tail > d.Suffix; });
         if (apart && (!best || std::abs(head - preferred) < std::abs(*best - preferred)))
@@ -105,6 +120,8 @@ QString ShortestApart(const QString& word, const QList<Difference>& others)
 QString ElideEnd(const QString& text, const std::function<int(const QString&)>& width, int room)
 {
     for (qsizetype kept = text.size() - 1; kept >= 1; --kept) {
+        if (!WholeLettersAt(text, kept))
+            continue;
         const QString shown = text.left(kept) + Ellipsis;
         if (width(shown) <= room)
             return shown;
@@ -124,22 +141,58 @@ QString ShortListName(const QString& name, const QString& above, const QString& 
         return ElideEnd(name, width, room);
 
     QList<Difference> lastApart;
+    QStringList otherLasts;
     QList<Difference> firstApart;
     for (const QString& neighbour : {above, below}) {
         const std::optional<NameParts> other = Split(neighbour);
         if (!other)
             continue;
-        if (other->Last != parts->Last)
+        if (other->Last != parts->Last) {
             lastApart << Difference{CommonPrefix(parts->Last, other->Last), CommonSuffix(parts->Last, other->Last)};
-        else if (other->First != parts->First)
+            otherLasts << other->Last;
+        } else if (other->First != parts->First)
             firstApart << Difference{CommonPrefix(parts->First, other->First), CommonSuffix(parts->First, other->First)};
     }
 
     const QString rest = Separator + parts->First + parts->Initial;
     if (const auto last = ShortenMiddle(parts->Last, lastApart, [&](const QString& l) { return width(l + rest) <= room; }))
         return *last + rest;
+
+    // Last names that differ from a neighbour's only well inside ("Featherstonehaugh-Ann-…" and
+    // "Featherstonehaugh-Bea-…") cannot keep their beginning and what differs: the beginning they
+    // share gives way as well, and the last name is read from where it differs.
+    QList<qsizetype> starts;
+    for (const Difference& d : lastApart) {
+        qsizetype at = std::min(d.Prefix, parts->Last.size());
+        while (at > 0 && !WholeLettersAt(parts->Last, at))
+            --at;
+        if (at > 0 && at < parts->Last.size() && !starts.contains(at))
+            starts << at;
+    }
+    std::sort(starts.begin(), starts.end());
+    const auto fromStart = [](const QString& shown) { return shown.startsWith(Ellipsis) ? shown : Ellipsis + shown; };
+    const auto apartFrom = [&](qsizetype at) {
+        QList<Difference> apart;
+        const QString from = parts->Last.mid(at);
+        for (const QString& other : otherLasts)
+            apart << Difference{CommonPrefix(from, other.mid(at)), CommonSuffix(from, other)};
+        return apart;
+    };
+    for (const qsizetype at : starts) {
+        const QString from = parts->Last.mid(at);
+        if (width(Ellipsis + from + rest) <= room)
+            return Ellipsis + from + rest;
+        if (const auto last = ShortenMiddle(from, apartFrom(at), [&](const QString& l) { return width(fromStart(l) + rest) <= room; }))
+            return fromStart(*last) + rest;
+    }
+
     // The last name as short as it may be; the first name gives way in its middle too.
-    const QString shortestLast = ShortestApart(parts->Last, lastApart);
+    QString shortestLast = ShortestApart(parts->Last, lastApart);
+    for (const qsizetype at : starts) {
+        const QString shown = fromStart(ShortestApart(parts->Last.mid(at), apartFrom(at)));
+        if (width(shown) < width(shortestLast))
+            shortestLast = shown;
+    }
     const QString head = shortestLast + Separator;
     if (const auto first = ShortenMiddle(parts->First, firstApart,
                                          [&](const QString& f) { return width(head + f + parts->Initial) <= room; }))

@@ -1,6 +1,7 @@
 #include "timeclock/clock/ListNames.h"
 
 #include <QStringList>
+#include <QTextBoundaryFinder>
 
 #include <gtest/gtest.h>
 
@@ -59,14 +60,17 @@ const ShortCase Cases[] = {
 INSTANTIATE_TEST_SUITE_P(Names, ShortListNameTest, ::testing::ValuesIn(Cases));
 
 // Shortened within its room, no name of a sorted list reads like the name above or below it, at any
-// width a list is given.
+// width a list is given, and none loses the whole of its last name.
 TEST(ShortListNameRuleTest, NoTwoNeighboursReadAlikeAtAnyRoom)
 {
     const QStringList names = {
         QStringLiteral("Abernathy-Llewellyn, Francesca D"), QStringLiteral("Abernathy-Llewellyn, Francesca H"),
         QStringLiteral("Abernathy-Llewellyn, Guillermo A"), QStringLiteral("Castellanos-Rodríguez, Alejandro B"),
-        QStringLiteral("Castellanos-Rodrigues, Alejandro B"), QStringLiteral("Fitzgerald, Al "), QStringLiteral("Fitzgerald, Alan "),
-        QStringLiteral("Fitzgerald, Alberto Q"), QStringLiteral("Wolfeschlegel-Steinhausen, Bartholomew B"),
+        QStringLiteral("Castellanos-Rodrigues, Alejandro B"), QStringLiteral("Featherstonehaugh-Ann-Cholmondeley, Alexandra P"),
+        QStringLiteral("Featherstonehaugh-Bea-Cholmondeley, Alexandra P"), QStringLiteral("Featherstonehaugh-Cea-Cholmondeley, Alexandra P"),
+        QStringLiteral("Fitzgerald, Al "), QStringLiteral("Fitzgerald, Alan "),
+        QStringLiteral("Fitzgerald, Alberto Q"), QStringLiteral("Lee, Maximilian-Alexander-Christopher A"),
+        QStringLiteral("Leeds, Maximilian-Alexander-Christopher A"), QStringLiteral("Wolfeschlegel-Steinhausen, Bartholomew B"),
         QStringLiteral("Wolfeschlegel-Steinhausen, Bartholomew C")};
     for (int room = 16; room <= 40; ++room) {
         QStringList shown;
@@ -74,6 +78,50 @@ TEST(ShortListNameRuleTest, NoTwoNeighboursReadAlikeAtAnyRoom)
             shown << ShortListName(names[i], i > 0 ? names[i - 1] : QString(), i + 1 < names.size() ? names[i + 1] : QString(), Width, 10 * room);
         for (qsizetype i = 1; i < shown.size(); ++i)
             EXPECT_NE(shown[i], shown[i - 1]) << "room " << room << ": " << names[i].toStdString();
+        // Some letter of every last name stays.
+        for (const QString& s : shown)
+            EXPECT_FALSE(s.startsWith(Ellipsis + QStringLiteral(", "))) << "room " << room << ": " << s.toStdString();
+    }
+}
+
+// Whether `at` lies between two whole letters of `text`.
+bool BetweenLetters(const QString& text, qsizetype at)
+{
+    QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, text);
+    letters.setPosition(at);
+    return letters.isAtBoundary();
+}
+
+// Accents typed as marks of their own (as many systems store them), and letters beyond the
+// first 65,536, written as two code units: a name shortened keeps each letter whole on both sides of
+// every ellipsis, so no accent stands on the ellipsis, none is lost from its letter and no half
+// letter shows as a box.
+TEST(ShortListNameRuleTest, NoLetterIsCutFromItsAccentOrItsOtherHalf)
+{
+    const QStringList names = {
+        QString::fromUtf8("Nguye\xcc\x82\xcc\x83n-Tho\xcc\x9b-Hoa\xcc\x80ng-Phu\xcc\x9bo\xcc\x9bng, Anh T"),
+        QStringLiteral("Nguyen-Tho-Hoang-Phuongi, Anh T"),
+        QString::fromUtf8("Nguye\xcc\x82\xcc\x83n-Tho\xcc\x9b-Hoa\xcc\x80ng-Phu\xcc\x9bo\xcc\x9bnh, Anh T"),
+        QString::fromUtf8("Oe\xcc\x81mile-Ba\xcc\x8arthe\xcc\x81lemy, E\xcc\x81mile-Be\xcc\x81ne\xcc\x81" "dicte\xcc\x81 A"),
+        QString::fromUtf8("\xf0\xa0\xae\xb7\xf0\xa0\xae\xb7\xe7\x94\xb0\xf0\xa0\xae\xb7\xf0\xa0\xae\xb7\xf0\xa0\xae\xb7-Yoshida, Taro "),
+        QString::fromUtf8("\xf0\xa0\xae\xb7\xf0\xa0\xae\xb8\xe7\x94\xb0\xf0\xa0\xae\xb7\xf0\xa0\xae\xb7\xf0\xa0\xae\xb7-Yoshida, Taro "),
+    };
+    for (int room = 4; room <= 40; ++room) {
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const QString& name = names[i];
+            const QString shown = ShortListName(name, i > 0 ? names[i - 1] : QString(), i + 1 < names.size() ? names[i + 1] : QString(), Width, 10 * room);
+            // Each piece between the ellipses stands in the name, in order, from a letter's start to a letter's end.
+            qsizetype from = 0;
+            for (const QString& piece : shown.split(Ellipsis)) {
+                if (piece.isEmpty())
+                    continue;
+                const qsizetype at = name.indexOf(piece, from);
+                ASSERT_GE(at, 0) << "room " << room << ": " << shown.toStdString();
+                EXPECT_TRUE(BetweenLetters(name, at) && BetweenLetters(name, at + piece.size()))
+                    << "room " << room << ": " << name.toStdString() << " shows as " << shown.toStdString();
+                from = at + piece.size();
+            }
+        }
     }
 }
 
