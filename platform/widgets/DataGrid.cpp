@@ -598,6 +598,8 @@ void DataGrid::FitColumns()
 {
     fitWaiting_ = false;
     ++fits_;
+    if (const QFont rows = FittingRowFont(); view_->font() != rows)
+        view_->setFont(rows);
     const QAbstractItemModel* model = view_->model();
     needed_.clear();
     if (!model)
@@ -615,8 +617,8 @@ void DataGrid::FitColumns()
         // employee without rows stands as wide as the one with, and the first punch moves nothing.
         const auto widest = widest_.constFind(model->headerData(c, Qt::Horizontal).toString());
         if (widest != widest_.cend())
-            cells = std::max(cells, CellWidth(*widest));
-        needed_.insert(c, ColumnNeed(c, cells));
+            cells = std::max(cells, CellWidth(*widest, view_->font()));
+        needed_.insert(c, ColumnNeed(c, cells, view_->font()));
     }
     SpreadColumns();
 }
@@ -921,43 +923,53 @@ int DataGrid::FittedWidth() const
     int width = 0;
     for (auto it = needed_.cbegin(); it != needed_.cend(); ++it)
         width += it.value();
-    return width + Surround();
+    return width + Surround(view_->font());
 }
 
-int DataGrid::Surround() const
+int DataGrid::Surround(const QFont& body) const
 {
     int width = 0;
     if (const QHeaderView* markers = view_->verticalHeader(); !markers->isHidden()) {
-        // The row markers number the rows: room for a thousand of them, so a grid measured while
-        // empty still has the room once it is filled.
-        QStyleOptionHeader option;
-        option.initFrom(markers);
-        option.orientation = Qt::Vertical;
-        option.text = QStringLiteral("8888");
-        option.fontMetrics = QFontMetrics(markers->font());
-        const int numbered = markers->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), markers).width();
-        width += std::max(markers->sizeHint().width(), numbered);
+        // The row markers number the rows in the rows' font: room for a thousand of them, so a
+        // grid measured while empty still has the room once it is filled.
+        const int drawn = markers->font() == body ? markers->sizeHint().width() : 0;
+        width += std::max(drawn, MarkersWidth(body, QStringLiteral("8888")));
     }
-    width += view_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view_->verticalScrollBar());
-    return width + 2 * view_->frameWidth() + 2 * frameWidth();
+    return width + ScrollBarAndFrames();
 }
 
-int DataGrid::ColumnNeed(int column, int cells) const
+int DataGrid::MarkersWidth(const QFont& font, const QString& number) const
+{
+    const QHeaderView* markers = view_->verticalHeader();
+    if (markers->isHidden())
+        return 0;
+    QStyleOptionHeader option;
+    option.initFrom(markers);
+    option.orientation = Qt::Vertical;
+    option.text = number;
+    option.fontMetrics = QFontMetrics(font);
+    return markers->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), markers).width();
+}
+
+int DataGrid::ScrollBarAndFrames() const
+{
+    return view_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view_->verticalScrollBar()) + 2 * view_->frameWidth()
+        + 2 * frameWidth();
+}
+
+int DataGrid::ColumnNeed(int column, int cells, const QFont& body) const
 {
     const QHeaderView* head = view_->horizontalHeader();
     int heading = 0;
     if (!head->isHidden()) {
-        // A hidden section has no size hint of its own: its heading is measured as the header draws it.
-        if (head->isSectionHidden(column)) {
-            QStyleOptionHeader option;
-            option.initFrom(head);
-            option.section = column;
-            option.text = view_->model() ? view_->model()->headerData(column, Qt::Horizontal).toString() : QString();
-            option.fontMetrics = QFontMetrics(head->font());
-            heading = head->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), head).width();
-        } else {
-            heading = head->sectionSizeHint(column);
-        }
+        // A hidden section has no size hint of its own; measured as the header measures a shown
+        // one, a column needs the same room hidden or shown, so the card measured while one of
+        // its columns is hidden is not too narrow once it shows.
+        struct Header : QHeaderView {
+            using QHeaderView::sectionSizeFromContents;
+        };
+        constexpr auto sizeFromContents = &Header::sectionSizeFromContents;
+        heading = (head->*sizeFromContents)(column).width();
     }
     // The cell editor draws its text inside a frame and margins of its own, wider than the cell's,
     // and a cursor after it; measured as the line editor measures itself, no wider, so a card at a
@@ -965,22 +977,22 @@ int DataGrid::ColumnNeed(int column, int cells) const
     QStyleOptionFrame frame;
     frame.initFrom(view_);
     frame.lineWidth = view_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, view_);
-    const int lineHeight = QFontMetrics(view_->font()).height();
+    const int lineHeight = QFontMetrics(body).height();
     constexpr int LineEditMargins = 2 * 2;
     constexpr int Cursor = 2;
     const int editorFrame = view_->style()->sizeFromContents(QStyle::CT_LineEdit, &frame, QSize(0, lineHeight), view_).width()
         + LineEditMargins + Cursor;
-    const int margins = CellWidth(QString());
+    const int margins = CellWidth(QString(), body);
     const int editorRoom = std::max(0, editorFrame - margins);
     return std::max({heading, cells >= 0 ? cells + editorRoom : 0, head->minimumSectionSize()});
 }
 
-int DataGrid::CellWidth(const QString& text) const
+int DataGrid::CellWidth(const QString& text, const QFont& body) const
 {
     // The focus frame's margins on both sides of the text, and the grid line.
     const int margins = 2 * (view_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view_) + 1) + 1;
     // Laid out as the item view lays it out: the fractional width, rounded up.
-    return static_cast<int>(std::ceil(QFontMetricsF(view_->font()).horizontalAdvance(text))) + margins;
+    return static_cast<int>(std::ceil(QFontMetricsF(body).horizontalAdvance(text))) + margins;
 }
 
 void DataGrid::SetWidestTexts(const QHash<QString, QString>& widestByHeading)
@@ -991,23 +1003,56 @@ void DataGrid::SetWidestTexts(const QHash<QString, QString>& widestByHeading)
 
 int DataGrid::WidthToShow(const QHash<QString, QString>& widestByHeading) const
 {
+    return ColumnsNeed(widestByHeading, evenFont_) + Surround(evenFont_);
+}
+
+int DataGrid::ColumnsNeed(const QHash<QString, QString>& widestByHeading, const QFont& body) const
+{
     const QAbstractItemModel* model = view_->model() ? view_->model() : source_;
     int width = 0;
     for (int c = 0; model && c < model->columnCount(); ++c) {
         const auto widest = widestByHeading.constFind(model->headerData(c, Qt::Horizontal).toString());
         if (widest != widestByHeading.cend())
-            width += ColumnNeed(c, CellWidth(*widest));
+            width += ColumnNeed(c, CellWidth(*widest, body), body);
     }
-    return width + Surround();
+    return width;
+}
+
+void DataGrid::SetLeastRowFontSize(double points)
+{
+    leastRowPoints_ = points;
+    ScheduleFit();
+}
+
+QFont DataGrid::FittingRowFont() const
+{
+    QFont font = evenFont_;
+    if (leastRowPoints_ <= 0 || widest_.isEmpty() || font.pointSizeF() <= 0)
+        return font;
+    // Measured from the grid's width, never from the view's, which the markers drawn in the rows'
+    // font narrow: a size chosen is the one chosen again when measured at it. The markers have
+    // room for the rows there are, and never less than for 999, so the cards of nearly every
+    // employee stand alike.
+    const QAbstractItemModel* model = view_->model();
+    const QString number(std::max<qsizetype>(3, QString::number(model ? model->rowCount() : 0).size()), QLatin1Char('8'));
+    const auto fits = [&] { return ColumnsNeed(widest_, font) + MarkersWidth(font, number) + ScrollBarAndFrames() <= width(); };
+    // A point at a time keeps the rows as near their chosen size as the width allows.
+    while (font.pointSizeF() > leastRowPoints_ && !fits())
+        font.setPointSizeF(std::max(leastRowPoints_, font.pointSizeF() - 1));
+    return font;
 }
 
 bool DataGrid::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == frozen_->viewport() && PassToTable(event))
         return true;
-    // The columns need what they needed before; only the last one's share of the width changes.
+    // The columns need what they needed before; only the last one's share of the width changes,
+    // unless the rows step down to fit the width: then they are measured again at the new one.
     if (watched == view_->viewport() && event->type() == QEvent::Resize) {
-        ScheduleSpread();
+        if (leastRowPoints_ > 0 && !widest_.isEmpty())
+            ScheduleFit();
+        else
+            ScheduleSpread();
         PlaceFrozen();
     }
     if (watched == caption_ && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange))

@@ -123,6 +123,12 @@ public:
     // scrolling sideways, each fitted to its heading and its widest text, with the row markers, a
     // vertical scroll bar and the frames. Hidden columns count as shown.
     int WidthToShow(const QHash<QString, QString>& widestByHeading) const;
+    // Lets the rows step down from their font, a point at a time to `points` at least, while the
+    // columns whose widest texts are known do not stand whole in the grid's width: on a narrow
+    // screen at a large font every column shows, none cut behind a scroll bar. The headings keep
+    // their font, and the widths asked for (`WidthToShow`) are those of the rows' own font. 0 (the
+    // default): the rows keep their font whatever the width.
+    void SetLeastRowFontSize(double points);
     // How many times the columns have been fitted since the grid was made.
     int FitCount() const { return fits_; }
     // Runs the fit that the changes of this pass of the event loop are waiting for, now.
@@ -160,12 +166,20 @@ private:
     void SpreadColumns();
     // The width one column needs for its heading and a cell of `cells` pixels of text, as the fit
     // makes it.
-    int ColumnNeed(int column, int cells) const;
-    // The width of a cell showing `text` in the body font, as the item view draws it.
-    int CellWidth(const QString& text) const;
+    int ColumnNeed(int column, int cells, const QFont& body) const;
+    // The width of a cell showing `text` in the body font `body`, as the item view draws it.
+    int CellWidth(const QString& text, const QFont& body) const;
+    // The columns named in `widestByHeading`, side by side, fitted with the rows in `body`.
+    int ColumnsNeed(const QHash<QString, QString>& widestByHeading, const QFont& body) const;
+    // The rows' font the grid's width leaves room for: their own, or one stepped down from it.
+    QFont FittingRowFont() const;
     void RunWaitingFit();
-    // What the grid takes beside its columns: row markers, a vertical scroll bar, the frames.
-    int Surround() const;
+    // What the grid takes beside its columns with its rows in `body`: row markers, a vertical
+    // scroll bar, the frames.
+    int Surround(const QFont& body) const;
+    // The row markers' width drawn in `font` for rows numbered up to `number`; 0 when hidden.
+    int MarkersWidth(const QFont& font, const QString& number) const;
+    int ScrollBarAndFrames() const;
 
     // Shows as much of the caption as the bar holds.
     void ShowCaptionText();
@@ -208,6 +222,7 @@ private:
     // The width each shown column needs, as the last fitting measured it.
     QHash<int, int> needed_;
     QHash<QString, QString> widest_;
+    double leastRowPoints_ = 0;
     bool fitWaiting_ = false;
     bool spreadWaiting_ = false;
     bool fitPosted_ = false;

@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -450,6 +451,52 @@ TEST(WidgetsDataGridTest, AColumnIsAtLeastAsWideAsItsHeadingOnceHeadingsShow)
     g.grid.SetHeadFont(large);
     QCoreApplication::processEvents();
     EXPECT_GE(g.grid.View()->columnWidth(0), head->sectionSizeHint(0));
+}
+
+// Rows that may step down to fit: in a grid too narrow for its known widest texts at the rows'
+// font they take the largest size that shows every column whole, never below the least; widened
+// again they take their own size back. Without the least size, the rows keep their font.
+TEST(WidgetsDataGridTest, RowsStepDownToShowEveryColumnAndComeBackWhenThereIsRoom)
+{
+    HeadedGrid g;
+    const QString time = QStringLiteral("12/28/2026 12:58:58 PM");
+    // The headings in a font of their own, as every grid of the program has them.
+    g.grid.SetHeadFont(QFont(g.grid.View()->font().family(), 10));
+    QFont rows = g.grid.View()->font();
+    rows.setPointSize(16);
+    g.grid.SetOddRowFont(rows);
+    g.grid.SetEvenRowFont(rows);
+    g.grid.SetWidestTexts({{QStringLiteral("Vacation Hrs Available"), time}, {QStringLiteral("Name"), time}});
+    QCoreApplication::processEvents();
+    const int whole = g.grid.WidthToShow({{QStringLiteral("Vacation Hrs Available"), time}, {QStringLiteral("Name"), time}});
+
+    const auto sizeAt = [&](int width) {
+        g.grid.resize(width, 200);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        return g.grid.View()->font().pointSizeF();
+    };
+    const auto columnsWhole = [&] {
+        const QTableView* view = g.grid.View();
+        return view->horizontalHeader()->sectionSize(0) + view->horizontalHeader()->sectionSize(1) <= view->viewport()->width()
+            && view->horizontalScrollBar()->maximum() == 0;
+    };
+
+    EXPECT_EQ(sizeAt(whole + 40), 16) << "room enough: the rows keep their font";
+    EXPECT_EQ(sizeAt(whole - 40), 16) << "no least size: the rows keep their font, the view scrolls";
+    EXPECT_FALSE(columnsWhole());
+
+    g.grid.SetLeastRowFontSize(8);
+    const double stepped = sizeAt(whole - 40);
+    EXPECT_LT(stepped, 16);
+    EXPECT_GE(stepped, 12) << "a point at a time, not further than the width asks";
+    EXPECT_TRUE(columnsWhole()) << "at " << stepped << " points";
+    EXPECT_EQ(g.grid.EvenRowFont().pointSizeF(), 16) << "the rows' own font stays what was chosen";
+    EXPECT_EQ(g.grid.WidthToShow({{QStringLiteral("Vacation Hrs Available"), time}, {QStringLiteral("Name"), time}}), whole)
+        << "the width asked for is that of the rows' own font";
+
+    EXPECT_EQ(sizeAt(whole + 40), 16) << "widened again";
+    EXPECT_EQ(sizeAt(120), 8) << "never below the least size";
 }
 
 TEST(WidgetsDataGridTest, SwitchesDecideEditingAndRecordSelectors)

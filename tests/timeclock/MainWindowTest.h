@@ -4,14 +4,18 @@
 #include "platform/registry/Registry.h"
 #include "platform/sound/SoundPlayer.h"
 #include "platform/trap/Trap.h"
+#include "platform/widgets/DataGrid.h"
 #include "platform/widgets/StatusBar.h"
 #include "support/DialogScript.h"
 #include "support/TempProgramFolder.h"
+#include "timeclock/clock/TimeCardCells.h"
 #include "timeclock/startup/Startup.h"
 #include "timeclock/startup/Program.h"
 #include "timeclock/window/frmTimeClock.h"
 
 #include <QDateTime>
+#include <QHeaderView>
+#include <QTableView>
 #include <QAction>
 #include <QCoreApplication>
 #include <QLabel>
@@ -107,6 +111,27 @@ inline int ListRowOf(frmTimeClock& w, qint64 EmployeeId)
             return row;
     }
     return -1;
+}
+
+// Expects every shown column of the card at least as wide as its heading and as each text its
+// cells show; returns how many columns show.
+inline int ExpectCardColumnsHoldTheirTexts(frmTimeClock& w)
+{
+    const QTableView* view = w.grdTimeCard->View();
+    const QFontMetrics head(view->horizontalHeader()->font());
+    int shown = 0;
+    for (int c = 0; c < w.Adodc1.columnCount(); ++c) {
+        if (view->isColumnHidden(c))
+            continue;
+        ++shown;
+        const QString field = w.Adodc1.headerData(c, Qt::Horizontal).toString();
+        EXPECT_GE(view->columnWidth(c), head.horizontalAdvance(field)) << field.toStdString();
+        for (int row = 0; row < w.Adodc1.rowCount(); ++row) {
+            const QString text = CardCellText(field, w.Adodc1.index(row, c).data(Qt::EditRole));
+            EXPECT_GE(view->columnWidth(c), view->fontMetrics().horizontalAdvance(text)) << field.toStdString() << " " << text.toStdString();
+        }
+    }
+    return shown;
 }
 
 // Opens a menu of the menu bar and clicks one of its entries, as a person does.

@@ -108,10 +108,15 @@ QHash<QString, QString> WidestCardTexts(const QFontMetrics& body)
             {QStringLiteral("SessionType"), kind}};
 }
 
+// The least size the card's rows step down to where the screen is too narrow for its columns
+// at the grid font chosen.
+constexpr double kLeastCardPoints = 8;
+
 // Fits the card's columns to its widest texts and the rows in view, once the card is filled.
 void FitCard(widgets::DataGrid& grid)
 {
-    grid.SetWidestTexts(WidestCardTexts(QFontMetrics(grid.View()->font())));
+    grid.SetWidestTexts(WidestCardTexts(QFontMetrics(grid.EvenRowFont())));
+    grid.SetLeastRowFontSize(kLeastCardPoints);
     grid.FitColumns();
 }
 
@@ -149,7 +154,7 @@ void frmTimeClock::FitListPane()
         return;
     }
     grdEmployees->FitIfWaiting();
-    const int card = grdTimeCard->WidthToShow(WidestCardTexts(QFontMetrics(grdTimeCard->View()->font())));
+    const int card = grdTimeCard->WidthToShow(WidestCardTexts(QFontMetrics(grdTimeCard->EvenRowFont())));
     const int design = std::min(ListLeastWidth(*this), room / 4);
     const int share = std::clamp(room - card, design, std::max(design, room / 2));
     const int width = std::min(std::max(grdEmployees->FittedWidth(), design), share);
@@ -179,7 +184,7 @@ void frmTimeClock::resizeEvent(QResizeEvent* event)
 void frmTimeClock::WidenToShowCard()
 {
     trap::Guard guard(kModule, QStringLiteral("WidenToShowCard"), {}, trap::OnError::Silent);
-    const QHash<QString, QString> widest = WidestCardTexts(QFontMetrics(grdTimeCard->View()->font()));
+    const QHash<QString, QString> widest = WidestCardTexts(QFontMetrics(grdTimeCard->EvenRowFont()));
     // The list's widest name as well, up to half of the screen.
     grdEmployees->FitIfWaiting();
     const int listWant = std::min(std::max(grdEmployees->FittedWidth(), ListLeastWidth(*this)),

@@ -2,6 +2,7 @@
 
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/PaneHost.h"
+#include "platform/widgets/ScreenFit.h"
 #include "timeclock/clock/CardEditing.h"
 #include "timeclock/clock/EmployeeList.h"
 
@@ -185,6 +186,12 @@ void ExpectEachButtonUnderItsOldMiddle(const QList<QRect>& before, const QList<Q
     }
 }
 
+// A test's name for the face it runs in.
+std::string FaceName(const ::testing::TestParamInfo<const char*>& info)
+{
+    return info.param[0] == 'A' ? "Arial" : "SansSerif";
+}
+
 class ClockButtonsStayTest : public ListPaneTest, public ::testing::WithParamInterface<const char*> {};
 
 // The grid font grown from 10 to 16: the window widens for the card, and every clock button stays
@@ -238,9 +245,68 @@ TEST_P(ClockButtonsStayTest, APanelInTheListsPlaceLeavesTheClockButtonsWhereThey
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFaces, ClockButtonsStayTest, ::testing::Values("Arial", "Sans Serif"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.param[0] == 'A' ? "Arial" : "SansSerif");
-                         });
+                         FaceName);
+
+// The chosen person's card at the largest grid font, in Arial and in the wider face the font
+// dialog stores, beside the list of a thousand: every column stands whole in the card's view, none
+// behind a scroll bar, and the list still has its least width, so names read apart. Where the
+// screen is too narrow for the card at the chosen size its rows step down, not far; where it has
+// room they keep the size chosen.
+class CardBesideTheListTest : public ListPaneTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CardBesideTheListTest, TheChosenCardShowsEveryColumnWholeBesideTheList)
+{
+    // Afternoon times, the widest a card shows, a holiday, the widest kind, and more rows than the
+    // card shows at once, so its vertical scroll bar takes its share of the width.
+    const QString times = QStringLiteral(
+        "INSERT INTO TimeClock (EmployeeId, SessionType, TimeIn, TimeOut, Hours, Posted) VALUES "
+        "(1, 'HolidayHours', '2026-03-05 00:00:01', '2026-03-05 08:00:01', 8, 0),"
+        "(1, 'HoursWorked', '2026-03-09 12:58:58', NULL, NULL, 0);"
+        "WITH RECURSIVE d(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM d WHERE n < 28) "
+        "INSERT INTO TimeClock (EmployeeId, SessionType, TimeIn, TimeOut, Hours, Posted) "
+        "SELECT 1, 'HoursWorked', printf('2026-02-%02d 08:00:00', n), printf('2026-02-%02d 12:58:58', n), 4.98, 0 FROM d;");
+    const QString face = QString::fromLatin1(GetParam());
+    frmTimeClock& w = OpenAt(16, Thousand + times, face);
+    if (w.screen()->availableGeometry().width() < 1024)
+        GTEST_SKIP() << "the smallest screen a business has is 1024 wide";
+    const QList<QRect> buttons = ButtonsOnScreen(w);
+    const int list = w.SSSplitter1->LeftWidth();
+    const int row = ListRowOf(w, 1);
+    ASSERT_GE(row, 0);
+    w.grdEmployees_ButtonClick(row, ListColName);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w.Adodc1.rowCount(), 30);
+    EXPECT_EQ(w.SSSplitter1->LeftWidth(), list);
+    EXPECT_EQ(ButtonsOnScreen(w), buttons);
+
+    const QTableView* view = w.grdTimeCard->View();
+    const QHeaderView* head = view->horizontalHeader();
+    EXPECT_TRUE(view->verticalScrollBar()->isVisible());
+    EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(ExpectCardColumnsHoldTheirTexts(w), 4);
+    for (int c = 0; c < w.Adodc1.columnCount(); ++c) {
+        if (view->isColumnHidden(c))
+            continue;
+        const QString field = w.Adodc1.headerData(c, Qt::Horizontal).toString();
+        EXPECT_GE(head->sectionViewportPosition(c), 0) << field.toStdString();
+        EXPECT_LE(head->sectionViewportPosition(c) + head->sectionSize(c), view->viewport()->width())
+            << field.toStdString() << " is cut: list " << list << ", card " << w.grdTimeCard->width() << ", columns "
+            << head->length() << " in " << view->viewport()->width();
+    }
+
+    // The rows read at the size chosen, or not far below it where the screen cannot hold it.
+    const double rows = view->font().pointSizeF();
+    EXPECT_EQ(view->font().family(), w.GridBodyFont.family());
+    EXPECT_LE(rows, 16);
+    EXPECT_GE(rows, 14);
+    if (widgets::AvailableArea(w).width() >= 1280 || face == QLatin1String("Arial")) {
+        EXPECT_EQ(rows, 16);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFaces, CardBesideTheListTest, ::testing::Values("Arial", "Sans Serif"),
+                         FaceName);
 
 struct ListFont {
     const char* face;

@@ -81,22 +81,7 @@ TEST_P(CardColumnsTest, EveryColumnIsAsWideAsItsHeadingAndItsCells)
     GridFontsAt(w, GetParam());
     Select(w, 1);
     ASSERT_EQ(w.Adodc1.rowCount(), 3);
-    QTableView* view = w.grdTimeCard->View();
-    const QFontMetrics head(view->horizontalHeader()->font());
-    const QFontMetrics body(view->font());
-    int shown = 0;
-    for (int c = 0; c < w.Adodc1.columnCount(); ++c) {
-        if (view->isColumnHidden(c))
-            continue;
-        ++shown;
-        const QString field = w.Adodc1.headerData(c, Qt::Horizontal).toString();
-        EXPECT_GE(view->columnWidth(c), head.horizontalAdvance(field)) << field.toStdString();
-        for (int row = 0; row < w.Adodc1.rowCount(); ++row) {
-            const QString text = CardCellText(field, w.Adodc1.index(row, c).data(Qt::EditRole));
-            EXPECT_GE(view->columnWidth(c), body.horizontalAdvance(text)) << field.toStdString() << " " << text.toStdString();
-        }
-    }
-    EXPECT_EQ(shown, 4);
+    EXPECT_EQ(ExpectCardColumnsHoldTheirTexts(w), 4);
 }
 
 TEST_P(CardColumnsTest, TheCellEditorShowsTheWholeTime)
