@@ -54,6 +54,7 @@ protected:
         w.ScreenMode = [this] { return mode; };
         w.TimeCardLocked = [this] { return locked; };
         w.SelectedEmployeeId = [this] { return selected; };
+        w.SelectedEmployeeName = [] { return QStringLiteral("Doe, Jane Q"); };
         w.SetStatus = [this](const QString& text) { status = text; };
         w.ApplyHoursLook = [this] { calls << QStringLiteral("ApplyHoursLook"); };
         w.SetTcModeToTimeClock = [this] { calls << QStringLiteral("SetTcModeToTimeClock"); };
@@ -323,6 +324,34 @@ TEST_F(CardEditingTest, NewRowWithOnlyTimeInBecomesAnOpenWorkSessionOfTheSelecte
     EXPECT_TRUE(r[5].isNull());
     EXPECT_EQ(calls, (QStringList{QStringLiteral("ApplyHoursLook"), QStringLiteral("EnableEmployeeList"),
                                   QStringLiteral("ApplyHoursLook")}));
+}
+
+// The card shows Doe, Jane Q; the database now holds her number under another name (a restore of an
+// older copy gave it to someone hired since, or another clock renamed her). Neither a new row nor a
+// changed one is written for whoever the number names now: a box says why, and what was typed stays.
+TEST_F(CardEditingTest, NoRowIsSavedWhileTheDatabaseHoldsTheCardsNumberUnderAnotherName)
+{
+    ASSERT_TRUE(p.VmAdoCn->Execute(QStringLiteral("Update Employees Set LastName = 'Poe', FirstName = 'Pat' Where EmployeeId = 1")));
+    DialogScript script;
+    script.ExpectMsgBox(RowRefusedTitle, dialogs::Ok).TextIs(NotThePersonShownText(QStringLiteral("Doe, Jane Q")));
+    script.ExpectMsgBox(RowRefusedTitle, dialogs::Ok).TextIs(NotThePersonShownText(QStringLiteral("Doe, Jane Q")));
+    const int changed = RowOf(3);
+    ASSERT_TRUE(editor->CommitCell(changed, QStringLiteral("TimeOut"), QStringLiteral("12/14/2026 5:00 PM")));
+    EXPECT_FALSE(dc.SaveRow(changed));
+    EXPECT_EQ(Query(QStringLiteral("Select TimeOut From TimeClock Where TrxId = 3")).toString(), QStringLiteral("2026-12-14 16:00:00"));
+    EXPECT_TRUE(dc.IsRowDirty(changed));
+    EXPECT_EQ(status, StuckText);
+
+    dc.RevertRow(changed);
+    status.clear();
+    ASSERT_TRUE(dc.insertRows(dc.rowCount(), 1));
+    const int added = dc.rowCount() - 1;
+    editor->OnAddNew();
+    ASSERT_TRUE(editor->CommitCell(added, QStringLiteral("TimeIn"), QStringLiteral("8:30 AM")));
+    EXPECT_FALSE(dc.SaveRow(added));
+    EXPECT_EQ(Query(QStringLiteral("Select Count(*) From TimeClock")).toLongLong(), 4);
+    EXPECT_TRUE(dc.IsRowDirty(added));
+    EXPECT_EQ(status, StuckText);
 }
 
 TEST_F(CardEditingTest, NoRowIsSavedWhileNoEmployeeIsShown)
