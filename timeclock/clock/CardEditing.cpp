@@ -381,6 +381,8 @@ bool CardEditor::BeforeUpdate(int row, QVariantMap& values)
 bool CardEditor::WithinSave(ado::Connection& cn, int row, const QVariantMap& values)
 {
     const QVariant key = dc_.Key(row);
+    if (Mode() == ModeAdminEmployees && key.isValid())
+        return SameEmployeeAsRead(cn, row);
     if (Mode() != ModeTimeClock)
         return true;
     trap::Guard guard(Module, QStringLiteral("grdTimeCard_BeforeUpdate"), {row});
@@ -436,6 +438,29 @@ bool CardEditor::OnTheShownCard(ado::Connection& cn, std::optional<qint64> TrxId
         return true;
     dialogs::MsgBox(GoneRowText(), dialogs::Exclamation, RowRefusedTitle);
     return false;
+}
+
+bool CardEditor::SameEmployeeAsRead(ado::Connection& cn, int row)
+{
+    // The editor's row was read under the name it shows; a restore of an older copy may have given
+    // its number to someone hired since, whose row the change would overwrite.
+    if (dc_.ColumnIndex(QStringLiteral("LastName")) < 0)
+        return true;
+    const QVariant last = dc_.StoredValue(row, QStringLiteral("LastName"));
+    const QVariant first = dc_.StoredValue(row, QStringLiteral("FirstName"));
+    const QVariant mi = dc_.StoredValue(row, QStringLiteral("MI"));
+    const QString name = DisplayName(last, first, mi);
+    const auto person = FindShownEmployee(cn, dc_.Key(row).toLongLong(), name);
+    if (!person)
+        return false;
+    if (*person == ShownEmployee::OtherName) {
+        cn.Refuse(ado::MakeError(3197, QStringLiteral("the database now holds another name than %1 under this employee number (it "
+                                                      "may have been replaced by an older copy, or the employee renamed on "
+                                                      "another clock), so nothing was changed")
+                                           .arg(name.trimmed())));
+        return false;
+    }
+    return true;
 }
 
 void CardEditor::ShowBalanceUpdated(LeaveKind kind, const QString& sickText)

@@ -170,6 +170,9 @@ private:
     // or the row (none for a new one) is gone (unless it is being deleted) or its key stands for
     // another person's session.
     bool OnTheShownCard(ado::Connection& cn, std::optional<qint64> TrxId, bool deleting);
+    // False, with the connection's LastError saying why, when the employee editor's row no longer
+    // stands for the name it was read under.
+    bool SameEmployeeAsRead(ado::Connection& cn, int row);
     void ShowBalanceUpdated(LeaveKind kind, const QString& sickText);
 
     Program& p_;

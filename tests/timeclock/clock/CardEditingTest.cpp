@@ -465,6 +465,39 @@ TEST_F(CardEditingTest, EmployeeRowsAreKeptUntilTheEmployeeEditorDecides)
     EXPECT_EQ(Query(QStringLiteral("Select Count(*) From Employees")).toLongLong(), 1);
 }
 
+// The employee editor read Roe, Rick under number 2; the database now holds another name there (a
+// restore of an older copy gave the number to someone hired since). The wage typed for Rick is not
+// written onto that person's row: the box says why, and the typed wage stays.
+TEST_F(CardEditingTest, AnEmployeeRowIsNotSavedOverAnotherNameUnderItsNumber)
+{
+    mode = ModeAdminEmployees;
+    Bind(QStringLiteral("Select EmployeeId, FirstName, MI, LastName, Wage From Employees Order By LastName"));
+    const int row = dc.Key(0).toLongLong() == 2 ? 0 : 1;
+    ASSERT_EQ(dc.Key(row).toLongLong(), 2);
+    ASSERT_TRUE(dc.setData(dc.index(row, dc.ColumnIndex(QStringLiteral("Wage"))), 25));
+    ASSERT_TRUE(p.VmAdoCn->Execute(QStringLiteral("Update Employees Set LastName = 'Poe', FirstName = 'Pat', Wage = 16 Where EmployeeId = 2")));
+    DialogScript script;
+    script.ExpectMsgBox(RowRefusedTitle, dialogs::Ok).TextContains(QStringLiteral("another name than Roe, Rick"));
+
+    EXPECT_FALSE(dc.SaveRow(row));
+
+    EXPECT_EQ(Query(QStringLiteral("Select Wage From Employees Where EmployeeId = 2")).toDouble(), 16.0);
+    EXPECT_TRUE(dc.IsRowDirty(row));
+    EXPECT_EQ(dc.Value(row, QStringLiteral("Wage")).toDouble(), 25.0);
+}
+
+// Unlike a changed name: the row is saved as before.
+TEST_F(CardEditingTest, AnEmployeeRowRenamedInTheEditorIsSaved)
+{
+    mode = ModeAdminEmployees;
+    Bind(QStringLiteral("Select EmployeeId, FirstName, MI, LastName, Wage From Employees Order By LastName"));
+    const int row = dc.Key(0).toLongLong() == 2 ? 0 : 1;
+    ASSERT_TRUE(dc.setData(dc.index(row, dc.ColumnIndex(QStringLiteral("LastName"))), QStringLiteral("Rowe")));
+    DialogScript script;
+    EXPECT_TRUE(dc.SaveRow(row));
+    EXPECT_EQ(Query(QStringLiteral("Select LastName From Employees Where EmployeeId = 2")).toString(), QStringLiteral("Rowe"));
+}
+
 TEST_F(CardEditingTest, OnlyTheTimesOfTheCardAreTyped)
 {
     for (const char* column : {"Hours", "SessionType", "EmployeeId", "Posted", "PpEnds"})
