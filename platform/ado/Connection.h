@@ -81,6 +81,8 @@ public:
 
     // The failure of the last operation run through the connection; cleared when one succeeds.
     const Error& LastError() const { return lastError_; }
+    // A check run inside a write (a data control's WithinSave) that refuses it says why here.
+    void Refuse(const Error& why) { lastError_ = why; }
 
     // Runs one statement; rows it may return are dropped.
     bool Execute(const QString& sql, const QVariantList& params = {}, int* rowsAffected = nullptr);

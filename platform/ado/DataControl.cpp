@@ -200,6 +200,12 @@ QVariant DataControl::Value(int row, const QString& column) const
     return row >= 0 && row < rows_.size() && c >= 0 ? rows_[row].values[c] : QVariant();
 }
 
+QVariant DataControl::StoredValue(int row, const QString& column) const
+{
+    const int c = ColumnIndex(column);
+    return row >= 0 && row < rows_.size() && c >= 0 ? rows_[row].stored[c] : QVariant();
+}
+
 QVariant DataControl::Key(int row) const
 {
     return row >= 0 && row < rows_.size() ? rows_[row].key : QVariant();

@@ -62,6 +62,8 @@ public:
     bool IsUpdatable() const { return !table_.isEmpty(); }
     int ColumnIndex(const QString& name) const;
     QVariant Value(int row, const QString& column) const;
+    // The value as read from the table or last saved, whatever was typed over it since.
+    QVariant StoredValue(int row, const QString& column) const;
     // The row's rowid; a null QVariant for a new row not yet saved.
     QVariant Key(int row) const;
     bool IsRowDirty(int row) const;

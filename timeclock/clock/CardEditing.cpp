@@ -4,6 +4,7 @@
 #include "platform/ado/DataControl.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/trap/AdoFailure.h"
+#include "timeclock/clock/EmployeeList.h"
 #include "timeclock/startup/Program.h"
 #include "timeclock/clock/TypedTime.h"
 
@@ -109,6 +110,15 @@ QString GoneRowText()
                           "of another employee: the database was replaced by an older copy (as a restore does), or the "
                           "session was deleted on another clock. Nothing was changed.\r\n\r\nWhat you typed is kept. "
                           "Press the ESC key to leave the time card, then add the session again as a new row.");
+}
+
+QString NotThePersonShownText(const QString& name)
+{
+    return QStringLiteral("The database no longer holds %1 under the employee number of this card: it was replaced by an "
+                          "older copy (as a restore does), or the employee was renamed or deleted on another clock. "
+                          "Nothing was changed.\r\n\r\nWhat you typed is kept. Press the ESC key to leave the time card, "
+                          "then choose the name again from the list.")
+        .arg(name.trimmed());
 }
 
 QString UnreadableTimeText(const QString& column)
@@ -371,11 +381,15 @@ bool CardEditor::BeforeUpdate(int row, QVariantMap& values)
 bool CardEditor::WithinSave(ado::Connection& cn, int row, const QVariantMap& values)
 {
     const QVariant key = dc_.Key(row);
-    if (Mode() != ModeTimeClock || !key.isValid())
+    if (Mode() == ModeAdminEmployees && key.isValid())
+        return SameEmployeeAsRead(cn, row);
+    if (Mode() != ModeTimeClock)
         return true;
     trap::Guard guard(Module, QStringLiteral("grdTimeCard_BeforeUpdate"), {row});
-    if (!OnTheShownCard(cn, key.toLongLong(), false))
+    if (!OnTheShownCard(cn, key.isValid() ? std::optional<qint64>(key.toLongLong()) : std::nullopt, false))
         return false;
+    if (!key.isValid())
+        return true;
     const auto change = SaveCardRowBalance(cn, key.toLongLong(), values);
     if (!change)
         return false;
@@ -398,21 +412,55 @@ bool CardEditor::WithinDelete(ado::Connection& cn, int row)
     return true;
 }
 
-bool CardEditor::OnTheShownCard(ado::Connection& cn, qint64 TrxId, bool deleting)
+bool CardEditor::OnTheShownCard(ado::Connection& cn, std::optional<qint64> TrxId, bool deleting)
 {
     const auto shown = window_.SelectedEmployeeId();
     if (!shown)
         return true;
     // A restore of an older copy of the database hands the keys made since then to whatever is added
-    // next, so a row the card shows may be gone or stand under its key as another person's session.
+    // next: the card's employee number may be someone hired since, and a row the card shows may be
+    // gone or stand under its key as another person's session.
+    const QString name = window_.SelectedEmployeeName();
+    std::optional<ShownEmployee> person;
+    if (!trap::Attempt([&] { return (person = FindShownEmployee(cn, *shown, name)).has_value(); }, [&] { return cn.LastError(); }))
+        return false;
+    if (*person != ShownEmployee::Held) {
+        dialogs::MsgBox(NotThePersonShownText(name), dialogs::Exclamation, RowRefusedTitle);
+        return false;
+    }
+    if (!TrxId)
+        return true;
     StoredRow stored;
-    if (!trap::Attempt([&] { return ReadStoredRow(cn, TrxId, stored); }, [&] { return cn.LastError(); }))
+    if (!trap::Attempt([&] { return ReadStoredRow(cn, *TrxId, stored); }, [&] { return cn.LastError(); }))
         return false;
     // A row to delete that is gone already needs nothing.
     if (stored.Found ? stored.EmployeeId == *shown : deleting)
         return true;
     dialogs::MsgBox(GoneRowText(), dialogs::Exclamation, RowRefusedTitle);
     return false;
+}
+
+bool CardEditor::SameEmployeeAsRead(ado::Connection& cn, int row)
+{
+    // The editor's row was read under the name it shows; a restore of an older copy may have given
+    // its number to someone hired since, whose row the change would overwrite.
+    if (dc_.ColumnIndex(QStringLiteral("LastName")) < 0)
+        return true;
+    const QVariant last = dc_.StoredValue(row, QStringLiteral("LastName"));
+    const QVariant first = dc_.StoredValue(row, QStringLiteral("FirstName"));
+    const QVariant mi = dc_.StoredValue(row, QStringLiteral("MI"));
+    const QString name = DisplayName(last, first, mi);
+    const auto person = FindShownEmployee(cn, dc_.Key(row).toLongLong(), name);
+    if (!person)
+        return false;
+    if (*person == ShownEmployee::OtherName) {
+        cn.Refuse(ado::MakeError(3197, QStringLiteral("the database now holds another name than %1 under this employee number (it "
+                                                      "may have been replaced by an older copy, or the employee renamed on "
+                                                      "another clock), so nothing was changed")
+                                           .arg(name.trimmed())));
+        return false;
+    }
+    return true;
 }
 
 void CardEditor::ShowBalanceUpdated(LeaveKind kind, const QString& sickText)

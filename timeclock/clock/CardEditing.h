@@ -48,6 +48,9 @@ QString RowRefusedText(const QString& why);
 // Why a card row is neither saved nor deleted when the database no longer holds it as a session of
 // the employee whose card is shown.
 QString GoneRowText();
+// Why no card row is saved or deleted when the database no longer holds the card's employee number
+// under the name the card shows.
+QString NotThePersonShownText(const QString& name);
 // Why the card can not be left while a time cell holds text that is no date and time.
 QString UnreadableTimeText(const QString& column);
 
@@ -91,6 +94,9 @@ struct CardWindow {
     std::function<bool()> TimeCardLocked;
     // The employee whose card is shown; none while no card is open.
     std::function<std::optional<qint64>()> SelectedEmployeeId;
+    // The name the card shows that employee under: a row is saved for them only while the database
+    // holds their key under it (FindShownEmployee).
+    std::function<QString()> SelectedEmployeeName;
     // The "Msg" panel of the status bar.
     std::function<void(const QString&)> SetStatus;
     // Hours read-only, grey and "0.00".
@@ -160,9 +166,13 @@ private:
     QString Mode() const { return window_.ScreenMode(); }
     bool IsEmpty(int row, const QString& column) const;
     ado::Connection* Connection() const;
-    // False, after a box that says why, when the row is gone (unless it is being deleted) or its key
-    // stands for another person's session.
-    bool OnTheShownCard(ado::Connection& cn, qint64 TrxId, bool deleting);
+    // False, after a box that says why, when the database no longer holds the person the card shows,
+    // or the row (none for a new one) is gone (unless it is being deleted) or its key stands for
+    // another person's session.
+    bool OnTheShownCard(ado::Connection& cn, std::optional<qint64> TrxId, bool deleting);
+    // False, with the connection's LastError saying why, when the employee editor's row no longer
+    // stands for the name it was read under.
+    bool SameEmployeeAsRead(ado::Connection& cn, int row);
     void ShowBalanceUpdated(LeaveKind kind, const QString& sickText);
 
     Program& p_;

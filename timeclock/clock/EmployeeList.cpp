@@ -90,6 +90,18 @@ std::optional<ListRows> PunchedInListRows(ado::Connection& VmAdoCn)
     return rows;
 }
 
+std::optional<ShownEmployee> FindShownEmployee(ado::Connection& cn, qint64 EmployeeId, const QString& shownName)
+{
+    ado::ResultRows found;
+    if (!cn.Run(QStringLiteral("Select LastName, FirstName, MI From Employees Where EmployeeId = ?"), {EmployeeId},
+                cn.CommandTimeout(), &found))
+        return std::nullopt;
+    if (found.Rows.isEmpty())
+        return ShownEmployee::Gone;
+    const QVariantList& r = found.Rows.first();
+    return DisplayName(r.value(0), r.value(1), r.value(2)) == shownName ? ShownEmployee::Held : ShownEmployee::OtherName;
+}
+
 ListClick DecideListClick(const ListRow& row, std::optional<qint64> shownEmployeeId, bool TimeCardLocked)
 {
     const QString& name = row[ListColName];

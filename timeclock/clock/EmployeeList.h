@@ -56,6 +56,18 @@ std::optional<ListRows> EmployeeListRows(ado::Connection& VmAdoCn);
 // nullopt when the read failed.
 std::optional<ListRows> PunchedInListRows(ado::Connection& VmAdoCn);
 
+// Whether the database holds the person the screen shows: the key under the name shown beside it.
+// A restore of an older copy gives the keys made since then to whoever is added next, so the key
+// alone may name another person now; a name that changed since the screen showed it is taken as
+// another person too, since the clock cannot tell a new name from a new person.
+enum class ShownEmployee {
+    Held,      // the key, under the name shown
+    Gone,      // no employee has the key
+    OtherName, // the key is another name's now
+};
+// nullopt when the read failed: cn.LastError() says why.
+std::optional<ShownEmployee> FindShownEmployee(ado::Connection& cn, qint64 EmployeeId, const QString& shownName);
+
 // What a click on a row of the time clock's list asks for, first match wins.
 enum class ListClick {
     ShowAllEmployees,     // the toggle row "All Employees"

@@ -3,6 +3,7 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/Transaction.h"
 #include "platform/trap/AdoFailure.h"
+#include "timeclock/clock/EmployeeList.h"
 #include "timeclock/startup/Program.h"
 
 namespace {
@@ -20,6 +21,9 @@ PunchResult Failed(const ado::Error& error)
     r.Error = error;
     return r;
 }
+
+// A punch refused for a person the database does not hold as the clock shows them.
+constexpr int kNotShown = 3201;
 
 // Punches made again, each on the database reopened under its name, before the failure is shown:
 // every one of them would need another swap of the file just then.
@@ -44,7 +48,7 @@ Currency PunchHoursOf(qint64 seconds)
 }
 
 PunchResult PunchOnce(ado::Connection& VmAdoCn, qint64 EmployeeId, const std::function<QDateTime()>& clock,
-                      std::map<qint64, Program::PunchIn>* seen)
+                      std::map<qint64, Program::PunchIn>* seen, const std::optional<QString>& shownName)
 {
     ado::Connection& cn = VmAdoCn;
     const int timeout = cn.CommandTimeout();
@@ -62,14 +66,22 @@ PunchResult PunchOnce(ado::Connection& VmAdoCn, qint64 EmployeeId, const std::fu
     const ClockSeconds todayFirst = todayBounds.First;
 
     // The clock chose the person from what the database held then; a restore of an older copy may
-    // have put one under the name that does not hold them, and a row for nobody pays nobody.
-    ado::ResultRows known;
-    if (!cn.Run(QStringLiteral("Select Count(*) From Employees Where EmployeeId = ?"), {EmployeeId}, timeout, &known))
+    // have put one under the name that does not hold them, or holds the key as someone hired since:
+    // a row for nobody pays nobody, and one for another person pays the wrong one.
+    const auto person = FindShownEmployee(cn, EmployeeId, shownName.value_or(QString()));
+    if (!person)
         return Failed(cn.LastError());
-    if (known.Rows.isEmpty() || known.Rows.first().value(0).toLongLong() == 0)
-        return Failed(ado::MakeError(3201, QStringLiteral("employee %1 is not in the database, which may have been replaced by an "
-                                                          "older copy; nothing was punched")
-                                               .arg(EmployeeId)));
+    if (*person == ShownEmployee::Gone)
+        return Failed(ado::MakeError(kNotShown, QStringLiteral("employee %1 is not in the database, which may have been replaced by an "
+                                                               "older copy; nothing was punched")
+                                                    .arg(EmployeeId)));
+    if (*person == ShownEmployee::OtherName && shownName)
+        return Failed(ado::MakeError(kNotShown, QStringLiteral("employee number %1 is not %2 in the database now but another name, "
+                                                               "so nothing was punched: the database may have been replaced by an "
+                                                               "older copy, or the name changed on another clock. Choose your name "
+                                                               "again from the list")
+                                                    .arg(EmployeeId)
+                                                    .arg(shownName->trimmed())));
 
     ado::ResultRows open;
     if (!cn.Run(QStringLiteral("Select TrxId, TimeIn From TimeClock Where EmployeeId = ? And TimeOut Is Null "
@@ -147,7 +159,12 @@ PunchResult PunchOnce(ado::Connection& VmAdoCn, qint64 EmployeeId, const QDateTi
     return PunchOnce(VmAdoCn, EmployeeId, [&] { return now; });
 }
 
-PunchResult PunchClock(Program& p, qint64 EmployeeId)
+bool IsNotThePersonShown(const ado::Error& error)
+{
+    return error.Number == kNotShown;
+}
+
+PunchResult PunchClock(Program& p, qint64 EmployeeId, const std::optional<QString>& shownName)
 {
     trap::Guard guard(QStringLiteral("frmTimeClock"), QStringLiteral("PunchClock"), {EmployeeId});
     PunchResult r;
@@ -157,7 +174,7 @@ PunchResult PunchClock(Program& p, qint64 EmployeeId)
             // and the punch's first write leaves the punch written nowhere: it is made again, on the
             // database now under the name (the check before it reopens that), before anybody is told.
             for (int attempt = 0; attempt < kReplacedAttempts; ++attempt) {
-                r = PunchOnce(*p.VmAdoCn, EmployeeId, p.Now, &p.PunchInsShownTwice);
+                r = PunchOnce(*p.VmAdoCn, EmployeeId, p.Now, &p.PunchInsShownTwice, shownName);
                 if (r.Ok || !ado::IsReplacedFile(r.Error))
                     break;
             }

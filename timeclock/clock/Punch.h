@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace ado {
 class Connection;
@@ -46,13 +47,19 @@ Currency PunchHours(ClockSeconds from, ClockSeconds to);
 // is split at midnight. Hours are the time elapsed by the rule of ElapsedSeconds, the punch-out being
 // a known moment, and a TimeIn `seen` holds (this clock's own punch-in, unchanged since) as well.
 // `seen` learns the punch-ins made at a time the clock shows twice and forgets the rows it sees
-// closed. Shows nothing; on failure everything is rolled back and Error says why.
+// closed. `shownName` is the name the screen shows beside the key: the punch is refused when the
+// database holds the key under another name (FindShownEmployee), as it is when no employee has the
+// key. Shows nothing; on failure everything is rolled back and Error says why.
 PunchResult PunchOnce(ado::Connection& VmAdoCn, qint64 EmployeeId, const std::function<QDateTime()>& clock,
-                      std::map<qint64, Program::PunchIn>* seen = nullptr);
+                      std::map<qint64, Program::PunchIn>* seen = nullptr, const std::optional<QString>& shownName = std::nullopt);
 // The same at a fixed `now`, by a clock that keeps no punch-ins.
 PunchResult PunchOnce(ado::Connection& VmAdoCn, qint64 EmployeeId, const QDateTime& now);
 
 // The clock button's punch at p.Now(), knowing this clock's punch-ins (p.PunchInsShownTwice): a
 // failure goes to the error-trap guard in force, whose Retry runs the whole punch again (reading the
 // clock and the open row anew).
-PunchResult PunchClock(Program& p, qint64 EmployeeId);
+PunchResult PunchClock(Program& p, qint64 EmployeeId, const std::optional<QString>& shownName = std::nullopt);
+
+// The punch was refused because the database does not hold the person the clock shows (see
+// PunchOnce): the person is to be chosen again from the list.
+bool IsNotThePersonShown(const ado::Error& error);

@@ -54,6 +54,7 @@ void frmTimeClock::ConnectTimeClock()
 void frmTimeClock::ConnectCardEvents()
 {
     grdTimeCardEvents->SelectedEmployeeId = [this] { return SelectedEmployeeId(); };
+    grdTimeCardEvents->SelectedEmployeeName = [this] { return SelectedEmployee ? (*SelectedEmployee)[ListColName] : QString(); };
     grdTimeCardEvents->EmployeeSelected = [this] { EmployeeSelected(); };
 }
 
@@ -195,8 +196,13 @@ void frmTimeClock::PunchClock()
     if (!id)
         return;
     grdTimeCard->setVisible(false);
-    ::PunchClock(p_, *id);
+    const PunchResult r = ::PunchClock(p_, *id, (*SelectedEmployee)[ListColName]);
     grdTimeCard->setVisible(true);
+    if (!r.Ok && IsNotThePersonShown(r.Error)) {
+        // Their card is not to stay open for another press: the list shows who the database holds.
+        ReadListKeepingThePersonShown();
+        return;
+    }
     EmployeeSelected();
     // The working list names who is at work: one who punched out leaves it, one who punched in joins it.
     if (mnuAdminWhosPunchedIn->isChecked())

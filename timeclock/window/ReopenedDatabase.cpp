@@ -84,9 +84,15 @@ void frmTimeClock::ShowReopenedDatabase()
         dialogs::MsgBox(NotSavedText(), dialogs::Exclamation, kReplacedTitle);
         return;
     }
-    // The list shown before, from the database now under the name; the person on the screen stays
-    // chosen while that database still holds them.
+    ReadListKeepingThePersonShown();
+}
+
+void frmTimeClock::ReadListKeepingThePersonShown()
+{
+    // The person is the key with the name the screen shows: a restore of an older copy may give the
+    // key to someone hired since, and a punch or a card row is theirs only while both still match.
     const auto chosen = SelectedEmployeeId();
+    const QString shownName = SelectedEmployee ? (*SelectedEmployee)[ListColName] : QString();
     if (SSSplitter1->PaneControl(0) == grdEmployees) {
         if (mnuAdminWhosPunchedIn->isChecked())
             SetupPunchedInGrid();
@@ -95,8 +101,8 @@ void frmTimeClock::ShowReopenedDatabase()
     }
     std::optional<ListRow> again;
     for (int r = 0; chosen && r < ListRs.RowCount(); ++r) {
-        if (EmployeeIdOf(ListRs.Value(r, ListColEmployeeId)) == chosen && ListRs.Value(r, ListColName) != AllEmployeesRow
-            && ListRs.Value(r, ListColName) != WorkingEmployeesRow) {
+        if (EmployeeIdOf(ListRs.Value(r, ListColEmployeeId)) == chosen && ListRs.Value(r, ListColName) == shownName
+            && shownName != AllEmployeesRow && shownName != WorkingEmployeesRow) {
             ListRow row;
             for (int c = 0; c < static_cast<int>(row.size()); ++c)
                 row[static_cast<std::size_t>(c)] = ListRs.Value(r, c);

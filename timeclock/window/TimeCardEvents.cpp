@@ -182,6 +182,7 @@ TimeCardEvents::TimeCardEvents(frmTimeClock& w)
     window.ScreenMode = [this] { return w_.ScreenMode; };
     window.TimeCardLocked = [this] { return w_.TimeCardLocked; };
     window.SelectedEmployeeId = [this] { return ShownEmployeeId(); };
+    window.SelectedEmployeeName = [this] { return SelectedEmployeeName ? SelectedEmployeeName() : QString(); };
     window.SetStatus = [this](const QString& text) {
         if (QLabel* msg = w_.StatusBar1->Panel(QStringLiteral("Msg")))
             msg->setText(text);

@@ -33,6 +33,7 @@ public:
     // The employee whose card is shown, and loading that card again; the employee selection sets
     // them to its own. Without them no card row can be saved.
     std::function<std::optional<qint64>()> SelectedEmployeeId;
+    std::function<QString()> SelectedEmployeeName;
     std::function<void()> EmployeeSelected;
 
     // The key of the employee list's current row; nullopt on a toggle row or with no current row.

@@ -71,6 +71,9 @@ public:
     // was typed and not yet saved is saved there first; where that is refused, the screen keeps it
     // and a box says why.
     void ShowReopenedDatabase();
+    // The clock's list, read again; the person on the screen stays chosen, their card read again,
+    // while the database holds their key under the name shown; otherwise nobody is chosen.
+    void ReadListKeepingThePersonShown();
     // Reads the overtime method in force from the open database (0 when it names none).
     void ReadOvertimeMethod();
     // What the login dialog needs of this window.

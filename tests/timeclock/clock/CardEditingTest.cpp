@@ -54,6 +54,7 @@ protected:
         w.ScreenMode = [this] { return mode; };
         w.TimeCardLocked = [this] { return locked; };
         w.SelectedEmployeeId = [this] { return selected; };
+        w.SelectedEmployeeName = [] { return QStringLiteral("Doe, Jane Q"); };
         w.SetStatus = [this](const QString& text) { status = text; };
         w.ApplyHoursLook = [this] { calls << QStringLiteral("ApplyHoursLook"); };
         w.SetTcModeToTimeClock = [this] { calls << QStringLiteral("SetTcModeToTimeClock"); };
@@ -325,6 +326,34 @@ TEST_F(CardEditingTest, NewRowWithOnlyTimeInBecomesAnOpenWorkSessionOfTheSelecte
                                   QStringLiteral("ApplyHoursLook")}));
 }
 
+// The card shows Doe, Jane Q; the database now holds her number under another name (a restore of an
+// older copy gave it to someone hired since, or another clock renamed her). Neither a new row nor a
+// changed one is written for whoever the number names now: a box says why, and what was typed stays.
+TEST_F(CardEditingTest, NoRowIsSavedWhileTheDatabaseHoldsTheCardsNumberUnderAnotherName)
+{
+    ASSERT_TRUE(p.VmAdoCn->Execute(QStringLiteral("Update Employees Set LastName = 'Poe', FirstName = 'Pat' Where EmployeeId = 1")));
+    DialogScript script;
+    script.ExpectMsgBox(RowRefusedTitle, dialogs::Ok).TextIs(NotThePersonShownText(QStringLiteral("Doe, Jane Q")));
+    script.ExpectMsgBox(RowRefusedTitle, dialogs::Ok).TextIs(NotThePersonShownText(QStringLiteral("Doe, Jane Q")));
+    const int changed = RowOf(3);
+    ASSERT_TRUE(editor->CommitCell(changed, QStringLiteral("TimeOut"), QStringLiteral("12/14/2026 5:00 PM")));
+    EXPECT_FALSE(dc.SaveRow(changed));
+    EXPECT_EQ(Query(QStringLiteral("Select TimeOut From TimeClock Where TrxId = 3")).toString(), QStringLiteral("2026-12-14 16:00:00"));
+    EXPECT_TRUE(dc.IsRowDirty(changed));
+    EXPECT_EQ(status, StuckText);
+
+    dc.RevertRow(changed);
+    status.clear();
+    ASSERT_TRUE(dc.insertRows(dc.rowCount(), 1));
+    const int added = dc.rowCount() - 1;
+    editor->OnAddNew();
+    ASSERT_TRUE(editor->CommitCell(added, QStringLiteral("TimeIn"), QStringLiteral("8:30 AM")));
+    EXPECT_FALSE(dc.SaveRow(added));
+    EXPECT_EQ(Query(QStringLiteral("Select Count(*) From TimeClock")).toLongLong(), 4);
+    EXPECT_TRUE(dc.IsRowDirty(added));
+    EXPECT_EQ(status, StuckText);
+}
+
 TEST_F(CardEditingTest, NoRowIsSavedWhileNoEmployeeIsShown)
 {
     selected.reset();
@@ -434,6 +463,39 @@ TEST_F(CardEditingTest, EmployeeRowsAreKeptUntilTheEmployeeEditorDecides)
     editor->AdminHooks().BeforeEmployeeDelete = [](int) { return true; };
     EXPECT_TRUE(dc.removeRows(0, 1));
     EXPECT_EQ(Query(QStringLiteral("Select Count(*) From Employees")).toLongLong(), 1);
+}
+
+// The employee editor read Roe, Rick under number 2; the database now holds another name there (a
+// restore of an older copy gave the number to someone hired since). The wage typed for Rick is not
+// written onto that person's row: the box says why, and the typed wage stays.
+TEST_F(CardEditingTest, AnEmployeeRowIsNotSavedOverAnotherNameUnderItsNumber)
+{
+    mode = ModeAdminEmployees;
+    Bind(QStringLiteral("Select EmployeeId, FirstName, MI, LastName, Wage From Employees Order By LastName"));
+    const int row = dc.Key(0).toLongLong() == 2 ? 0 : 1;
+    ASSERT_EQ(dc.Key(row).toLongLong(), 2);
+    ASSERT_TRUE(dc.setData(dc.index(row, dc.ColumnIndex(QStringLiteral("Wage"))), 25));
+    ASSERT_TRUE(p.VmAdoCn->Execute(QStringLiteral("Update Employees Set LastName = 'Poe', FirstName = 'Pat', Wage = 16 Where EmployeeId = 2")));
+    DialogScript script;
+    script.ExpectMsgBox(RowRefusedTitle, dialogs::Ok).TextContains(QStringLiteral("another name than Roe, Rick"));
+
+    EXPECT_FALSE(dc.SaveRow(row));
+
+    EXPECT_EQ(Query(QStringLiteral("Select Wage From Employees Where EmployeeId = 2")).toDouble(), 16.0);
+    EXPECT_TRUE(dc.IsRowDirty(row));
+    EXPECT_EQ(dc.Value(row, QStringLiteral("Wage")).toDouble(), 25.0);
+}
+
+// Unlike a changed name: the row is saved as before.
+TEST_F(CardEditingTest, AnEmployeeRowRenamedInTheEditorIsSaved)
+{
+    mode = ModeAdminEmployees;
+    Bind(QStringLiteral("Select EmployeeId, FirstName, MI, LastName, Wage From Employees Order By LastName"));
+    const int row = dc.Key(0).toLongLong() == 2 ? 0 : 1;
+    ASSERT_TRUE(dc.setData(dc.index(row, dc.ColumnIndex(QStringLiteral("LastName"))), QStringLiteral("Rowe")));
+    DialogScript script;
+    EXPECT_TRUE(dc.SaveRow(row));
+    EXPECT_EQ(Query(QStringLiteral("Select LastName From Employees Where EmployeeId = 2")).toString(), QStringLiteral("Rowe"));
 }
 
 TEST_F(CardEditingTest, OnlyTheTimesOfTheCardAreTyped)

@@ -99,6 +99,16 @@ protected:
         QTest::keyClicks(editor, typed);
     }
 
+    // What the file under the name holds, read on a connection of its own (the clock's may still be on
+    // the file renamed away).
+    QString UnderTheName(const QString& sql)
+    {
+        ado::Connection cn;
+        ado::ResultRows rows;
+        EXPECT_TRUE(cn.Open(Db()) && cn.Run(sql, {}, 0, &rows)) << sql.toStdString();
+        return rows.Rows.isEmpty() ? QString() : rows.Rows.first().value(0).toString();
+    }
+
     static bool CardHolds(frmTimeClock& w, qint64 TrxId) { return RowOfKey(w, TrxId) >= 0; }
 
     static bool ListNames(frmTimeClock& w, const QString& text)
@@ -120,7 +130,7 @@ TEST_F(ReopenedDatabaseWindowTest, TheListAndTheChosenPersonsCardShowTheDatabase
     ASSERT_TRUE(CardHolds(w, 1));
     ReplaceDatabase(QStringLiteral("INSERT INTO TimeClock (TrxId, EmployeeId, SessionType, TimeIn, TimeOut, Hours, Posted) "
                                    "VALUES (7, 1, 'HoursWorked', '2026-03-04 08:00:00', '2026-03-04 12:00:00', 4, 0);"
-                                   "UPDATE Employees SET FirstName = 'Janet' WHERE EmployeeId = 1;"
+                                   "UPDATE Employees SET FirstName = 'Janet' WHERE EmployeeId = 2;"
                                    "INSERT INTO Employees (EmployeeId, LastName, FirstName, Wage) VALUES (3, 'Newcomer', 'Nia', 15);"));
     DialogScript script;
     WriteSomething();
@@ -129,7 +139,7 @@ TEST_F(ReopenedDatabaseWindowTest, TheListAndTheChosenPersonsCardShowTheDatabase
     EXPECT_TRUE(CardHolds(w, 7));
     EXPECT_TRUE(ListNames(w, QStringLiteral("Janet")));
     EXPECT_TRUE(ListNames(w, QStringLiteral("Newcomer")));
-    EXPECT_TRUE(w.grdTimeCard->Caption().contains(QStringLiteral("Janet")));
+    EXPECT_TRUE(w.grdTimeCard->Caption().contains(QStringLiteral("Jane Q")));
     EXPECT_TRUE(w.cmdTimeClock[0]->isEnabled());
     EXPECT_TRUE(script.Asked().empty());
 }
@@ -237,3 +247,88 @@ TEST_F(ReopenedDatabaseWindowTest, APunchForAPersonTheDatabaseUnderTheNameNoLong
     EXPECT_EQ(Query(QStringLiteral("SELECT Count(*) FROM TimeClock WHERE EmployeeId = 2")).toInt(), 0);
     EXPECT_EQ(w.SelectedEmployeeId(), std::nullopt);
 }
+
+namespace {
+
+// What a restore put under employee 2's number (Roe, Rick on the screen): someone hired after the
+// copy was made, or the same number under a name changed since. The clock cannot tell them apart.
+struct NumberUnderAnotherName {
+    const char* name;
+    const char* replace;
+};
+
+void PrintTo(const NumberUnderAnotherName& r, std::ostream* os)
+{
+    *os << r.name;
+}
+
+class ChosenNumberUnderAnotherName : public ReopenedDatabaseWindowTest, public ::testing::WithParamInterface<NumberUnderAnotherName> { };
+
+constexpr const char* Hired = "DELETE FROM TimeClock WHERE EmployeeId = 2; DELETE FROM Employees WHERE EmployeeId = 2;"
+                              "INSERT INTO Employees (EmployeeId, LastName, FirstName, MI, Wage) VALUES (2, 'Poe', 'Pat', '', 16);"
+                              "INSERT INTO TimeClock (TrxId, EmployeeId, SessionType, TimeIn, TimeOut, Hours, Posted) "
+                              "VALUES (2, 2, 'HoursWorked', '2026-03-03 09:00:00', '2026-03-03 13:00:00', 4, 0);";
+
+} // namespace
+
+// The person on the screen is the number with the name shown beside it, which is what the person
+// checked before pressing: once the database under the name holds the number under another name,
+// nobody stays chosen, and the list shows who it holds.
+TEST_P(ChosenNumberUnderAnotherName, IsNoLongerChosen)
+{
+    frmTimeClock& w = Start(NoAdminPassword + Fixture);
+    Choose(w, 2);
+    ReplaceDatabase(QString::fromLatin1(GetParam().replace));
+    DialogScript script;
+    WriteSomething();
+    EXPECT_EQ(w.SelectedEmployeeId(), std::nullopt);
+    EXPECT_FALSE(CardHolds(w, 2));
+    EXPECT_FALSE(w.cmdTimeClock[0]->isEnabled());
+    EXPECT_FALSE(ListNames(w, QStringLiteral("Roe, Rick ")));
+    EXPECT_TRUE(script.Asked().empty());
+}
+
+// The punch button pressed while the card still shows Roe, Rick: the press meets the replaced file,
+// reopens the database under the name and is refused there, nothing written for whoever holds the
+// number now; a box says why, and nobody stays chosen.
+TEST_P(ChosenNumberUnderAnotherName, GetsNoPunchPressedAcrossTheReopen)
+{
+    frmTimeClock& w = Start(NoAdminPassword + Fixture);
+    Choose(w, 2);
+    ASSERT_TRUE(w.TimeCardLocked);
+    ReplaceDatabase(QString::fromLatin1(GetParam().replace));
+    const QString all = QStringLiteral("SELECT group_concat(TrxId || ' ' || EmployeeId || ' ' || TimeIn || ' ' || Coalesce(TimeOut, '-')) FROM TimeClock");
+    const QString before = UnderTheName(all);
+    DialogScript script;
+    script.ExpectChoose(QStringLiteral("Error"), 1).TextContains(QStringLiteral("is not Roe, Rick in the database now"));
+    w.cmdTimeClock_Click(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(UnderTheName(all).toStdString(), before.toStdString());
+    EXPECT_EQ(w.SelectedEmployeeId(), std::nullopt);
+    EXPECT_FALSE(w.cmdTimeClock[0]->isEnabled());
+}
+
+// A time typed into Roe, Rick's row when a restore put the number and the row's key under another
+// person: neither is theirs, so nothing is written; the box says why and the typed time stays.
+TEST_P(ChosenNumberUnderAnotherName, GetsNoCardRowTypedAcrossTheReopen)
+{
+    frmTimeClock& w = Start(NoAdminPassword + Fixture);
+    Choose(w, 2);
+    const int row = RowOfKey(w, 2);
+    TypeTimeOut(w, 2, QStringLiteral("3-3-2026 5;00;00 pm"));
+    ReplaceDatabase(QString::fromLatin1(GetParam().replace));
+    const QString stored = QStringLiteral("SELECT EmployeeId || ' ' || TimeIn || ' ' || TimeOut || ' ' || Hours FROM TimeClock WHERE TrxId = 2");
+    const QString before = UnderTheName(stored);
+    DialogScript script;
+    script.ExpectMsgBox(QStringLiteral("Row Not Saved"), dialogs::Ok).TextContains(QStringLiteral("no longer holds Roe, Rick"));
+    script.ExpectMsgBox(QStringLiteral("Database replaced"), dialogs::Ok);
+    WriteSomething();
+    EXPECT_EQ(UnderTheName(stored).toStdString(), before.toStdString());
+    EXPECT_TRUE(w.Adodc1.IsRowDirty(row));
+    EXPECT_EQ(w.Adodc1.Value(row, QStringLiteral("TimeOut")).toDateTime(), QDateTime(QDate(2026, 3, 3), QTime(17, 0)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Restored, ChosenNumberUnderAnotherName,
+                         ::testing::Values(NumberUnderAnotherName{"HiredSince", Hired},
+                                           NumberUnderAnotherName{"Renamed", "UPDATE Employees SET FirstName = 'Ricky' WHERE EmployeeId = 2;"}),
+                         [](const ::testing::TestParamInfo<NumberUnderAnotherName>& info) { return std::string(info.param.name); });
