@@ -142,8 +142,10 @@ QString EmpVacationLegend(const QVariant& FirstName);
 QString EmployedForText(const QVariant& DateHired, const QDateTime& now);
 
 // Deletes the employee's own time-clock rows (posted ones too) and the employee's row, in one
-// transaction: both go or neither.
-bool DeleteEmployeeWithSessions(ado::Connection& VmAdoCn, qint64 EmployeeId, ado::Error* error = nullptr);
+// transaction: both go or neither. Given the name the row was read under, nothing is deleted
+// where the database now holds the number under another name (error 3197).
+bool DeleteEmployeeWithSessions(ado::Connection& VmAdoCn, qint64 EmployeeId, ado::Error* error = nullptr,
+                                const std::optional<QString>& readName = std::nullopt);
 
 inline const QString EmployeeDeleteTitle = QStringLiteral("Caution, you are about to delete an employee");
 // The question asked before an employee row goes.

@@ -15,6 +15,7 @@
 #include "timeclock/clock/CardEditing.h"
 #include "timeclock/startup/DbHelpers.h"
 #include "timeclock/employees/EmployeeAdmin.h"
+#include "timeclock/clock/EmployeeList.h"
 #include "timeclock/startup/Program.h"
 #include "timeclock/window/LeaveCalendar.h"
 #include "timeclock/window/PwPanel.h"
@@ -244,8 +245,11 @@ void frmTimeClock::ConnectEmployeeAdmin()
         QVariant id = Adodc1.Value(row, QStringLiteral("EmployeeId"));
         if (id.isNull())
             id = Adodc1.Key(row);
+        const QString readName = DisplayName(Adodc1.StoredValue(row, QStringLiteral("LastName")),
+                                             Adodc1.StoredValue(row, QStringLiteral("FirstName")),
+                                             Adodc1.StoredValue(row, QStringLiteral("MI")));
         ado::Error error;
-        if (!trap::Attempt([&] { return DeleteEmployeeWithSessions(*p_.VmAdoCn, id.toLongLong(), &error); },
+        if (!trap::Attempt([&] { return DeleteEmployeeWithSessions(*p_.VmAdoCn, id.toLongLong(), &error, readName); },
                            [&] { return error; }))
             return false;
         if (panEmpAdmin->AdminEmployeeId == id.toString())

@@ -2,6 +2,7 @@
 #include "platform/ado/Recordset.h"
 #include "support/TempProgramFolder.h"
 #include "timeclock/employees/EmployeeAdmin.h"
+#include "timeclock/clock/EmployeeList.h"
 
 #include <gtest/gtest.h>
 
@@ -194,6 +195,24 @@ TEST_F(EmployeeAdminTest, DeletingAnEmployeeTakesAllTheirSessionsAndNoOneElses)
     EXPECT_EQ(Stored(QStringLiteral("SELECT COUNT(*) FROM Employees WHERE EmployeeId = 1")).toInt(), 0);
     EXPECT_EQ(Stored(QStringLiteral("SELECT COUNT(*) FROM TimeClock WHERE EmployeeId = 2")).toInt(), 1);
     EXPECT_EQ(Stored(QStringLiteral("SELECT COUNT(*) FROM Employees")).toInt(), 1);
+}
+
+// The editor's row read as "Jones, Al"; an older copy put in place since may hold the number under
+// someone hired after it: nothing of theirs goes, and the refusal says why.
+TEST_F(EmployeeAdminTest, ADeleteOfARowReadUnderAnotherNameDeletesNothing)
+{
+    ASSERT_TRUE(cn.Execute(QStringLiteral("UPDATE Employees SET LastName = 'Newhire', FirstName = 'Nina' WHERE EmployeeId = 2")));
+    ado::Error error;
+    EXPECT_FALSE(DeleteEmployeeWithSessions(cn, 2, &error, DisplayName(QStringLiteral("Jones"), QStringLiteral("Al"), QVariant())));
+    EXPECT_EQ(error.Number, 3197);
+    EXPECT_TRUE(error.Description.contains(QStringLiteral("Jones, Al"))) << error.Description.toStdString();
+    EXPECT_EQ(Stored(QStringLiteral("SELECT COUNT(*) FROM Employees WHERE EmployeeId = 2")).toInt(), 1);
+    EXPECT_EQ(Stored(QStringLiteral("SELECT COUNT(*) FROM TimeClock WHERE EmployeeId = 2")).toInt(), 1);
+
+    // Under the name it was read with, and when already gone, the delete goes through.
+    EXPECT_TRUE(DeleteEmployeeWithSessions(cn, 2, &error, DisplayName(QStringLiteral("Newhire"), QStringLiteral("Nina"), QVariant())));
+    EXPECT_EQ(Stored(QStringLiteral("SELECT COUNT(*) FROM TimeClock WHERE EmployeeId = 2")).toInt(), 0);
+    EXPECT_TRUE(DeleteEmployeeWithSessions(cn, 2, &error, QStringLiteral("Jones, Al")));
 }
 
 TEST_F(EmployeeAdminTest, AFailedEmployeeDeleteKeepsTheSessions)
