@@ -946,9 +946,22 @@ int DataGrid::MarkersWidth(const QFont& font, const QString& number) const
     QStyleOptionHeader option;
     option.initFrom(markers);
     option.orientation = Qt::Vertical;
-    option.text = number;
-    option.fontMetrics = QFontMetrics(font);
-    return markers->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), markers).width();
+    // The header measures its sections in bold, the look of the current row's marker.
+    QFont bold = font;
+    bold.setBold(true);
+    option.fontMetrics = QFontMetrics(bold);
+    const auto measured = [&](const QString& text) {
+        option.text = text;
+        return markers->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), markers).width();
+    };
+    int width = measured(number);
+    // The header is as wide as the widest of its first and last hundred numbers as drawn, which
+    // may be a pixel wider than the same count of eights where the face kerns or rounds them.
+    const QAbstractItemModel* model = view_->model();
+    const int rows = model ? model->rowCount() : 0;
+    for (int row = 0; row < rows; row = row + 1 == 100 ? std::max(100, rows - 100) : row + 1)
+        width = std::max(width, measured(model->headerData(row, Qt::Vertical).toString()));
+    return width;
 }
 
 int DataGrid::ScrollBarAndFrames() const

@@ -177,7 +177,8 @@ private:
     // What the grid takes beside its columns with its rows in `body`: row markers, a vertical
     // scroll bar, the frames.
     int Surround(const QFont& body) const;
-    // The row markers' width drawn in `font` for rows numbered up to `number`; 0 when hidden.
+    // The row markers' width drawn in `font`: at least that of `number`, and that of the numbers
+    // the header measures; 0 when hidden.
     int MarkersWidth(const QFont& font, const QString& number) const;
     int ScrollBarAndFrames() const;
 

@@ -499,6 +499,47 @@ TEST(WidgetsDataGridTest, RowsStepDownToShowEveryColumnAndComeBackWhenThereIsRoo
     EXPECT_EQ(sizeAt(120), 8) << "never below the least size";
 }
 
+// Rows that step down leave room for the row markers as the grid draws them, numbered up to the
+// last row, in bold where the face is wider so and kerned where it kerns: at no width down to the
+// one that steps the rows to their least is a column cut behind the scroll bar, for a card of one
+// row, of 150 or of 1,500, in the grids' face and in the default one.
+TEST(WidgetsDataGridTest, RowsSteppedDownLeaveRoomForTheRowMarkersAtEveryWidth)
+{
+    for (const QString& face : {QStringLiteral("Arial"), QFont().family()}) {
+        for (const int rows : {1, 150, 1500}) {
+            HeadedGrid g;
+            g.model.setRowCount(rows);
+            widgets::GridSwitches s = g.grid.Switches();
+            s.RecordSelectors = true;
+            g.grid.SetSwitches(s);
+            g.grid.SetHeadFont(QFont(face, 10));
+            const QFont body(face, 16);
+            g.grid.SetOddRowFont(body);
+            g.grid.SetEvenRowFont(body);
+            const QString time = QStringLiteral("12/28/2026 12:58:58 PM");
+            const QHash<QString, QString> widest = {{QStringLiteral("Vacation Hrs Available"), time}, {QStringLiteral("Name"), time}};
+            g.grid.SetWidestTexts(widest);
+            g.grid.SetLeastRowFontSize(8);
+            QCoreApplication::processEvents();
+            const int whole = g.grid.WidthToShow(widest);
+            const QTableView* view = g.grid.View();
+            for (int width = whole + 10; width > 0; width -= 2) {
+                g.grid.resize(width, 200);
+                QCoreApplication::processEvents();
+                QCoreApplication::processEvents();
+                if (view->font().pointSizeF() <= 8)
+                    break;
+                ASSERT_EQ(view->horizontalScrollBar()->maximum(), 0)
+                    << face.toStdString() << ", " << rows << " rows, " << width << " wide, rows at " << view->font().pointSizeF() << " points";
+                ASSERT_LE(view->horizontalHeader()->length(), view->viewport()->width()) << rows << " rows, " << width << " wide";
+                if (width > whole) {
+                    ASSERT_EQ(view->font().pointSizeF(), 16) << rows << " rows: the width asked for holds them at their own size";
+                }
+            }
+        }
+    }
+}
+
 TEST(WidgetsDataGridTest, SwitchesDecideEditingAndRecordSelectors)
 {
     widgets::DataGrid grid;

@@ -193,6 +193,9 @@ QString ShortListName(const QString& name, const QString& above, const QString& 
         if (width(shown) < width(shortestLast))
             shortestLast = shown;
     }
+    // A last name no wider whole than shortened keeps its letters.
+    if (width(shortestLast) >= width(parts->Last))
+        shortestLast = parts->Last;
     const QString head = shortestLast + Separator;
     if (const auto first = ShortenMiddle(parts->First, firstApart,
                                          [&](const QString& f) { return width(head + f + parts->Initial) <= room; }))

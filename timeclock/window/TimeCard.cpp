@@ -101,7 +101,13 @@ QHash<QString, QString> WidestCardTexts(const QFontMetrics& body)
         if (body.horizontalAdvance(text) > body.horizontalAdvance(kind))
             kind = text;
     }
-    const QString time = CardCellText(QStringLiteral("TimeIn"), QDateTime(QDate(2026, 12, 28), QTime(12, 58, 58)));
+    // Before noon or after: which reads wider depends on the face ("AM" in some, "PM" in others).
+    QString time;
+    for (const QTime at : {QTime(0, 58, 58), QTime(12, 58, 58)}) {
+        const QString text = CardCellText(QStringLiteral("TimeIn"), QDateTime(QDate(2026, 12, 28), at));
+        if (body.horizontalAdvance(text) > body.horizontalAdvance(time))
+            time = text;
+    }
     return {{QStringLiteral("TimeIn"), time},
             {QStringLiteral("TimeOut"), time},
             {QStringLiteral("Hours"), CardCellText(QStringLiteral("Hours"), -88.88)},

@@ -53,6 +53,9 @@ const ShortCase Cases[] = {
     // Too narrow for the first name too: the last name as short as it may be, and the first name's
     // middle gives way; the initial stays.
     {"Fitzgerald, Maximilian-Alexander P", "Fitzgerald, Maximilian-Andreas P", "", 16, "F~, Maximi~der P"},
+    // A last name too short to gain from an ellipsis stays whole while the first name gives way:
+    // "Li" reads better than "~i" and is no wider.
+    {"Li, Maximilianalexanderchristophe", "Li, Maximilianalexanderchristophf", "Lia, Bo", 12, "Li, Maxim~he"},
     // Not a display name: its beginning and an ellipsis.
     {"Working Employees", "", "", 10, "Working E~"},
 };

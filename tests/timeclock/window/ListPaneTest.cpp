@@ -305,6 +305,36 @@ TEST_P(CardBesideTheListTest, TheChosenCardShowsEveryColumnWholeBesideTheList)
     }
 }
 
+// A card of 150 rows, numbered up to three figures, whose times are all before noon: in the wider
+// face an "AM" is wider than a "PM". Narrowed by the person a few pixels at a time, the window's
+// card steps its rows down where it must and at every width shows every column whole.
+TEST_P(CardBesideTheListTest, EveryColumnStaysWholeAsThePersonNarrowsTheWindow)
+{
+    const QString mornings = QStringLiteral(
+        "WITH RECURSIVE d(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM d WHERE n < 150) "
+        "INSERT INTO TimeClock (EmployeeId, SessionType, TimeIn, TimeOut, Hours, Posted) "
+        "SELECT 1, 'HolidayHours', datetime('2026-03-08 00:58:58', '-' || n || ' days'), "
+        "datetime('2026-03-08 08:58:58', '-' || n || ' days'), 8, 0 FROM d;");
+    frmTimeClock& w = OpenAt(16, Thousand + mornings, QString::fromLatin1(GetParam()));
+    if (w.screen()->availableGeometry().width() < 1024)
+        GTEST_SKIP() << "the smallest screen a business has is 1024 wide";
+    const int row = ListRowOf(w, 1);
+    ASSERT_GE(row, 0);
+    w.grdEmployees_ButtonClick(row, ListColName);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w.Adodc1.rowCount(), 150);
+    const QTableView* view = w.grdTimeCard->View();
+    const QSize size = w.size();
+    for (int narrower = 0; narrower <= 120; narrower += 3) {
+        w.resize(size.width() - narrower, size.height());
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(view->horizontalScrollBar()->maximum(), 0)
+            << "card " << w.grdTimeCard->width() << " wide, rows at " << view->font().pointSizeF() << " points";
+        ASSERT_LE(view->horizontalHeader()->length(), view->viewport()->width());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothFaces, CardBesideTheListTest, ::testing::Values("Arial", "Sans Serif"),
                          FaceName);
 

@@ -132,7 +132,9 @@ TEST_F(GridFillTest, TheRefilledListIsAsWideAsItsLongestName)
 namespace {
 
 // The card's columns are fitted to the widest texts a card can hold, so they stand alike for an
-// employee with two years of rows and one with none.
+// employee with two years of rows and one with none, every column whole; where the width is short
+// for the row numbers of a card of over a thousand rows, that card's rows step down instead of
+// losing its last column behind the scroll bar.
 TEST_F(GridFillTest, TheCardOfAnEmployeeWithoutRowsIsAsWideAsOneWithRows)
 {
     frmTimeClock& w = Open();
@@ -151,9 +153,16 @@ TEST_F(GridFillTest, TheCardOfAnEmployeeWithoutRowsIsAsWideAsOneWithRows)
     Press(w, 1);
     ASSERT_GT(w.Adodc1.RecordCount(), 0);
     const std::vector<int> withRows = widths();
+    const double withRowsPoints = card->font().pointSizeF();
+    EXPECT_EQ(card->horizontalScrollBar()->maximum(), 0) << w.Adodc1.RecordCount() << " rows at " << withRowsPoints << " points";
     Press(w, 2);
     ASSERT_EQ(w.Adodc1.RecordCount(), 0);
-    EXPECT_EQ(widths(), withRows);
+    EXPECT_EQ(card->horizontalScrollBar()->maximum(), 0);
+    if (card->font().pointSizeF() == withRowsPoints) {
+        EXPECT_EQ(widths(), withRows);
+    } else {
+        EXPECT_EQ(card->font().pointSizeF() - 1, withRowsPoints) << "a point down for the wider row numbers, no further";
+    }
 }
 
 } // namespace
