@@ -462,6 +462,12 @@ bool DataControl::removeRows(int row, int count, const QModelIndex& parent)
     }
     if (!transaction.Commit())
         return Fail(row, cn->LastError());
+    // What was typed into a deleted row has no row left to go to: a view moving its current cell
+    // off the row as it goes would otherwise save it, and be told the row is gone.
+    for (int r = row; r < row + count; ++r) {
+        rows_[r].values = rows_[r].stored;
+        rows_[r].dirty = false;
+    }
     beginRemoveRows(parent, row, row + count - 1);
     rows_.remove(row, count);
     endRemoveRows();

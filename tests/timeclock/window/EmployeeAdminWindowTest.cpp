@@ -385,6 +385,23 @@ TEST_F(EmployeeAdminWindowTest, TheDeletedRowNamesTheEmployeeNotTheOneTheEditorS
     EXPECT_EQ(w.panEmpAdmin->AdminEmployeeId, QStringLiteral("1"));
 }
 
+// A change typed into a row and the row then deleted: the delete asked about is all that happens.
+// No box follows saying the changed row could not be saved because it is gone.
+TEST_F(EmployeeAdminWindowTest, ARowDeletedWithAChangeNotYetSavedGoesWithoutAnotherBox)
+{
+    frmTimeClock& w = OpenView();
+    DialogScript script;
+    TypeInto(w, Cell(w, 1, QStringLiteral("LastName")), QStringLiteral("Jones"));
+    Go(w, Cell(w, 1, QStringLiteral("FirstName")));
+    ASSERT_TRUE(w.Adodc1.IsRowDirty(RowOf(w, 1)));
+    script.ExpectMsgBox(EmployeeDeleteTitle, dialogs::Yes);
+    QTest::keyClick(View(w), Qt::Key_Delete);
+    EXPECT_EQ(Count(QStringLiteral("Employees WHERE EmployeeId = 1")), 0);
+    EXPECT_EQ(Count(QStringLiteral("TimeClock WHERE EmployeeId = 1")), 0);
+    EXPECT_EQ(RowOf(w, 1), -1);
+    EXPECT_EQ(script.Asked().size(), 1u);
+}
+
 TEST_F(EmployeeAdminWindowTest, TheAdministratorPasswordIsChangedOnlyWhenBothBoxesAgree)
 {
     frmTimeClock& w = Start(AdminPassword + Staff);

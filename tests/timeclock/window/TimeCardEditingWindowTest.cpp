@@ -125,6 +125,22 @@ TEST_P(TimeCardDeleteWindowTest, DeletingAFourHourSickRowGivesItsHoursBackOnlyAf
     EXPECT_EQ(Cell(w, 2, QStringLiteral("TimeIn")).isValid(), !GetParam().deleted);
 }
 
+// A time typed into a card row and the row then deleted: the delete asked about is all that
+// happens. No box follows refusing to save the changed row because it is gone.
+TEST_F(TimeCardEditingWindowTest, ARowDeletedWithATimeNotYetSavedGoesWithoutAnotherBox)
+{
+    frmTimeClock& w = OpenUnlockedCard();
+    TypeTime(w, Cell(w, 3, QStringLiteral("TimeOut")), QStringLiteral("3-4-2026 3;00;00 pm"));
+    View(w)->setCurrentIndex(Cell(w, 3, QStringLiteral("TimeIn")));
+    ASSERT_TRUE(w.Adodc1.IsRowDirty(Cell(w, 3, QStringLiteral("TimeIn")).row()));
+    DialogScript script;
+    script.ExpectMsgBox(DeleteRowTitle, dialogs::Yes).TextIs(DeleteRowText);
+    QTest::keyClick(View(w), Qt::Key_Delete);
+    EXPECT_EQ(Query(QStringLiteral("Select Count(*) From TimeClock Where TrxId = 3")).toLongLong(), 0);
+    EXPECT_FALSE(Cell(w, 3, QStringLiteral("TimeIn")).isValid());
+    EXPECT_EQ(script.Asked().size(), 1u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Answers, TimeCardDeleteWindowTest,
                          testing::Values(DeleteAnswer{dialogs::Yes, true}, DeleteAnswer{dialogs::No, false},
                                          DeleteAnswer{dialogs::Cancel, false}));
