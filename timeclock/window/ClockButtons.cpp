@@ -64,9 +64,7 @@ void frmTimeClock::grdEmployees_ButtonClick(int row, int ColIndex)
     if (!SaveCardEdits())
         return;
     // The row is read before anything rebuilds the list it stands in.
-    ListRow clicked;
-    for (int c = 0; c < static_cast<int>(clicked.size()); ++c)
-        clicked[static_cast<std::size_t>(c)] = ListRs.Value(row, c);
+    const ListRow clicked = ListRowAt(row);
 
     if (mnuSoundOn->isChecked())
         p_.PlaySound(QStringLiteral("ListBar"));
@@ -101,6 +99,19 @@ void frmTimeClock::grdEmployees_ButtonClick(int row, int ColIndex)
         CloseQueryBox(*this);
         SetupTimeCardGrid();
         TimeCardLock();
+        // A statement or an edit in the box may have renamed, hidden or removed the people the list
+        // beside it names, or changed their passwords: the list is read again, and the row clicked
+        // is taken only where it still stands as it was clicked. Otherwise the list read anew shows
+        // who to choose.
+        if (mnuAdminWhosPunchedIn->isChecked())
+            SetupPunchedInGrid();
+        else
+            SetupEmployeeGrid();
+        bool stillListed = false;
+        for (int r = 0; r < ListRs.RowCount() && !stillListed; ++r)
+            stillListed = ListRowAt(r) == clicked;
+        if (!stillListed)
+            return;
     }
     if (ScreenMode != QLatin1String("TimeClock"))
         return;
@@ -136,6 +147,14 @@ void frmTimeClock::grdEmployees_ButtonClick(int row, int ColIndex)
         EmployeeSelected();
         break;
     }
+}
+
+ListRow frmTimeClock::ListRowAt(int row) const
+{
+    ListRow cells;
+    for (int c = 0; c < static_cast<int>(cells.size()); ++c)
+        cells[static_cast<std::size_t>(c)] = ListRs.Value(row, c);
+    return cells;
 }
 
 void frmTimeClock::cmdTimeClock_Click(int Index)

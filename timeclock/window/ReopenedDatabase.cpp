@@ -103,10 +103,7 @@ void frmTimeClock::ReadListKeepingThePersonShown()
     for (int r = 0; chosen && r < ListRs.RowCount(); ++r) {
         if (EmployeeIdOf(ListRs.Value(r, ListColEmployeeId)) == chosen && ListRs.Value(r, ListColName) == shownName
             && shownName != AllEmployeesRow && shownName != WorkingEmployeesRow) {
-            ListRow row;
-            for (int c = 0; c < static_cast<int>(row.size()); ++c)
-                row[static_cast<std::size_t>(c)] = ListRs.Value(r, c);
-            again = row;
+            again = ListRowAt(r);
             break;
         }
     }

@@ -74,6 +74,8 @@ public:
     // The clock's list, read again; the person on the screen stays chosen, their card read again,
     // while the database holds their key under the name shown; otherwise nobody is chosen.
     void ReadListKeepingThePersonShown();
+    // The list's row `row`, every cell.
+    ListRow ListRowAt(int row) const;
     // Reads the overtime method in force from the open database (0 when it names none).
     void ReadOvertimeMethod();
     // What the login dialog needs of this window.

@@ -255,6 +255,30 @@ TEST_F(MaintenanceWindowTest, ChoosingANameLeavesTheQueryViewWholly)
     EXPECT_TRUE(w.txCmd->isVisible());
 }
 
+// A statement typed in the box may rename the people the list beside it names. A name clicked
+// there after it is the person the database holds now: the card never shows the name the box
+// replaced, and the press that follows punches them, with no box saying the name has changed.
+TEST_F(MaintenanceWindowTest, ANameRenamedInTheQueryBoxIsPunchedFromTheListBesideIt)
+{
+    frmTimeClock& w = StartWithQueryBox(AnnAndBob);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.txCmd->setText(QStringLiteral("update Employees set FirstName = 'Robert' where EmployeeId = 2"));
+    {
+        DialogScript script;
+        script.ExpectMsgBox(QStringLiteral("Records Changed"), dialogs::Ok);
+        QTest::keyClick(w.txCmd, Qt::Key_Return);
+    }
+    DialogScript none;
+    ClickName(w, 2);
+    EXPECT_NE(w.grdTimeCard->Caption(), QStringLiteral("Baker, Bob "));
+    if (!w.SelectedEmployee)
+        ClickName(w, 2);
+    ASSERT_EQ(w.grdTimeCard->Caption(), QStringLiteral("Baker, Robert "));
+    QTest::mouseClick(w.cmdTimeClock[0], Qt::LeftButton);
+    EXPECT_EQ(Scalar(*p.VmAdoCn, QStringLiteral("SELECT COUNT(*) FROM TimeClock WHERE EmployeeId = 2")), QStringLiteral("1"));
+    EXPECT_TRUE(none.Asked().empty());
+}
+
 // A road back to the clock view taken while the box is open (a report) closes the box with it.
 TEST_F(MaintenanceWindowTest, AReportPrintedBesideTheQueryBoxEndsWithTheBoxClosed)
 {
