@@ -442,25 +442,9 @@ bool CardEditor::OnTheShownCard(ado::Connection& cn, std::optional<qint64> TrxId
 
 bool CardEditor::SameEmployeeAsRead(ado::Connection& cn, int row)
 {
-    // The editor's row was read under the name it shows; a restore of an older copy may have given
-    // its number to someone hired since, whose row the change would overwrite.
     if (dc_.ColumnIndex(QStringLiteral("LastName")) < 0)
         return true;
-    const QVariant last = dc_.StoredValue(row, QStringLiteral("LastName"));
-    const QVariant first = dc_.StoredValue(row, QStringLiteral("FirstName"));
-    const QVariant mi = dc_.StoredValue(row, QStringLiteral("MI"));
-    const QString name = DisplayName(last, first, mi);
-    const auto person = FindShownEmployee(cn, dc_.Key(row).toLongLong(), name);
-    if (!person)
-        return false;
-    if (*person == ShownEmployee::OtherName) {
-        cn.Refuse(ado::MakeError(3197, QStringLiteral("the database now holds another name than %1 under this employee number (it "
-                                                      "may have been replaced by an older copy, or the employee renamed on "
-                                                      "another clock), so nothing was changed")
-                                           .arg(name.trimmed())));
-        return false;
-    }
-    return true;
+    return StillUnderTheNameRead(cn, dc_.Key(row).toLongLong(), NameAsRead(dc_, row), QStringLiteral("changed"));
 }
 
 void CardEditor::ShowBalanceUpdated(LeaveKind kind, const QString& sickText)

@@ -1,6 +1,7 @@
 #include "timeclock/clock/EmployeeList.h"
 
 #include "platform/ado/Connection.h"
+#include "platform/ado/DataControl.h"
 #include "platform/ado/JetSql.h"
 #include "platform/format/DateText.h"
 #include "platform/trap/AdoFailure.h"
@@ -100,6 +101,25 @@ std::optional<ShownEmployee> FindShownEmployee(ado::Connection& cn, qint64 Emplo
         return ShownEmployee::Gone;
     const QVariantList& r = found.Rows.first();
     return DisplayName(r.value(0), r.value(1), r.value(2)) == shownName ? ShownEmployee::Held : ShownEmployee::OtherName;
+}
+
+QString NameAsRead(const ado::DataControl& dc, int row)
+{
+    return DisplayName(dc.StoredValue(row, QStringLiteral("LastName")), dc.StoredValue(row, QStringLiteral("FirstName")),
+                       dc.StoredValue(row, QStringLiteral("MI")));
+}
+
+bool StillUnderTheNameRead(ado::Connection& cn, qint64 EmployeeId, const QString& readName, const QString& done)
+{
+    // A restore of an older copy may have given the number to someone hired since, whose row the
+    // write would change or take away.
+    const auto person = FindShownEmployee(cn, EmployeeId, readName);
+    if (person == ShownEmployee::OtherName)
+        cn.Refuse(ado::MakeError(3197, QStringLiteral("the database now holds another name than %1 under this employee number (it "
+                                                      "may have been replaced by an older copy, or the employee renamed on "
+                                                      "another clock), so nothing was %2")
+                                           .arg(readName.trimmed(), done)));
+    return person && person != ShownEmployee::OtherName;
 }
 
 ListClick DecideListClick(const ListRow& row, std::optional<qint64> shownEmployeeId, bool TimeCardLocked)

@@ -11,6 +11,7 @@
 
 namespace ado {
 class Connection;
+class DataControl;
 }
 
 // The rows of the list control grdEmployees: text cells, four columns, shared by the employee list,
@@ -67,6 +68,13 @@ enum class ShownEmployee {
 };
 // nullopt when the read failed: cn.LastError() says why.
 std::optional<ShownEmployee> FindShownEmployee(ado::Connection& cn, qint64 EmployeeId, const QString& shownName);
+
+// The name an employee row of `dc` was read under, as the list shows it.
+QString NameAsRead(const ado::DataControl& dc, int row);
+// Inside a write to the employee's row: false where the database now holds the number under
+// another name than `readName`, the write then refused on `cn` (error 3197) saying nothing was
+// `done` ("changed", "deleted"), or where the read failed. True where the number is gone.
+bool StillUnderTheNameRead(ado::Connection& cn, qint64 EmployeeId, const QString& readName, const QString& done);
 
 // What a click on a row of the time clock's list asks for, first match wins.
 enum class ListClick {

@@ -300,20 +300,8 @@ QString EmployedForText(const QVariant& DateHired, const QDateTime& now)
 bool DeleteEmployeeWithSessions(ado::Connection& VmAdoCn, qint64 EmployeeId, ado::Error* error, const std::optional<QString>& readName)
 {
     ado::Transaction transaction(VmAdoCn, true);
-    // A restore of an older copy may have given the number to someone hired since: their hours
-    // must not go with the row the editor read under another name.
-    const auto sameName = [&] {
-        if (!readName)
-            return true;
-        const auto person = FindShownEmployee(VmAdoCn, EmployeeId, *readName);
-        if (person == ShownEmployee::OtherName)
-            VmAdoCn.Refuse(ado::MakeError(3197, QStringLiteral("the database now holds another name than %1 under this employee "
-                                                               "number (it may have been replaced by an older copy, or the "
-                                                               "employee renamed on another clock), so nothing was deleted")
-                                                    .arg(readName->trimmed())));
-        return person && person != ShownEmployee::OtherName;
-    };
-    const bool ok = transaction.IsActive() && sameName()
+    const bool ok = transaction.IsActive()
+        && (!readName || StillUnderTheNameRead(VmAdoCn, EmployeeId, *readName, QStringLiteral("deleted")))
         && VmAdoCn.Execute(QStringLiteral("Delete * from timeclock where employeeid = ?"), {EmployeeId})
         && VmAdoCn.Execute(QStringLiteral("Delete from Employees where EmployeeId = ?"), {EmployeeId})
         && transaction.Commit();

@@ -245,9 +245,7 @@ void frmTimeClock::ConnectEmployeeAdmin()
         QVariant id = Adodc1.Value(row, QStringLiteral("EmployeeId"));
         if (id.isNull())
             id = Adodc1.Key(row);
-        const QString readName = DisplayName(Adodc1.StoredValue(row, QStringLiteral("LastName")),
-                                             Adodc1.StoredValue(row, QStringLiteral("FirstName")),
-                                             Adodc1.StoredValue(row, QStringLiteral("MI")));
+        const QString readName = NameAsRead(Adodc1, row);
         ado::Error error;
         if (!trap::Attempt([&] { return DeleteEmployeeWithSessions(*p_.VmAdoCn, id.toLongLong(), &error, readName); },
                            [&] { return error; }))
