@@ -103,10 +103,7 @@ void frmTimeClock::grdEmployees_ButtonClick(int row, int ColIndex)
         // beside it names, or changed their passwords: the list is read again, and the row clicked
         // is taken only where it still stands as it was clicked. Otherwise the list read anew shows
         // who to choose.
-        if (mnuAdminWhosPunchedIn->isChecked())
-            SetupPunchedInGrid();
-        else
-            SetupEmployeeGrid();
+        ReadShownListAgain();
         bool stillListed = false;
         for (int r = 0; r < ListRs.RowCount() && !stillListed; ++r)
             stillListed = ListRowAt(r) == clicked;

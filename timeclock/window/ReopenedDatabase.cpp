@@ -93,12 +93,8 @@ void frmTimeClock::ReadListKeepingThePersonShown()
     // key to someone hired since, and a punch or a card row is theirs only while both still match.
     const auto chosen = SelectedEmployeeId();
     const QString shownName = SelectedEmployee ? (*SelectedEmployee)[ListColName] : QString();
-    if (SSSplitter1->PaneControl(0) == grdEmployees) {
-        if (mnuAdminWhosPunchedIn->isChecked())
-            SetupPunchedInGrid();
-        else
-            SetupEmployeeGrid();
-    }
+    if (SSSplitter1->PaneControl(0) == grdEmployees)
+        ReadShownListAgain();
     std::optional<ListRow> again;
     for (int r = 0; chosen && r < ListRs.RowCount(); ++r) {
         if (EmployeeIdOf(ListRs.Value(r, ListColEmployeeId)) == chosen && ListRs.Value(r, ListColName) == shownName

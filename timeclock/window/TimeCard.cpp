@@ -265,6 +265,14 @@ void frmTimeClock::SetupPunchedInGrid()
     ShowListRows(*this, QColor(0, 0, 255), sameList);
 }
 
+void frmTimeClock::ReadShownListAgain()
+{
+    if (mnuAdminWhosPunchedIn->isChecked())
+        SetupPunchedInGrid();
+    else
+        SetupEmployeeGrid();
+}
+
 void frmTimeClock::ReOpenClosedPP()
 {
     trap::Guard guard(kModule, QStringLiteral("ReOpenClosedPP"));

@@ -122,6 +122,8 @@ public:
     // The time clock itself: the punched-in list, a click in the list, the selected employee's
     // card and week line, the punch, the lock, the printout and the overtime panel.
     void SetupPunchedInGrid();
+    // The list shown (everyone, or who is at work), read again.
+    void ReadShownListAgain();
     void mnuAdminWhosPunchedIn_Click();
     void grdEmployees_ButtonClick(int row, int ColIndex);
     void EmployeeSelected();
