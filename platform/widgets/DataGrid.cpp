@@ -959,8 +959,12 @@ int DataGrid::MarkersWidth(const QFont& font, const QString& number) const
     // may be a pixel wider than the same count of eights where the face kerns or rounds them.
     const QAbstractItemModel* model = view_->model();
     const int rows = model ? model->rowCount() : 0;
-    for (int row = 0; row < rows; row = row + 1 == 100 ? std::max(100, rows - 100) : row + 1)
-        width = std::max(width, measured(model->headerData(row, Qt::Vertical).toString()));
+    const int first = std::min(rows, 100);
+    const auto widen = [&](int row) { width = std::max(width, measured(model->headerData(row, Qt::Vertical).toString())); };
+    for (int row = 0; row < first; ++row)
+        widen(row);
+    for (int row = std::max(first, rows - 100); row < rows; ++row)
+        widen(row);
     return width;
 }
 
@@ -1060,9 +1064,9 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event)
     if (watched == frozen_->viewport() && PassToTable(event))
         return true;
     // The columns need what they needed before; only the last one's share of the width changes,
-    // unless the rows step down to fit the width: then they are measured again at the new one.
+    // unless the new width calls for rows of another size: then they are measured again at it.
     if (watched == view_->viewport() && event->type() == QEvent::Resize) {
-        if (leastRowPoints_ > 0 && !widest_.isEmpty())
+        if (leastRowPoints_ > 0 && FittingRowFont() != view_->font())
             ScheduleFit();
         else
             ScheduleSpread();
