@@ -30,7 +30,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QStringList>
 #include <QTableView>
+
+#include <algorithm>
 
 namespace {
 
@@ -95,19 +98,15 @@ void ShowColumns(widgets::DataGrid& grid, const ado::DataControl& dc, const QStr
 // The widest text a card shows in each of its columns, in the grid's body font.
 QHash<QString, QString> WidestCardTexts(const QFontMetrics& body)
 {
-    QString kind;
-    for (const char* name : {"HoursWorked", "Lunch/Break", "VacationHrs", "SickHours", "HolidayHours"}) {
-        const QString text = QString::fromLatin1(name);
-        if (body.horizontalAdvance(text) > body.horizontalAdvance(kind))
-            kind = text;
-    }
+    const auto widest = [&body](const QStringList& texts) {
+        return *std::max_element(texts.cbegin(), texts.cend(),
+                                 [&body](const QString& a, const QString& b) { return body.horizontalAdvance(a) < body.horizontalAdvance(b); });
+    };
+    const QString kind = widest({QStringLiteral("HoursWorked"), QStringLiteral("Lunch/Break"), QStringLiteral("VacationHrs"),
+                                 QStringLiteral("SickHours"), QStringLiteral("HolidayHours")});
     // Before noon or after: which reads wider depends on the face ("AM" in some, "PM" in others).
-    QString time;
-    for (const QTime at : {QTime(0, 58, 58), QTime(12, 58, 58)}) {
-        const QString text = CardCellText(QStringLiteral("TimeIn"), QDateTime(QDate(2026, 12, 28), at));
-        if (body.horizontalAdvance(text) > body.horizontalAdvance(time))
-            time = text;
-    }
+    const auto timeAt = [](const QTime& at) { return CardCellText(QStringLiteral("TimeIn"), QDateTime(QDate(2026, 12, 28), at)); };
+    const QString time = widest({timeAt(QTime(0, 58, 58)), timeAt(QTime(12, 58, 58))});
     return {{QStringLiteral("TimeIn"), time},
             {QStringLiteral("TimeOut"), time},
             {QStringLiteral("Hours"), CardCellText(QStringLiteral("Hours"), -88.88)},
