@@ -277,7 +277,7 @@ void frmTcUtility::CompactDb()
     SetComment(QStringLiteral("Compressing tl.mdb - Please be patient."));
     QCoreApplication::processEvents();
     const CompactResult r = CompactDatabase(p_.DbFilePath, oldPath,
-                                            [this] { return LockStillHeld(p_, QStringLiteral("Compacted")); }, p_.Swap);
+                                            [this] { return LockStillHeld(p_, QStringLiteral("Compacted")); }, p_.Steps);
     for (const auto& [key, index] : StartKeys)
         TurnOnStartButtons(QLatin1String(key));
     SetComment(QStringLiteral("Finished compressing tl.mdb"));

@@ -137,8 +137,8 @@ TEST_F(SharedFolderLockTest, ThroughALinkInAFolderThePanelCannotWriteTheLockBesi
 
 // The lock beside the file itself is removed while a compaction of the second user works; a clock
 // started through the link takes a new one, punches and ends. The panel takes its lock again, and
-// the punch stays in the database: the copy made before it is thrown away.
-TEST_F(SharedFolderLockTest, ThroughALinkAPunchMadeWhileTheLockWasReplacedKeepsTheCompactionFromSwapping)
+// the punch stays in the database and in the previous file it keeps.
+TEST_F(SharedFolderLockTest, ThroughALinkAPunchMadeWhileTheLockWasReplacedIsKeptByTheCompaction)
 {
     if (IsSecondUserRun(kLinkVariable)) {
         AsSecondUser();
@@ -157,10 +157,10 @@ TEST_F(SharedFolderLockTest, ThroughALinkAPunchMadeWhileTheLockWasReplacedKeepsT
             }
             return LockStillHeld(p, QStringLiteral("Compacted"));
         });
-        EXPECT_FALSE(r.Compacted);
-        EXPECT_TRUE(r.Why.contains(QStringLiteral("has changed since the copy was made"))) << r.Why.toStdString();
+        EXPECT_TRUE(r.Compacted) << r.Why.toStdString();
+        EXPECT_TRUE(p.LockTakenAgain);
         EXPECT_EQ(Count(real, punched), 1);
-        EXPECT_FALSE(QFileInfo::exists(QFileInfo(real).dir().filePath(QStringLiteral("tlDbOld.mdb"))));
+        EXPECT_EQ(Count(QFileInfo(real).dir().filePath(QStringLiteral("tlDbOld.mdb")), punched), 1);
         p.DbLock.Release();
         return;
     }
@@ -181,7 +181,7 @@ TEST_F(SharedFolderLockTest, AWorkFolderThatNoNameReachesAnyMoreStillServesTheCo
         const QString real = QFileInfo(p.DbFilePath).canonicalFilePath();
         const QString rows = Contents(real);
         const QString hidden = QFileInfo(real).dir().filePath(QStringLiteral("hidden"));
-        SwapSteps steps;
+        RewriteSteps steps;
         steps.WorkFolderMade = [&](const QString& work) {
             ASSERT_TRUE(QDir().mkdir(hidden));
             ASSERT_EQ(::rename(QFile::encodeName(work).constData(), QFile::encodeName(hidden + QStringLiteral("/work")).constData()), 0);

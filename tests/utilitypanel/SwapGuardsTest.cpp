@@ -15,12 +15,14 @@
 #include <cerrno>
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-// What a compaction or a restore makes sure of before its copy takes the database's place: the
-// database is the one it copied, the copy is the file the run wrote, and each disk step worked.
+// What a compaction or a restore makes sure of before it writes into the database: the database is
+// the one it kept, the restored copy is the file the run wrote, the kept copy is whole, and each disk
+// step worked.
 namespace {
 
 const QDateTime Now(QDate(2026, 3, 4), QTime(5, 6, 7));
@@ -44,11 +46,11 @@ protected:
 
     QString Old() const { return Shared(QStringLiteral("tlDbOld.mdb")); }
 
-    CompactResult Compact(const std::function<bool()>& beforeSwap = {}, const SwapSteps& steps = {}) const
+    CompactResult Compact(const std::function<bool()>& beforeSwap = {}, const RewriteSteps& steps = {}) const
     {
         return CompactDatabase(p.DbFilePath, Old(), beforeSwap, steps);
     }
-    RestoreOutcome Restore(const std::function<bool()>& beforeReplace = {}, const SwapSteps& steps = {}) const
+    RestoreOutcome Restore(const std::function<bool()>& beforeReplace = {}, const RewriteSteps& steps = {}) const
     {
         return RestoreDatabase(archive, QStringLiteral("tl.mdb"), p.DbFilePath, {}, beforeReplace, Now, steps);
     }
@@ -82,29 +84,31 @@ protected:
     QString current;
 };
 
-TEST_F(SwapGuardsTest, ACompactionNeverSwapsOverPunchesMadeWhileItsLockWasAway)
+// Somebody took the lock file away and a clock punched before the run held the database: the punch
+// is kept with it, in tlDbOld.mdb and the compacted database alike.
+TEST_F(SwapGuardsTest, APunchMadeWhileTheLockWasAwayIsKeptByACompaction)
 {
     DialogScript script;
     ASSERT_TRUE(OkTo(p, QStringLiteral("Compacted")));
     const CompactResult r = Compact([&] { return LockTakenAwayAndAClockPunched(); });
-    EXPECT_FALSE(r.Compacted);
-    EXPECT_TRUE(r.Why.contains(QStringLiteral("has changed since the copy was made"))) << r.Why.toStdString();
+    ASSERT_TRUE(r.Compacted) << r.Why.toStdString();
+    EXPECT_TRUE(p.LockTakenAgain);
     EXPECT_EQ(Count(p.DbFilePath, PunchCount), 1);
-    EXPECT_EQ(QDir(Shared(QString())).entryList({QStringLiteral("tlDb*")}, QDir::AllEntries | QDir::System), QStringList());
+    EXPECT_EQ(Count(Old(), PunchCount), 1);
     p.DbLock.Release();
 }
 
-TEST_F(SwapGuardsTest, ARestoreNeverReplacesADatabaseThatChangedWhileItsLockWasAway)
+// The same punch before a restore is in the database it replaced, which is kept under a dated name.
+TEST_F(SwapGuardsTest, APunchMadeWhileTheLockWasAwayIsInTheDatabaseARestoreKeeps)
 {
     DialogScript script;
     ASSERT_TRUE(OkTo(p, QStringLiteral("Restored")));
-    const QByteArray beforePunch = Read(p.DbFilePath);
     const RestoreOutcome r = Restore([&] { return LockTakenAwayAndAClockPunched(); });
-    EXPECT_FALSE(r.Restored);
-    EXPECT_TRUE(r.Why.contains(QStringLiteral("has changed since the copy was made"))) << r.Why.toStdString();
-    EXPECT_NE(Read(p.DbFilePath), beforePunch);
-    EXPECT_EQ(Count(p.DbFilePath, PunchCount), 1);
-    EXPECT_EQ(QDir(Shared(QString())).entryList({QStringLiteral("tl-*")}, QDir::AllEntries | QDir::System), QStringList());
+    ASSERT_TRUE(r.Restored) << r.Why.toStdString();
+    EXPECT_EQ(Count(r.KeptAs, PunchCount), 1);
+    EXPECT_EQ(Count(p.DbFilePath, PunchCount), 0);
+    QString why;
+    EXPECT_TRUE(CheckDatabase(r.KeptAs, &why)) << why.toStdString();
     p.DbLock.Release();
 }
 
@@ -131,37 +135,32 @@ void OnlyTheChangeCounterMoves(const QString& db)
     ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
 }
 
-TEST_F(SwapGuardsTest, TheChangeCounterAloneKeepsACompactionOrARestoreFromSwapping)
+// Another program, so that no descriptor of this one that holds SQLite's locks is closed.
+void InAnotherProcess(const std::function<void()>& act)
 {
-    const CompactResult c = Compact([&] {
-        OnlyTheChangeCounterMoves(p.DbFilePath);
-        return true;
-    });
-    EXPECT_FALSE(c.Compacted);
-    EXPECT_TRUE(c.Why.contains(QStringLiteral("has changed since the copy was made"))) << c.Why.toStdString();
-    const QByteArray afterCompaction = Read(p.DbFilePath);
-    const RestoreOutcome r = Restore([&] {
-        OnlyTheChangeCounterMoves(p.DbFilePath);
-        return true;
-    });
-    EXPECT_FALSE(r.Restored);
-    EXPECT_TRUE(r.Why.contains(QStringLiteral("has changed since the copy was made"))) << r.Why.toStdString();
-    EXPECT_NE(Read(p.DbFilePath), afterCompaction);
-    EXPECT_EQ(Contents(p.DbFilePath), current);
-    ExpectOnlyInFolder({});
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        act();
+        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
-// A punch between the row count and the copy changes the database, not the copy: the compaction
-// says so, and keeps the punch.
-TEST_F(SwapGuardsTest, APunchBetweenTheRowCountAndTheCopySaysTheDatabaseChanged)
+// Between the keep and the write the database is held; a change that slipped past SQLite's lock
+// all the same (here: the file written without it) keeps the restore from writing, and the kept
+// copy, now older than the database, goes.
+TEST_F(SwapGuardsTest, TheChangeCounterAloneKeepsARestoreFromWriting)
 {
-    SwapSteps steps;
-    steps.RowsCounted = [&] { ASSERT_TRUE(RunSqlOnFile(p.DbFilePath, Punch)); };
-    const CompactResult r = Compact({}, steps);
-    EXPECT_FALSE(r.Compacted);
+    RewriteSteps steps;
+    steps.WriteLockHeld = [&] { InAnotherProcess([&] { OnlyTheChangeCounterMoves(p.DbFilePath); }); };
+    const QByteArray before = Read(p.DbFilePath);
+    const RestoreOutcome r = Restore({}, steps);
+    EXPECT_FALSE(r.Restored);
     EXPECT_TRUE(r.Why.contains(QStringLiteral("has changed since the copy was made"))) << r.Why.toStdString();
-    EXPECT_FALSE(r.Why.contains(QStringLiteral("does not hold every row"))) << r.Why.toStdString();
-    EXPECT_EQ(Count(p.DbFilePath, PunchCount), 1);
+    EXPECT_NE(Read(p.DbFilePath), before);
+    EXPECT_EQ(Contents(p.DbFilePath), current);
     ExpectOnlyInFolder({});
 }
 
@@ -202,9 +201,9 @@ TEST_P(RedirectedWorkFolder, NeverTakesTheCopyFromTheFolderTheLinkLeadsTo)
 {
     const bool compaction = GetParam();
     const QString theirs = Shared(QStringLiteral("theirs"));
-    const QString waiting = theirs + (compaction ? QStringLiteral("/tlDbNew.mdb") : QStringLiteral("/tlDbRestore.mdb"));
+    const QString waiting = theirs + (compaction ? QStringLiteral("/tlDbOld.mdb") : QStringLiteral("/tlDbRestore.mdb"));
     QString moved;
-    SwapSteps steps;
+    RewriteSteps steps;
     steps.WorkFolderMade = [&](const QString& work) {
         moved = work + QStringLiteral("-moved");
         ASSERT_EQ(::rename(QFile::encodeName(work).constData(), QFile::encodeName(moved).constData()), 0);
@@ -265,37 +264,37 @@ TEST_F(SwapGuardsTest, AWorkFileSubstitutedAfterItsCheckNeverGoesIn)
     const QString other = DatabaseWithPunches(1, 1, QStringLiteral("other.mdb"));
     const QByteArray before = Read(p.DbFilePath);
     QString work;
-    SwapSteps steps;
+    RewriteSteps steps;
     steps.WorkFolderMade = [&](const QString& path) { work = path; };
-    const CompactResult r = Compact(
+    const RestoreOutcome r = Restore(
         [&] {
-            const QString copy = work + QStringLiteral("/tlDbNew.mdb");
+            const QString copy = work + QStringLiteral("/tlDbRestore.mdb");
             EXPECT_TRUE(QFile::remove(copy));
             EXPECT_TRUE(QFile::copy(other, copy));
             return true;
         },
         steps);
-    EXPECT_FALSE(r.Compacted);
+    EXPECT_FALSE(r.Restored);
     EXPECT_TRUE(r.Why.contains(QStringLiteral("is not the file this run wrote"))) << r.Why.toStdString();
     EXPECT_EQ(Read(p.DbFilePath), before);
     ExpectOnlyInFolder({});
 }
 
-// A rename that leaves another file under the database's name does not count: the database is put
-// back as it was.
-TEST_F(SwapGuardsTest, ARenameThatPutsAnotherFileAtTheNameIsUndone)
+// Another file renamed over the database's name after the keep is not the database that was kept:
+// nothing is written to either, and the kept copy stays, the only one left of what the database held.
+TEST_F(SwapGuardsTest, AnotherFilePutAtTheNameAfterTheKeepIsNeverWritten)
 {
-    const QByteArray before = Read(p.DbFilePath);
     const QString other = DatabaseWithPunches(1, 1, QStringLiteral("other.mdb"));
-    SwapSteps steps;
-    steps.Rename = [&](const QString& from, const QString& to) {
-        return PlainRename(from, to) && PlainRename(other, to);
-    };
-    const CompactResult r = Compact({}, steps);
-    EXPECT_FALSE(r.Compacted);
-    EXPECT_TRUE(r.Why.contains(QStringLiteral("does not lead to the file that was written"))) << r.Why.toStdString();
-    EXPECT_EQ(Read(p.DbFilePath), before);
-    EXPECT_FALSE(QFileInfo::exists(Old()));
+    const QByteArray theirs = Read(other);
+    RewriteSteps steps;
+    steps.Place = [&](const QString& from, const QString& to) { return PlainRename(from, to) && PlainRename(other, p.DbFilePath); };
+    const RestoreOutcome r = Restore({}, steps);
+    EXPECT_FALSE(r.Restored);
+    EXPECT_TRUE(r.Why.contains(QStringLiteral("is no longer the file that was kept"))) << r.Why.toStdString();
+    EXPECT_EQ(Read(p.DbFilePath), theirs);
+    const QString kept = Shared(QStringLiteral("tl-20260304-050607.mdb"));
+    EXPECT_TRUE(r.Why.contains(QDir::toNativeSeparators(kept))) << r.Why.toStdString();
+    EXPECT_EQ(Contents(kept), current);
 }
 
 // A restore where there was no database never replaces one that turns up under the name before its
@@ -305,7 +304,7 @@ TEST_F(SwapGuardsTest, ARestoreWhereNoDatabaseWasLeavesOneThatTurnsUpMeanwhile)
     ASSERT_TRUE(QFile::remove(p.DbFilePath));
     const QString other = DatabaseWithPunches(1, 1, QStringLiteral("other.mdb"));
     const QByteArray theirs = Read(other);
-    SwapSteps steps;
+    RewriteSteps steps;
     steps.Sync = [&](int fd) {
         EXPECT_TRUE(QFile::copy(other, p.DbFilePath));
         return SyncToDisk(fd);
@@ -318,7 +317,7 @@ TEST_F(SwapGuardsTest, ARestoreWhereNoDatabaseWasLeavesOneThatTurnsUpMeanwhile)
 struct FailedFlush {
     const char* label;
     // The step that fails, put into otherwise plain steps.
-    std::function<void(SwapSteps&)> fail;
+    std::function<void(RewriteSteps&)> fail;
     const char* reason;
 };
 
@@ -329,12 +328,11 @@ void PrintTo(const FailedFlush& c, std::ostream* os)
 
 class FailedFlushes : public SwapGuardsTest, public ::testing::WithParamInterface<FailedFlush> {};
 
-// Whichever flush fails, the database stays (or is put back) under its own name as it was, and
-// nothing is left of the run's files.
+// Whichever flush fails, the database stays as it was, and nothing is left of the run's files.
 TEST_P(FailedFlushes, LeaveTheDatabaseAsItWasAndSayWhy)
 {
     const QByteArray before = Read(p.DbFilePath);
-    SwapSteps steps;
+    RewriteSteps steps;
     GetParam().fail(steps);
     const CompactResult r = Compact({}, steps);
     EXPECT_FALSE(r.Compacted);
@@ -354,40 +352,26 @@ bool FailWithIoError()
 INSTANTIATE_TEST_SUITE_P(
     Steps, FailedFlushes,
     ::testing::Values(
-        FailedFlush{"TheFolder", [](SwapSteps& s) { s.Flush = [](const QString&) { return FailWithIoError(); }; },
+        FailedFlush{"TheFolder", [](RewriteSteps& s) { s.Flush = [](const QString&) { return FailWithIoError(); }; },
                     "cannot be written to the disk"},
-        // Where no second name can be given, the previous file is copied; that copy must reach the
-        // disk too. The replacement's flush comes first and passes.
-        FailedFlush{"TheKeptCopy",
-                    [](SwapSteps& s) {
-                        s.Link = [](const QString&, const QString&) {
-                            errno = EXDEV;
-                            return false;
-                        };
-                        s.Sync = [calls = std::make_shared<int>(0)](int fd) {
-                            return ++*calls == 1 ? SyncToDisk(fd) : FailWithIoError();
-                        };
-                    },
-                    "cannot be kept as"}),
+        FailedFlush{"TheKeptCopy", [](RewriteSteps& s) { s.Sync = [](int) { return FailWithIoError(); }; }, "cannot be kept as"}),
     [](const auto& info) { return std::string(info.param.label); });
 
-// Where no second name can be given, the previous file is kept as a whole copy of its own.
-TEST_F(SwapGuardsTest, WithoutSecondNamesThePreviousFileIsKeptAsAWholeCopy)
+// The previous file is kept as a whole copy of its own, made through SQLite, with the database's rights.
+TEST_F(SwapGuardsTest, ThePreviousFileIsKeptAsAWholeCopyWithTheDatabasesRights)
 {
-    const QByteArray before = Read(p.DbFilePath);
     const struct stat rights = StatOf(p.DbFilePath);
-    SwapSteps steps;
-    steps.Link = [](const QString&, const QString&) {
-        errno = EXDEV;
-        return false;
-    };
-    const CompactResult r = Compact({}, steps);
+    const CompactResult r = Compact();
     ASSERT_TRUE(r.Compacted) << r.Why.toStdString();
-    EXPECT_EQ(Read(Old()), before);
+    EXPECT_EQ(Contents(Old()), current);
+    QString why;
+    EXPECT_TRUE(CheckDatabase(Old(), &why)) << why.toStdString();
     ExpectPlainFile(Old());
     EXPECT_EQ(StatOf(Old()).st_mode & 0777, rights.st_mode & 0777);
     EXPECT_EQ(StatOf(Old()).st_gid, rights.st_gid);
+    EXPECT_NE(FileNodeOf(Old()), FileNodeOf(p.DbFilePath));
     EXPECT_EQ(Contents(p.DbFilePath), current);
+    ExpectSameRights(p.DbFilePath, rights);
     ExpectOnlyInFolder({QStringLiteral("tlDbOld.mdb")});
 }
 

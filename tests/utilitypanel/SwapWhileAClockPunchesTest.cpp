@@ -33,14 +33,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-// A compaction and a restore paused at each of their file steps in turn, while a clock of another
-// member of the folder punches: every punch the clock reported done is in tl.mdb afterwards, and the
-// panel's box says what happened. The clock runs on after somebody removed its lock file, so only
-// SQLite's own lock stands between its commit and the swap.
+// A compaction and a restore paused at each of their steps in turn, while a clock of another member
+// of the folder punches: every punch the clock reported done is in tl.mdb afterwards (or, for a
+// restore, in the database it kept), the kept copy is whole, and the panel's box says what happened.
+// The clock runs on after somebody removed its lock file, so only SQLite's own lock stands between
+// its commit and the run.
 namespace {
 
 enum class Job { Compaction, Restore };
-enum class Pause { Sync, Stamp, Keep, Rename, Flush };
+// Before the keep, while the database is held for it, the kept copy's flush, its name, the folder's
+// flush, and SQLite's write lock held for the write.
+enum class Pause { WorkFolder, Keep, Sync, Place, Flush, WriteLock };
 
 struct Case {
     Job job;
@@ -49,7 +52,7 @@ struct Case {
 
 std::string NameOf(const Case& c)
 {
-    static const char* pauses[] = {"BeforeTheLock", "AtTheStamp", "AtTheKeep", "AtTheRename", "AtTheFlush"};
+    static const char* pauses[] = {"BeforeTheKeep", "AtTheKeep", "AtTheSync", "AtThePlace", "AtTheFlush", "AtTheWriteLock"};
     return std::string(c.job == Job::Compaction ? "Compaction" : "Restore") + pauses[static_cast<int>(c.pause)];
 }
 
@@ -301,31 +304,27 @@ protected:
     void PauseAt(Pause pause, const std::function<void()>& punch)
     {
         switch (pause) {
+        case Pause::WorkFolder: p.Steps.WorkFolderMade = [punch](const QString&) { punch(); }; break;
+        case Pause::Keep: p.Steps.KeepHeld = punch; break;
         case Pause::Sync:
-            p.Swap.Sync = [punch](int fd) {
+            p.Steps.Sync = [punch](int fd) {
                 punch();
                 return SyncToDisk(fd);
             };
             break;
-        case Pause::Stamp: p.Swap.WriteLockHeld = punch; break;
-        case Pause::Keep:
-            p.Swap.Link = [punch](const QString& from, const QString& to) {
+        case Pause::Place:
+            p.Steps.Place = [punch](const QString& from, const QString& to) {
                 punch();
-                return SecondName(from, to);
-            };
-            break;
-        case Pause::Rename:
-            p.Swap.Rename = [punch](const QString& from, const QString& to) {
-                punch();
-                return PlainRename(from, to);
+                return RenameNoReplace(from, to);
             };
             break;
         case Pause::Flush:
-            p.Swap.Flush = [punch](const QString& folder) {
+            p.Steps.Flush = [punch](const QString& folder) {
                 punch();
                 return process::FlushFolder(folder);
             };
             break;
+        case Pause::WriteLock: p.Steps.WriteLockHeld = punch; break;
         }
     }
 
@@ -356,17 +355,25 @@ protected:
         EXPECT_FALSE(p.DbLock.IsHeld());
     }
 
-    // Every punch `member` reported done is in tl.mdb, and the database is whole.
+    // Every punch `member` reported done is in tl.mdb or in the database a restore kept, and they
+    // are whole.
     void ExpectInTheDatabase(const MemberClock& member)
     {
-    for (const int punch : member.Reported()) {
-        EXPECT_EQ(Count(p.DbFilePath, QStringLiteral("SELECT count(*) FROM TimeClock WHERE TimeIn = '2026-05-01 08:00:%1'")
-                                          .arg(10 + punch)),
-                  1)
-            << "punch " << punch << " was reported done but is not in tl.mdb";
-    }
-    QString why;
-    EXPECT_TRUE(CheckDatabase(p.DbFilePath, &why)) << why.toStdString();
+        const QStringList kept = QDir(QFileInfo(p.DbFilePath).absolutePath()).entryList({QStringLiteral("tl-*.mdb"), QStringLiteral("tlDbOld.mdb")});
+        for (const int punch : member.Reported()) {
+            const QString stored = QStringLiteral("SELECT count(*) FROM TimeClock WHERE TimeIn = '2026-05-01 08:00:%1'").arg(10 + punch);
+            qint64 found = Count(p.DbFilePath, stored);
+            for (const QString& copy : kept) {
+                if (copy.startsWith(QStringLiteral("tl-")))
+                    found += Count(QFileInfo(p.DbFilePath).dir().filePath(copy), stored);
+            }
+            EXPECT_EQ(found, 1) << "punch " << punch << " was reported done but is not in tl.mdb nor in the database a restore kept";
+        }
+        QString why;
+        EXPECT_TRUE(CheckDatabase(p.DbFilePath, &why)) << why.toStdString();
+        for (const QString& copy : kept) {
+            EXPECT_TRUE(CheckDatabase(QFileInfo(p.DbFilePath).dir().filePath(copy), &why)) << copy.toStdString() << ": " << why.toStdString();
+        }
     }
 
     QString archive;
@@ -386,70 +393,29 @@ TEST_P(SwapWhileAClockPunches, EveryPunchTheClockReportedIsInTheDatabaseAndTheBo
     ASSERT_TRUE(QFile::remove(DbLockFile::PathFor(p.DbFilePath)));
     PauseAt(c.pause);
 
-    if (c.pause == Pause::Sync) {
-        // Before the last look the clock's commit goes through, and the swap is refused.
-        RunThroughThePanel(c.job, c.job == Job::Compaction ? QStringLiteral("Finished") : QStringLiteral("Unable to Restore"),
-                           QStringLiteral("has changed since the copy was made"));
-        EXPECT_EQ(firstAnswer, "done");
-    } else {
-        // From the last look on, the clock's commit waits; once the swap is over its file has moved,
-        // and SQLite refuses the write instead of putting it into the file kept aside.
-        RunThroughThePanel(c.job, QStringLiteral("Finished"),
-                           c.job == Job::Compaction ? QStringLiteral("tl.mdb has been compacted")
-                                                    : QStringLiteral("The database has been restored"));
-        EXPECT_EQ(firstAnswer, "waiting");
-        if (firstAnswer == "waiting") {
-            EXPECT_EQ(clock.End(), "failed " + std::to_string(SQLITE_READONLY_DBMOVED));
-        }
+    // Before the keep the clock's punch goes through at once and is kept with the database. From the
+    // keep on it waits on SQLite's lock, and goes in once the run has written: never lost, never
+    // reported failed.
+    RunThroughThePanel(c.job, QStringLiteral("Finished"),
+                       c.job == Job::Compaction ? QStringLiteral("tl.mdb has been compacted") : QStringLiteral("The database has been restored"));
+    EXPECT_EQ(firstAnswer, c.pause == Pause::WorkFolder ? "done" : "waiting");
+    if (firstAnswer == "waiting") {
+        EXPECT_EQ(clock.End(), "done");
     }
     ExpectInTheDatabase(clock);
+    if (c.job == Job::Restore && c.pause == Pause::WorkFolder) {
+        // Punched before the keep: in the database the restore kept, not in the restored one.
+        EXPECT_EQ(Count(p.DbFilePath, QStringLiteral("SELECT count(*) FROM TimeClock WHERE TimeIn = '2026-05-01 08:00:11'")), 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, SwapWhileAClockPunches,
-    ::testing::Values(Case{Job::Compaction, Pause::Sync}, Case{Job::Compaction, Pause::Stamp}, Case{Job::Compaction, Pause::Keep},
-                      Case{Job::Compaction, Pause::Rename}, Case{Job::Compaction, Pause::Flush}, Case{Job::Restore, Pause::Sync},
-                      Case{Job::Restore, Pause::Stamp}, Case{Job::Restore, Pause::Keep}, Case{Job::Restore, Pause::Rename},
-                      Case{Job::Restore, Pause::Flush}),
+    ::testing::Values(Case{Job::Compaction, Pause::WorkFolder}, Case{Job::Compaction, Pause::Keep}, Case{Job::Compaction, Pause::Sync},
+                      Case{Job::Compaction, Pause::Place}, Case{Job::Compaction, Pause::Flush}, Case{Job::Compaction, Pause::WriteLock},
+                      Case{Job::Restore, Pause::WorkFolder}, Case{Job::Restore, Pause::Keep}, Case{Job::Restore, Pause::Sync},
+                      Case{Job::Restore, Pause::Place}, Case{Job::Restore, Pause::Flush}, Case{Job::Restore, Pause::WriteLock}),
     [](const auto& info) { return NameOf(info.param); });
-
-// Right after the rename, before the swap is confirmed, the new tl.mdb already bears the database's
-// name: a clock started then (its lock file taken away once more) may open it. Here the folder cannot
-// be put on the disk, so the previous file goes back under the name; the new clock's punch must not
-// have gone into the file that was moved out.
-class AClockOnTheNewFile : public SwapWhileAClockPunches {};
-
-TEST_P(AClockOnTheNewFile, ReportsNoPunchThatAPutBackMovesOut)
-{
-    const Job job = GetParam().job;
-    if (::geteuid() != 0) {
-        std::printf("skipped: only root can play another member of the folder here\n");
-        GTEST_SKIP() << "only root can play another member of the folder here";
-    }
-    MemberClock late;
-    ASSERT_TRUE(late.Start(p.DbFilePath, group, true));
-    bool started = false;
-    p.Swap.Flush = [&](const QString&) {
-        // The panel's lock file, taken for a stale one.
-        QFile::remove(DbLockFile::PathFor(p.DbFilePath));
-        started = late.Open();
-        if (started)
-            firstAnswer = late.Punch(1);
-        errno = EIO;
-        return false;
-    };
-    RunThroughThePanel(job, job == Job::Compaction ? QStringLiteral("Finished") : QStringLiteral("Unable to Restore"),
-                       QStringLiteral("cannot be written to the disk"));
-    ASSERT_TRUE(started) << "the late clock did not start";
-    if (firstAnswer == "waiting") {
-        EXPECT_EQ(late.End(), "failed " + std::to_string(SQLITE_READONLY_DBMOVED));
-    }
-    ExpectInTheDatabase(late);
-}
-
-INSTANTIATE_TEST_SUITE_P(PutBack, AClockOnTheNewFile,
-                         ::testing::Values(Case{Job::Compaction, Pause::Flush}, Case{Job::Restore, Pause::Flush}),
-                         [](const auto& info) { return NameOf(info.param); });
 
 // The time clock itself, its start-up, punch and reopen of a replaced database, as a program of its own
 // (tests/clockprocess), run as another member of the folder: `nobody`, not root, with `users` as its
@@ -627,7 +593,7 @@ protected:
     ClockOfTheMember running;
 };
 
-TEST_P(AClockThatStaysOpen, HasEveryPunchItReportedInTheDatabaseAndGoesOnInTheFileUnderTheName)
+TEST_P(AClockThatStaysOpen, HasEveryPunchItReportedInTheDatabaseAndGoesOnWithItsConnection)
 {
     const Case c = GetParam();
     if (::geteuid() != 0) {
@@ -638,11 +604,8 @@ TEST_P(AClockThatStaysOpen, HasEveryPunchItReportedInTheDatabaseAndGoesOnInTheFi
     ASSERT_TRUE(running.Start(clockFolder, group, &why)) << "the clock did not start: " << why;
     ASSERT_TRUE(QFile::remove(DbLockFile::PathFor(p.DbFilePath)));
 
-    // Before the panel's last look the punch is made at once, and the run is refused. From the look on
-    // the punch waits on the panel's lock of the database; once the rename is done, on the lock file
-    // the panel holds until its closing box is answered.
-    const bool replaced = c.pause != Pause::Sync;
-    const std::string expectedFirst = !replaced ? "done 1" : c.pause == Pause::Flush ? "held 1" : "waiting 1";
+    // Before the keep the punch is made at once; from the keep on it waits on SQLite's lock until the
+    // run has written, and is then made in the database the run wrote.
     std::string first;
     PauseAt(c.pause, [&] {
         if (!first.empty())
@@ -650,52 +613,44 @@ TEST_P(AClockThatStaysOpen, HasEveryPunchItReportedInTheDatabaseAndGoesOnInTheFi
         running.Punch(1, employee[1]);
         first = running.Answer();
     });
-    // While the box is up the panel still holds its lock file. A clock whose database was replaced
-    // waits for it; one whose database was kept punches into it.
+    // While the box is up the panel still holds its lock file: the clock, whose file was never
+    // replaced, punches all the same.
     std::string atTheBox;
     const auto atTheClosingBox = [&] {
-        if (replaced) {
-            atTheBox = first == "waiting 1" ? running.Answer() : first;
-        } else {
-            running.Punch(2, employee[2]);
-            atTheBox = running.Answer();
-        }
-    };
-    if (replaced) {
-        RunThroughThePanel(c.job, QStringLiteral("Finished"),
-                           c.job == Job::Compaction ? QStringLiteral("tl.mdb has been compacted") : QStringLiteral("The database has been restored"),
-                           atTheClosingBox);
-    } else {
-        RunThroughThePanel(c.job, c.job == Job::Compaction ? QStringLiteral("Finished") : QStringLiteral("Unable to Restore"),
-                           QStringLiteral("has changed since the copy was made"), atTheClosingBox);
-    }
-    EXPECT_EQ(first, expectedFirst);
-    EXPECT_EQ(atTheBox, replaced ? "held 1" : "done 2");
-
-    if (replaced) {
-        // The panel let go: the clock opens the database now under the name and punches there.
-        if (atTheBox == "held 1") {
-            running.Tell("again");
-            EXPECT_EQ(running.Answer(), "done 1");
-        }
+        if (first == "waiting 1")
+            first = running.Answer();
         running.Punch(2, employee[2]);
-        EXPECT_EQ(running.Answer(), "done 2");
-    }
+        atTheBox = running.Answer();
+    };
+    RunThroughThePanel(c.job, QStringLiteral("Finished"),
+                       c.job == Job::Compaction ? QStringLiteral("tl.mdb has been compacted") : QStringLiteral("The database has been restored"),
+                       atTheClosingBox);
+    EXPECT_EQ(first, "done 1");
+    EXPECT_EQ(atTheBox, "done 2");
     // Once the run is over the clock goes on, and is seen by the next run again.
     running.Punch(3, employee[3]);
     EXPECT_EQ(running.Answer(), "done 3");
     EXPECT_TRUE(DbLockFile::InUse(p.DbFilePath));
     EXPECT_EQ(running.Reported().size(), 3u);
     EXPECT_TRUE(running.Boxes().empty()) << running.Boxes().front();
+    if (c.job == Job::Restore && c.pause == Pause::WorkFolder) {
+        // Made before the keep: it is in the database the restore kept.
+        const QStringList kept = QDir(QFileInfo(p.DbFilePath).absolutePath()).entryList({QStringLiteral("tl-*.mdb")});
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_EQ(Count(QFileInfo(p.DbFilePath).dir().filePath(kept.first()),
+                        QStringLiteral("SELECT count(*) FROM TimeClock WHERE TrxId = %1").arg(running.Reported().at(1))),
+                  1);
+        return;
+    }
     ExpectEveryReportedPunchInTheDatabase();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, AClockThatStaysOpen,
-    ::testing::Values(Case{Job::Compaction, Pause::Sync}, Case{Job::Compaction, Pause::Stamp}, Case{Job::Compaction, Pause::Keep},
-                      Case{Job::Compaction, Pause::Rename}, Case{Job::Compaction, Pause::Flush}, Case{Job::Restore, Pause::Sync},
-                      Case{Job::Restore, Pause::Stamp}, Case{Job::Restore, Pause::Keep}, Case{Job::Restore, Pause::Rename},
-                      Case{Job::Restore, Pause::Flush}),
+    ::testing::Values(Case{Job::Compaction, Pause::WorkFolder}, Case{Job::Compaction, Pause::Keep}, Case{Job::Compaction, Pause::Sync},
+                      Case{Job::Compaction, Pause::Place}, Case{Job::Compaction, Pause::Flush}, Case{Job::Compaction, Pause::WriteLock},
+                      Case{Job::Restore, Pause::WorkFolder}, Case{Job::Restore, Pause::Keep}, Case{Job::Restore, Pause::Sync},
+                      Case{Job::Restore, Pause::Place}, Case{Job::Restore, Pause::Flush}, Case{Job::Restore, Pause::WriteLock}),
     [](const auto& info) { return NameOf(info.param); });
 
 } // namespace
