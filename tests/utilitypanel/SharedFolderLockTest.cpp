@@ -18,6 +18,7 @@
 #include <cstdio>
 
 #include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -238,9 +239,9 @@ TEST_F(SharedFolderLockTest, ADatabaseOfAGroupTheUserIsNotInIsNeverReplacedAndTh
     RunThisTestAsSecondUser(kLinkVariable, link);
 }
 
-// A member who may write the folder but not the database file cannot keep the clocks from writing to
-// it while it is replaced: neither a compaction nor a restore replaces it, and the box says why.
-TEST_F(SharedFolderLockTest, ADatabaseTheMemberMayNotWriteIsNeverReplaced)
+// A member who may write the folder but not the database file cannot change it: neither a compaction
+// nor a restore copies or extracts anything first, and the box says what would help, not to wait.
+TEST_F(SharedFolderLockTest, ADatabaseTheMemberMayNotWriteIsRefusedBeforeAnythingIsCopied)
 {
     if (IsSecondUserRun(kLinkVariable)) {
         AsSecondUser();
@@ -248,12 +249,27 @@ TEST_F(SharedFolderLockTest, ADatabaseTheMemberMayNotWriteIsNeverReplaced)
         const QByteArray before = Read(real);
         const QString archive = QFileInfo(real).dir().filePath(QStringLiteral("tl.zip"));
         ASSERT_TRUE(BackupDatabase(p.DbFilePath, archive).Succeeded());
-        const CompactResult c = CompactDatabase(p.DbFilePath, QFileInfo(real).dir().filePath(QStringLiteral("tlDbOld.mdb")));
+        bool worked = false;
+        RewriteSteps steps;
+        steps.WorkFolderMade = [&](const QString&) { worked = true; };
+        RunHooks hooks;
+        hooks.StepStarted = [&](RunStep) { worked = true; };
+        const CompactResult c = CompactDatabase(p.DbFilePath, QFileInfo(real).dir().filePath(QStringLiteral("tlDbOld.mdb")), {}, steps);
         EXPECT_FALSE(c.Compacted);
-        EXPECT_TRUE(c.Why.contains(QStringLiteral("this user may not write it"))) << c.Why.toStdString();
-        const RestoreOutcome r = RestoreDatabase(archive, QStringLiteral("tl.mdb"), p.DbFilePath, {}, {}, QDateTime::currentDateTime());
+        const RestoreOutcome r = RestoreDatabase(archive, QStringLiteral("tl.mdb"), p.DbFilePath, hooks, {},
+                                                 QDateTime::currentDateTime(), steps);
         EXPECT_FALSE(r.Restored);
-        EXPECT_TRUE(r.Why.contains(QStringLiteral("this user may not write it"))) << r.Why.toStdString();
+        EXPECT_FALSE(worked) << "the run copied or extracted before it refused";
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(real).constData(), &st), 0);
+        const struct passwd* owner = ::getpwuid(st.st_uid);
+        ASSERT_NE(owner, nullptr);
+        for (const QString& why : {c.Why, r.Why}) {
+            EXPECT_TRUE(why.contains(QStringLiteral("this user may not write it"))) << why.toStdString();
+            EXPECT_TRUE(why.contains(QStringLiteral("Ask the file's owner (") + QString::fromLocal8Bit(owner->pw_name)))
+                << why.toStdString();
+            EXPECT_FALSE(why.contains(QStringLiteral("once nobody uses Tempolark"))) << why.toStdString();
+        }
         EXPECT_EQ(Read(real), before);
         EXPECT_EQ(QDir(QFileInfo(real).absolutePath()).entryList({QStringLiteral("tl*.mdb")}, QDir::AllEntries | QDir::System),
                   QStringList{QStringLiteral("tl.mdb")});

@@ -14,6 +14,8 @@
 
 #include <cerrno>
 
+#include <sqlite3.h>
+
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <pwd.h>
@@ -163,6 +165,74 @@ TEST_F(SwapGuardsTest, TheChangeCounterAloneKeepsARestoreFromWriting)
     EXPECT_EQ(Contents(p.DbFilePath), current);
     ExpectOnlyInFolder({});
 }
+
+// A clock in the middle of a punch holds SQLite's lock for a moment: a compaction, a backup or a
+// restore started then waits for it, as one clock waits for another, instead of failing with
+// "database is locked"; the punch is kept.
+enum class Run { Compaction, Backup, Restore };
+
+class WhileAClockIsMidPunch : public SwapGuardsTest, public ::testing::WithParamInterface<Run> {
+protected:
+    // Another program (started before this one opens the database, so it shares none of its SQLite
+    // state) takes the write lock, punches and commits a second later.
+    pid_t PunchSlowly(int ready)
+    {
+        const QByteArray db = QFile::encodeName(p.DbFilePath);
+        const QByteArray punch = Punch.toUtf8();
+        const pid_t pid = ::fork();
+        if (pid != 0)
+            return pid;
+        sqlite3* h = nullptr;
+        bool ok = sqlite3_open_v2(db.constData(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+            && sqlite3_exec(h, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK
+            && sqlite3_exec(h, punch.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        (void)!::write(ready, ok ? "1" : "0", 1);
+        ::usleep(1000000);
+        ok = ok && sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_close(h);
+        ::_exit(ok ? 0 : 1);
+    }
+};
+
+TEST_P(WhileAClockIsMidPunch, ARunWaitsForThePunchInsteadOfFailing)
+{
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    const pid_t clock = PunchSlowly(pipe[1]);
+    ASSERT_GT(clock, 0);
+    char ready = 0;
+    ASSERT_EQ(::read(pipe[0], &ready, 1), 1);
+    ::close(pipe[0]);
+    ::close(pipe[1]);
+    ASSERT_EQ(ready, '1') << "the clock could not begin its punch";
+    QString why;
+    QString kept;
+    switch (GetParam()) {
+    case Run::Compaction: why = Compact().Why; kept = Old(); break;
+    case Run::Backup: {
+        const zipfile::Result r = BackupDatabase(p.DbFilePath, Shared(QStringLiteral("tl.zip")));
+        why = r.Succeeded() ? QString() : r.Text;
+        break;
+    }
+    case Run::Restore: {
+        const RestoreOutcome r = Restore();
+        why = r.Why;
+        kept = r.KeptAs;
+        break;
+    }
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(clock, &status, 0), clock);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the punch was not committed";
+    EXPECT_TRUE(why.isEmpty()) << why.toStdString();
+    // The run came after the punch: the punch is in what it kept, or in the database itself.
+    EXPECT_EQ(Count(kept.isEmpty() ? p.DbFilePath : kept, PunchCount), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, WhileAClockIsMidPunch, ::testing::Values(Run::Compaction, Run::Backup, Run::Restore),
+                         [](const auto& info) {
+                             return info.param == Run::Compaction ? "Compaction" : info.param == Run::Backup ? "Backup" : "Restore";
+                         });
 
 // A lock that had to be taken again is no silent go-ahead: where nothing changed the compaction goes
 // on, and its box says the lock was lost on the way.
