@@ -12,11 +12,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QProcessEnvironment>
 
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <functional>
@@ -140,8 +142,8 @@ int WaitWhileBusy(void* arg, int count)
 class Lines {
 public:
     explicit Lines(const int& fd) : fd_(fd) {}
-    // The next line; empty when none comes for half a minute.
-    std::string Next()
+    // The next line; empty when none comes within `timeoutMs` (half a minute unless told).
+    std::string Next(int timeoutMs = 30000)
     {
         for (;;) {
             if (const auto end = buffer_.find('\n'); end != std::string::npos) {
@@ -151,7 +153,7 @@ public:
             }
             struct pollfd p {fd_, POLLIN, 0};
             char chunk[256];
-            const ssize_t got = ::poll(&p, 1, 30000) == 1 ? ::read(fd_, chunk, sizeof chunk) : 0;
+            const ssize_t got = ::poll(&p, 1, timeoutMs) == 1 ? ::read(fd_, chunk, sizeof chunk) : 0;
             if (got <= 0)
                 return {};
             buffer_.append(chunk, static_cast<size_t>(got));
@@ -443,10 +445,11 @@ public:
 
     // Starts the clock in `programFolder` (which holds its DbPath.txt) and waits until its start-up has
     // ended; false, with `why`, when it did not start.
-    bool Start(const QString& programFolder, gid_t folderGroup, std::string* why)
+    bool Start(const QString& programFolder, gid_t folderGroup, std::string* why, const char* user = "nobody",
+               const char* primaryGroup = "users")
     {
-        const struct passwd* member = ::getpwnam("nobody");
-        const struct group* own = ::getgrnam("users");
+        const struct passwd* member = ::getpwnam(user);
+        const struct group* own = ::getgrnam(primaryGroup);
         if (!member || !own || own->gr_gid == folderGroup) {
             *why = "no member whose primary group is not the folder's";
             return false;
@@ -510,10 +513,11 @@ public:
     void Punch(int n, qint64 employeeId) { Tell("punch " + std::to_string(n) + " " + std::to_string(employeeId)); }
     void Tell(const std::string& line) { TellLine(in_, line); }
 
-    // The next line the clock says, its boxes set apart; empty when it says nothing for half a minute.
-    std::string Answer()
+    // The next line the clock says, its boxes set apart; empty when it says nothing for half a minute
+    // (or within `timeoutMs`).
+    std::string Answer(int timeoutMs = 30000)
     {
-        for (std::string line = lines_.Next();; line = lines_.Next()) {
+        for (std::string line = lines_.Next(timeoutMs);; line = lines_.Next(timeoutMs)) {
             if (line.rfind("box ", 0) == 0) {
                 boxes_.push_back(line);
                 continue;
@@ -534,6 +538,7 @@ public:
     const std::map<int, qint64>& Reported() const { return reported_; }
     // The dialogs the clock showed its person.
     const std::vector<std::string>& Boxes() const { return boxes_; }
+    int Out() const { return out_; }
 
 private:
     pid_t pid_ = -1;
@@ -652,5 +657,161 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{Job::Restore, Pause::WorkFolder}, Case{Job::Restore, Pause::Keep}, Case{Job::Restore, Pause::Sync},
                       Case{Job::Restore, Pause::Place}, Case{Job::Restore, Pause::Flush}, Case{Job::Restore, Pause::WriteLock}),
     [](const auto& info) { return NameOf(info.param); });
+
+
+// Eight clocks of two members (four each; their own groups differ, the folder's group a further one
+// of both) punch every 200 ms through the clock's own punch routine. Before each run a member removes
+// tl.ldb, taking it for a stale one, so the panel does not see the clocks; then a compaction and a
+// restore run with each of their steps paused in turn while the clocks go on. Every punch a clock
+// reported is in tl.mdb (or, when a restore replaced it since, in the database the restore kept),
+// no punch failed and no clock showed a box, and every kept copy is whole.
+class EightClocksOfTwoMembers : public SwapWhileAClockPunches {
+protected:
+    static constexpr int Clocks = 8;
+    struct Member {
+        const char* user;
+        const char* group;
+    };
+    static constexpr Member Members[2] = {{"nobody", "users"}, {"daemon", "daemon"}};
+
+    void SetUp() override
+    {
+        SwapWhileAClockPunches::SetUp();
+        if (HasFatalFailure() || ::geteuid() != 0)
+            return;
+        for (int i = 0; i < Clocks; ++i) {
+            ASSERT_TRUE(RunSqlOnFile(p.DbFilePath, QStringLiteral("INSERT INTO Employees (LastName, FirstName, Wage) VALUES "
+                                                                  "('Clock', 'Person %1', 12.5)")
+                                                       .arg(i)));
+            employee[i] = Count(p.DbFilePath, QStringLiteral("SELECT EmployeeId FROM Employees WHERE LastName = 'Clock' AND "
+                                                             "FirstName = 'Person %1'")
+                                                  .arg(i));
+            ASSERT_GT(employee[i], 0);
+        }
+        // The restores go back to this database, before any of the clocks' punches.
+        ASSERT_TRUE(BackupDatabase(p.DbFilePath, archive).Succeeded());
+        ASSERT_EQ(::chown(QFile::encodeName(p.DbFilePath).constData(), 0, group), 0);
+        for (int i = 0; i < Clocks; ++i) {
+            const Member& m = Members[i % 2];
+            const struct passwd* user = ::getpwnam(m.user);
+            const struct group* own = ::getgrnam(m.group);
+            ASSERT_TRUE(user && own && own->gr_gid != group) << m.user;
+            const QString dir = folder.FilePath(QStringLiteral("clock%1/").arg(i));
+            for (const QString& d : {dir, dir + QStringLiteral("settings"), dir + QStringLiteral("run")}) {
+                ASSERT_TRUE(QDir().mkpath(d));
+                ASSERT_EQ(::chown(QFile::encodeName(d).constData(), user->pw_uid, own->gr_gid), 0);
+                ASSERT_EQ(::chmod(QFile::encodeName(d).constData(), 0700), 0);
+            }
+            Write(dir + QStringLiteral("DbPath.txt"), (p.DbFilePath + QStringLiteral("\r\n")).toLocal8Bit());
+            ASSERT_EQ(::chown(QFile::encodeName(dir + QStringLiteral("DbPath.txt")).constData(), user->pw_uid, own->gr_gid), 0);
+            std::string why;
+            ASSERT_TRUE(clocks[i].Start(dir, group, &why, m.user, m.group)) << "clock " << i << " did not start: " << why;
+        }
+    }
+
+    // Lets the clocks punch for `ms` milliseconds: each asks for its next punch 200 ms after its last
+    // one ended, and every answer is taken in.
+    void Punching(int ms, bool askForMore = true)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < ms && (askForMore || std::any_of(std::begin(busy), std::end(busy), [](bool b) { return b; }))) {
+            std::vector<struct pollfd> fds;
+            for (int i = 0; i < Clocks; ++i) {
+                if (askForMore && !busy[i] && timer.elapsed() >= ready[i]) {
+                    clocks[i].Punch(++asked[i], employee[i]);
+                    busy[i] = true;
+                }
+                fds.push_back({clocks[i].Out(), POLLIN, 0});
+            }
+            if (::poll(fds.data(), fds.size(), 10) <= 0)
+                continue;
+            for (int i = 0; i < Clocks; ++i) {
+                if (!(fds[static_cast<size_t>(i)].revents & (POLLIN | POLLHUP)))
+                    continue;
+                for (std::string line = clocks[i].Answer(0); !line.empty(); line = clocks[i].Answer(0)) {
+                    if (line.rfind("waiting ", 0) == 0)
+                        continue;
+                    if (line.rfind("held ", 0) == 0) {
+                        // A clock that met its database replaced waits on the panel's lock file.
+                        held.push_back("clock " + std::to_string(i) + ": " + line);
+                        clocks[i].Tell("again");
+                        continue;
+                    }
+                    if (line.rfind("done ", 0) != 0)
+                        failed.push_back("clock " + std::to_string(i) + ": " + line);
+                    busy[i] = false;
+                    ready[i] = timer.elapsed() + 200;
+                }
+            }
+        }
+        for (int i = 0; i < Clocks; ++i)
+            ready[i] = std::max<qint64>(0, ready[i] - timer.elapsed());
+    }
+
+    // Every kept copy beside the database is whole.
+    void ExpectKeptCopiesWhole()
+    {
+        for (const QString& copy : QDir(Shared(QString())).entryList({QStringLiteral("tl-*.mdb"), QStringLiteral("tlDbOld.mdb")})) {
+            QString why;
+            EXPECT_TRUE(CheckDatabase(Shared(copy), &why)) << copy.toStdString() << ": " << why.toStdString();
+        }
+    }
+
+    ClockOfTheMember clocks[Clocks];
+    qint64 employee[Clocks] = {};
+    int asked[Clocks] = {};
+    bool busy[Clocks] = {};
+    qint64 ready[Clocks] = {};
+    std::vector<std::string> failed;
+    std::vector<std::string> held;
+};
+
+TEST_F(EightClocksOfTwoMembers, LoseNoPunchAndReportNoneFailedWhileCompactionsAndRestoresPauseAtEachStep)
+{
+    if (::geteuid() != 0) {
+        std::printf("skipped: only root can play the members of the folder here\n");
+        GTEST_SKIP() << "only root can play the members of the folder here";
+    }
+    Punching(600);
+    for (const Pause pause : {Pause::WorkFolder, Pause::Keep, Pause::Sync, Pause::Place, Pause::Flush, Pause::WriteLock}) {
+        for (const Job job : {Job::Compaction, Job::Restore}) {
+            SCOPED_TRACE(NameOf(Case{job, pause}));
+            p.Steps = {};
+            PauseAt(pause, [this] { Punching(500); });
+            ASSERT_TRUE(QFile::remove(DbLockFile::PathFor(p.DbFilePath)) || !QFileInfo::exists(DbLockFile::PathFor(p.DbFilePath)));
+            RunThroughThePanel(job, QStringLiteral("Finished"),
+                               job == Job::Compaction ? QStringLiteral("tl.mdb has been compacted")
+                                                      : QStringLiteral("The database has been restored"));
+            ExpectKeptCopiesWhole();
+            Punching(400);
+        }
+    }
+    // The last punches end.
+    Punching(30000, false);
+    for (int i = 0; i < Clocks; ++i)
+        EXPECT_FALSE(busy[i]) << "clock " << i << " never ended its punch " << asked[i];
+
+    EXPECT_TRUE(failed.empty()) << failed.size() << " punches failed, the first: " << failed.front();
+    EXPECT_TRUE(held.empty()) << held.front();
+    QStringList databases{p.DbFilePath};
+    for (const QString& copy : QDir(Shared(QString())).entryList({QStringLiteral("tl-*.mdb"), QStringLiteral("tlDbOld.mdb")}))
+        databases << Shared(copy);
+    int reported = 0;
+    for (int i = 0; i < Clocks; ++i) {
+        EXPECT_TRUE(clocks[i].Boxes().empty()) << "clock " << i << ": " << clocks[i].Boxes().front();
+        for (const auto& [n, trxId] : clocks[i].Reported()) {
+            ++reported;
+            qint64 found = 0;
+            for (const QString& db : databases)
+                found += Count(db, QStringLiteral("SELECT count(*) FROM TimeClock WHERE TrxId = %1 AND EmployeeId = %2").arg(trxId).arg(employee[i]));
+            EXPECT_GE(found, 1) << "clock " << i << " reported punch " << n << " (row " << trxId << ") but it is nowhere";
+        }
+    }
+    EXPECT_GT(reported, 8 * Clocks) << "the clocks hardly punched";
+    QString why;
+    EXPECT_TRUE(CheckDatabase(p.DbFilePath, &why)) << why.toStdString();
+    ExpectKeptCopiesWhole();
+}
 
 } // namespace
