@@ -44,8 +44,8 @@ bool SameEntry(const QString& a, const QString& b)
 
 // Removes a leftover entry that is not a folder, unless it is one of the names of the database's
 // own files. Only the name goes: a link loses only itself, and a second name of the database (a
-// compaction killed between keeping the previous file and the swap leaves one) leaves the file
-// under its own name.
+// compaction of an earlier version killed between keeping the previous file and its swap leaves one)
+// leaves the file under its own name.
 void RemoveLeftover(const QString& path, const QString& db)
 {
     struct stat st {};

@@ -138,6 +138,15 @@ QString MovedSinceKeptText(const QString& db, const QString& kept)
         .arg(Native(db), Native(kept));
 }
 
+// Why a run that kept `db` writes nothing once the database no longer is what it kept.
+QString ChangedSinceCopiedText(const QString& db)
+{
+    return QStringLiteral("%1 has changed since the copy was made from it: a Tempolark has used it meanwhile, after "
+                          "its lock file was taken away. The database is kept as it is, with every change, and the "
+                          "copy was thrown away. Try again once nobody uses Tempolark.")
+        .arg(Native(db));
+}
+
 // A -wal beside a database in the rollback journal's mode is nobody's: SQLite would take it for part
 // of the database all the same.
 std::optional<QString> StrayWal(sqlite3* conn)
@@ -173,14 +182,6 @@ bool RenameNoReplace(const QString& from, const QString& to)
         return false;
     // A file system that cannot promise it.
     return !EntryExists(to) && std::rename(a.constData(), b.constData()) == 0;
-}
-
-QString ChangedSinceCopiedText(const QString& db)
-{
-    return QStringLiteral("%1 has changed since the copy was made from it: a Tempolark has used it meanwhile, after "
-                          "its lock file was taken away. The database is kept as it is, with every change, and the "
-                          "copy was thrown away. Try again once nobody uses Tempolark.")
-        .arg(Native(db));
 }
 
 Db OpenToRewrite(const QString& db, const QString& operation, QString* why)
@@ -270,8 +271,7 @@ bool KeepDatabase(sqlite3* conn, const QString& db, WorkFolder& work, const QStr
     if (::fstat(fd.get(), &made) != 0 || !(FileNode{made.st_dev, made.st_ino} == kept->Node) || !steps.Sync(fd.get()))
         return fail(QStringLiteral("%1 cannot be kept as %2: %3").arg(Native(db), Native(keepAs), process::SystemReason()));
     // A kept database is never written over another, nor reached through a link put in its place.
-    const auto place = steps.Place ? steps.Place : RenameNoReplace;
-    if (!place(part, keepAs)) {
+    if (!steps.Place(part, keepAs)) {
         const QString refused = process::SystemReason();
         return fail(EntryExists(keepAs)
                         ? QStringLiteral("%1 is in the way: %2. Only its owner, or whoever looks after this computer, can move it.")

@@ -18,6 +18,7 @@ class WorkFolder;
 // into it in one transaction. A clock keeps its connection and reads the new content at its next
 // read; one that wants to write meanwhile waits on SQLite's lock, and its commit is never lost.
 
+// The plain rename and the flush of one file, as the runs (and the steps a test puts in) name them.
 inline bool PlainRename(const QString& from, const QString& to)
 {
     return process::Rename(from, to);
@@ -27,6 +28,9 @@ inline bool SyncToDisk(int fd)
     return process::SyncFile(fd);
 }
 
+// Gives `from` the name `to` only while nothing is at `to`.
+bool RenameNoReplace(const QString& from, const QString& to);
+
 // The steps of a run that a test may replace or pause at: the disk calls (Sync puts the kept copy,
 // or a restored file where no database was, on the disk; Place gives the kept copy its name while
 // nothing is there; Flush puts the folder on the disk once it has), a look at the work folder once
@@ -34,18 +38,12 @@ inline bool SyncToDisk(int fd)
 // SQLite's write lock on the database is held for the write, before anything is written.
 struct RewriteSteps {
     std::function<bool(int fd)> Sync = process::SyncFile;
-    std::function<bool(const QString& from, const QString& to)> Place;
+    std::function<bool(const QString& from, const QString& to)> Place = RenameNoReplace;
     std::function<bool(const QString& folder)> Flush = process::FlushFolder;
     std::function<void(const QString& workFolder)> WorkFolderMade = {};
     std::function<void()> KeepHeld = {};
     std::function<void()> WriteLockHeld = {};
 };
-
-// Gives `from` the name `to` only while nothing is at `to`.
-bool RenameNoReplace(const QString& from, const QString& to);
-
-// Why a run that kept `db` writes nothing once the database no longer is what it kept.
-QString ChangedSinceCopiedText(const QString& db);
 
 // The database file opened for the run, read and written only through SQLite. Refused before anything
 // is copied when this user may not write the file, or is not in its group (a kept copy would lock the

@@ -269,7 +269,7 @@ void frmTcUtility::CompactDb()
                         dialogs::YesNo, QStringLiteral("Compact the Database?"))
         != dialogs::Yes)
         return;
-    // Beside the file itself when the database path is a link: the swap must replace that file.
+    // Beside the file itself when the database path is a link: that file is the one compacted.
     const QString oldPath = QFileInfo(FileItself(p_.DbFilePath)).dir().filePath(QStringLiteral("tlDbOld.mdb"));
 
     for (const auto& [key, index] : StartKeys)

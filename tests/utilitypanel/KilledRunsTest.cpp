@@ -193,10 +193,10 @@ RewriteSteps KilledAt(Step step)
     return s;
 }
 
-TEST_P(KilledRuns, AtEachStepLeaveTheDatabaseAndEveryKeptCopyWhole)
+class KilledAtEachStep : public KilledRuns {};
+
+TEST_P(KilledAtEachStep, LeaveTheDatabaseAndEveryKeptCopyWhole)
 {
-    if (GetParam() == Run::Backup)
-        GTEST_SKIP() << "a backup never writes the database";
     MakeArchiveAndRows();
     if (HasFatalFailure())
         return;
@@ -216,5 +216,9 @@ TEST_P(KilledRuns, AtEachStepLeaveTheDatabaseAndEveryKeptCopyWhole)
     ExpectWhole(rights);
     ExpectNothingOfKilledRuns();
 }
+
+// A backup never writes the database.
+INSTANTIATE_TEST_SUITE_P(Runs, KilledAtEachStep, ::testing::Values(Run::Compaction, Run::Restore),
+                         [](const auto& info) { return info.param == Run::Compaction ? "Compaction" : "Restore"; });
 
 } // namespace

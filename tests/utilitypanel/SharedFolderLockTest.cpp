@@ -174,7 +174,7 @@ TEST_F(SharedFolderLockTest, ThroughALinkAPunchMadeWhileTheLockWasReplacedIsKept
 }
 
 // The work folder is reached through its descriptor, never by the name it had: moved where this
-// user can no longer reach it by any name, the compaction still writes, checks and swaps in its copy.
+// user can no longer reach it by any name, the compaction still writes and checks the copy it keeps, and compacts the database.
 TEST_F(SharedFolderLockTest, AWorkFolderThatNoNameReachesAnyMoreStillServesTheCompaction)
 {
     if (IsSecondUserRun(kLinkVariable)) {

@@ -214,7 +214,7 @@ TEST_F(SharedFolderTest, ACopyThatCannotReachTheDiskIsRefused)
     EXPECT_EQ(QDir(Shared(QString())).entryList({QStringLiteral("tl-*")}), QStringList());
 }
 
-// A compaction of an earlier version killed between keeping the previous file and the swap left
+// A compaction of an earlier version killed between keeping the previous file and its swap left
 // tlDbOld.mdb as a second name of the database: the next compaction drops that name, never the file,
 // and keeps the previous file anew.
 TEST_F(SharedFolderTest, ASecondNameOfTheDatabaseLeftByAKilledCompactionIsNoObstacle)

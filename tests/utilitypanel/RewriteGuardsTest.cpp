@@ -33,7 +33,7 @@ const QString Punch = QStringLiteral(
     "VALUES (1, 'HoursWorked', '2026-03-04 08:00:00', NULL, 0, 0)");
 const QString PunchCount = QStringLiteral("SELECT count(*) FROM TimeClock WHERE TimeIn = '2026-03-04 08:00:00'");
 
-class SwapGuardsTest : public SharedFolder {
+class RewriteGuardsTest : public SharedFolder {
 protected:
     void SetUp() override
     {
@@ -48,9 +48,9 @@ protected:
 
     QString Old() const { return Shared(QStringLiteral("tlDbOld.mdb")); }
 
-    CompactResult Compact(const std::function<bool()>& beforeSwap = {}, const RewriteSteps& steps = {}) const
+    CompactResult Compact(const std::function<bool()>& beforeKeep = {}, const RewriteSteps& steps = {}) const
     {
-        return CompactDatabase(p.DbFilePath, Old(), beforeSwap, steps);
+        return CompactDatabase(p.DbFilePath, Old(), beforeKeep, steps);
     }
     RestoreOutcome Restore(const std::function<bool()>& beforeReplace = {}, const RewriteSteps& steps = {}) const
     {
@@ -58,7 +58,7 @@ protected:
     }
 
     // Somebody removes tl.ldb, taking it for a stale one; a clock starts on a new lock file, punches
-    // and ends. Then the panel looks at its lock again, as it does before every swap.
+    // and ends. Then the panel looks at its lock again, as it does before every keep.
     bool LockTakenAwayAndAClockPunched()
     {
         EXPECT_TRUE(QFile::remove(DbLockFile::PathFor(p.DbFilePath)));
@@ -88,7 +88,7 @@ protected:
 
 // Somebody took the lock file away and a clock punched before the run held the database: the punch
 // is kept with it, in tlDbOld.mdb and the compacted database alike.
-TEST_F(SwapGuardsTest, APunchMadeWhileTheLockWasAwayIsKeptByACompaction)
+TEST_F(RewriteGuardsTest, APunchMadeWhileTheLockWasAwayIsKeptByACompaction)
 {
     DialogScript script;
     ASSERT_TRUE(OkTo(p, QStringLiteral("Compacted")));
@@ -101,7 +101,7 @@ TEST_F(SwapGuardsTest, APunchMadeWhileTheLockWasAwayIsKeptByACompaction)
 }
 
 // The same punch before a restore is in the database it replaced, which is kept under a dated name.
-TEST_F(SwapGuardsTest, APunchMadeWhileTheLockWasAwayIsInTheDatabaseARestoreKeeps)
+TEST_F(RewriteGuardsTest, APunchMadeWhileTheLockWasAwayIsInTheDatabaseARestoreKeeps)
 {
     DialogScript script;
     ASSERT_TRUE(OkTo(p, QStringLiteral("Restored")));
@@ -153,7 +153,7 @@ void InAnotherProcess(const std::function<void()>& act)
 // Between the keep and the write the database is held; a change that slipped past SQLite's lock
 // all the same (here: the file written without it) keeps the restore from writing, and the kept
 // copy, now older than the database, goes.
-TEST_F(SwapGuardsTest, TheChangeCounterAloneKeepsARestoreFromWriting)
+TEST_F(RewriteGuardsTest, TheChangeCounterAloneKeepsARestoreFromWriting)
 {
     RewriteSteps steps;
     steps.WriteLockHeld = [&] { InAnotherProcess([&] { OnlyTheChangeCounterMoves(p.DbFilePath); }); };
@@ -171,7 +171,7 @@ TEST_F(SwapGuardsTest, TheChangeCounterAloneKeepsARestoreFromWriting)
 // "database is locked"; the punch is kept.
 enum class Run { Compaction, Backup, Restore };
 
-class WhileAClockIsMidPunch : public SwapGuardsTest, public ::testing::WithParamInterface<Run> {
+class WhileAClockIsMidPunch : public RewriteGuardsTest, public ::testing::WithParamInterface<Run> {
 protected:
     // Another program (started before this one opens the database, so it shares none of its SQLite
     // state) takes the write lock, punches and commits a second later.
@@ -236,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, WhileAClockIsMidPunch, ::testing::Values(Run::Com
 
 // A lock that had to be taken again is no silent go-ahead: where nothing changed the compaction goes
 // on, and its box says the lock was lost on the way.
-TEST_F(SwapGuardsTest, ALockTakenAgainOverAnUnchangedDatabaseIsToldInTheClosingBox)
+TEST_F(RewriteGuardsTest, ALockTakenAgainOverAnUnchangedDatabaseIsToldInTheClosingBox)
 {
     frmTcUtility panel(p);
     DialogScript script;
@@ -251,7 +251,7 @@ TEST_F(SwapGuardsTest, ALockTakenAgainOverAnUnchangedDatabaseIsToldInTheClosingB
     EXPECT_EQ(Contents(p.DbFilePath), current);
 }
 
-TEST_F(SwapGuardsTest, AnUndisturbedCompactionSaysNothingOfTheLock)
+TEST_F(RewriteGuardsTest, AnUndisturbedCompactionSaysNothingOfTheLock)
 {
     frmTcUtility panel(p);
     DialogScript script;
@@ -265,7 +265,7 @@ TEST_F(SwapGuardsTest, AnUndisturbedCompactionSaysNothingOfTheLock)
 // Whoever may write the database folder may rename the run's private work folder and put a link to
 // a folder of theirs in its place, with an empty file of theirs waiting under the work file's name.
 // The work goes on in the run's own folder, wherever it now is, and their file never becomes tl.mdb.
-class RedirectedWorkFolder : public SwapGuardsTest, public ::testing::WithParamInterface<bool> {};
+class RedirectedWorkFolder : public RewriteGuardsTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(RedirectedWorkFolder, NeverTakesTheCopyFromTheFolderTheLinkLeadsTo)
 {
@@ -305,7 +305,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, RedirectedWorkFolder, ::testing::Bool(),
 
 // The backup builds its archive in a work folder beside it; renamed and replaced by a link to a
 // folder where the archive's name is taken by a folder, it still builds the archive in its own.
-TEST_F(SwapGuardsTest, ABackupBuildsItsArchiveInItsOwnWorkFolderWhateverIsPutAtItsName)
+TEST_F(RewriteGuardsTest, ABackupBuildsItsArchiveInItsOwnWorkFolderWhateverIsPutAtItsName)
 {
     const QString shared = Shared(QStringLiteral("tl.zip"));
     const QString theirs = Shared(QStringLiteral("theirs"));
@@ -329,7 +329,7 @@ TEST_F(SwapGuardsTest, ABackupBuildsItsArchiveInItsOwnWorkFolderWhateverIsPutAtI
 }
 
 // A file put in place of the work file after it was checked is not the run's own: it never goes in.
-TEST_F(SwapGuardsTest, AWorkFileSubstitutedAfterItsCheckNeverGoesIn)
+TEST_F(RewriteGuardsTest, AWorkFileSubstitutedAfterItsCheckNeverGoesIn)
 {
     const QString other = DatabaseWithPunches(1, 1, QStringLiteral("other.mdb"));
     const QByteArray before = Read(p.DbFilePath);
@@ -352,7 +352,7 @@ TEST_F(SwapGuardsTest, AWorkFileSubstitutedAfterItsCheckNeverGoesIn)
 
 // Another file renamed over the database's name after the keep is not the database that was kept:
 // nothing is written to either, and the kept copy stays, the only one left of what the database held.
-TEST_F(SwapGuardsTest, AnotherFilePutAtTheNameAfterTheKeepIsNeverWritten)
+TEST_F(RewriteGuardsTest, AnotherFilePutAtTheNameAfterTheKeepIsNeverWritten)
 {
     const QString other = DatabaseWithPunches(1, 1, QStringLiteral("other.mdb"));
     const QByteArray theirs = Read(other);
@@ -369,7 +369,7 @@ TEST_F(SwapGuardsTest, AnotherFilePutAtTheNameAfterTheKeepIsNeverWritten)
 
 // A restore where there was no database never replaces one that turns up under the name before its
 // own file takes it.
-TEST_F(SwapGuardsTest, ARestoreWhereNoDatabaseWasLeavesOneThatTurnsUpMeanwhile)
+TEST_F(RewriteGuardsTest, ARestoreWhereNoDatabaseWasLeavesOneThatTurnsUpMeanwhile)
 {
     ASSERT_TRUE(QFile::remove(p.DbFilePath));
     const QString other = DatabaseWithPunches(1, 1, QStringLiteral("other.mdb"));
@@ -396,7 +396,7 @@ void PrintTo(const FailedFlush& c, std::ostream* os)
     *os << c.label;
 }
 
-class FailedFlushes : public SwapGuardsTest, public ::testing::WithParamInterface<FailedFlush> {};
+class FailedFlushes : public RewriteGuardsTest, public ::testing::WithParamInterface<FailedFlush> {};
 
 // Whichever flush fails, the database stays as it was, and nothing is left of the run's files.
 TEST_P(FailedFlushes, LeaveTheDatabaseAsItWasAndSayWhy)
@@ -428,7 +428,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 // The previous file is kept as a whole copy of its own, made through SQLite, with the database's rights.
-TEST_F(SwapGuardsTest, ThePreviousFileIsKeptAsAWholeCopyWithTheDatabasesRights)
+TEST_F(RewriteGuardsTest, ThePreviousFileIsKeptAsAWholeCopyWithTheDatabasesRights)
 {
     const struct stat rights = StatOf(p.DbFilePath);
     const CompactResult r = Compact();
@@ -447,7 +447,7 @@ TEST_F(SwapGuardsTest, ThePreviousFileIsKeptAsAWholeCopyWithTheDatabasesRights)
 
 // A folder planted where the previous file is kept stops every compaction; the box says whose it is,
 // so somebody knows whom to ask.
-TEST_F(SwapGuardsTest, AFolderInThePlaceOfTheKeptFileIsRefusedNamingItsOwner)
+TEST_F(RewriteGuardsTest, AFolderInThePlaceOfTheKeptFileIsRefusedNamingItsOwner)
 {
     ASSERT_TRUE(QDir().mkdir(Old()));
     const struct passwd* nobody = ::geteuid() == 0 ? ::getpwnam("nobody") : nullptr;
@@ -468,7 +468,7 @@ TEST_F(SwapGuardsTest, AFolderInThePlaceOfTheKeptFileIsRefusedNamingItsOwner)
 
 // The restore keeps the database it replaces under a dated name; a link left there, even one that
 // leads nowhere, is somebody's and stays: the next free name is taken.
-TEST_F(SwapGuardsTest, ADanglingLinkAtTheDatedKeepNameIsPassedOver)
+TEST_F(RewriteGuardsTest, ADanglingLinkAtTheDatedKeepNameIsPassedOver)
 {
     const QString dated = Shared(QStringLiteral("tl-20260304-050607.mdb"));
     const QString nowhere = Shared(QStringLiteral("gone.mdb"));

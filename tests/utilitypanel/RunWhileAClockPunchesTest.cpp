@@ -52,6 +52,18 @@ struct Case {
     Pause pause;
 };
 
+constexpr Pause Pauses[] = {Pause::WorkFolder, Pause::Keep, Pause::Sync, Pause::Place, Pause::Flush, Pause::WriteLock};
+
+std::vector<Case> EveryStepOfBothRuns()
+{
+    std::vector<Case> cases;
+    for (const Job job : {Job::Compaction, Job::Restore}) {
+        for (const Pause pause : Pauses)
+            cases.push_back(Case{job, pause});
+    }
+    return cases;
+}
+
 std::string NameOf(const Case& c)
 {
     static const char* pauses[] = {"BeforeTheKeep", "AtTheKeep", "AtTheSync", "AtThePlace", "AtTheFlush", "AtTheWriteLock"};
@@ -275,7 +287,7 @@ private:
     std::function<void()> act_;
 };
 
-class SwapWhileAClockPunches : public SharedFolder, public ::testing::WithParamInterface<Case> {
+class RunWhileAClockPunches : public SharedFolder, public ::testing::WithParamInterface<Case> {
 protected:
     void SetUp() override
     {
@@ -328,6 +340,22 @@ protected:
             break;
         case Pause::WriteLock: p.Steps.WriteLockHeld = punch; break;
         }
+    }
+
+    // The program folder of a clock of `user` (primary group `primaryGroup`): theirs alone, with the
+    // DbPath.txt that leads to the database.
+    void MakeClockFolder(const QString& dir, const char* user, const char* primaryGroup)
+    {
+        const struct passwd* member = ::getpwnam(user);
+        const struct group* own = ::getgrnam(primaryGroup);
+        ASSERT_TRUE(member && own && own->gr_gid != group) << user;
+        for (const QString& d : {dir, dir + QStringLiteral("settings"), dir + QStringLiteral("run")}) {
+            ASSERT_TRUE(QDir().mkpath(d));
+            ASSERT_EQ(::chown(QFile::encodeName(d).constData(), member->pw_uid, own->gr_gid), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(d).constData(), 0700), 0);
+        }
+        Write(dir + QStringLiteral("DbPath.txt"), (p.DbFilePath + QStringLiteral("\r\n")).toLocal8Bit());
+        ASSERT_EQ(::chown(QFile::encodeName(dir + QStringLiteral("DbPath.txt")).constData(), member->pw_uid, own->gr_gid), 0);
     }
 
     // Runs the compaction or the restore through the panel, as its user does; the closing box is
@@ -383,7 +411,7 @@ protected:
     std::string firstAnswer;
 };
 
-TEST_P(SwapWhileAClockPunches, EveryPunchTheClockReportedIsInTheDatabaseAndTheBoxSaysWhatHappened)
+TEST_P(RunWhileAClockPunches, EveryPunchTheClockReportedIsInTheDatabaseAndTheBoxSaysWhatHappened)
 {
     const Case c = GetParam();
     if (::geteuid() != 0) {
@@ -412,11 +440,8 @@ TEST_P(SwapWhileAClockPunches, EveryPunchTheClockReportedIsInTheDatabaseAndTheBo
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Steps, SwapWhileAClockPunches,
-    ::testing::Values(Case{Job::Compaction, Pause::WorkFolder}, Case{Job::Compaction, Pause::Keep}, Case{Job::Compaction, Pause::Sync},
-                      Case{Job::Compaction, Pause::Place}, Case{Job::Compaction, Pause::Flush}, Case{Job::Compaction, Pause::WriteLock},
-                      Case{Job::Restore, Pause::WorkFolder}, Case{Job::Restore, Pause::Keep}, Case{Job::Restore, Pause::Sync},
-                      Case{Job::Restore, Pause::Place}, Case{Job::Restore, Pause::Flush}, Case{Job::Restore, Pause::WriteLock}),
+    Steps, RunWhileAClockPunches,
+    ::testing::ValuesIn(EveryStepOfBothRuns()),
     [](const auto& info) { return NameOf(info.param); });
 
 // The time clock itself, its start-up, punch and reopen of a replaced database, as a program of its own
@@ -550,28 +575,21 @@ private:
 };
 
 // A clock that stays open across a compaction or a restore of the Utility Panel, paused at each of its
-// swap steps in turn while the clock punches. The clock's lock file was taken for a stale one and
+// steps in turn while the clock punches. The clock's lock file was taken for a stale one and
 // removed, so the panel's run goes ahead while the clock runs.
-class AClockThatStaysOpen : public SwapWhileAClockPunches {
+class AClockThatStaysOpen : public RunWhileAClockPunches {
 protected:
     void SetUp() override
     {
-        SwapWhileAClockPunches::SetUp();
+        RunWhileAClockPunches::SetUp();
         if (HasFatalFailure() || ::geteuid() != 0)
             return;
         // The member may write the database only as one of the folder's group.
         ASSERT_EQ(::chown(QFile::encodeName(p.DbFilePath).constData(), 0, group), 0);
-        const struct passwd* member = ::getpwnam("nobody");
-        const struct group* own = ::getgrnam("users");
-        ASSERT_TRUE(member && own);
         clockFolder = folder.FilePath(QStringLiteral("clock/"));
-        for (const QString& dir : {clockFolder, clockFolder + QStringLiteral("settings"), clockFolder + QStringLiteral("run")}) {
-            ASSERT_TRUE(QDir().mkpath(dir));
-            ASSERT_EQ(::chown(QFile::encodeName(dir).constData(), member->pw_uid, own->gr_gid), 0);
-            ASSERT_EQ(::chmod(QFile::encodeName(dir).constData(), 0700), 0);
-        }
-        Write(clockFolder + QStringLiteral("DbPath.txt"), (p.DbFilePath + QStringLiteral("\r\n")).toLocal8Bit());
-        ASSERT_EQ(::chown(QFile::encodeName(clockFolder + QStringLiteral("DbPath.txt")).constData(), member->pw_uid, own->gr_gid), 0);
+        MakeClockFolder(clockFolder, "nobody", "users");
+        if (HasFatalFailure())
+            return;
         for (int n = 1; n <= 3; ++n) {
             employee[n] = Count(p.DbFilePath, QStringLiteral("SELECT EmployeeId FROM Employees WHERE LastName = 'Member' AND FirstName = '%1'")
                                                   .arg(QStringLiteral("One,Two,Three").split(QLatin1Char(',')).at(n - 1)));
@@ -652,10 +670,7 @@ TEST_P(AClockThatStaysOpen, HasEveryPunchItReportedInTheDatabaseAndGoesOnWithIts
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, AClockThatStaysOpen,
-    ::testing::Values(Case{Job::Compaction, Pause::WorkFolder}, Case{Job::Compaction, Pause::Keep}, Case{Job::Compaction, Pause::Sync},
-                      Case{Job::Compaction, Pause::Place}, Case{Job::Compaction, Pause::Flush}, Case{Job::Compaction, Pause::WriteLock},
-                      Case{Job::Restore, Pause::WorkFolder}, Case{Job::Restore, Pause::Keep}, Case{Job::Restore, Pause::Sync},
-                      Case{Job::Restore, Pause::Place}, Case{Job::Restore, Pause::Flush}, Case{Job::Restore, Pause::WriteLock}),
+    ::testing::ValuesIn(EveryStepOfBothRuns()),
     [](const auto& info) { return NameOf(info.param); });
 
 
@@ -665,7 +680,7 @@ INSTANTIATE_TEST_SUITE_P(
 // restore run with each of their steps paused in turn while the clocks go on. Every punch a clock
 // reported is in tl.mdb (or, when a restore replaced it since, in the database the restore kept),
 // no punch failed and no clock showed a box, and every kept copy is whole.
-class EightClocksOfTwoMembers : public SwapWhileAClockPunches {
+class EightClocksOfTwoMembers : public RunWhileAClockPunches {
 protected:
     static constexpr int Clocks = 8;
     struct Member {
@@ -676,7 +691,7 @@ protected:
 
     void SetUp() override
     {
-        SwapWhileAClockPunches::SetUp();
+        RunWhileAClockPunches::SetUp();
         if (HasFatalFailure() || ::geteuid() != 0)
             return;
         for (int i = 0; i < Clocks; ++i) {
@@ -693,17 +708,10 @@ protected:
         ASSERT_EQ(::chown(QFile::encodeName(p.DbFilePath).constData(), 0, group), 0);
         for (int i = 0; i < Clocks; ++i) {
             const Member& m = Members[i % 2];
-            const struct passwd* user = ::getpwnam(m.user);
-            const struct group* own = ::getgrnam(m.group);
-            ASSERT_TRUE(user && own && own->gr_gid != group) << m.user;
             const QString dir = folder.FilePath(QStringLiteral("clock%1/").arg(i));
-            for (const QString& d : {dir, dir + QStringLiteral("settings"), dir + QStringLiteral("run")}) {
-                ASSERT_TRUE(QDir().mkpath(d));
-                ASSERT_EQ(::chown(QFile::encodeName(d).constData(), user->pw_uid, own->gr_gid), 0);
-                ASSERT_EQ(::chmod(QFile::encodeName(d).constData(), 0700), 0);
-            }
-            Write(dir + QStringLiteral("DbPath.txt"), (p.DbFilePath + QStringLiteral("\r\n")).toLocal8Bit());
-            ASSERT_EQ(::chown(QFile::encodeName(dir + QStringLiteral("DbPath.txt")).constData(), user->pw_uid, own->gr_gid), 0);
+            MakeClockFolder(dir, m.user, m.group);
+            if (HasFatalFailure())
+                return;
             std::string why;
             ASSERT_TRUE(clocks[i].Start(dir, group, &why, m.user, m.group)) << "clock " << i << " did not start: " << why;
         }
@@ -774,7 +782,7 @@ TEST_F(EightClocksOfTwoMembers, LoseNoPunchAndReportNoneFailedWhileCompactionsAn
         GTEST_SKIP() << "only root can play the members of the folder here";
     }
     Punching(600);
-    for (const Pause pause : {Pause::WorkFolder, Pause::Keep, Pause::Sync, Pause::Place, Pause::Flush, Pause::WriteLock}) {
+    for (const Pause pause : Pauses) {
         for (const Job job : {Job::Compaction, Job::Restore}) {
             SCOPED_TRACE(NameOf(Case{job, pause}));
             p.Steps = {};
