@@ -166,6 +166,23 @@ TEST_F(RewriteGuardsTest, TheChangeCounterAloneKeepsARestoreFromWriting)
     ExpectOnlyInFolder({});
 }
 
+// A clock that commits in the moment between the keep and the write makes the restore keep the
+// database again: it then goes ahead, and only the copy of the database it replaced is left.
+TEST_F(RewriteGuardsTest, ARestoreKeepsTheDatabaseAgainWhenItChangedBeforeTheWrite)
+{
+    int locks = 0;
+    RewriteSteps steps;
+    steps.WriteLockHeld = [&] {
+        if (++locks == 1)
+            InAnotherProcess([&] { OnlyTheChangeCounterMoves(p.DbFilePath); });
+    };
+    const RestoreOutcome r = Restore({}, steps);
+    ASSERT_TRUE(r.Restored) << r.Why.toStdString();
+    EXPECT_EQ(locks, 2);
+    EXPECT_EQ(Contents(r.KeptAs), current);
+    ExpectOnlyInFolder({QFileInfo(r.KeptAs).fileName()});
+}
+
 // A clock in the middle of a punch holds SQLite's lock for a moment: a compaction, a backup or a
 // restore started then waits for it, as one clock waits for another, instead of failing with
 // "database is locked"; the punch is kept.
