@@ -12,6 +12,10 @@
 
 #include <algorithm>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr int DamagedDatabase = -1;
@@ -103,17 +107,25 @@ zipfile::Result TestBackup(const QString& archive, const QString& dbEntry, const
 }
 
 RestoreOutcome RestoreDatabase(const QString& archive, const QString& entry, const QString& dbPath, const RunHooks& hooks,
-                               const std::function<bool()>& beforeReplace, const QDateTime& now, const SwapSteps& steps)
+                               const std::function<bool()>& beforeReplace, const QDateTime& now, const RewriteSteps& steps)
 {
     RestoreOutcome out;
     // A database reached through a link is restored into the file the link names, beside it.
     const QString db = FileItself(dbPath);
     const QFileInfo info(db);
-    RemoveScratchLeftovers(info.absolutePath());
     const auto fail = [&](const QString& why) {
         out.Why = why;
         return out;
     };
+    QString why;
+    // Before anything is extracted: a member who could not write the database is told at once.
+    dbfiles::Db conn;
+    if (info.exists()) {
+        conn = OpenToRewrite(db, QStringLiteral("Restored"), &why);
+        if (!conn)
+            return fail(why);
+    }
+    RemoveScratchLeftovers(info.absolutePath());
     // The restored copy, and whatever SQLite makes beside it, live in a folder of this run's own.
     WorkFolder work(info.absolutePath());
     if (!work.IsValid())
@@ -122,20 +134,12 @@ RestoreOutcome RestoreDatabase(const QString& archive, const QString& entry, con
         steps.WorkFolderMade(work.Path());
     const QString workName = QStringLiteral("tlDbRestore.mdb");
     const QString restored = work.Reach(workName);
-    QString why;
     if (!PathFitsTheEngine(work.FilePath(workName), &why))
         return fail(why);
-    // Settled and stamped under the lock before the long work: the swap goes ahead only over the
-    // database as it is now. A journal or a -wal left beside it would otherwise be played into the
-    // restored file, and the kept file would lack what they hold.
-    std::optional<DatabaseStamp> current;
-    if (info.exists()) {
-        if (!SettleDatabase(db, &why))
-            return fail(why);
-        current = StampOf(db, &why);
-        if (!current)
-            return fail(why);
-    }
+    // A journal or a -wal left beside the database is played into it first, so the kept copy holds
+    // what they hold.
+    if (conn && !SettleDatabase(db, &why))
+        return fail(why);
 
     std::vector<zipfile::Entry> entries;
     const zipfile::Result listed = zipfile::List(archive, &entries);
@@ -163,20 +167,42 @@ RestoreOutcome RestoreDatabase(const QString& archive, const QString& entry, con
     hooks.Started(RunStep::Replacement);
     if (beforeReplace && !beforeReplace())
         return fail(QStringLiteral("The database is in use."));
+    // Only the file this run extracted and checked goes in, never one put under its name since.
+    struct stat there {};
+    if (!written || !dbfiles::IsPlainFile(restored, &there) || !(FileNode{there.st_dev, there.st_ino} == *written))
+        return fail(QStringLiteral("%1 is not the file this run wrote: something else was put in its place. Nothing was "
+                                   "replaced.")
+                        .arg(workName));
 
+    if (!conn) {
+        // Where no database was, the restored file takes the name, only while nothing is there: whatever
+        // turns up under it meanwhile is somebody's database and stays.
+        dbfiles::FileDescriptor fd(::open(QFile::encodeName(restored).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        if (fd.get() < 0 || !steps.Sync(fd.get()) || !RenameNoReplace(restored, db) || !steps.Flush(info.absolutePath()))
+            return fail(QStringLiteral("%1 cannot be put in place as %2: %3").arg(workName, Native(db), process::SystemReason()));
+        out.Restored = true;
+        return out;
+    }
+    // A clock that commits in the moment between the keep and the write would be lost to the kept copy:
+    // the database is kept again then, a few times, before the run gives up.
+    constexpr int Tries = 3;
     QString kept;
-    if (current) {
-        // Whatever a clock left beside the database since it was stamped is played back here, and
-        // then the database no longer matches its stamp.
-        if (!SettleDatabase(db, &why))
-            return fail(why);
+    for (int attempt = 1;; ++attempt) {
         const QString stem = info.completeBaseName() + QLatin1Char('-') + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
         kept = info.dir().filePath(stem + QLatin1Char('.') + info.suffix());
-        for (int n = 2; QFileInfo(kept).exists() || QFileInfo(kept).isSymLink(); ++n)
+        for (int n = 2; dbfiles::EntryExists(kept); ++n)
             kept = info.dir().filePath(stem + QLatin1Char('-') + QString::number(n) + QLatin1Char('.') + info.suffix());
+        KeptDatabase keep;
+        if (!KeepDatabase(conn.get(), db, work, kept, steps, &keep, &why, hooks.ProcessMessages)) {
+            out.Cancelled = why.isEmpty();
+            return fail(why);
+        }
+        bool changed = false;
+        if (RewriteFrom(conn.get(), db, restored, keep, steps, &why, &changed))
+            break;
+        if (!changed || attempt == Tries)
+            return fail(why);
     }
-    if (!SwapIn(db, restored, kept, steps, &why, {current, written.value_or(FileNode{})}))
-        return fail(why);
     out.Restored = true;
     out.KeptAs = kept;
     return out;

@@ -51,10 +51,10 @@ struct RestoreOutcome {
 };
 
 // Refuses an archive holding `entry` more than once. Extracts `entry` into a work folder of its own
-// beside the database, checks it as the clock checks a database, settles what a crashed writer left
-// beside the current database, keeps that database under a dated name and only then swaps the
-// restored file into place (SwapIn). `beforeReplace` is asked just before the database file
-// changes; false stops the run with nothing changed.
+// beside the database and checks it as the clock checks a database; then keeps the current database
+// under a dated name (KeepDatabase) and writes the restored content into it (RewriteFrom). Where no
+// database was, the restored file takes the name only while nothing is there. `beforeReplace` is
+// asked just before the database is kept; false stops the run with nothing changed.
 RestoreOutcome RestoreDatabase(const QString& archive, const QString& entry, const QString& db, const RunHooks& hooks,
                                const std::function<bool()>& beforeReplace, const QDateTime& now,
-                               const SwapSteps& steps = {});
+                               const RewriteSteps& steps = {});

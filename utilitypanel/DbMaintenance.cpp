@@ -44,8 +44,8 @@ bool SameEntry(const QString& a, const QString& b)
 
 // Removes a leftover entry that is not a folder, unless it is one of the names of the database's
 // own files. Only the name goes: a link loses only itself, and a second name of the database (a
-// compaction killed between keeping the previous file and the swap leaves one) leaves the file
-// under its own name.
+// compaction of an earlier version killed between keeping the previous file and its swap leaves one)
+// leaves the file under its own name.
 void RemoveLeftover(const QString& path, const QString& db)
 {
     struct stat st {};
@@ -92,6 +92,18 @@ private:
     std::chrono::steady_clock::time_point last_{};
     bool stopped_ = false;
 };
+
+// Writes the header's user version as it is: a commit that changes no data.
+void RewriteAHeaderValue(sqlite3* db)
+{
+    sqlite3_stmt* read = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &read, nullptr) != SQLITE_OK)
+        return;
+    const int version = sqlite3_step(read) == SQLITE_ROW ? sqlite3_column_int(read, 0) : -1;
+    sqlite3_finalize(read);
+    if (version >= 0)
+        sqlite3_exec(db, QStringLiteral("PRAGMA user_version = %1").arg(version).toUtf8().constData(), nullptr, nullptr, nullptr);
+}
 
 } // namespace
 
@@ -146,8 +158,8 @@ bool LockStillHeld(UtilityProgram& p, const QString& Operation)
     p.DbLock.Release();
     if (!OkTo(p, Operation))
         return false;
-    // Taken again, the lock says nothing of what happened while it was away: the swap still makes
-    // sure the database is the one copied, and the closing box tells of it.
+    // Taken again, the lock says nothing of what happened while it was away: whatever a clock wrote
+    // meanwhile is in the database the run keeps, and the closing box tells of it.
     p.LockTakenAgain = true;
     return true;
 }
@@ -155,7 +167,7 @@ bool LockStillHeld(UtilityProgram& p, const QString& Operation)
 QString LockTakenAgainText(const QString& db)
 {
     return QStringLiteral("The lock file %1 was removed or replaced while the work went on, and had to be taken "
-                          "again; the database had not changed meanwhile.")
+                          "again; the database was kept as it was then, with anything a Tempolark wrote meanwhile.")
         .arg(Native(DbLockFile::PathFor(FileItself(db))));
 }
 
@@ -235,23 +247,28 @@ std::optional<std::map<QString, qint64>> TableRowCounts(const QString& path, QSt
     Db db = Open(path, SQLITE_OPEN_READONLY, why);
     if (!db)
         return std::nullopt;
-    Stmt tables = Prepare(db.get(), QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name"), why);
+    return RowCounts(db.get(), why);
+}
+
+std::optional<std::map<QString, qint64>> RowCounts(sqlite3* conn, QString* why)
+{
+    Stmt tables = Prepare(conn, QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name"), why);
     if (!tables)
         return std::nullopt;
     std::map<QString, qint64> counts;
     int rc;
     while ((rc = sqlite3_step(tables.get())) == SQLITE_ROW) {
         const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(tables.get(), 0)));
-        Stmt count = Prepare(db.get(), QStringLiteral("SELECT count(*) FROM ") + Quoted(name), why);
+        Stmt count = Prepare(conn, QStringLiteral("SELECT count(*) FROM ") + Quoted(name), why);
         if (!count || sqlite3_step(count.get()) != SQLITE_ROW) {
             if (count)
-                *why = LastError(db.get());
+                *why = LastError(conn);
             return std::nullopt;
         }
         counts[name] = sqlite3_column_int64(count.get(), 0);
     }
     if (rc != SQLITE_DONE) {
-        *why = LastError(db.get());
+        *why = LastError(conn);
         return std::nullopt;
     }
     return counts;
@@ -282,6 +299,10 @@ bool SettleDatabase(const QString& dbPath, QString* why)
     // -wal into the file and removes it, which needs every other connection gone.
     if (db && sqlite3_exec(db.get(), "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) == SQLITE_OK
         && (!hasWal || sqlite3_exec(db.get(), "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr) == SQLITE_OK)) {
+        // A writer killed before its journal held anything leaves one that is not played back;
+        // SQLite removes it at the next commit, which rewriting a header value makes.
+        if (EntryExists(JournalOf(path)) && !EntryExists(wal))
+            RewriteAHeaderValue(db.get());
         db.reset();
         if (!EntryExists(wal) && !EntryExists(JournalOf(path)))
             return true;
@@ -343,24 +364,6 @@ bool HasRoom(const QString& folder, qint64 needed, QString* why)
     return false;
 }
 
-bool VacuumInto(const QString& db, const QString& target, QString* why)
-{
-    Db source = Open(db, SQLITE_OPEN_READWRITE, why);
-    if (!source)
-        return false;
-    // The target is the empty file made for it: VACUUM INTO takes an empty file as a new one.
-    Stmt vacuum = Prepare(source.get(), QStringLiteral("VACUUM INTO ?1"), why);
-    if (!vacuum)
-        return false;
-    const QByteArray name = QFile::encodeName(target);
-    sqlite3_bind_text(vacuum.get(), 1, name.constData(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
-    if (sqlite3_step(vacuum.get()) != SQLITE_DONE) {
-        *why = LastError(source.get());
-        return false;
-    }
-    return true;
-}
-
 bool SnapshotDatabase(const QString& db, const QString& target, const std::function<void(double)>& percent,
                       const std::function<bool()>& cancel, QString* why)
 {
@@ -404,17 +407,6 @@ bool SnapshotDatabase(const QString& db, const QString& target, const std::funct
     return true;
 }
 
-bool ConfirmInPlace(const QString& db, sqlite3* opened, QString* why)
-{
-    for (const QString& beside : {JournalOf(db), db + QStringLiteral("-wal")}) {
-        if (EntryExists(beside)) {
-            *why = QStringLiteral("%1 lies beside the database and would be played into it").arg(Native(beside));
-            return false;
-        }
-    }
-    return HasProgramShape(opened, why);
-}
-
 void RemoveCompactionLeftovers(const QString& dbPath)
 {
     if (dbPath.isEmpty())
@@ -427,57 +419,38 @@ void RemoveCompactionLeftovers(const QString& dbPath)
     }
 }
 
-CompactResult CompactDatabase(const QString& dbPath, const QString& oldPath, const std::function<bool()>& beforeSwap,
-                              const SwapSteps& steps)
+CompactResult CompactDatabase(const QString& dbPath, const QString& oldPath, const std::function<bool()>& beforeKeep,
+                              const RewriteSteps& steps)
 {
     CompactResult r;
     const QString db = FileItself(dbPath);
     const QString folder = FolderOf(db);
+    // Before anything is copied or removed: a member who could not write the result is told at once.
+    Db conn = OpenToRewrite(db, QStringLiteral("Compacted"), &r.Why);
+    if (!conn)
+        return r;
     RemoveScratchLeftovers(folder);
     RemoveCompactionLeftovers(dbPath);
     RemoveLeftover(oldPath, dbPath);
     r.OldSize = QFileInfo(db).size();
-    if (!SettleDatabase(db, &r.Why) || !HasRoom(folder, r.OldSize, &r.Why))
+    // The kept copy, and the journal that holds the whole file while it is compacted.
+    if (!SettleDatabase(db, &r.Why) || !HasRoom(folder, 2 * r.OldSize, &r.Why))
         return r;
     WorkFolder work(folder);
     if (!work.IsValid()) {
-        r.Why = QStringLiteral("The compacted copy cannot be written in the folder ") + work.ErrorString();
+        r.Why = QStringLiteral("The previous database cannot be kept in the folder ") + work.ErrorString();
         return r;
     }
-    FileNode made;
-    if (!PathFitsTheEngine(work.FilePath(CompactedCopyName), &r.Why) || !work.MakeFile(CompactedCopyName, &r.Why, &made))
+    if (!PathFitsTheEngine(work.FilePath(QFileInfo(oldPath).fileName()), &r.Why))
         return r;
     if (steps.WorkFolderMade)
         steps.WorkFolderMade(work.Path());
-    const QString newPath = work.Reach(CompactedCopyName);
-    // Under the lock, before anything is read: the swap goes ahead only over this very database.
-    const auto copiedFrom = StampOf(db, &r.Why);
-    if (!copiedFrom)
-        return r;
-    const auto counts = TableRowCounts(db, &r.Why);
-    if (!counts)
-        return r;
-    if (steps.RowsCounted)
-        steps.RowsCounted();
-    if (!VacuumInto(db, newPath, &r.Why)) {
-        r.Why = QStringLiteral("The compacted copy cannot be written in the folder %1: %2").arg(Native(folder), r.Why);
-        return r;
-    }
-    const auto newCounts = TableRowCounts(newPath, &r.Why);
-    if (!CheckDatabase(newPath, &r.Why) || !newCounts || *newCounts != *counts) {
-        // Counted and copied apart, so a commit between the two tells nothing of the copy: it is
-        // the database that changed.
-        QString unread;
-        if (newCounts && *newCounts != *counts)
-            r.Why = StampOf(db, &unread) == copiedFrom ? QStringLiteral("the compacted copy does not hold every row")
-                                                       : ChangedSinceCopiedText(db);
-        return r;
-    }
-    if (beforeSwap && !beforeSwap()) {
+    if (beforeKeep && !beforeKeep()) {
         r.Why = QStringLiteral("the database is in use");
         return r;
     }
-    if (!SwapIn(db, newPath, oldPath, steps, &r.Why, {copiedFrom, made})) {
+    KeptDatabase kept;
+    if (!KeepDatabase(conn.get(), db, work, oldPath, steps, &kept, &r.Why) || !CompactInPlace(conn.get(), kept, steps, &r.Why)) {
         r.NewSize = QFileInfo(db).size();
         return r;
     }

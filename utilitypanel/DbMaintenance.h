@@ -1,6 +1,6 @@
 #pragma once
 
-#include "utilitypanel/DbSwap.h"
+#include "utilitypanel/DbRewrite.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,15 +13,15 @@
 
 struct UtilityProgram;
 
-// Work on the database file as a whole: the lock test, checks, compaction and snapshots; the swap
-// that puts a new file in the database's place is DbSwap's. None of it reads the business tables'
-// contents.
+// Work on the database file as a whole: the lock test, checks, compaction and snapshots; how a
+// compaction or a restore keeps the database and writes into it is DbRewrite's. None of it reads the
+// business tables' contents.
 
 // True when no time clock holds the database; the lock file is then held exclusively in
 // `p.DbLock` until the caller releases it. False after the refusal box.
 bool OkTo(UtilityProgram& p, const QString& Operation);
 
-// Makes sure the lock still keeps every clock out just before the database file is replaced,
+// Makes sure the lock still keeps every clock out just before the database is kept and written,
 // taking it again when it was lost (and then setting `p.LockTakenAgain`); false after the refusal box.
 bool LockStillHeld(UtilityProgram& p, const QString& Operation);
 // What the closing box of a run adds when its lock had to be taken again on the way.
@@ -38,6 +38,8 @@ QStringList DatabaseFiles(const QString& db);
 bool CheckDatabase(const QString& path, QString* why, const std::function<bool()>& processMessages = {});
 // Row count of every table; nullopt (with the reason) when the file cannot be read.
 std::optional<std::map<QString, qint64>> TableRowCounts(const QString& path, QString* why);
+// The same, read through `conn` (inside whatever transaction it is in).
+std::optional<std::map<QString, qint64>> RowCounts(sqlite3* conn, QString* why);
 
 // A journal left by a clock that crashed mid-write is played back into the database, and a -wal
 // left by an SQLite program that died in WAL mode is checkpointed into it and removed (under the
@@ -58,17 +60,11 @@ bool PathFitsTheEngine(const QString& path, QString* why);
 // False, with a message naming the folder, when `folder` has less than `needed` bytes free.
 bool HasRoom(const QString& folder, qint64 needed, QString* why);
 
-bool VacuumInto(const QString& db, const QString& target, QString* why);
-
 // A consistent copy of the database through SQLite's backup interface, into a new scratch file
 // (written without a journal or a flush to the disk). `cancel` is asked between steps; a cancelled
 // copy returns false with an empty reason.
 bool SnapshotDatabase(const QString& db, const QString& target, const std::function<void(double)>& percent,
                       const std::function<bool()>& cancel, QString* why);
-
-// The file under the database's name, read through `opened` (a connection to that very file), is a
-// Tempolark database, and nothing lies beside it (a journal, a -wal) that SQLite would play into it.
-bool ConfirmInPlace(const QString& db, sqlite3* opened, QString* why);
 
 // The name the compacted copy had beside the database; a killed compaction of an earlier version may
 // have left it, with its journal.
@@ -85,11 +81,12 @@ struct CompactResult {
     QString Why;
 };
 
-// Compacts into a work folder of its own beside the database, checks the copy against the database
-// it came from and swaps it in, the previous file staying as `oldPath`. Leftovers of earlier runs
-// (a kept previous file, compacted copies, work folders of killed runs) are removed first.
-CompactResult CompactDatabase(const QString& db, const QString& oldPath, const std::function<bool()>& beforeSwap = {},
-                              const SwapSteps& steps = {});
+// Keeps the database as `oldPath` (KeepDatabase), then compacts it in place (CompactInPlace).
+// Leftovers of earlier runs (a kept previous file, compacted copies, work folders of killed runs) are
+// removed first. `beforeKeep` is asked just before the database is held for the keep; false stops the
+// run with nothing changed.
+CompactResult CompactDatabase(const QString& db, const QString& oldPath, const std::function<bool()>& beforeKeep = {},
+                              const RewriteSteps& steps = {});
 
 // The only archive entries a restore takes: the database's own file name, as a backup writes it.
 bool IsRestorableEntry(const QString& name, bool isLink, bool isFolder, const QString& dbFileName);

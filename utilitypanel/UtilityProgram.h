@@ -1,7 +1,7 @@
 #pragma once
 
 #include "utilitypanel/DatabaseLocks.h"
-#include "utilitypanel/DbSwap.h"
+#include "utilitypanel/DbRewrite.h"
 #include "platform/trap/Trap.h"
 
 #include <QString>
@@ -25,8 +25,8 @@ struct UtilityProgram {
     DatabaseLocks DbLock;
     // The lock was lost during the work and taken again (LockStillHeld): never a silent go-ahead.
     bool LockTakenAgain = false;
-    // The disk steps of the swap a compaction or a restore ends with; a test may pause at each.
-    SwapSteps Swap;
+    // The steps of a compaction's or a restore's keep and write; a test may pause at each.
+    RewriteSteps Steps;
     // Starts a program detached from this one; false when it could not be started.
     std::function<bool(const QString& program)> StartDetached;
 };

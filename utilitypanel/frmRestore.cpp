@@ -247,7 +247,7 @@ void frmRestore::RestoreFiles()
     for (const QString& entry : wanted) {
         current = entry;
         outcome = RestoreDatabase(listedArchive_, entry, p_.DbFilePath, hooks,
-                                  [this] { return LockStillHeld(p_, QStringLiteral("Restored")); }, Now(), p_.Swap);
+                                  [this] { return LockStillHeld(p_, QStringLiteral("Restored")); }, Now(), p_.Steps);
         if (!outcome.Restored)
             break;
     }

@@ -269,7 +269,7 @@ void frmTcUtility::CompactDb()
                         dialogs::YesNo, QStringLiteral("Compact the Database?"))
         != dialogs::Yes)
         return;
-    // Beside the file itself when the database path is a link: the swap must replace that file.
+    // Beside the file itself when the database path is a link: that file is the one compacted.
     const QString oldPath = QFileInfo(FileItself(p_.DbFilePath)).dir().filePath(QStringLiteral("tlDbOld.mdb"));
 
     for (const auto& [key, index] : StartKeys)
@@ -277,7 +277,7 @@ void frmTcUtility::CompactDb()
     SetComment(QStringLiteral("Compressing tl.mdb - Please be patient."));
     QCoreApplication::processEvents();
     const CompactResult r = CompactDatabase(p_.DbFilePath, oldPath,
-                                            [this] { return LockStillHeld(p_, QStringLiteral("Compacted")); }, p_.Swap);
+                                            [this] { return LockStillHeld(p_, QStringLiteral("Compacted")); }, p_.Steps);
     for (const auto& [key, index] : StartKeys)
         TurnOnStartButtons(QLatin1String(key));
     SetComment(QStringLiteral("Finished compressing tl.mdb"));

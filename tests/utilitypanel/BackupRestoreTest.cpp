@@ -639,7 +639,7 @@ INSTANTIATE_TEST_SUITE_P(Links, LinkedCrashedBackups,
 
 // Played into the restored file, the crashed clock's journal would put back its own pages: the
 // archive's employees would be gone while the file still passed its integrity check.
-TEST_F(BackupRestoreTest, ARestoreSettlesTheJournalOfACrashedClockBeforeTheSwap)
+TEST_F(BackupRestoreTest, ARestoreSettlesTheJournalOfACrashedClockBeforeTheKeep)
 {
     ASSERT_TRUE(BackupDatabase(p.DbFilePath, archive).Succeeded());
     const QString archived = Contents(p.DbFilePath);

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <cerrno>
+
 namespace {
 
 using LockTest = PanelTest;
@@ -174,28 +176,36 @@ TEST_F(CompactTest, NoLeavesTheDatabaseAndItsNeighboursAlone)
     EXPECT_EQ(Read(OldPath()), QByteArray("leftover"));
 }
 
-TEST_F(CompactTest, AFailedSwapLeavesTheDatabaseInPlaceAndSaysSo)
+TEST_F(CompactTest, APreviousFileThatCannotBeKeptLeavesTheDatabaseAsItWasAndSaysSo)
 {
     const QByteArray before = Read(p.DbFilePath);
     const CompactResult r = CompactDatabase(p.DbFilePath, OldPath(), {},
-                                            {.Rename = [](const QString&, const QString&) { return false; }});
+                                            {.Place = [](const QString&, const QString&) {
+                                                errno = EIO;
+                                                return false;
+                                            }});
     EXPECT_FALSE(r.Compacted);
-    EXPECT_FALSE(r.Why.isEmpty());
+    EXPECT_TRUE(r.Why.contains(QStringLiteral("cannot be kept as"))) << r.Why.toStdString();
     EXPECT_EQ(Read(p.DbFilePath), before);
     EXPECT_FALSE(QFile::exists(OldPath()));
 }
 
-TEST_F(CompactTest, ASwapThatLosesTheDatabaseNamePutsItBack)
+// A database taken away from under its name after it was kept, as a broken network share or a person
+// might: nothing is written to the file that no name leads to any more, and the kept copy stays, the
+// only one left of what it held.
+TEST_F(CompactTest, ADatabaseTakenAwayAfterItWasKeptIsNotWrittenAndItsCopyStays)
 {
-    const QByteArray before = Read(p.DbFilePath);
-    // A rename that takes the database away and then fails, as a broken network share might.
+    const QString rows = Contents(p.DbFilePath);
     const CompactResult r = CompactDatabase(p.DbFilePath, OldPath(), {},
-                                            {.Rename = [this](const QString&, const QString&) {
+                                            {.Place = [this](const QString& from, const QString& to) {
                                                 QFile::remove(p.DbFilePath);
-                                                return false;
+                                                return PlainRename(from, to);
                                             }});
     EXPECT_FALSE(r.Compacted);
-    EXPECT_EQ(Read(p.DbFilePath), before);
+    EXPECT_TRUE(r.Why.contains(QStringLiteral("is no longer the file that was kept"))) << r.Why.toStdString();
+    EXPECT_FALSE(QFile::exists(p.DbFilePath));
+    ASSERT_TRUE(QFile::exists(OldPath()));
+    EXPECT_EQ(Contents(OldPath()), rows);
 }
 
 // The clock's own messages send users to compaction to repair a database; that is when a clock

@@ -106,7 +106,7 @@ TEST_F(OddFilesTest, SomethingElsePutUnderTheJournalsNameDuringARunStopsItAndIsN
             const auto plant = [&] { ASSERT_TRUE(PlantOdd(c.Kind, odd, mine)); };
             const auto said = WithinSeconds(60, [&] {
                 if (compaction) {
-                    SwapSteps steps;
+                    RewriteSteps steps;
                     steps.WorkFolderMade = [&](const QString&) { plant(); };
                     const CompactResult r = CompactDatabase(p.DbFilePath, Shared(QStringLiteral("tlDbOld.mdb")), {}, steps);
                     return QByteArray(r.Compacted ? "1 " : "0 ") + r.Why.toUtf8();

@@ -18,6 +18,7 @@
 #include <cstdio>
 
 #include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -137,8 +138,8 @@ TEST_F(SharedFolderLockTest, ThroughALinkInAFolderThePanelCannotWriteTheLockBesi
 
 // The lock beside the file itself is removed while a compaction of the second user works; a clock
 // started through the link takes a new one, punches and ends. The panel takes its lock again, and
-// the punch stays in the database: the copy made before it is thrown away.
-TEST_F(SharedFolderLockTest, ThroughALinkAPunchMadeWhileTheLockWasReplacedKeepsTheCompactionFromSwapping)
+// the punch stays in the database and in the previous file it keeps.
+TEST_F(SharedFolderLockTest, ThroughALinkAPunchMadeWhileTheLockWasReplacedIsKeptByTheCompaction)
 {
     if (IsSecondUserRun(kLinkVariable)) {
         AsSecondUser();
@@ -157,10 +158,10 @@ TEST_F(SharedFolderLockTest, ThroughALinkAPunchMadeWhileTheLockWasReplacedKeepsT
             }
             return LockStillHeld(p, QStringLiteral("Compacted"));
         });
-        EXPECT_FALSE(r.Compacted);
-        EXPECT_TRUE(r.Why.contains(QStringLiteral("has changed since the copy was made"))) << r.Why.toStdString();
+        EXPECT_TRUE(r.Compacted) << r.Why.toStdString();
+        EXPECT_TRUE(p.LockTakenAgain);
         EXPECT_EQ(Count(real, punched), 1);
-        EXPECT_FALSE(QFileInfo::exists(QFileInfo(real).dir().filePath(QStringLiteral("tlDbOld.mdb"))));
+        EXPECT_EQ(Count(QFileInfo(real).dir().filePath(QStringLiteral("tlDbOld.mdb")), punched), 1);
         p.DbLock.Release();
         return;
     }
@@ -173,7 +174,7 @@ TEST_F(SharedFolderLockTest, ThroughALinkAPunchMadeWhileTheLockWasReplacedKeepsT
 }
 
 // The work folder is reached through its descriptor, never by the name it had: moved where this
-// user can no longer reach it by any name, the compaction still writes, checks and swaps in its copy.
+// user can no longer reach it by any name, the compaction still writes and checks the copy it keeps, and compacts the database.
 TEST_F(SharedFolderLockTest, AWorkFolderThatNoNameReachesAnyMoreStillServesTheCompaction)
 {
     if (IsSecondUserRun(kLinkVariable)) {
@@ -181,7 +182,7 @@ TEST_F(SharedFolderLockTest, AWorkFolderThatNoNameReachesAnyMoreStillServesTheCo
         const QString real = QFileInfo(p.DbFilePath).canonicalFilePath();
         const QString rows = Contents(real);
         const QString hidden = QFileInfo(real).dir().filePath(QStringLiteral("hidden"));
-        SwapSteps steps;
+        RewriteSteps steps;
         steps.WorkFolderMade = [&](const QString& work) {
             ASSERT_TRUE(QDir().mkdir(hidden));
             ASSERT_EQ(::rename(QFile::encodeName(work).constData(), QFile::encodeName(hidden + QStringLiteral("/work")).constData()), 0);
@@ -238,9 +239,9 @@ TEST_F(SharedFolderLockTest, ADatabaseOfAGroupTheUserIsNotInIsNeverReplacedAndTh
     RunThisTestAsSecondUser(kLinkVariable, link);
 }
 
-// A member who may write the folder but not the database file cannot keep the clocks from writing to
-// it while it is replaced: neither a compaction nor a restore replaces it, and the box says why.
-TEST_F(SharedFolderLockTest, ADatabaseTheMemberMayNotWriteIsNeverReplaced)
+// A member who may write the folder but not the database file cannot change it: neither a compaction
+// nor a restore copies or extracts anything first, and the box says what would help, not to wait.
+TEST_F(SharedFolderLockTest, ADatabaseTheMemberMayNotWriteIsRefusedBeforeAnythingIsCopied)
 {
     if (IsSecondUserRun(kLinkVariable)) {
         AsSecondUser();
@@ -248,12 +249,27 @@ TEST_F(SharedFolderLockTest, ADatabaseTheMemberMayNotWriteIsNeverReplaced)
         const QByteArray before = Read(real);
         const QString archive = QFileInfo(real).dir().filePath(QStringLiteral("tl.zip"));
         ASSERT_TRUE(BackupDatabase(p.DbFilePath, archive).Succeeded());
-        const CompactResult c = CompactDatabase(p.DbFilePath, QFileInfo(real).dir().filePath(QStringLiteral("tlDbOld.mdb")));
+        bool worked = false;
+        RewriteSteps steps;
+        steps.WorkFolderMade = [&](const QString&) { worked = true; };
+        RunHooks hooks;
+        hooks.StepStarted = [&](RunStep) { worked = true; };
+        const CompactResult c = CompactDatabase(p.DbFilePath, QFileInfo(real).dir().filePath(QStringLiteral("tlDbOld.mdb")), {}, steps);
         EXPECT_FALSE(c.Compacted);
-        EXPECT_TRUE(c.Why.contains(QStringLiteral("this user may not write it"))) << c.Why.toStdString();
-        const RestoreOutcome r = RestoreDatabase(archive, QStringLiteral("tl.mdb"), p.DbFilePath, {}, {}, QDateTime::currentDateTime());
+        const RestoreOutcome r = RestoreDatabase(archive, QStringLiteral("tl.mdb"), p.DbFilePath, hooks, {},
+                                                 QDateTime::currentDateTime(), steps);
         EXPECT_FALSE(r.Restored);
-        EXPECT_TRUE(r.Why.contains(QStringLiteral("this user may not write it"))) << r.Why.toStdString();
+        EXPECT_FALSE(worked) << "the run copied or extracted before it refused";
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(real).constData(), &st), 0);
+        const struct passwd* owner = ::getpwuid(st.st_uid);
+        ASSERT_NE(owner, nullptr);
+        for (const QString& why : {c.Why, r.Why}) {
+            EXPECT_TRUE(why.contains(QStringLiteral("this user may not write it"))) << why.toStdString();
+            EXPECT_TRUE(why.contains(QStringLiteral("Ask the file's owner (") + QString::fromLocal8Bit(owner->pw_name)))
+                << why.toStdString();
+            EXPECT_FALSE(why.contains(QStringLiteral("once nobody uses Tempolark"))) << why.toStdString();
+        }
         EXPECT_EQ(Read(real), before);
         EXPECT_EQ(QDir(QFileInfo(real).absolutePath()).entryList({QStringLiteral("tl*.mdb")}, QDir::AllEntries | QDir::System),
                   QStringList{QStringLiteral("tl.mdb")});

@@ -49,7 +49,7 @@ protected:
                         QStringLiteral("ZipArchive"), archive);
     }
 
-    RestoreOutcome Restore(const SwapSteps& steps = {})
+    RestoreOutcome Restore(const RewriteSteps& steps = {})
     {
         return RestoreDatabase(archive, QStringLiteral("tl.mdb"), p.DbFilePath, {}, {}, Now, steps);
     }
@@ -172,14 +172,14 @@ TEST_F(SharedFolderTest, ACompactionKeepsTheRowsOfADeadProgramsWal)
     EXPECT_FALSE(QFileInfo::exists(p.DbFilePath + QStringLiteral("-wal")));
 }
 
-// A -wal that turns up beside the database just as the new file takes its name would be played into
-// it: the swap does not count, and the database is back as it was.
-TEST_F(SharedFolderTest, ASwapThatDoesNotOpenUnderTheDatabasesNameIsUndone)
+// A -wal that turns up beside the database between the keep and the write would be taken for part of
+// it: nothing is written, and the database is as it was.
+TEST_F(SharedFolderTest, AWalThatTurnsUpBeforeTheWriteStopsIt)
 {
     const QByteArray before = Read(p.DbFilePath);
     const QString wal = p.DbFilePath + QStringLiteral("-wal");
-    SwapSteps steps;
-    steps.Rename = [&](const QString& from, const QString& to) {
+    RewriteSteps steps;
+    steps.Place = [&](const QString& from, const QString& to) {
         Write(wal, QByteArray(4096, '\x5a'));
         return PlainRename(from, to);
     };
@@ -191,13 +191,13 @@ TEST_F(SharedFolderTest, ASwapThatDoesNotOpenUnderTheDatabasesNameIsUndone)
     ExpectPlainFile(p.DbFilePath);
 }
 
-// A file that replaces the database is on the disk before it takes the name: when it cannot be put
-// there, nothing is replaced.
-TEST_F(SharedFolderTest, ASwapWhoseFileCannotReachTheDiskIsRefused)
+// The kept copy (and a restored file where no database was) is on the disk before it takes its name:
+// when it cannot be put there, nothing is changed.
+TEST_F(SharedFolderTest, ACopyThatCannotReachTheDiskIsRefused)
 {
     const QByteArray before = Read(p.DbFilePath);
     int synced = 0;
-    SwapSteps steps;
+    RewriteSteps steps;
     steps.Sync = [&](int) {
         ++synced;
         errno = EIO;
@@ -205,7 +205,7 @@ TEST_F(SharedFolderTest, ASwapWhoseFileCannotReachTheDiskIsRefused)
     };
     const CompactResult c = CompactDatabase(p.DbFilePath, Shared(QStringLiteral("tlDbOld.mdb")), {}, steps);
     EXPECT_FALSE(c.Compacted);
-    EXPECT_TRUE(c.Why.contains(QStringLiteral("cannot be written to the disk"))) << c.Why.toStdString();
+    EXPECT_TRUE(c.Why.contains(QStringLiteral("cannot be kept as"))) << c.Why.toStdString();
     const RestoreOutcome r = Restore(steps);
     EXPECT_FALSE(r.Restored);
     EXPECT_EQ(synced, 2);
@@ -214,17 +214,17 @@ TEST_F(SharedFolderTest, ASwapWhoseFileCannotReachTheDiskIsRefused)
     EXPECT_EQ(QDir(Shared(QString())).entryList({QStringLiteral("tl-*")}), QStringList());
 }
 
-// A compaction killed between keeping the previous file and the swap leaves tlDbOld.mdb as a second
-// name of the database: the next compaction drops that name, never the file, and keeps the
-// previous file anew.
+// A compaction of an earlier version killed between keeping the previous file and its swap left
+// tlDbOld.mdb as a second name of the database: the next compaction drops that name, never the file,
+// and keeps the previous file anew.
 TEST_F(SharedFolderTest, ASecondNameOfTheDatabaseLeftByAKilledCompactionIsNoObstacle)
 {
     const QString old = Shared(QStringLiteral("tlDbOld.mdb"));
     ASSERT_TRUE(::link(QFile::encodeName(p.DbFilePath).constData(), QFile::encodeName(old).constData()) == 0);
-    const QByteArray before = Read(p.DbFilePath);
     const CompactResult c = CompactDatabase(p.DbFilePath, old);
     ASSERT_TRUE(c.Compacted) << c.Why.toStdString();
-    EXPECT_EQ(Read(old), before);
+    EXPECT_NE(FileNodeOf(old), FileNodeOf(p.DbFilePath));
+    EXPECT_EQ(Contents(old), current);
     EXPECT_EQ(Contents(p.DbFilePath), current);
 }
 

@@ -12,11 +12,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QProcessEnvironment>
 
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <functional>
@@ -33,23 +35,38 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-// A compaction and a restore paused at each of their file steps in turn, while a clock of another
-// member of the folder punches: every punch the clock reported done is in tl.mdb afterwards, and the
-// panel's box says what happened. The clock runs on after somebody removed its lock file, so only
-// SQLite's own lock stands between its commit and the swap.
+// A compaction and a restore paused at each of their steps in turn, while a clock of another member
+// of the folder punches: every punch the clock reported done is in tl.mdb afterwards (or, for a
+// restore, in the database it kept), the kept copy is whole, and the panel's box says what happened.
+// The clock runs on after somebody removed its lock file, so only SQLite's own lock stands between
+// its commit and the run.
 namespace {
 
 enum class Job { Compaction, Restore };
-enum class Pause { Sync, Stamp, Keep, Rename, Flush };
+// Before the keep, while the database is held for it, the kept copy's flush, its name, the folder's
+// flush, and SQLite's write lock held for the write.
+enum class Pause { WorkFolder, Keep, Sync, Place, Flush, WriteLock };
 
 struct Case {
     Job job;
     Pause pause;
 };
 
+constexpr Pause Pauses[] = {Pause::WorkFolder, Pause::Keep, Pause::Sync, Pause::Place, Pause::Flush, Pause::WriteLock};
+
+std::vector<Case> EveryStepOfBothRuns()
+{
+    std::vector<Case> cases;
+    for (const Job job : {Job::Compaction, Job::Restore}) {
+        for (const Pause pause : Pauses)
+            cases.push_back(Case{job, pause});
+    }
+    return cases;
+}
+
 std::string NameOf(const Case& c)
 {
-    static const char* pauses[] = {"BeforeTheLock", "AtTheStamp", "AtTheKeep", "AtTheRename", "AtTheFlush"};
+    static const char* pauses[] = {"BeforeTheKeep", "AtTheKeep", "AtTheSync", "AtThePlace", "AtTheFlush", "AtTheWriteLock"};
     return std::string(c.job == Job::Compaction ? "Compaction" : "Restore") + pauses[static_cast<int>(c.pause)];
 }
 
@@ -137,8 +154,8 @@ int WaitWhileBusy(void* arg, int count)
 class Lines {
 public:
     explicit Lines(const int& fd) : fd_(fd) {}
-    // The next line; empty when none comes for half a minute.
-    std::string Next()
+    // The next line; empty when none comes within `timeoutMs` (half a minute unless told).
+    std::string Next(int timeoutMs = 30000)
     {
         for (;;) {
             if (const auto end = buffer_.find('\n'); end != std::string::npos) {
@@ -148,7 +165,7 @@ public:
             }
             struct pollfd p {fd_, POLLIN, 0};
             char chunk[256];
-            const ssize_t got = ::poll(&p, 1, 30000) == 1 ? ::read(fd_, chunk, sizeof chunk) : 0;
+            const ssize_t got = ::poll(&p, 1, timeoutMs) == 1 ? ::read(fd_, chunk, sizeof chunk) : 0;
             if (got <= 0)
                 return {};
             buffer_.append(chunk, static_cast<size_t>(got));
@@ -270,7 +287,7 @@ private:
     std::function<void()> act_;
 };
 
-class SwapWhileAClockPunches : public SharedFolder, public ::testing::WithParamInterface<Case> {
+class RunWhileAClockPunches : public SharedFolder, public ::testing::WithParamInterface<Case> {
 protected:
     void SetUp() override
     {
@@ -301,32 +318,44 @@ protected:
     void PauseAt(Pause pause, const std::function<void()>& punch)
     {
         switch (pause) {
+        case Pause::WorkFolder: p.Steps.WorkFolderMade = [punch](const QString&) { punch(); }; break;
+        case Pause::Keep: p.Steps.KeepHeld = punch; break;
         case Pause::Sync:
-            p.Swap.Sync = [punch](int fd) {
+            p.Steps.Sync = [punch](int fd) {
                 punch();
                 return SyncToDisk(fd);
             };
             break;
-        case Pause::Stamp: p.Swap.WriteLockHeld = punch; break;
-        case Pause::Keep:
-            p.Swap.Link = [punch](const QString& from, const QString& to) {
+        case Pause::Place:
+            p.Steps.Place = [punch](const QString& from, const QString& to) {
                 punch();
-                return SecondName(from, to);
-            };
-            break;
-        case Pause::Rename:
-            p.Swap.Rename = [punch](const QString& from, const QString& to) {
-                punch();
-                return PlainRename(from, to);
+                return RenameNoReplace(from, to);
             };
             break;
         case Pause::Flush:
-            p.Swap.Flush = [punch](const QString& folder) {
+            p.Steps.Flush = [punch](const QString& folder) {
                 punch();
                 return process::FlushFolder(folder);
             };
             break;
+        case Pause::WriteLock: p.Steps.WriteLockHeld = punch; break;
         }
+    }
+
+    // The program folder of a clock of `user` (primary group `primaryGroup`): theirs alone, with the
+    // DbPath.txt that leads to the database.
+    void MakeClockFolder(const QString& dir, const char* user, const char* primaryGroup)
+    {
+        const struct passwd* member = ::getpwnam(user);
+        const struct group* own = ::getgrnam(primaryGroup);
+        ASSERT_TRUE(member && own && own->gr_gid != group) << user;
+        for (const QString& d : {dir, dir + QStringLiteral("settings"), dir + QStringLiteral("run")}) {
+            ASSERT_TRUE(QDir().mkpath(d));
+            ASSERT_EQ(::chown(QFile::encodeName(d).constData(), member->pw_uid, own->gr_gid), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(d).constData(), 0700), 0);
+        }
+        Write(dir + QStringLiteral("DbPath.txt"), (p.DbFilePath + QStringLiteral("\r\n")).toLocal8Bit());
+        ASSERT_EQ(::chown(QFile::encodeName(dir + QStringLiteral("DbPath.txt")).constData(), member->pw_uid, own->gr_gid), 0);
     }
 
     // Runs the compaction or the restore through the panel, as its user does; the closing box is
@@ -356,17 +385,25 @@ protected:
         EXPECT_FALSE(p.DbLock.IsHeld());
     }
 
-    // Every punch `member` reported done is in tl.mdb, and the database is whole.
+    // Every punch `member` reported done is in tl.mdb or in the database a restore kept, and they
+    // are whole.
     void ExpectInTheDatabase(const MemberClock& member)
     {
-    for (const int punch : member.Reported()) {
-        EXPECT_EQ(Count(p.DbFilePath, QStringLiteral("SELECT count(*) FROM TimeClock WHERE TimeIn = '2026-05-01 08:00:%1'")
-                                          .arg(10 + punch)),
-                  1)
-            << "punch " << punch << " was reported done but is not in tl.mdb";
-    }
-    QString why;
-    EXPECT_TRUE(CheckDatabase(p.DbFilePath, &why)) << why.toStdString();
+        const QStringList kept = QDir(QFileInfo(p.DbFilePath).absolutePath()).entryList({QStringLiteral("tl-*.mdb"), QStringLiteral("tlDbOld.mdb")});
+        for (const int punch : member.Reported()) {
+            const QString stored = QStringLiteral("SELECT count(*) FROM TimeClock WHERE TimeIn = '2026-05-01 08:00:%1'").arg(10 + punch);
+            qint64 found = Count(p.DbFilePath, stored);
+            for (const QString& copy : kept) {
+                if (copy.startsWith(QStringLiteral("tl-")))
+                    found += Count(QFileInfo(p.DbFilePath).dir().filePath(copy), stored);
+            }
+            EXPECT_EQ(found, 1) << "punch " << punch << " was reported done but is not in tl.mdb nor in the database a restore kept";
+        }
+        QString why;
+        EXPECT_TRUE(CheckDatabase(p.DbFilePath, &why)) << why.toStdString();
+        for (const QString& copy : kept) {
+            EXPECT_TRUE(CheckDatabase(QFileInfo(p.DbFilePath).dir().filePath(copy), &why)) << copy.toStdString() << ": " << why.toStdString();
+        }
     }
 
     QString archive;
@@ -374,7 +411,7 @@ protected:
     std::string firstAnswer;
 };
 
-TEST_P(SwapWhileAClockPunches, EveryPunchTheClockReportedIsInTheDatabaseAndTheBoxSaysWhatHappened)
+TEST_P(RunWhileAClockPunches, EveryPunchTheClockReportedIsInTheDatabaseAndTheBoxSaysWhatHappened)
 {
     const Case c = GetParam();
     if (::geteuid() != 0) {
@@ -386,70 +423,26 @@ TEST_P(SwapWhileAClockPunches, EveryPunchTheClockReportedIsInTheDatabaseAndTheBo
     ASSERT_TRUE(QFile::remove(DbLockFile::PathFor(p.DbFilePath)));
     PauseAt(c.pause);
 
-    if (c.pause == Pause::Sync) {
-        // Before the last look the clock's commit goes through, and the swap is refused.
-        RunThroughThePanel(c.job, c.job == Job::Compaction ? QStringLiteral("Finished") : QStringLiteral("Unable to Restore"),
-                           QStringLiteral("has changed since the copy was made"));
-        EXPECT_EQ(firstAnswer, "done");
-    } else {
-        // From the last look on, the clock's commit waits; once the swap is over its file has moved,
-        // and SQLite refuses the write instead of putting it into the file kept aside.
-        RunThroughThePanel(c.job, QStringLiteral("Finished"),
-                           c.job == Job::Compaction ? QStringLiteral("tl.mdb has been compacted")
-                                                    : QStringLiteral("The database has been restored"));
-        EXPECT_EQ(firstAnswer, "waiting");
-        if (firstAnswer == "waiting") {
-            EXPECT_EQ(clock.End(), "failed " + std::to_string(SQLITE_READONLY_DBMOVED));
-        }
+    // Before the keep the clock's punch goes through at once and is kept with the database. From the
+    // keep on it waits on SQLite's lock, and goes in once the run has written: never lost, never
+    // reported failed.
+    RunThroughThePanel(c.job, QStringLiteral("Finished"),
+                       c.job == Job::Compaction ? QStringLiteral("tl.mdb has been compacted") : QStringLiteral("The database has been restored"));
+    EXPECT_EQ(firstAnswer, c.pause == Pause::WorkFolder ? "done" : "waiting");
+    if (firstAnswer == "waiting") {
+        EXPECT_EQ(clock.End(), "done");
     }
     ExpectInTheDatabase(clock);
+    if (c.job == Job::Restore && c.pause == Pause::WorkFolder) {
+        // Punched before the keep: in the database the restore kept, not in the restored one.
+        EXPECT_EQ(Count(p.DbFilePath, QStringLiteral("SELECT count(*) FROM TimeClock WHERE TimeIn = '2026-05-01 08:00:11'")), 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Steps, SwapWhileAClockPunches,
-    ::testing::Values(Case{Job::Compaction, Pause::Sync}, Case{Job::Compaction, Pause::Stamp}, Case{Job::Compaction, Pause::Keep},
-                      Case{Job::Compaction, Pause::Rename}, Case{Job::Compaction, Pause::Flush}, Case{Job::Restore, Pause::Sync},
-                      Case{Job::Restore, Pause::Stamp}, Case{Job::Restore, Pause::Keep}, Case{Job::Restore, Pause::Rename},
-                      Case{Job::Restore, Pause::Flush}),
+    Steps, RunWhileAClockPunches,
+    ::testing::ValuesIn(EveryStepOfBothRuns()),
     [](const auto& info) { return NameOf(info.param); });
-
-// Right after the rename, before the swap is confirmed, the new tl.mdb already bears the database's
-// name: a clock started then (its lock file taken away once more) may open it. Here the folder cannot
-// be put on the disk, so the previous file goes back under the name; the new clock's punch must not
-// have gone into the file that was moved out.
-class AClockOnTheNewFile : public SwapWhileAClockPunches {};
-
-TEST_P(AClockOnTheNewFile, ReportsNoPunchThatAPutBackMovesOut)
-{
-    const Job job = GetParam().job;
-    if (::geteuid() != 0) {
-        std::printf("skipped: only root can play another member of the folder here\n");
-        GTEST_SKIP() << "only root can play another member of the folder here";
-    }
-    MemberClock late;
-    ASSERT_TRUE(late.Start(p.DbFilePath, group, true));
-    bool started = false;
-    p.Swap.Flush = [&](const QString&) {
-        // The panel's lock file, taken for a stale one.
-        QFile::remove(DbLockFile::PathFor(p.DbFilePath));
-        started = late.Open();
-        if (started)
-            firstAnswer = late.Punch(1);
-        errno = EIO;
-        return false;
-    };
-    RunThroughThePanel(job, job == Job::Compaction ? QStringLiteral("Finished") : QStringLiteral("Unable to Restore"),
-                       QStringLiteral("cannot be written to the disk"));
-    ASSERT_TRUE(started) << "the late clock did not start";
-    if (firstAnswer == "waiting") {
-        EXPECT_EQ(late.End(), "failed " + std::to_string(SQLITE_READONLY_DBMOVED));
-    }
-    ExpectInTheDatabase(late);
-}
-
-INSTANTIATE_TEST_SUITE_P(PutBack, AClockOnTheNewFile,
-                         ::testing::Values(Case{Job::Compaction, Pause::Flush}, Case{Job::Restore, Pause::Flush}),
-                         [](const auto& info) { return NameOf(info.param); });
 
 // The time clock itself, its start-up, punch and reopen of a replaced database, as a program of its own
 // (tests/clockprocess), run as another member of the folder: `nobody`, not root, with `users` as its
@@ -477,10 +470,11 @@ public:
 
     // Starts the clock in `programFolder` (which holds its DbPath.txt) and waits until its start-up has
     // ended; false, with `why`, when it did not start.
-    bool Start(const QString& programFolder, gid_t folderGroup, std::string* why)
+    bool Start(const QString& programFolder, gid_t folderGroup, std::string* why, const char* user = "nobody",
+               const char* primaryGroup = "users")
     {
-        const struct passwd* member = ::getpwnam("nobody");
-        const struct group* own = ::getgrnam("users");
+        const struct passwd* member = ::getpwnam(user);
+        const struct group* own = ::getgrnam(primaryGroup);
         if (!member || !own || own->gr_gid == folderGroup) {
             *why = "no member whose primary group is not the folder's";
             return false;
@@ -544,10 +538,11 @@ public:
     void Punch(int n, qint64 employeeId) { Tell("punch " + std::to_string(n) + " " + std::to_string(employeeId)); }
     void Tell(const std::string& line) { TellLine(in_, line); }
 
-    // The next line the clock says, its boxes set apart; empty when it says nothing for half a minute.
-    std::string Answer()
+    // The next line the clock says, its boxes set apart; empty when it says nothing for half a minute
+    // (or within `timeoutMs`).
+    std::string Answer(int timeoutMs = 30000)
     {
-        for (std::string line = lines_.Next();; line = lines_.Next()) {
+        for (std::string line = lines_.Next(timeoutMs);; line = lines_.Next(timeoutMs)) {
             if (line.rfind("box ", 0) == 0) {
                 boxes_.push_back(line);
                 continue;
@@ -568,6 +563,7 @@ public:
     const std::map<int, qint64>& Reported() const { return reported_; }
     // The dialogs the clock showed its person.
     const std::vector<std::string>& Boxes() const { return boxes_; }
+    int Out() const { return out_; }
 
 private:
     pid_t pid_ = -1;
@@ -579,28 +575,21 @@ private:
 };
 
 // A clock that stays open across a compaction or a restore of the Utility Panel, paused at each of its
-// swap steps in turn while the clock punches. The clock's lock file was taken for a stale one and
+// steps in turn while the clock punches. The clock's lock file was taken for a stale one and
 // removed, so the panel's run goes ahead while the clock runs.
-class AClockThatStaysOpen : public SwapWhileAClockPunches {
+class AClockThatStaysOpen : public RunWhileAClockPunches {
 protected:
     void SetUp() override
     {
-        SwapWhileAClockPunches::SetUp();
+        RunWhileAClockPunches::SetUp();
         if (HasFatalFailure() || ::geteuid() != 0)
             return;
         // The member may write the database only as one of the folder's group.
         ASSERT_EQ(::chown(QFile::encodeName(p.DbFilePath).constData(), 0, group), 0);
-        const struct passwd* member = ::getpwnam("nobody");
-        const struct group* own = ::getgrnam("users");
-        ASSERT_TRUE(member && own);
         clockFolder = folder.FilePath(QStringLiteral("clock/"));
-        for (const QString& dir : {clockFolder, clockFolder + QStringLiteral("settings"), clockFolder + QStringLiteral("run")}) {
-            ASSERT_TRUE(QDir().mkpath(dir));
-            ASSERT_EQ(::chown(QFile::encodeName(dir).constData(), member->pw_uid, own->gr_gid), 0);
-            ASSERT_EQ(::chmod(QFile::encodeName(dir).constData(), 0700), 0);
-        }
-        Write(clockFolder + QStringLiteral("DbPath.txt"), (p.DbFilePath + QStringLiteral("\r\n")).toLocal8Bit());
-        ASSERT_EQ(::chown(QFile::encodeName(clockFolder + QStringLiteral("DbPath.txt")).constData(), member->pw_uid, own->gr_gid), 0);
+        MakeClockFolder(clockFolder, "nobody", "users");
+        if (HasFatalFailure())
+            return;
         for (int n = 1; n <= 3; ++n) {
             employee[n] = Count(p.DbFilePath, QStringLiteral("SELECT EmployeeId FROM Employees WHERE LastName = 'Member' AND FirstName = '%1'")
                                                   .arg(QStringLiteral("One,Two,Three").split(QLatin1Char(',')).at(n - 1)));
@@ -627,7 +616,7 @@ protected:
     ClockOfTheMember running;
 };
 
-TEST_P(AClockThatStaysOpen, HasEveryPunchItReportedInTheDatabaseAndGoesOnInTheFileUnderTheName)
+TEST_P(AClockThatStaysOpen, HasEveryPunchItReportedInTheDatabaseAndGoesOnWithItsConnection)
 {
     const Case c = GetParam();
     if (::geteuid() != 0) {
@@ -638,11 +627,8 @@ TEST_P(AClockThatStaysOpen, HasEveryPunchItReportedInTheDatabaseAndGoesOnInTheFi
     ASSERT_TRUE(running.Start(clockFolder, group, &why)) << "the clock did not start: " << why;
     ASSERT_TRUE(QFile::remove(DbLockFile::PathFor(p.DbFilePath)));
 
-    // Before the panel's last look the punch is made at once, and the run is refused. From the look on
-    // the punch waits on the panel's lock of the database; once the rename is done, on the lock file
-    // the panel holds until its closing box is answered.
-    const bool replaced = c.pause != Pause::Sync;
-    const std::string expectedFirst = !replaced ? "done 1" : c.pause == Pause::Flush ? "held 1" : "waiting 1";
+    // Before the keep the punch is made at once; from the keep on it waits on SQLite's lock until the
+    // run has written, and is then made in the database the run wrote.
     std::string first;
     PauseAt(c.pause, [&] {
         if (!first.empty())
@@ -650,52 +636,190 @@ TEST_P(AClockThatStaysOpen, HasEveryPunchItReportedInTheDatabaseAndGoesOnInTheFi
         running.Punch(1, employee[1]);
         first = running.Answer();
     });
-    // While the box is up the panel still holds its lock file. A clock whose database was replaced
-    // waits for it; one whose database was kept punches into it.
+    // While the box is up the panel still holds its lock file: the clock, whose file was never
+    // replaced, punches all the same.
     std::string atTheBox;
     const auto atTheClosingBox = [&] {
-        if (replaced) {
-            atTheBox = first == "waiting 1" ? running.Answer() : first;
-        } else {
-            running.Punch(2, employee[2]);
-            atTheBox = running.Answer();
-        }
-    };
-    if (replaced) {
-        RunThroughThePanel(c.job, QStringLiteral("Finished"),
-                           c.job == Job::Compaction ? QStringLiteral("tl.mdb has been compacted") : QStringLiteral("The database has been restored"),
-                           atTheClosingBox);
-    } else {
-        RunThroughThePanel(c.job, c.job == Job::Compaction ? QStringLiteral("Finished") : QStringLiteral("Unable to Restore"),
-                           QStringLiteral("has changed since the copy was made"), atTheClosingBox);
-    }
-    EXPECT_EQ(first, expectedFirst);
-    EXPECT_EQ(atTheBox, replaced ? "held 1" : "done 2");
-
-    if (replaced) {
-        // The panel let go: the clock opens the database now under the name and punches there.
-        if (atTheBox == "held 1") {
-            running.Tell("again");
-            EXPECT_EQ(running.Answer(), "done 1");
-        }
+        if (first == "waiting 1")
+            first = running.Answer();
         running.Punch(2, employee[2]);
-        EXPECT_EQ(running.Answer(), "done 2");
-    }
+        atTheBox = running.Answer();
+    };
+    RunThroughThePanel(c.job, QStringLiteral("Finished"),
+                       c.job == Job::Compaction ? QStringLiteral("tl.mdb has been compacted") : QStringLiteral("The database has been restored"),
+                       atTheClosingBox);
+    EXPECT_EQ(first, "done 1");
+    EXPECT_EQ(atTheBox, "done 2");
     // Once the run is over the clock goes on, and is seen by the next run again.
     running.Punch(3, employee[3]);
     EXPECT_EQ(running.Answer(), "done 3");
     EXPECT_TRUE(DbLockFile::InUse(p.DbFilePath));
     EXPECT_EQ(running.Reported().size(), 3u);
     EXPECT_TRUE(running.Boxes().empty()) << running.Boxes().front();
+    if (c.job == Job::Restore && c.pause == Pause::WorkFolder) {
+        // Made before the keep: it is in the database the restore kept.
+        const QStringList kept = QDir(QFileInfo(p.DbFilePath).absolutePath()).entryList({QStringLiteral("tl-*.mdb")});
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_EQ(Count(QFileInfo(p.DbFilePath).dir().filePath(kept.first()),
+                        QStringLiteral("SELECT count(*) FROM TimeClock WHERE TrxId = %1").arg(running.Reported().at(1))),
+                  1);
+        return;
+    }
     ExpectEveryReportedPunchInTheDatabase();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, AClockThatStaysOpen,
-    ::testing::Values(Case{Job::Compaction, Pause::Sync}, Case{Job::Compaction, Pause::Stamp}, Case{Job::Compaction, Pause::Keep},
-                      Case{Job::Compaction, Pause::Rename}, Case{Job::Compaction, Pause::Flush}, Case{Job::Restore, Pause::Sync},
-                      Case{Job::Restore, Pause::Stamp}, Case{Job::Restore, Pause::Keep}, Case{Job::Restore, Pause::Rename},
-                      Case{Job::Restore, Pause::Flush}),
+    ::testing::ValuesIn(EveryStepOfBothRuns()),
     [](const auto& info) { return NameOf(info.param); });
+
+
+// Eight clocks of two members (four each; their own groups differ, the folder's group a further one
+// of both) punch every 200 ms through the clock's own punch routine. Before each run a member removes
+// tl.ldb, taking it for a stale one, so the panel does not see the clocks; then a compaction and a
+// restore run with each of their steps paused in turn while the clocks go on. Every punch a clock
+// reported is in tl.mdb (or, when a restore replaced it since, in the database the restore kept),
+// no punch failed and no clock showed a box, and every kept copy is whole.
+class EightClocksOfTwoMembers : public RunWhileAClockPunches {
+protected:
+    static constexpr int Clocks = 8;
+    struct Member {
+        const char* user;
+        const char* group;
+    };
+    static constexpr Member Members[2] = {{"nobody", "users"}, {"daemon", "daemon"}};
+
+    void SetUp() override
+    {
+        RunWhileAClockPunches::SetUp();
+        if (HasFatalFailure() || ::geteuid() != 0)
+            return;
+        for (int i = 0; i < Clocks; ++i) {
+            ASSERT_TRUE(RunSqlOnFile(p.DbFilePath, QStringLiteral("INSERT INTO Employees (LastName, FirstName, Wage) VALUES "
+                                                                  "('Clock', 'Person %1', 12.5)")
+                                                       .arg(i)));
+            employee[i] = Count(p.DbFilePath, QStringLiteral("SELECT EmployeeId FROM Employees WHERE LastName = 'Clock' AND "
+                                                             "FirstName = 'Person %1'")
+                                                  .arg(i));
+            ASSERT_GT(employee[i], 0);
+        }
+        // The restores go back to this database, before any of the clocks' punches.
+        ASSERT_TRUE(BackupDatabase(p.DbFilePath, archive).Succeeded());
+        ASSERT_EQ(::chown(QFile::encodeName(p.DbFilePath).constData(), 0, group), 0);
+        for (int i = 0; i < Clocks; ++i) {
+            const Member& m = Members[i % 2];
+            const QString dir = folder.FilePath(QStringLiteral("clock%1/").arg(i));
+            MakeClockFolder(dir, m.user, m.group);
+            if (HasFatalFailure())
+                return;
+            std::string why;
+            ASSERT_TRUE(clocks[i].Start(dir, group, &why, m.user, m.group)) << "clock " << i << " did not start: " << why;
+        }
+    }
+
+    // Lets the clocks punch for `ms` milliseconds: each asks for its next punch 200 ms after its last
+    // one ended, and every answer is taken in.
+    void Punching(int ms, bool askForMore = true)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < ms && (askForMore || std::any_of(std::begin(busy), std::end(busy), [](bool b) { return b; }))) {
+            std::vector<struct pollfd> fds;
+            for (int i = 0; i < Clocks; ++i) {
+                if (askForMore && !busy[i] && timer.elapsed() >= ready[i]) {
+                    clocks[i].Punch(++asked[i], employee[i]);
+                    busy[i] = true;
+                }
+                fds.push_back({clocks[i].Out(), POLLIN, 0});
+            }
+            if (::poll(fds.data(), fds.size(), 10) <= 0)
+                continue;
+            for (int i = 0; i < Clocks; ++i) {
+                if (!(fds[static_cast<size_t>(i)].revents & (POLLIN | POLLHUP)))
+                    continue;
+                for (std::string line = clocks[i].Answer(0); !line.empty(); line = clocks[i].Answer(0)) {
+                    if (line.rfind("waiting ", 0) == 0)
+                        continue;
+                    if (line.rfind("held ", 0) == 0) {
+                        // A clock that met its database replaced waits on the panel's lock file.
+                        held.push_back("clock " + std::to_string(i) + ": " + line);
+                        clocks[i].Tell("again");
+                        continue;
+                    }
+                    if (line.rfind("done ", 0) != 0)
+                        failed.push_back("clock " + std::to_string(i) + ": " + line);
+                    busy[i] = false;
+                    ready[i] = timer.elapsed() + 200;
+                }
+            }
+        }
+        for (int i = 0; i < Clocks; ++i)
+            ready[i] = std::max<qint64>(0, ready[i] - timer.elapsed());
+    }
+
+    // Every kept copy beside the database is whole.
+    void ExpectKeptCopiesWhole()
+    {
+        for (const QString& copy : QDir(Shared(QString())).entryList({QStringLiteral("tl-*.mdb"), QStringLiteral("tlDbOld.mdb")})) {
+            QString why;
+            EXPECT_TRUE(CheckDatabase(Shared(copy), &why)) << copy.toStdString() << ": " << why.toStdString();
+        }
+    }
+
+    ClockOfTheMember clocks[Clocks];
+    qint64 employee[Clocks] = {};
+    int asked[Clocks] = {};
+    bool busy[Clocks] = {};
+    qint64 ready[Clocks] = {};
+    std::vector<std::string> failed;
+    std::vector<std::string> held;
+};
+
+TEST_F(EightClocksOfTwoMembers, LoseNoPunchAndReportNoneFailedWhileCompactionsAndRestoresPauseAtEachStep)
+{
+    if (::geteuid() != 0) {
+        std::printf("skipped: only root can play the members of the folder here\n");
+        GTEST_SKIP() << "only root can play the members of the folder here";
+    }
+    Punching(600);
+    for (const Pause pause : Pauses) {
+        for (const Job job : {Job::Compaction, Job::Restore}) {
+            SCOPED_TRACE(NameOf(Case{job, pause}));
+            p.Steps = {};
+            PauseAt(pause, [this] { Punching(500); });
+            ASSERT_TRUE(QFile::remove(DbLockFile::PathFor(p.DbFilePath)) || !QFileInfo::exists(DbLockFile::PathFor(p.DbFilePath)));
+            RunThroughThePanel(job, QStringLiteral("Finished"),
+                               job == Job::Compaction ? QStringLiteral("tl.mdb has been compacted")
+                                                      : QStringLiteral("The database has been restored"));
+            ExpectKeptCopiesWhole();
+            Punching(400);
+        }
+    }
+    // The last punches end.
+    Punching(30000, false);
+    for (int i = 0; i < Clocks; ++i)
+        EXPECT_FALSE(busy[i]) << "clock " << i << " never ended its punch " << asked[i];
+
+    EXPECT_TRUE(failed.empty()) << failed.size() << " punches failed, the first: " << failed.front();
+    EXPECT_TRUE(held.empty()) << held.front();
+    QStringList databases{p.DbFilePath};
+    for (const QString& copy : QDir(Shared(QString())).entryList({QStringLiteral("tl-*.mdb"), QStringLiteral("tlDbOld.mdb")}))
+        databases << Shared(copy);
+    int reported = 0;
+    for (int i = 0; i < Clocks; ++i) {
+        EXPECT_TRUE(clocks[i].Boxes().empty()) << "clock " << i << ": " << clocks[i].Boxes().front();
+        for (const auto& [n, trxId] : clocks[i].Reported()) {
+            ++reported;
+            qint64 found = 0;
+            for (const QString& db : databases)
+                found += Count(db, QStringLiteral("SELECT count(*) FROM TimeClock WHERE TrxId = %1 AND EmployeeId = %2").arg(trxId).arg(employee[i]));
+            EXPECT_GE(found, 1) << "clock " << i << " reported punch " << n << " (row " << trxId << ") but it is nowhere";
+        }
+    }
+    EXPECT_GT(reported, 8 * Clocks) << "the clocks hardly punched";
+    QString why;
+    EXPECT_TRUE(CheckDatabase(p.DbFilePath, &why)) << why.toStdString();
+    ExpectKeptCopiesWhole();
+}
 
 } // namespace

@@ -14,13 +14,17 @@
 
 #include <cerrno>
 
+#include <sqlite3.h>
+
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-// What a compaction or a restore makes sure of before its copy takes the database's place: the
-// database is the one it copied, the copy is the file the run wrote, and each disk step worked.
+// What a compaction or a restore makes sure of before it writes into the database: the database is
+// the one it kept, the restored copy is the file the run wrote, the kept copy is whole, and each disk
+// step worked.
 namespace {
 
 const QDateTime Now(QDate(2026, 3, 4), QTime(5, 6, 7));
@@ -29,7 +33,7 @@ const QString Punch = QStringLiteral(
     "VALUES (1, 'HoursWorked', '2026-03-04 08:00:00', NULL, 0, 0)");
 const QString PunchCount = QStringLiteral("SELECT count(*) FROM TimeClock WHERE TimeIn = '2026-03-04 08:00:00'");
 
-class SwapGuardsTest : public SharedFolder {
+class RewriteGuardsTest : public SharedFolder {
 protected:
     void SetUp() override
     {
@@ -44,17 +48,17 @@ protected:
 
     QString Old() const { return Shared(QStringLiteral("tlDbOld.mdb")); }
 
-    CompactResult Compact(const std::function<bool()>& beforeSwap = {}, const SwapSteps& steps = {}) const
+    CompactResult Compact(const std::function<bool()>& beforeKeep = {}, const RewriteSteps& steps = {}) const
     {
-        return CompactDatabase(p.DbFilePath, Old(), beforeSwap, steps);
+        return CompactDatabase(p.DbFilePath, Old(), beforeKeep, steps);
     }
-    RestoreOutcome Restore(const std::function<bool()>& beforeReplace = {}, const SwapSteps& steps = {}) const
+    RestoreOutcome Restore(const std::function<bool()>& beforeReplace = {}, const RewriteSteps& steps = {}) const
     {
         return RestoreDatabase(archive, QStringLiteral("tl.mdb"), p.DbFilePath, {}, beforeReplace, Now, steps);
     }
 
     // Somebody removes tl.ldb, taking it for a stale one; a clock starts on a new lock file, punches
-    // and ends. Then the panel looks at its lock again, as it does before every swap.
+    // and ends. Then the panel looks at its lock again, as it does before every keep.
     bool LockTakenAwayAndAClockPunched()
     {
         EXPECT_TRUE(QFile::remove(DbLockFile::PathFor(p.DbFilePath)));
@@ -82,29 +86,31 @@ protected:
     QString current;
 };
 
-TEST_F(SwapGuardsTest, ACompactionNeverSwapsOverPunchesMadeWhileItsLockWasAway)
+// Somebody took the lock file away and a clock punched before the run held the database: the punch
+// is kept with it, in tlDbOld.mdb and the compacted database alike.
+TEST_F(RewriteGuardsTest, APunchMadeWhileTheLockWasAwayIsKeptByACompaction)
 {
     DialogScript script;
     ASSERT_TRUE(OkTo(p, QStringLiteral("Compacted")));
     const CompactResult r = Compact([&] { return LockTakenAwayAndAClockPunched(); });
-    EXPECT_FALSE(r.Compacted);
-    EXPECT_TRUE(r.Why.contains(QStringLiteral("has changed since the copy was made"))) << r.Why.toStdString();
+    ASSERT_TRUE(r.Compacted) << r.Why.toStdString();
+    EXPECT_TRUE(p.LockTakenAgain);
     EXPECT_EQ(Count(p.DbFilePath, PunchCount), 1);
-    EXPECT_EQ(QDir(Shared(QString())).entryList({QStringLiteral("tlDb*")}, QDir::AllEntries | QDir::System), QStringList());
+    EXPECT_EQ(Count(Old(), PunchCount), 1);
     p.DbLock.Release();
 }
 
-TEST_F(SwapGuardsTest, ARestoreNeverReplacesADatabaseThatChangedWhileItsLockWasAway)
+// The same punch before a restore is in the database it replaced, which is kept under a dated name.
+TEST_F(RewriteGuardsTest, APunchMadeWhileTheLockWasAwayIsInTheDatabaseARestoreKeeps)
 {
     DialogScript script;
     ASSERT_TRUE(OkTo(p, QStringLiteral("Restored")));
-    const QByteArray beforePunch = Read(p.DbFilePath);
     const RestoreOutcome r = Restore([&] { return LockTakenAwayAndAClockPunched(); });
-    EXPECT_FALSE(r.Restored);
-    EXPECT_TRUE(r.Why.contains(QStringLiteral("has changed since the copy was made"))) << r.Why.toStdString();
-    EXPECT_NE(Read(p.DbFilePath), beforePunch);
-    EXPECT_EQ(Count(p.DbFilePath, PunchCount), 1);
-    EXPECT_EQ(QDir(Shared(QString())).entryList({QStringLiteral("tl-*")}, QDir::AllEntries | QDir::System), QStringList());
+    ASSERT_TRUE(r.Restored) << r.Why.toStdString();
+    EXPECT_EQ(Count(r.KeptAs, PunchCount), 1);
+    EXPECT_EQ(Count(p.DbFilePath, PunchCount), 0);
+    QString why;
+    EXPECT_TRUE(CheckDatabase(r.KeptAs, &why)) << why.toStdString();
     p.DbLock.Release();
 }
 
@@ -131,43 +137,123 @@ void OnlyTheChangeCounterMoves(const QString& db)
     ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
 }
 
-TEST_F(SwapGuardsTest, TheChangeCounterAloneKeepsACompactionOrARestoreFromSwapping)
+// Another program, so that no descriptor of this one that holds SQLite's locks is closed.
+void InAnotherProcess(const std::function<void()>& act)
 {
-    const CompactResult c = Compact([&] {
-        OnlyTheChangeCounterMoves(p.DbFilePath);
-        return true;
-    });
-    EXPECT_FALSE(c.Compacted);
-    EXPECT_TRUE(c.Why.contains(QStringLiteral("has changed since the copy was made"))) << c.Why.toStdString();
-    const QByteArray afterCompaction = Read(p.DbFilePath);
-    const RestoreOutcome r = Restore([&] {
-        OnlyTheChangeCounterMoves(p.DbFilePath);
-        return true;
-    });
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        act();
+        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// Between the keep and the write the database is held; a change that slipped past SQLite's lock
+// all the same (here: the file written without it) keeps the restore from writing, and the kept
+// copy, now older than the database, goes.
+TEST_F(RewriteGuardsTest, TheChangeCounterAloneKeepsARestoreFromWriting)
+{
+    RewriteSteps steps;
+    steps.WriteLockHeld = [&] { InAnotherProcess([&] { OnlyTheChangeCounterMoves(p.DbFilePath); }); };
+    const QByteArray before = Read(p.DbFilePath);
+    const RestoreOutcome r = Restore({}, steps);
     EXPECT_FALSE(r.Restored);
     EXPECT_TRUE(r.Why.contains(QStringLiteral("has changed since the copy was made"))) << r.Why.toStdString();
-    EXPECT_NE(Read(p.DbFilePath), afterCompaction);
+    EXPECT_NE(Read(p.DbFilePath), before);
     EXPECT_EQ(Contents(p.DbFilePath), current);
     ExpectOnlyInFolder({});
 }
 
-// A punch between the row count and the copy changes the database, not the copy: the compaction
-// says so, and keeps the punch.
-TEST_F(SwapGuardsTest, APunchBetweenTheRowCountAndTheCopySaysTheDatabaseChanged)
+// A clock that commits in the moment between the keep and the write makes the restore keep the
+// database again: it then goes ahead, and only the copy of the database it replaced is left.
+TEST_F(RewriteGuardsTest, ARestoreKeepsTheDatabaseAgainWhenItChangedBeforeTheWrite)
 {
-    SwapSteps steps;
-    steps.RowsCounted = [&] { ASSERT_TRUE(RunSqlOnFile(p.DbFilePath, Punch)); };
-    const CompactResult r = Compact({}, steps);
-    EXPECT_FALSE(r.Compacted);
-    EXPECT_TRUE(r.Why.contains(QStringLiteral("has changed since the copy was made"))) << r.Why.toStdString();
-    EXPECT_FALSE(r.Why.contains(QStringLiteral("does not hold every row"))) << r.Why.toStdString();
-    EXPECT_EQ(Count(p.DbFilePath, PunchCount), 1);
-    ExpectOnlyInFolder({});
+    int locks = 0;
+    RewriteSteps steps;
+    steps.WriteLockHeld = [&] {
+        if (++locks == 1)
+            InAnotherProcess([&] { OnlyTheChangeCounterMoves(p.DbFilePath); });
+    };
+    const RestoreOutcome r = Restore({}, steps);
+    ASSERT_TRUE(r.Restored) << r.Why.toStdString();
+    EXPECT_EQ(locks, 2);
+    EXPECT_EQ(Contents(r.KeptAs), current);
+    ExpectOnlyInFolder({QFileInfo(r.KeptAs).fileName()});
 }
+
+// A clock in the middle of a punch holds SQLite's lock for a moment: a compaction, a backup or a
+// restore started then waits for it, as one clock waits for another, instead of failing with
+// "database is locked"; the punch is kept.
+enum class Run { Compaction, Backup, Restore };
+
+class WhileAClockIsMidPunch : public RewriteGuardsTest, public ::testing::WithParamInterface<Run> {
+protected:
+    // Another program (started before this one opens the database, so it shares none of its SQLite
+    // state) takes the write lock, punches and commits a second later.
+    pid_t PunchSlowly(int ready)
+    {
+        const QByteArray db = QFile::encodeName(p.DbFilePath);
+        const QByteArray punch = Punch.toUtf8();
+        const pid_t pid = ::fork();
+        if (pid != 0)
+            return pid;
+        sqlite3* h = nullptr;
+        bool ok = sqlite3_open_v2(db.constData(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+            && sqlite3_exec(h, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK
+            && sqlite3_exec(h, punch.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        (void)!::write(ready, ok ? "1" : "0", 1);
+        ::usleep(1000000);
+        ok = ok && sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_close(h);
+        ::_exit(ok ? 0 : 1);
+    }
+};
+
+TEST_P(WhileAClockIsMidPunch, ARunWaitsForThePunchInsteadOfFailing)
+{
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    const pid_t clock = PunchSlowly(pipe[1]);
+    ASSERT_GT(clock, 0);
+    char ready = 0;
+    ASSERT_EQ(::read(pipe[0], &ready, 1), 1);
+    ::close(pipe[0]);
+    ::close(pipe[1]);
+    ASSERT_EQ(ready, '1') << "the clock could not begin its punch";
+    QString why;
+    QString kept;
+    switch (GetParam()) {
+    case Run::Compaction: why = Compact().Why; kept = Old(); break;
+    case Run::Backup: {
+        const zipfile::Result r = BackupDatabase(p.DbFilePath, Shared(QStringLiteral("tl.zip")));
+        why = r.Succeeded() ? QString() : r.Text;
+        break;
+    }
+    case Run::Restore: {
+        const RestoreOutcome r = Restore();
+        why = r.Why;
+        kept = r.KeptAs;
+        break;
+    }
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(clock, &status, 0), clock);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the punch was not committed";
+    EXPECT_TRUE(why.isEmpty()) << why.toStdString();
+    // The run came after the punch: the punch is in what it kept, or in the database itself.
+    EXPECT_EQ(Count(kept.isEmpty() ? p.DbFilePath : kept, PunchCount), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, WhileAClockIsMidPunch, ::testing::Values(Run::Compaction, Run::Backup, Run::Restore),
+                         [](const auto& info) {
+                             return info.param == Run::Compaction ? "Compaction" : info.param == Run::Backup ? "Backup" : "Restore";
+                         });
 
 // A lock that had to be taken again is no silent go-ahead: where nothing changed the compaction goes
 // on, and its box says the lock was lost on the way.
-TEST_F(SwapGuardsTest, ALockTakenAgainOverAnUnchangedDatabaseIsToldInTheClosingBox)
+TEST_F(RewriteGuardsTest, ALockTakenAgainOverAnUnchangedDatabaseIsToldInTheClosingBox)
 {
     frmTcUtility panel(p);
     DialogScript script;
@@ -182,7 +268,7 @@ TEST_F(SwapGuardsTest, ALockTakenAgainOverAnUnchangedDatabaseIsToldInTheClosingB
     EXPECT_EQ(Contents(p.DbFilePath), current);
 }
 
-TEST_F(SwapGuardsTest, AnUndisturbedCompactionSaysNothingOfTheLock)
+TEST_F(RewriteGuardsTest, AnUndisturbedCompactionSaysNothingOfTheLock)
 {
     frmTcUtility panel(p);
     DialogScript script;
@@ -196,15 +282,15 @@ TEST_F(SwapGuardsTest, AnUndisturbedCompactionSaysNothingOfTheLock)
 // Whoever may write the database folder may rename the run's private work folder and put a link to
 // a folder of theirs in its place, with an empty file of theirs waiting under the work file's name.
 // The work goes on in the run's own folder, wherever it now is, and their file never becomes tl.mdb.
-class RedirectedWorkFolder : public SwapGuardsTest, public ::testing::WithParamInterface<bool> {};
+class RedirectedWorkFolder : public RewriteGuardsTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(RedirectedWorkFolder, NeverTakesTheCopyFromTheFolderTheLinkLeadsTo)
 {
     const bool compaction = GetParam();
     const QString theirs = Shared(QStringLiteral("theirs"));
-    const QString waiting = theirs + (compaction ? QStringLiteral("/tlDbNew.mdb") : QStringLiteral("/tlDbRestore.mdb"));
+    const QString waiting = theirs + (compaction ? QStringLiteral("/tlDbOld.mdb") : QStringLiteral("/tlDbRestore.mdb"));
     QString moved;
-    SwapSteps steps;
+    RewriteSteps steps;
     steps.WorkFolderMade = [&](const QString& work) {
         moved = work + QStringLiteral("-moved");
         ASSERT_EQ(::rename(QFile::encodeName(work).constData(), QFile::encodeName(moved).constData()), 0);
@@ -236,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, RedirectedWorkFolder, ::testing::Bool(),
 
 // The backup builds its archive in a work folder beside it; renamed and replaced by a link to a
 // folder where the archive's name is taken by a folder, it still builds the archive in its own.
-TEST_F(SwapGuardsTest, ABackupBuildsItsArchiveInItsOwnWorkFolderWhateverIsPutAtItsName)
+TEST_F(RewriteGuardsTest, ABackupBuildsItsArchiveInItsOwnWorkFolderWhateverIsPutAtItsName)
 {
     const QString shared = Shared(QStringLiteral("tl.zip"));
     const QString theirs = Shared(QStringLiteral("theirs"));
@@ -260,52 +346,52 @@ TEST_F(SwapGuardsTest, ABackupBuildsItsArchiveInItsOwnWorkFolderWhateverIsPutAtI
 }
 
 // A file put in place of the work file after it was checked is not the run's own: it never goes in.
-TEST_F(SwapGuardsTest, AWorkFileSubstitutedAfterItsCheckNeverGoesIn)
+TEST_F(RewriteGuardsTest, AWorkFileSubstitutedAfterItsCheckNeverGoesIn)
 {
     const QString other = DatabaseWithPunches(1, 1, QStringLiteral("other.mdb"));
     const QByteArray before = Read(p.DbFilePath);
     QString work;
-    SwapSteps steps;
+    RewriteSteps steps;
     steps.WorkFolderMade = [&](const QString& path) { work = path; };
-    const CompactResult r = Compact(
+    const RestoreOutcome r = Restore(
         [&] {
-            const QString copy = work + QStringLiteral("/tlDbNew.mdb");
+            const QString copy = work + QStringLiteral("/tlDbRestore.mdb");
             EXPECT_TRUE(QFile::remove(copy));
             EXPECT_TRUE(QFile::copy(other, copy));
             return true;
         },
         steps);
-    EXPECT_FALSE(r.Compacted);
+    EXPECT_FALSE(r.Restored);
     EXPECT_TRUE(r.Why.contains(QStringLiteral("is not the file this run wrote"))) << r.Why.toStdString();
     EXPECT_EQ(Read(p.DbFilePath), before);
     ExpectOnlyInFolder({});
 }
 
-// A rename that leaves another file under the database's name does not count: the database is put
-// back as it was.
-TEST_F(SwapGuardsTest, ARenameThatPutsAnotherFileAtTheNameIsUndone)
+// Another file renamed over the database's name after the keep is not the database that was kept:
+// nothing is written to either, and the kept copy stays, the only one left of what the database held.
+TEST_F(RewriteGuardsTest, AnotherFilePutAtTheNameAfterTheKeepIsNeverWritten)
 {
-    const QByteArray before = Read(p.DbFilePath);
     const QString other = DatabaseWithPunches(1, 1, QStringLiteral("other.mdb"));
-    SwapSteps steps;
-    steps.Rename = [&](const QString& from, const QString& to) {
-        return PlainRename(from, to) && PlainRename(other, to);
-    };
-    const CompactResult r = Compact({}, steps);
-    EXPECT_FALSE(r.Compacted);
-    EXPECT_TRUE(r.Why.contains(QStringLiteral("does not lead to the file that was written"))) << r.Why.toStdString();
-    EXPECT_EQ(Read(p.DbFilePath), before);
-    EXPECT_FALSE(QFileInfo::exists(Old()));
+    const QByteArray theirs = Read(other);
+    RewriteSteps steps;
+    steps.Place = [&](const QString& from, const QString& to) { return PlainRename(from, to) && PlainRename(other, p.DbFilePath); };
+    const RestoreOutcome r = Restore({}, steps);
+    EXPECT_FALSE(r.Restored);
+    EXPECT_TRUE(r.Why.contains(QStringLiteral("is no longer the file that was kept"))) << r.Why.toStdString();
+    EXPECT_EQ(Read(p.DbFilePath), theirs);
+    const QString kept = Shared(QStringLiteral("tl-20260304-050607.mdb"));
+    EXPECT_TRUE(r.Why.contains(QDir::toNativeSeparators(kept))) << r.Why.toStdString();
+    EXPECT_EQ(Contents(kept), current);
 }
 
 // A restore where there was no database never replaces one that turns up under the name before its
 // own file takes it.
-TEST_F(SwapGuardsTest, ARestoreWhereNoDatabaseWasLeavesOneThatTurnsUpMeanwhile)
+TEST_F(RewriteGuardsTest, ARestoreWhereNoDatabaseWasLeavesOneThatTurnsUpMeanwhile)
 {
     ASSERT_TRUE(QFile::remove(p.DbFilePath));
     const QString other = DatabaseWithPunches(1, 1, QStringLiteral("other.mdb"));
     const QByteArray theirs = Read(other);
-    SwapSteps steps;
+    RewriteSteps steps;
     steps.Sync = [&](int fd) {
         EXPECT_TRUE(QFile::copy(other, p.DbFilePath));
         return SyncToDisk(fd);
@@ -318,7 +404,7 @@ TEST_F(SwapGuardsTest, ARestoreWhereNoDatabaseWasLeavesOneThatTurnsUpMeanwhile)
 struct FailedFlush {
     const char* label;
     // The step that fails, put into otherwise plain steps.
-    std::function<void(SwapSteps&)> fail;
+    std::function<void(RewriteSteps&)> fail;
     const char* reason;
 };
 
@@ -327,14 +413,13 @@ void PrintTo(const FailedFlush& c, std::ostream* os)
     *os << c.label;
 }
 
-class FailedFlushes : public SwapGuardsTest, public ::testing::WithParamInterface<FailedFlush> {};
+class FailedFlushes : public RewriteGuardsTest, public ::testing::WithParamInterface<FailedFlush> {};
 
-// Whichever flush fails, the database stays (or is put back) under its own name as it was, and
-// nothing is left of the run's files.
+// Whichever flush fails, the database stays as it was, and nothing is left of the run's files.
 TEST_P(FailedFlushes, LeaveTheDatabaseAsItWasAndSayWhy)
 {
     const QByteArray before = Read(p.DbFilePath);
-    SwapSteps steps;
+    RewriteSteps steps;
     GetParam().fail(steps);
     const CompactResult r = Compact({}, steps);
     EXPECT_FALSE(r.Compacted);
@@ -354,46 +439,32 @@ bool FailWithIoError()
 INSTANTIATE_TEST_SUITE_P(
     Steps, FailedFlushes,
     ::testing::Values(
-        FailedFlush{"TheFolder", [](SwapSteps& s) { s.Flush = [](const QString&) { return FailWithIoError(); }; },
+        FailedFlush{"TheFolder", [](RewriteSteps& s) { s.Flush = [](const QString&) { return FailWithIoError(); }; },
                     "cannot be written to the disk"},
-        // Where no second name can be given, the previous file is copied; that copy must reach the
-        // disk too. The replacement's flush comes first and passes.
-        FailedFlush{"TheKeptCopy",
-                    [](SwapSteps& s) {
-                        s.Link = [](const QString&, const QString&) {
-                            errno = EXDEV;
-                            return false;
-                        };
-                        s.Sync = [calls = std::make_shared<int>(0)](int fd) {
-                            return ++*calls == 1 ? SyncToDisk(fd) : FailWithIoError();
-                        };
-                    },
-                    "cannot be kept as"}),
+        FailedFlush{"TheKeptCopy", [](RewriteSteps& s) { s.Sync = [](int) { return FailWithIoError(); }; }, "cannot be kept as"}),
     [](const auto& info) { return std::string(info.param.label); });
 
-// Where no second name can be given, the previous file is kept as a whole copy of its own.
-TEST_F(SwapGuardsTest, WithoutSecondNamesThePreviousFileIsKeptAsAWholeCopy)
+// The previous file is kept as a whole copy of its own, made through SQLite, with the database's rights.
+TEST_F(RewriteGuardsTest, ThePreviousFileIsKeptAsAWholeCopyWithTheDatabasesRights)
 {
-    const QByteArray before = Read(p.DbFilePath);
     const struct stat rights = StatOf(p.DbFilePath);
-    SwapSteps steps;
-    steps.Link = [](const QString&, const QString&) {
-        errno = EXDEV;
-        return false;
-    };
-    const CompactResult r = Compact({}, steps);
+    const CompactResult r = Compact();
     ASSERT_TRUE(r.Compacted) << r.Why.toStdString();
-    EXPECT_EQ(Read(Old()), before);
+    EXPECT_EQ(Contents(Old()), current);
+    QString why;
+    EXPECT_TRUE(CheckDatabase(Old(), &why)) << why.toStdString();
     ExpectPlainFile(Old());
     EXPECT_EQ(StatOf(Old()).st_mode & 0777, rights.st_mode & 0777);
     EXPECT_EQ(StatOf(Old()).st_gid, rights.st_gid);
+    EXPECT_NE(FileNodeOf(Old()), FileNodeOf(p.DbFilePath));
     EXPECT_EQ(Contents(p.DbFilePath), current);
+    ExpectSameRights(p.DbFilePath, rights);
     ExpectOnlyInFolder({QStringLiteral("tlDbOld.mdb")});
 }
 
 // A folder planted where the previous file is kept stops every compaction; the box says whose it is,
 // so somebody knows whom to ask.
-TEST_F(SwapGuardsTest, AFolderInThePlaceOfTheKeptFileIsRefusedNamingItsOwner)
+TEST_F(RewriteGuardsTest, AFolderInThePlaceOfTheKeptFileIsRefusedNamingItsOwner)
 {
     ASSERT_TRUE(QDir().mkdir(Old()));
     const struct passwd* nobody = ::geteuid() == 0 ? ::getpwnam("nobody") : nullptr;
@@ -414,7 +485,7 @@ TEST_F(SwapGuardsTest, AFolderInThePlaceOfTheKeptFileIsRefusedNamingItsOwner)
 
 // The restore keeps the database it replaces under a dated name; a link left there, even one that
 // leads nowhere, is somebody's and stays: the next free name is taken.
-TEST_F(SwapGuardsTest, ADanglingLinkAtTheDatedKeepNameIsPassedOver)
+TEST_F(RewriteGuardsTest, ADanglingLinkAtTheDatedKeepNameIsPassedOver)
 {
     const QString dated = Shared(QStringLiteral("tl-20260304-050607.mdb"));
     const QString nowhere = Shared(QStringLiteral("gone.mdb"));
