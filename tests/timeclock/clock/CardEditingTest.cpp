@@ -275,7 +275,7 @@ TEST_F(CardEditingTest, SavingAChangedRowThatIsNoLeaveChangesNoBalance)
 TEST_F(CardEditingTest, SavingARowAnotherClockDeletedIsRefusedAndChangesNoBalance)
 {
     DialogScript script;
-    script.ExpectMsgBox(RowRefusedTitle, dialogs::Ok).TextIs(GoneRowText());
+    script.ExpectMsgBox(RowRefusedTitle, dialogs::Ok).TextIs(GoneRowText(false));
     const int row = RowOf(1);
     ASSERT_TRUE(editor->CommitCell(row, QStringLiteral("TimeOut"), QStringLiteral("12/10/2026 6:00:01 AM")));
     ASSERT_TRUE(p.VmAdoCn->Execute(QStringLiteral("Delete From TimeClock Where TrxId = 1")));
@@ -334,7 +334,7 @@ TEST_P(CardRowNotHersToDelete, IsNotDeleted)
     const QString balancesBefore = Query(balances).toString();
     DialogScript script;
     script.ExpectMsgBox(DeleteRowTitle, dialogs::Yes);
-    script.ExpectMsgBox(RowRefusedTitle, dialogs::Ok).TextIs(GetParam().box);
+    script.ExpectMsgBox(RowNotDeletedTitle, dialogs::Ok).TextIs(GetParam().box);
 
     EXPECT_FALSE(dc.removeRows(RowOf(2), 1));
 
@@ -346,9 +346,9 @@ TEST_P(CardRowNotHersToDelete, IsNotDeleted)
 
 INSTANTIATE_TEST_SUITE_P(
     Restored, CardRowNotHersToDelete,
-    testing::Values(NotHerRow{"AnotherPersonsSessionUnderTheRowsNumber", "Update TimeClock Set EmployeeId = 2 Where TrxId = 2", GoneRowText()},
+    testing::Values(NotHerRow{"AnotherPersonsSessionUnderTheRowsNumber", "Update TimeClock Set EmployeeId = 2 Where TrxId = 2", GoneRowText(true)},
                     NotHerRow{"TheCardsNumberUnderAnotherName", "Update Employees Set LastName = 'Poe', FirstName = 'Pat' Where EmployeeId = 1",
-                              NotThePersonShownText(QStringLiteral("Doe, Jane Q"))}),
+                              NotThePersonShownText(QStringLiteral("Doe, Jane Q"), true)}),
     [](const testing::TestParamInfo<NotHerRow>& info) { return std::string(info.param.name); });
 
 TEST_F(CardEditingTest, NewRowWithOnlyTimeInBecomesAnOpenWorkSessionOfTheSelectedEmployee)
@@ -383,8 +383,8 @@ TEST_F(CardEditingTest, NoRowIsSavedWhileTheDatabaseHoldsTheCardsNumberUnderAnot
 {
     ASSERT_TRUE(p.VmAdoCn->Execute(QStringLiteral("Update Employees Set LastName = 'Poe', FirstName = 'Pat' Where EmployeeId = 1")));
     DialogScript script;
-    script.ExpectMsgBox(RowRefusedTitle, dialogs::Ok).TextIs(NotThePersonShownText(QStringLiteral("Doe, Jane Q")));
-    script.ExpectMsgBox(RowRefusedTitle, dialogs::Ok).TextIs(NotThePersonShownText(QStringLiteral("Doe, Jane Q")));
+    script.ExpectMsgBox(RowRefusedTitle, dialogs::Ok).TextIs(NotThePersonShownText(QStringLiteral("Doe, Jane Q"), false));
+    script.ExpectMsgBox(RowRefusedTitle, dialogs::Ok).TextIs(NotThePersonShownText(QStringLiteral("Doe, Jane Q"), false));
     const int changed = RowOf(3);
     ASSERT_TRUE(editor->CommitCell(changed, QStringLiteral("TimeOut"), QStringLiteral("12/14/2026 5:00 PM")));
     EXPECT_FALSE(dc.SaveRow(changed));

@@ -249,7 +249,7 @@ TEST_F(ReopenedDatabaseWindowTest, ACardRowDeletedAcrossTheReopenDeletesNoOtherP
     const QString stored = QStringLiteral("SELECT EmployeeId || ' ' || TimeIn || ' ' || TimeOut || ' ' || Hours FROM TimeClock WHERE TrxId = 1");
     DialogScript script;
     script.ExpectMsgBox(QStringLiteral("Caution, you are about to delete a row"), dialogs::Yes);
-    script.ExpectMsgBox(QStringLiteral("Row Not Saved"), dialogs::Ok).TextContains(QStringLiteral("another employee"));
+    script.ExpectMsgBox(QStringLiteral("Row Not Deleted"), dialogs::Ok).TextContains(QStringLiteral("another employee")).TextContains(QStringLiteral("Nothing was deleted"));
     w.grdTimeCard->View()->setCurrentIndex(w.Adodc1.index(row, w.Adodc1.ColumnIndex(QStringLiteral("TimeIn"))));
     QTest::keyClick(w.grdTimeCard->View(), Qt::Key_Delete);
     QCoreApplication::processEvents();
