@@ -170,29 +170,26 @@ QString GetFromLocalFolder(const QString& appFolder, const QString& fName, const
     return QString::fromLocal8Bit(bytes);
 }
 
-QString SaveToLocalFolder(const QString& appFolder, const QString& fName, const QString& wrd, const LocationFileSteps& steps)
+LocationFileResult WriteLocationFile(const QString& appFolder, const QString& fName, const QString& wrd, const LocationFileSteps& steps)
 {
-    trap::Guard g(Module, QStringLiteral("SaveToLocalFolder"), {appFolder, fName, wrd}, trap::OnError::OwnBox,
-                  QStringLiteral("SaveToFolder Error:"));
     const QString path = LocationFile(appFolder, fName);
     const QByteArray name = QFile::encodeName(path);
     const auto refuseOdd = [&](const QString& odd) {
-        g.Report(75, QStringLiteral("%1 is %2, not a file: it is not written").arg(QDir::toNativeSeparators(path), odd), path);
-        return QStringLiteral("0");
+        return LocationFileResult{LocationFileResult::Refused, 75,
+                                  QStringLiteral("%1 is %2, not a file: it is not written").arg(QDir::toNativeSeparators(path), odd), false};
     };
     const auto refuse = [&](int error) {
         if (const QString odd = process::OddEntryAt(path); !odd.isEmpty())
             return refuseOdd(odd);
-        g.Report(ErrorNumber(error), process::SystemReason(error), path);
-        return QStringLiteral("0");
+        return LocationFileResult{LocationFileResult::Refused, ErrorNumber(error), process::SystemReason(error),
+                                  error == EACCES || error == EPERM};
     };
+    const LocationFileResult readOnly{LocationFileResult::ReadOnly, 70, {}, true};
     if (const QString odd = steps.LookAt(path); !odd.isEmpty())
         return refuseOdd(odd);
     const QFileInfo old(path);
-    if (old.exists() && IsReadOnly(old)) {
-        ShowPermissionMessage(appFolder);
-        return QStringLiteral("0");
-    }
+    if (old.exists() && IsReadOnly(old))
+        return readOnly;
     struct stat was {};
     const bool hadFile = ::lstat(name.constData(), &was) == 0 && S_ISREG(was.st_mode);
     const QByteArray bytes = (wrd + QStringLiteral("\r\n")).toLocal8Bit();
@@ -211,7 +208,7 @@ QString SaveToLocalFolder(const QString& appFolder, const QString& fName, const 
         if (error == 0 && ::fsync(fd) != 0)
             error = errno;
         ::close(fd);
-        return error == 0 ? QStringLiteral("1") : refuse(error);
+        return error == 0 ? LocationFileResult{} : refuse(error);
     }
 
     // The new copy is made whole under a name nobody could foresee, then renamed over the old name:
@@ -219,38 +216,77 @@ QString SaveToLocalFolder(const QString& appFolder, const QString& fName, const 
     // above) and never writes where it leads, and a write that fails leaves the old value in place.
     FreshFile work(old.absolutePath(), QLatin1Char('.') + old.fileName(), 0666);
     if (!work.IsOpen()) {
-        if (old.exists()) {
-            ShowPermissionMessage(appFolder);
-            return QStringLiteral("0");
-        }
+        if (old.exists())
+            return readOnly;
         // Named as the person knows it, not by the work file's passing name.
-        g.Report(ErrorNumber(work.ErrorNumber()),
-                 QStringLiteral("%1 cannot be made: %2").arg(QDir::toNativeSeparators(path), process::SystemReason(work.ErrorNumber())),
-                 path);
-        return QStringLiteral("0");
+        const int error = work.ErrorNumber();
+        return {LocationFileResult::Refused, ErrorNumber(error),
+                QStringLiteral("%1 cannot be made: %2").arg(QDir::toNativeSeparators(path), process::SystemReason(error)),
+                error == EACCES || error == EPERM};
     }
     // Every other member of the folder must still read the value: the new file takes the old one's
     // group and mode, not this user's own group, or the old file stays.
     if (hadFile && !work.TakeRightsOf(was)) {
         work.Remove();
         const struct group* group = ::getgrgid(was.st_gid);
-        g.Report(70,
-                 QStringLiteral("%1 cannot be given the group %2 and the mode %3 it has now, so the other users of the folder "
-                                "would lose their access to it. It was left as it was.")
-                     .arg(QDir::toNativeSeparators(path), group ? QString::fromLocal8Bit(group->gr_name) : QString::number(was.st_gid),
-                          QString::number(was.st_mode & 07777, 8)),
-                 path);
-        return QStringLiteral("0");
+        return {LocationFileResult::Refused, 70,
+                QStringLiteral("%1 cannot be given the group %2 and the mode %3 it has now, so the other users of the folder "
+                               "would lose their access to it. It was left as it was.")
+                    .arg(QDir::toNativeSeparators(path), group ? QString::fromLocal8Bit(group->gr_name) : QString::number(was.st_gid),
+                         QString::number(was.st_mode & 07777, 8)),
+                false};
     }
     int error = process::WriteAll(work.Descriptor(), bytes.constData(), static_cast<std::size_t>(bytes.size()), steps.Write);
     if (error == 0 && ::fsync(work.Descriptor()) != 0)
         error = errno;
-    if (error == 0 && !work.StillNamed())
-        error = ENOENT;
+    if (error == 0 && !work.StillNamed()) {
+        // Somebody who may write the folder took the new copy away and put something of their own under
+        // its name; that is never put in place, and the box says what stood there.
+        const QString odd = process::OddEntryAt(work.Path());
+        const QString what = !odd.isEmpty() ? odd : QFileInfo::exists(work.Path()) ? QStringLiteral("another file") : QStringLiteral("nothing");
+        return {LocationFileResult::Refused, 75,
+                QStringLiteral("%1 was not changed: the new copy written beside it, %2, was taken away meanwhile and %3 stood "
+                               "under its name, put there by somebody else who may write the folder. Tempolark does not put "
+                               "that in place. Ask whoever looks after this computer who may change files in that folder.")
+                    .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(work.Path()), what),
+                false};
+    }
     if (error == 0 && std::rename(QFile::encodeName(work.Path()).constData(), name.constData()) != 0)
         error = errno;
     if (error == 0)
-        return QStringLiteral("1");
+        return {};
     work.Remove();
     return refuse(error);
+}
+
+void ShowLocationFileFailure(const QString& appFolder, const QString& fName, const LocationFileResult& result)
+{
+    trap::Guard g(Module, QStringLiteral("SaveToLocalFolder"), {appFolder, fName}, trap::OnError::OwnBox,
+                  QStringLiteral("SaveToFolder Error:"));
+    if (result.Outcome == LocationFileResult::ReadOnly)
+        ShowPermissionMessage(appFolder);
+    else if (result.Outcome == LocationFileResult::Refused)
+        g.Report(result.Number, result.Why, LocationFile(appFolder, fName));
+}
+
+QString SaveToLocalFolder(const QString& appFolder, const QString& fName, const QString& wrd, const LocationFileSteps& steps)
+{
+    trap::Guard g(Module, QStringLiteral("SaveToLocalFolder"), {appFolder, fName, wrd});
+    const LocationFileResult result = WriteLocationFile(appFolder, fName, wrd, steps);
+    if (result.Outcome == LocationFileResult::Written)
+        return QStringLiteral("1");
+    ShowLocationFileFailure(appFolder, fName, result);
+    return QStringLiteral("0");
+}
+
+bool SaveCopyToLocalFolder(const QString& appFolder, const QString& fName, const QString& wrd)
+{
+    trap::Guard g(Module, QStringLiteral("SaveCopyToLocalFolder"), {appFolder, fName, wrd});
+    const LocationFileResult result = WriteLocationFile(appFolder, fName, wrd);
+    if (result.Outcome == LocationFileResult::Written)
+        return true;
+    trap::Log(QStringLiteral("%1 keeps its value in the settings only; the file could not be written: %2")
+                  .arg(QDir::toNativeSeparators(LocationFile(appFolder, fName)),
+                       result.Why.isEmpty() ? QStringLiteral("it is read-only, or its folder refuses a new copy") : result.Why));
+    return false;
 }

@@ -47,3 +47,26 @@ struct LocationFileSteps {
 // be written, it is written in place, as the plain file it is, and flushed.
 QString SaveToLocalFolder(const QString& appFolder, const QString& fName, const QString& wrd,
                           const LocationFileSteps& steps = {});
+
+// How a location file's replacement ended, for a caller that tells the person itself.
+struct LocationFileResult {
+    enum Kind {
+        Written,
+        ReadOnly, // the file is read-only, or its folder refuses the new copy: the permission message
+        Refused,  // anything else: Number and Why, as the "SaveToFolder Error:" box words it
+    };
+    Kind Outcome = Written;
+    int Number = 0;
+    QString Why;
+    // This user may not change the file or make one in its folder.
+    bool NotAllowed = false;
+};
+// SaveToLocalFolder without its boxes.
+LocationFileResult WriteLocationFile(const QString& appFolder, const QString& fName, const QString& wrd,
+                                     const LocationFileSteps& steps = {});
+// The box SaveToLocalFolder shows for a write that did not end Written.
+void ShowLocationFileFailure(const QString& appFolder, const QString& fName, const LocationFileResult& result);
+// Writes a copy of a value the settings keep already (a location chosen before, found at start): a
+// folder that refuses it is only logged, since every start would show the same box about a file
+// nobody asked for then. True when written.
+bool SaveCopyToLocalFolder(const QString& appFolder, const QString& fName, const QString& wrd);

@@ -122,7 +122,7 @@ QString FindInstallFolder(const QString& thisDir, bool* chosen)
             *chosen = false;
         return WithClosingSeparator(thisDir) + QStringLiteral("InstallFolder/");
     }
-    SaveToLocalFolder(thisDir, QStringLiteral("InstFldr"), found);
+    SaveCopyToLocalFolder(thisDir, QStringLiteral("InstFldr"), found);
     return found;
 }
 

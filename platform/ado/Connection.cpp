@@ -198,8 +198,9 @@ bool Connection::RunStatement(const QString& sql, const QVariantList& params, in
     if (!Prepare(sql, &st))
         return false;
     // A write of its own, outside any transaction: made sure of the file first. Reopening drops the
-    // prepared statements, so the statement is prepared again on the file reopened.
-    if (!sqlite3_stmt_readonly(st) && !InTransaction() && beforeWrite_ && !checkingBeforeWrite_) {
+    // prepared statements, so the statement is prepared again on the file reopened. A BEGIN (SQLite
+    // counts BEGIN IMMEDIATE as a write) was made sure of by Begin, the one place a transaction starts.
+    if (!runningControl_ && !sqlite3_stmt_readonly(st) && !InTransaction() && beforeWrite_ && !checkingBeforeWrite_) {
         if (!OnTheNamedFile(sql) || !Prepare(sql, &st))
             return false;
     }
@@ -290,7 +291,10 @@ bool Connection::InTransaction() const
 
 bool Connection::RunControl(const QString& sql)
 {
-    return Run(sql, {}, 0);
+    runningControl_ = true;
+    const bool ok = Run(sql, {}, 0);
+    runningControl_ = false;
+    return ok;
 }
 
 bool Connection::OnTheNamedFile(const QString& sql)

@@ -131,6 +131,8 @@ private:
     QHash<QString, sqlite3_stmt*> statements_;
     std::function<bool()> beforeWrite_;
     bool checkingBeforeWrite_ = false;
+    // A transaction's own BEGIN, COMMIT, ROLLBACK or savepoint is being run.
+    bool runningControl_ = false;
 };
 
 }

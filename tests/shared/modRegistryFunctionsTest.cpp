@@ -515,10 +515,40 @@ TEST_F(LocationFileTest, AWorkFileReplacedWhileWrittenIsNeverPutInPlace)
         }
         return ::write(fd, data, size);
     };
-    script_.ExpectMsgBox(QStringLiteral("SaveToFolder Error:"), dialogs::Ok);
+    script_.ExpectMsgBox(QStringLiteral("SaveToFolder Error:"), dialogs::Ok).TextContains(QStringLiteral("another file stood under its name"));
     EXPECT_EQ(SaveToLocalFolder(folder_.Path(), QStringLiteral("DbPath"), QStringLiteral("/new/tl.mdb"), steps), QStringLiteral("0"));
     EXPECT_EQ(FileBytes(QStringLiteral("DbPath.txt")), QByteArray("/old/tl.mdb\r\n"));
     const QStringList planted = QDir(folder_.Path()).entryList({QStringLiteral(".DbPath.txt.*")}, QDir::Files | QDir::Hidden);
     ASSERT_EQ(planted.size(), 1);
     EXPECT_EQ(FileBytes(planted.first()), QByteArray("/planted/tl.mdb\r\n"));
+}
+
+// The same with a link planted in the work file's place, leading to a file of its maker: the one box
+// names the link and the work file it stood in for, and says nothing of a missing file or of rights.
+TEST_F(LocationFileTest, ALinkPlantedAtTheWorkFileIsNamedInOneBox)
+{
+    WriteFile(QStringLiteral("DbPath.txt"), "/old/tl.mdb\r\n");
+    WriteFile(QStringLiteral("theirs.txt"), "/theirs/tl.mdb\r\n");
+    LocationFileSteps steps;
+    QString workFile;
+    steps.Write = [&](int fd, const void* data, std::size_t size) -> ssize_t {
+        const QStringList work = QDir(folder_.Path()).entryList({QStringLiteral(".DbPath.txt.*")}, QDir::Files | QDir::Hidden);
+        if (work.size() == 1) {
+            workFile = folder_.FilePath(work.first());
+            EXPECT_TRUE(QFile::remove(workFile));
+            EXPECT_TRUE(QFile::link(folder_.FilePath(QStringLiteral("theirs.txt")), workFile));
+        }
+        return ::write(fd, data, size);
+    };
+    script_.ExpectMsgBox(QStringLiteral("SaveToFolder Error:"), dialogs::Ok)
+        .TextContains(QStringLiteral("Error: 75, ") + QDir::toNativeSeparators(folder_.FilePath(QStringLiteral("DbPath.txt")))
+                      + QStringLiteral(" was not changed"))
+        .TextContains(QStringLiteral("a link stood under its name"));
+    EXPECT_EQ(SaveToLocalFolder(folder_.Path(), QStringLiteral("DbPath"), QStringLiteral("/new/tl.mdb"), steps), QStringLiteral("0"));
+    ASSERT_FALSE(workFile.isEmpty());
+    EXPECT_TRUE(script_.Asked().size() == 1 && script_.Asked().front().text.contains(QDir::toNativeSeparators(workFile)));
+    for (const DialogScript::Interaction& box : script_.Asked())
+        EXPECT_FALSE(box.text.contains(QString::fromLocal8Bit(std::strerror(ENOENT)))) << box.text.toStdString();
+    EXPECT_EQ(FileBytes(QStringLiteral("DbPath.txt")), QByteArray("/old/tl.mdb\r\n"));
+    EXPECT_EQ(FileBytes(QStringLiteral("theirs.txt")), QByteArray("/theirs/tl.mdb\r\n"));
 }

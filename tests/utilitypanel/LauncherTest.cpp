@@ -4,6 +4,7 @@
 #include "shared/ProgramFiles.h"
 #include "support/DialogScript.h"
 #include "support/FileSizeLimit.h"
+#include "support/SecondUser.h"
 #include "utilitypanel/DbMaintenance.h"
 #include "utilitypanel/Launcher.h"
 #include "utilitypanel/frmTcUtility.h"
@@ -16,6 +17,10 @@
 #include <QPushButton>
 
 #include <cerrno>
+#include <cstdio>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -89,6 +94,32 @@ TEST_F(LauncherTest, InstallFolderFromItsLocationFileIsCopiedToTheClocksUserSett
     EXPECT_EQ(FindInstallFolder(folder.Path()), QStringLiteral("/net/inst/"));
     EXPECT_EQ(registry::Read(Store::User, QStringLiteral("Tempolark"), Folders, QStringLiteral("InstallFolder")),
               QStringLiteral("/net/inst/"));
+}
+
+// A program folder closed to the member who starts the panel, with no InstFldr.txt: the install folder the
+// member's settings keep is used, and the panel's start only tries to copy it into InstFldr.txt. The
+// folder's refusal is no news to anybody starting the panel: no box.
+TEST_F(LauncherTest, AStartThatOnlyCopiesTheKeptInstallFolderIntoAClosedFolderSaysNothing)
+{
+    const char* variable = "TL_CLOSED_PANEL_FOLDER";
+    if (IsSecondUserRun(variable)) {
+        registry::Write(Store::User, QStringLiteral("Tempolark"), Folders, QStringLiteral("InstallFolder"), QStringLiteral("/u/inst/"));
+        DialogScript script;
+        EXPECT_EQ(FindInstallFolder(qEnvironmentVariable(variable)), QStringLiteral("/u/inst/"));
+        EXPECT_TRUE(script.Asked().empty());
+        return;
+    }
+    if (::geteuid() != 0) {
+        std::printf("skipped: only root can close a folder to another user here\n");
+        GTEST_SKIP() << "only root can close a folder to another user here";
+    }
+    for (const QString& dir : {folder.Path(), local}) {
+        const QByteArray closed = QFile::encodeName(dir);
+        ASSERT_EQ(::chown(closed.constData(), 0, 0), 0);
+        ASSERT_EQ(::chmod(closed.constData(), 0755), 0);
+    }
+    RunThisTestAsSecondUser(variable, local);
+    EXPECT_FALSE(QFile::exists(local + QStringLiteral("InstFldr.txt")));
 }
 
 TEST_F(LauncherTest, LocalAsTheStoredInstallFolderCountsAsMissing)

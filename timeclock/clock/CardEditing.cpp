@@ -104,21 +104,29 @@ QString EntryHintsText()
         + QStringLiteral("If only the Time is entered, the Date will be set to today's date.");
 }
 
-QString GoneRowText()
+QString GoneRowText(bool deleting)
 {
+    // A row to delete is refused only where its number holds another employee's session: one already
+    // gone is let go quietly.
+    if (deleting)
+        return QStringLiteral("The session this row shows is no longer in the database: its number now belongs to a session "
+                              "of another employee, since the database was replaced by an older copy (as a restore does). "
+                              "Nothing was deleted.\r\n\r\nPress the ESC key to leave the time card, then choose the name "
+                              "again: the card shows the sessions the database holds now.");
     return QStringLiteral("The session this row shows is no longer in the database, or its number now belongs to a session "
                           "of another employee: the database was replaced by an older copy (as a restore does), or the "
                           "session was deleted on another clock. Nothing was changed.\r\n\r\nWhat you typed is kept. "
                           "Press the ESC key to leave the time card, then add the session again as a new row.");
 }
 
-QString NotThePersonShownText(const QString& name)
+QString NotThePersonShownText(const QString& name, bool deleting)
 {
     return QStringLiteral("The database no longer holds %1 under the employee number of this card: it was replaced by an "
                           "older copy (as a restore does), or the employee was renamed or deleted on another clock. "
-                          "Nothing was changed.\r\n\r\nWhat you typed is kept. Press the ESC key to leave the time card, "
+                          "Nothing was %2.\r\n\r\n%3Press the ESC key to leave the time card, "
                           "then choose the name again from the list.")
-        .arg(name.trimmed());
+        .arg(name.trimmed(), deleting ? QStringLiteral("deleted") : QStringLiteral("changed"),
+             deleting ? QString() : QStringLiteral("What you typed is kept. "));
 }
 
 QString UnreadableTimeText(const QString& column)
@@ -425,7 +433,7 @@ bool CardEditor::OnTheShownCard(ado::Connection& cn, std::optional<qint64> TrxId
     if (!trap::Attempt([&] { return (person = FindShownEmployee(cn, *shown, name)).has_value(); }, [&] { return cn.LastError(); }))
         return false;
     if (*person != ShownEmployee::Held) {
-        dialogs::MsgBox(NotThePersonShownText(name), dialogs::Exclamation, RowRefusedTitle);
+        dialogs::MsgBox(NotThePersonShownText(name, deleting), dialogs::Exclamation, deleting ? RowNotDeletedTitle : RowRefusedTitle);
         return false;
     }
     if (!TrxId)
@@ -436,7 +444,7 @@ bool CardEditor::OnTheShownCard(ado::Connection& cn, std::optional<qint64> TrxId
     // A row to delete that is gone already needs nothing.
     if (stored.Found ? stored.EmployeeId == *shown : deleting)
         return true;
-    dialogs::MsgBox(GoneRowText(), dialogs::Exclamation, RowRefusedTitle);
+    dialogs::MsgBox(GoneRowText(deleting), dialogs::Exclamation, deleting ? RowNotDeletedTitle : RowRefusedTitle);
     return false;
 }
 

@@ -38,19 +38,20 @@ QString EntryHintsText();
 
 inline const QString DeleteRowTitle = QStringLiteral("Caution, you are about to delete a row");
 inline const QString DeleteRowText = QStringLiteral("Do you Really want to delete the selected row?");
-inline const QString AdminRowKeptTitle = QStringLiteral("Row Not Deleted");
+inline const QString RowNotDeletedTitle = QStringLiteral("Row Not Deleted");
+inline const QString AdminRowKeptTitle = RowNotDeletedTitle;
 inline const QString AdminRowKeptText =
     QStringLiteral("The Admin row holds the administrator password and can not be deleted.");
 inline const QString HoursRefusedTitle = QStringLiteral("Time Not Accepted");
 inline const QString RowRefusedTitle = QStringLiteral("Row Not Saved");
 // Why a row of a table other than the time card was not saved; what was typed stays in the row.
 QString RowRefusedText(const QString& why);
-// Why a card row is neither saved nor deleted when the database no longer holds it as a session of
-// the employee whose card is shown.
-QString GoneRowText();
-// Why no card row is saved or deleted when the database no longer holds the card's employee number
-// under the name the card shows.
-QString NotThePersonShownText(const QString& name);
+// Why a card row is not saved (or, `deleting`, not deleted) when the database no longer holds it as a
+// session of the employee whose card is shown.
+QString GoneRowText(bool deleting);
+// Why no card row is saved (or, `deleting`, deleted) when the database no longer holds the card's
+// employee number under the name the card shows.
+QString NotThePersonShownText(const QString& name, bool deleting);
 // Why the card can not be left while a time cell holds text that is no date and time.
 QString UnreadableTimeText(const QString& column);
 

@@ -91,6 +91,20 @@ std::optional<ListRows> PunchedInListRows(ado::Connection& VmAdoCn)
     return rows;
 }
 
+bool SameName(const QString& a, const QString& b)
+{
+    const QString x = a.normalized(QString::NormalizationForm_C);
+    const QString y = b.normalized(QString::NormalizationForm_C);
+    if (x.size() != y.size())
+        return false;
+    const auto folded = [](QChar c) { return c >= QLatin1Char('A') && c <= QLatin1Char('Z') ? QChar(c.unicode() + ('a' - 'A')) : c; };
+    for (qsizetype i = 0; i < x.size(); ++i) {
+        if (folded(x[i]) != folded(y[i]))
+            return false;
+    }
+    return true;
+}
+
 std::optional<ShownEmployee> FindShownEmployee(ado::Connection& cn, qint64 EmployeeId, const QString& shownName)
 {
     ado::ResultRows found;
@@ -100,7 +114,7 @@ std::optional<ShownEmployee> FindShownEmployee(ado::Connection& cn, qint64 Emplo
     if (found.Rows.isEmpty())
         return ShownEmployee::Gone;
     const QVariantList& r = found.Rows.first();
-    return DisplayName(r.value(0), r.value(1), r.value(2)) == shownName ? ShownEmployee::Held : ShownEmployee::OtherName;
+    return SameName(DisplayName(r.value(0), r.value(1), r.value(2)), shownName) ? ShownEmployee::Held : ShownEmployee::OtherName;
 }
 
 QString NameAsRead(const ado::DataControl& dc, int row)

@@ -57,6 +57,11 @@ std::optional<ListRows> EmployeeListRows(ado::Connection& VmAdoCn);
 // nullopt when the read failed.
 std::optional<ListRows> PunchedInListRows(ado::Connection& VmAdoCn);
 
+// Whether two names are one name to the database: its text columns compare with NOCASE, which ignores
+// the letter case of A to Z only, and a name is compared in one normal form (NFC), so the same letters
+// stored composed or decomposed (as some systems write them) are the same name.
+bool SameName(const QString& a, const QString& b);
+
 // Whether the database holds the person the screen shows: the key under the name shown beside it.
 // A restore of an older copy gives the keys made since then to whoever is added next, so the key
 // alone may name another person now; a name that changed since the screen showed it is taken as

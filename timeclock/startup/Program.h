@@ -2,6 +2,7 @@
 
 #include "platform/lockfile/DbLockFile.h"
 #include "platform/trap/Trap.h"
+#include "shared/modRegistryFunctions.h"
 
 #include <QDateTime>
 #include <QString>
@@ -64,6 +65,9 @@ struct Program {
     // Waits between two tries at the lock file of a database replaced under the clock while the
     // Utility Panel that replaced it still holds it; tests act there instead of waiting.
     std::function<void()> WaitForMaintenance;
+
+    // How the location files a choice of the File menu writes are replaced; tests act between the steps.
+    LocationFileSteps LocationFiles;
 
     // The clock every punch and status line reads; tests choose "now".
     std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };

@@ -30,7 +30,7 @@ void UpdateUtilityPanel(Program& p)
             found = registry::GetSetting(product, folders, QStringLiteral("InstallFolder"), kNotFound);
         if (found != kNotFound) {
             p.InstallFolderPath = found;
-            SaveToLocalFolder(programFolder, QStringLiteral("InstFldr"), p.InstallFolderPath);
+            SaveCopyToLocalFolder(programFolder, QStringLiteral("InstFldr"), p.InstallFolderPath);
             registry::SaveSetting(product, folders, QStringLiteral("InstallFolder"), p.InstallFolderPath);
         } else {
             // The folder beside the program is looked in, but nobody chose it: it is not stored.

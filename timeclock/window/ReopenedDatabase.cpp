@@ -7,6 +7,7 @@
 #include "platform/trap/Trap.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/PaneHost.h"
+#include "timeclock/clock/EmployeeList.h"
 #include "timeclock/startup/Program.h"
 
 #include <QAction>
@@ -97,7 +98,7 @@ void frmTimeClock::ReadListKeepingThePersonShown()
         ReadShownListAgain();
     std::optional<ListRow> again;
     for (int r = 0; chosen && r < ListRs.RowCount(); ++r) {
-        if (EmployeeIdOf(ListRs.Value(r, ListColEmployeeId)) == chosen && ListRs.Value(r, ListColName) == shownName
+        if (EmployeeIdOf(ListRs.Value(r, ListColEmployeeId)) == chosen && SameName(ListRs.Value(r, ListColName), shownName)
             && shownName != AllEmployeesRow && shownName != WorkingEmployeesRow) {
             again = ListRowAt(r);
             break;

@@ -5,6 +5,7 @@
 #include "platform/trap/Trap.h"
 #include "shared/Paths.h"
 #include "shared/modRegistryFunctions.h"
+#include "timeclock/startup/InstallFolderChoice.h"
 #include "timeclock/startup/Startup.h"
 #include "timeclock/startup/Program.h"
 #include "timeclock/window/frmTimeClock.h"
@@ -16,13 +17,24 @@ namespace {
 
 const QString kModule = QStringLiteral("frmTimeClock");
 const QString kCrLf = QStringLiteral("\r\n");
-const QString kFailed = QStringLiteral("0");
 
 QString WithoutClosingSeparator(QString folder)
 {
     while (folder.size() > 1 && (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'))))
         folder.chop(1);
     return folder;
+}
+
+// Tells the person, once, what became of a choice whose location file could not be written. A file
+// this user may not write is a matter of rights, and the permission boxes say what would help; any other
+// failure (a link or another file put under the file's name or its new copy's) is named in its own box,
+// where advice about rights would only mislead.
+void TellLocationNotSaved(const QString& programFolder, const QString& fName, const LocationFileResult& result,
+                          const QString& permissionText)
+{
+    ShowLocationFileFailure(programFolder, fName, result);
+    if (result.NotAllowed)
+        dialogs::MsgBox(permissionText, dialogs::Information, QStringLiteral("Error Permission Problems:"));
 }
 
 } // namespace
@@ -79,14 +91,14 @@ void frmTimeClock::mnuFileSelectServer_Click()
         dialogs::MsgBox(NotADatabaseText(), dialogs::Information, QStringLiteral("You pointed to: ") + candidate);
         return;
     }
-    if (SaveToLocalFolder(p_.AppFolder, QStringLiteral("DbPath"), candidate) == kFailed) {
-        dialogs::MsgBox(PermissionProblemText(QStringLiteral("Network Database"), WithoutClosingSeparator(p_.AppFolder)),
-                        dialogs::Information, QStringLiteral("Error Permission Problems:"));
+    const LocationFileResult database = WriteLocationFile(p_.AppFolder, QStringLiteral("DbPath"), candidate, p_.LocationFiles);
+    if (database.Outcome != LocationFileResult::Written) {
+        TellLocationNotSaved(p_.AppFolder, QStringLiteral("DbPath"), database,
+                             PermissionProblemText(QStringLiteral("Network Database"), WithoutClosingSeparator(p_.AppFolder)));
         return;
     }
     p_.InstallFolderPath = InstallFolderBeside(candidate);
-    SaveToLocalFolder(p_.AppFolder, QStringLiteral("InstFldr"), p_.InstallFolderPath);
-    registry::SaveSetting(Program::Product(), QStringLiteral("Folders"), QStringLiteral("InstallFolder"), p_.InstallFolderPath);
+    SaveInstallFolderChoice(p_.AppFolder, p_.InstallFolderPath, p_.LocationFiles);
 
     if (Main(p_) == StartResult::EndProgram) {
         // The person chose to quit rather than open any database.
@@ -112,8 +124,5 @@ void frmTimeClock::mnuFileInstallFolder_Click()
     const QString folder = ChosenInstallFolder(chosen.value_or(QString()));
     if (folder.isEmpty())
         return;
-    registry::SaveSetting(Program::Product(), QStringLiteral("Folders"), QStringLiteral("InstallFolder"), folder);
-    if (SaveToLocalFolder(p_.AppFolder, QStringLiteral("InstFldr"), folder) == kFailed)
-        dialogs::MsgBox(PermissionProblemText(QStringLiteral("Install Folder"), WithoutClosingSeparator(p_.AppFolder)),
-                        dialogs::Information, QStringLiteral("Error Permission Problems:"));
+    SaveInstallFolderChoice(p_.AppFolder, folder, p_.LocationFiles);
 }

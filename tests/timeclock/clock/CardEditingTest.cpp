@@ -275,7 +275,7 @@ TEST_F(CardEditingTest, SavingAChangedRowThatIsNoLeaveChangesNoBalance)
 TEST_F(CardEditingTest, SavingARowAnotherClockDeletedIsRefusedAndChangesNoBalance)
 {
     DialogScript script;
-    script.ExpectMsgBox(RowRefusedTitle, dialogs::Ok).TextIs(GoneRowText());
+    script.ExpectMsgBox(RowRefusedTitle, dialogs::Ok).TextIs(GoneRowText(false));
     const int row = RowOf(1);
     ASSERT_TRUE(editor->CommitCell(row, QStringLiteral("TimeOut"), QStringLiteral("12/10/2026 6:00:01 AM")));
     ASSERT_TRUE(p.VmAdoCn->Execute(QStringLiteral("Delete From TimeClock Where TrxId = 1")));
@@ -300,6 +300,56 @@ TEST_F(CardEditingTest, DeletingARowAnotherClockDeletedGoesThroughQuietlyAndChan
     EXPECT_EQ(Balance(QStringLiteral("SickHrsAvailable")), Currency::FromWhole(10));
     EXPECT_TRUE(status.isEmpty());
 }
+
+namespace {
+
+// What an older copy put in place holds where the card shows Doe, Jane Q's sick row 2, and the box the
+// delete of that row is refused with.
+struct NotHerRow {
+    const char* name;
+    const char* sql;
+    QString box;
+};
+
+void PrintTo(const NotHerRow& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CardRowNotHersToDelete : public CardEditingTest, public testing::WithParamInterface<NotHerRow> {};
+
+} // namespace
+
+// The row's number now holds Roe, Rick's sick session, or the card's number holds another person:
+// deleting the row on the card would delete that person's session and give its hours to a balance.
+// The delete is refused with a box, and nothing changes.
+TEST_P(CardRowNotHersToDelete, IsNotDeleted)
+{
+    ASSERT_TRUE(p.VmAdoCn->Execute(QString::fromLatin1(GetParam().sql)));
+    const QString all = QStringLiteral("Select group_concat(TrxId || ' ' || EmployeeId || ' ' || SessionType || ' ' || Hours, '; ') "
+                                       "From (Select * From TimeClock Order By TrxId)");
+    const QString balances = QStringLiteral("Select group_concat(EmployeeId || ' ' || VacationHrsAvailable || ' ' || SickHrsAvailable, '; ') "
+                                            "From (Select * From Employees Order By EmployeeId)");
+    const QString before = Query(all).toString();
+    const QString balancesBefore = Query(balances).toString();
+    DialogScript script;
+    script.ExpectMsgBox(DeleteRowTitle, dialogs::Yes);
+    script.ExpectMsgBox(RowNotDeletedTitle, dialogs::Ok).TextIs(GetParam().box);
+
+    EXPECT_FALSE(dc.removeRows(RowOf(2), 1));
+
+    EXPECT_EQ(Query(all).toString().toStdString(), before.toStdString());
+    EXPECT_EQ(Query(balances).toString().toStdString(), balancesBefore.toStdString());
+    EXPECT_GE(RowOf(2), 0);
+    EXPECT_EQ(script.Pending(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Restored, CardRowNotHersToDelete,
+    testing::Values(NotHerRow{"AnotherPersonsSessionUnderTheRowsNumber", "Update TimeClock Set EmployeeId = 2 Where TrxId = 2", GoneRowText(true)},
+                    NotHerRow{"TheCardsNumberUnderAnotherName", "Update Employees Set LastName = 'Poe', FirstName = 'Pat' Where EmployeeId = 1",
+                              NotThePersonShownText(QStringLiteral("Doe, Jane Q"), true)}),
+    [](const testing::TestParamInfo<NotHerRow>& info) { return std::string(info.param.name); });
 
 TEST_F(CardEditingTest, NewRowWithOnlyTimeInBecomesAnOpenWorkSessionOfTheSelectedEmployee)
 {
@@ -333,8 +383,8 @@ TEST_F(CardEditingTest, NoRowIsSavedWhileTheDatabaseHoldsTheCardsNumberUnderAnot
 {
     ASSERT_TRUE(p.VmAdoCn->Execute(QStringLiteral("Update Employees Set LastName = 'Poe', FirstName = 'Pat' Where EmployeeId = 1")));
     DialogScript script;
-    script.ExpectMsgBox(RowRefusedTitle, dialogs::Ok).TextIs(NotThePersonShownText(QStringLiteral("Doe, Jane Q")));
-    script.ExpectMsgBox(RowRefusedTitle, dialogs::Ok).TextIs(NotThePersonShownText(QStringLiteral("Doe, Jane Q")));
+    script.ExpectMsgBox(RowRefusedTitle, dialogs::Ok).TextIs(NotThePersonShownText(QStringLiteral("Doe, Jane Q"), false));
+    script.ExpectMsgBox(RowRefusedTitle, dialogs::Ok).TextIs(NotThePersonShownText(QStringLiteral("Doe, Jane Q"), false));
     const int changed = RowOf(3);
     ASSERT_TRUE(editor->CommitCell(changed, QStringLiteral("TimeOut"), QStringLiteral("12/14/2026 5:00 PM")));
     EXPECT_FALSE(dc.SaveRow(changed));

@@ -588,3 +588,53 @@ TEST(PunchHoursTest, RoundsHalfAwayFromZeroToHundredths)
 }
 
 }
+
+namespace {
+
+// Zé's names as another clock left them in the database, while this clock shows "José, Zé " as it
+// read them (composed É/é, NFC); whether the database holds the same name.
+struct StoredName {
+    const char* name;
+    QString last;
+    QString first;
+    bool same;
+};
+
+void PrintTo(const StoredName& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PunchUnderTheNameShown : public PunchTest, public ::testing::WithParamInterface<StoredName> {};
+
+} // namespace
+
+// Names compare as the database compares them: letter case of A to Z aside (its NOCASE), and each name
+// in one normal form, so the same letters stored decomposed (NFD, as some systems write them) are the
+// same name. A name the database tells apart is another person to the clock: nothing is punched.
+TEST_P(PunchUnderTheNameShown, IsMadeOnlyForTheNameTheDatabaseHolds)
+{
+    const StoredName& c = GetParam();
+    const qint64 ze = AddEmployee(QStringLiteral("Jos\u00e9"), QStringLiteral("Z\u00e9"));
+    const QString shown = QStringLiteral("Jos\u00e9, Z\u00e9 ");
+    Sql(QStringLiteral("UPDATE Employees SET LastName = ?, FirstName = ? WHERE EmployeeId = ?"), {c.last, c.first, ze});
+    now = At(2024, 3, 13, 8, 0, 0);
+    DialogScript script;
+    if (!c.same)
+        script.ExpectChoose(QStringLiteral("Error"), 1).TextContains(QStringLiteral("is not Jos\u00e9, Z\u00e9 in the database now"));
+    const PunchResult r = PunchClock(p, ze, shown);
+    EXPECT_EQ(r.Ok, c.same) << r.Error.Description.toStdString();
+    EXPECT_EQ(Card(ze).size(), c.same ? 1 : 0);
+    EXPECT_EQ(script.Pending(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StoredBy, PunchUnderTheNameShown,
+    ::testing::Values(StoredName{"TheSameName", QStringLiteral("Jos\u00e9"), QStringLiteral("Z\u00e9"), true},
+                      StoredName{"DecomposedNfd", QStringLiteral("Jose\u0301"), QStringLiteral("Ze\u0301"), true},
+                      StoredName{"OtherCaseOfAToZ", QStringLiteral("JOS\u00e9"), QStringLiteral("z\u00e9"), true},
+                      StoredName{"DecomposedInOtherCase", QStringLiteral("jose\u0301"), QStringLiteral("Ze\u0301"), true},
+                      StoredName{"Renamed", QStringLiteral("Jos\u00e9"), QStringLiteral("Z\u00e9lia"), false},
+                      StoredName{"OtherAccent", QStringLiteral("Jos\u00e8"), QStringLiteral("Z\u00e9"), false},
+                      StoredName{"OtherCaseOfAnAccentedLetter", QStringLiteral("Jos\u00c9"), QStringLiteral("Z\u00e9"), false}),
+    [](const ::testing::TestParamInfo<StoredName>& info) { return std::string(info.param.name); });

@@ -763,3 +763,53 @@ TEST_F(StartupTest, ALockFileThatCouldNotBeTakenAgainIsTakenAtTheNextWrite)
     EXPECT_TRUE(DbLockFile::InUse(db));
     EXPECT_TRUE(script.Asked().empty());
 }
+
+namespace {
+
+// What another member of the folder does to the clock's lock file while the clock runs: takes it for
+// a stale one and removes it, or puts a fresh file of their own in its place.
+struct LockFileTakenAway {
+    const char* name;
+    bool replaced;
+};
+
+void PrintTo(const LockFileTakenAway& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class AClockThatOnlyPunches : public StartupTest, public ::testing::WithParamInterface<LockFileTakenAway> { };
+
+} // namespace
+
+// A clock used only to punch is still seen by the Utility Panel after its lock file went: its next
+// punch takes the lock file again, so a compaction, backup or restore is refused while it runs.
+TEST_P(AClockThatOnlyPunches, TakesItsLockFileAgainAndKeepsMaintenanceOut)
+{
+    const QString db = folder.DatabaseWithSql(QStringLiteral("INSERT INTO Employees (LastName, FirstName) VALUES ('Worker', 'Alone')"));
+    DialogScript script;
+    ASSERT_EQ(Main(p), StartResult::Running);
+    const qint64 id = EmployeeIdNamed(db, QStringLiteral("Worker"));
+    ASSERT_GT(id, 0);
+    const QString lockFile = DbLockFile::PathFor(db);
+    ASSERT_TRUE(QFile::remove(lockFile));
+    if (GetParam().replaced) {
+        QFile fresh(lockFile);
+        ASSERT_TRUE(fresh.open(QIODevice::WriteOnly));
+    }
+    EXPECT_FALSE(DbLockFile::InUse(db));
+
+    const PunchResult in = PunchClock(p, id);
+    EXPECT_TRUE(in.Ok) << in.Error.Description.toStdString();
+
+    EXPECT_TRUE(DbLockFile::InUse(db));
+    DbLockFile panel;
+    EXPECT_FALSE(panel.Acquire(db, DbLockFile::Mode::Exclusive));
+    EXPECT_EQ(panel.LastProblem(), DbLockFile::Problem::Busy);
+    EXPECT_EQ(PunchesOf(db, id), 1);
+    EXPECT_TRUE(script.Asked().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(ByAnotherMember, AClockThatOnlyPunches,
+                         ::testing::Values(LockFileTakenAway{"Removed", false}, LockFileTakenAway{"Replaced", true}),
+                         [](const ::testing::TestParamInfo<LockFileTakenAway>& info) { return std::string(info.param.name); });

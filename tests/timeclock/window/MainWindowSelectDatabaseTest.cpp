@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <unistd.h>
+
 namespace {
 
 QByteArray ReadFile(const QString& path)
@@ -129,6 +131,42 @@ TEST_F(MainWindowTest, SelectingADatabaseAfterAnInstallFolderResetsTheInstallFol
     w.mnuFileSelectServer->trigger();
     EXPECT_EQ(p.InstallFolderPath, folder.Path() + QStringLiteral("srv/InstallFolder/"));
     EXPECT_EQ(Stored(QStringLiteral("Folders"), QStringLiteral("InstallFolder")), p.InstallFolderPath);
+}
+
+// Another member of the program folder plants a link where the new DbPath.txt is being written: it is
+// not put in place, and one box names what stood there; no second box blames the person's rights.
+TEST_F(MainWindowTest, ALinkPlantedAtTheNewDbPathIsNamedInOneBoxAndNothingChanges)
+{
+    frmTimeClock& w = Start(NoAdminPassword);
+    const QString first = p.DbFilePath;
+    const QByteArray before = ReadFile(folder.FilePath(QStringLiteral("DbPath.txt")));
+    QDir(folder.Path()).mkdir(QStringLiteral("net"));
+    const QString other = folder.DatabaseWithSql(NoAdminPassword, QStringLiteral("net/tl.mdb"));
+    const QString theirs = folder.FilePath(QStringLiteral("theirs.txt"));
+    {
+        QFile f(theirs);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("/theirs/tl.mdb\r\n");
+    }
+    p.LocationFiles.Write = [&](int fd, const void* data, std::size_t size) -> ssize_t {
+        const QStringList work = QDir(folder.Path()).entryList({QStringLiteral(".DbPath.txt.*")}, QDir::Files | QDir::Hidden);
+        if (work.size() == 1) {
+            EXPECT_TRUE(QFile::remove(folder.FilePath(work.first())));
+            EXPECT_TRUE(QFile::link(theirs, folder.FilePath(work.first())));
+        }
+        return ::write(fd, data, size);
+    };
+
+    DialogScript script;
+    script.ExpectOpenFile(kDatabaseTitle, other);
+    script.ExpectMsgBox(QStringLiteral("SaveToFolder Error:"), dialogs::Ok).TextContains(QStringLiteral("a link stood under its name"));
+    w.mnuFileSelectServer->trigger();
+
+    EXPECT_EQ(script.Pending(), 0);
+    EXPECT_EQ(script.Asked().size(), 2u);
+    EXPECT_EQ(p.DbFilePath, first);
+    EXPECT_EQ(ReadFile(folder.FilePath(QStringLiteral("DbPath.txt"))), before);
+    EXPECT_EQ(ReadFile(theirs), QByteArray("/theirs/tl.mdb\r\n"));
 }
 
 struct NameCase {

@@ -5,6 +5,7 @@
 #include "timeclock/clock/EmployeeList.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFile>
 #include <QLineEdit>
 #include <QTableView>
@@ -231,6 +232,31 @@ INSTANTIATE_TEST_SUITE_P(
                                      "2 2026-03-02 07:00:00 2026-03-02 15:00:00 8"}),
     [](const ::testing::TestParamInfo<RowUnderTheKey>& info) { return std::string(info.param.name); });
 
+// Jane's row 1 deleted with the Delete key once a restore gave its number to Rick's session: the delete
+// meets the replaced file, reopens the database under the name and is refused there, Rick's session
+// kept; a box says why.
+TEST_F(ReopenedDatabaseWindowTest, ACardRowDeletedAcrossTheReopenDeletesNoOtherPersonsSession)
+{
+    frmTimeClock& w = Start(NoAdminPassword + Fixture);
+    Choose(w, 1);
+    {
+        DialogScript quiet;
+        w.TimeCardUnLock();
+    }
+    const int row = RowOfKey(w, 1);
+    ASSERT_GE(row, 0);
+    ReplaceDatabase(QStringLiteral("UPDATE TimeClock SET EmployeeId = 2, TimeIn = '2026-03-02 07:00:00' WHERE TrxId = 1;"));
+    const QString stored = QStringLiteral("SELECT EmployeeId || ' ' || TimeIn || ' ' || TimeOut || ' ' || Hours FROM TimeClock WHERE TrxId = 1");
+    DialogScript script;
+    script.ExpectMsgBox(QStringLiteral("Caution, you are about to delete a row"), dialogs::Yes);
+    script.ExpectMsgBox(QStringLiteral("Row Not Deleted"), dialogs::Ok).TextContains(QStringLiteral("another employee")).TextContains(QStringLiteral("Nothing was deleted"));
+    w.grdTimeCard->View()->setCurrentIndex(w.Adodc1.index(row, w.Adodc1.ColumnIndex(QStringLiteral("TimeIn"))));
+    QTest::keyClick(w.grdTimeCard->View(), Qt::Key_Delete);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(UnderTheName(stored).toStdString(), "2 2026-03-02 07:00:00 2026-03-02 16:00:00 8");
+    EXPECT_EQ(script.Pending(), 0);
+}
+
 // The punch button pressed while the clock still shows a person the database now under the name does
 // not hold (hired after the copy a restore put back): the punch is not written for nobody and shown as
 // made; a box says why.
@@ -332,3 +358,129 @@ INSTANTIATE_TEST_SUITE_P(Restored, ChosenNumberUnderAnotherName,
                          ::testing::Values(NumberUnderAnotherName{"HiredSince", Hired},
                                            NumberUnderAnotherName{"Renamed", "UPDATE Employees SET FirstName = 'Ricky' WHERE EmployeeId = 2;"}),
                          [](const ::testing::TestParamInfo<NumberUnderAnotherName>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// Rick's phone typed into the employee table, the cell accepted and the row not yet saved, when a
+// restore put in place a database that holds Rick's row as it was read, or under another name.
+struct EditedEmployee {
+    const char* name;
+    const char* replace;
+    bool saved;
+};
+
+void PrintTo(const EditedEmployee& e, std::ostream* os)
+{
+    *os << e.name;
+}
+
+class EmployeeRowTypedAcrossTheReopen : public ReopenedDatabaseWindowTest, public ::testing::WithParamInterface<EditedEmployee> { };
+
+} // namespace
+
+// What was typed goes to the database now under the name when that database holds the row as it was
+// read; otherwise the save is refused with its box, the next box says the database was replaced, and
+// the typed phone number stays in the table to be corrected or typed again.
+TEST_P(EmployeeRowTypedAcrossTheReopen, IsSavedThereOrKeptWithItsBoxes)
+{
+    frmTimeClock& w = Start(NoAdminPassword + Fixture);
+    {
+        DialogScript quiet;
+        w.mnuAdminEmployee->trigger();
+    }
+    ASSERT_EQ(w.ScreenMode, QStringLiteral("AdminEmployees"));
+    QTableView* view = w.grdTimeCard->View();
+    const auto rowOfRick = [&w] {
+        for (int r = 0; r < w.Adodc1.rowCount(); ++r) {
+            if (w.Adodc1.Key(r).isValid() && w.Adodc1.Value(r, QStringLiteral("EmployeeId")).toLongLong() == 2)
+                return r;
+        }
+        return -1;
+    };
+    const int row = rowOfRick();
+    ASSERT_GE(row, 0);
+    const QModelIndex cell = w.Adodc1.index(row, w.Adodc1.ColumnIndex(QStringLiteral("Phone")));
+    view->setCurrentIndex(cell);
+    view->edit(cell);
+    auto* editor = qobject_cast<QLineEdit*>(view->indexWidget(cell));
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("555-0199"));
+    QTest::keyClick(editor, Qt::Key_Tab);
+    ASSERT_TRUE(w.Adodc1.IsRowDirty(row));
+
+    ReplaceDatabase(QString::fromLatin1(GetParam().replace));
+    DialogScript script;
+    if (!GetParam().saved) {
+        script.ExpectMsgBox(QStringLiteral("Row Not Saved"), dialogs::Ok);
+        script.ExpectMsgBox(QStringLiteral("Database replaced"), dialogs::Ok).TextContains(QStringLiteral("it is still on the screen"));
+    }
+    WriteSomething();
+    EXPECT_EQ(script.Pending(), 0);
+    EXPECT_EQ(w.ScreenMode, QStringLiteral("AdminEmployees"));
+    const QString phone = UnderTheName(QStringLiteral("SELECT Coalesce(Phone, '') FROM Employees WHERE EmployeeId = 2"));
+    if (GetParam().saved) {
+        EXPECT_EQ(phone, QStringLiteral("555-0199"));
+        return;
+    }
+    EXPECT_EQ(phone, QString());
+    const int shown = rowOfRick();
+    ASSERT_GE(shown, 0);
+    EXPECT_TRUE(w.Adodc1.IsRowDirty(shown));
+    EXPECT_EQ(w.Adodc1.Value(shown, QStringLiteral("Phone")).toString(), QStringLiteral("555-0199"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Restored, EmployeeRowTypedAcrossTheReopen,
+                         ::testing::Values(EditedEmployee{"AsRead", "UPDATE Employees SET Wage = 18 WHERE EmployeeId = 2;", true},
+                                           EditedEmployee{"UnderAnotherName", "UPDATE Employees SET FirstName = 'Ricky' WHERE EmployeeId = 2;", false},
+                                           EditedEmployee{"Gone", "DELETE FROM TimeClock WHERE EmployeeId = 2; DELETE FROM Employees WHERE EmployeeId = 2;", false}),
+                         [](const ::testing::TestParamInfo<EditedEmployee>& info) { return std::string(info.param.name); });
+
+// The card was unlocked for a correction when a restore gave the chosen number to someone else: nobody
+// is chosen any more, and the card is locked again, so the next person chosen gets no card open to
+// edits (and is asked their password) without the administrator unlocking it again.
+TEST_P(ChosenNumberUnderAnotherName, LeavesNoCardUnlocked)
+{
+    frmTimeClock& w = Start(NoAdminPassword + Fixture + QStringLiteral("UPDATE Employees SET EmpPwd = 'jq' WHERE EmployeeId = 1;"));
+    Choose(w, 2);
+    {
+        DialogScript quiet;
+        w.TimeCardUnLock();
+    }
+    ASSERT_FALSE(w.TimeCardLocked);
+    ReplaceDatabase(QString::fromLatin1(GetParam().replace));
+    {
+        DialogScript script;
+        WriteSomething();
+        EXPECT_TRUE(script.Asked().empty());
+    }
+    EXPECT_EQ(w.SelectedEmployeeId(), std::nullopt);
+    EXPECT_TRUE(w.TimeCardLocked);
+
+    DialogScript script;
+    script.ExpectModal(QStringLiteral("Login"), [](QDialog& dlg) { dlg.reject(); });
+    const int row = ListRowOf(w, 1);
+    ASSERT_GE(row, 0);
+    w.grdEmployees->View()->setCurrentIndex(w.ListRs.index(row, ListColName));
+    w.grdEmployees_ButtonClick(row, ListColName);
+    EXPECT_EQ(script.Pending(), 0);
+    EXPECT_NE(w.SelectedEmployeeId(), std::optional<qint64>(1));
+}
+
+// The database now under the name holds Roe, Rick as ROE, Rick, or in another Unicode form: the same
+// name to the database, so Rick stays chosen, under the name as it is stored now, and punches.
+TEST_F(ReopenedDatabaseWindowTest, ANameStoredInAnotherCaseOrFormKeepsThePersonChosen)
+{
+    frmTimeClock& w = Start(NoAdminPassword + Fixture);
+    Choose(w, 2);
+    ReplaceDatabase(QStringLiteral("UPDATE Employees SET LastName = 'ROE', FirstName = 'Rick' WHERE EmployeeId = 2;"));
+    DialogScript script;
+    WriteSomething();
+    EXPECT_EQ(w.SelectedEmployeeId(), std::optional<qint64>(2));
+    EXPECT_TRUE(CardHolds(w, 2));
+    EXPECT_TRUE(w.cmdTimeClock[0]->isEnabled());
+    w.cmdTimeClock_Click(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(UnderTheName(QStringLiteral("SELECT Count(*) FROM TimeClock WHERE EmployeeId = 2 AND TimeOut IS NULL")), QStringLiteral("1"));
+    EXPECT_TRUE(script.Asked().empty());
+}
