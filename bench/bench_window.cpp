@@ -5,13 +5,18 @@
 #include "timeclock/clock/EmployeeList.h"
 #include "timeclock/clock/EmployeeSelection.h"
 #include "timeclock/employees/EmployeeAdmin.h"
+#include "timeclock/reports/PrintRoutines.h"
+#include "timeclock/reports/frmScrnPrint.h"
 #include "timeclock/startup/DbHelpers.h"
 #include "timeclock/startup/Program.h"
 #include "timeclock/startup/Startup.h"
 #include "timeclock/window/frmTimeClock.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -25,6 +30,7 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 
 // The main window's own roads over a business's size, offscreen: each beside the data work it
 // shows, in the same iteration. "ratio" is the window's time over the data work's; the window's
@@ -33,13 +39,17 @@ namespace {
 
 const QDate Today(2024, 12, 31);
 const QDate FirstDay = Today.addYears(-2);
+// The pay period a Proof lists: two weeks, Sunday to Saturday.
+const QDate PeriodEnd(2024, 12, 28);
 // Employee 1 has two years of rows never posted: the longest card the clock shows.
 constexpr qint64 OpenEmployee = 1;
 
 // A running clock on a database of `employees`, its window shown offscreen.
 class RunningClock {
 public:
-    explicit RunningClock(int employees)
+    // With `payroll`, every employee has the last two weeks of punches, the pay period a Proof lists;
+    // else only the open employee has punches, two years of them.
+    explicit RunningClock(int employees, bool payroll = false)
     {
         if (!dir_.isValid())
             Die("cannot make a temporary folder");
@@ -47,7 +57,7 @@ public:
         QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, dir_.filePath(QStringLiteral("machine-settings")));
         const QString db = dir_.filePath(QStringLiteral("tl.mdb"));
         CopyBaseDatabase(db);
-        Fill(db, employees);
+        Fill(db, employees, payroll);
         p_.AppFolder = QDir(dir_.path()).absolutePath() + QLatin1Char('/');
         p_.InstanceLockPath = dir_.filePath(QStringLiteral("instance.lock"));
         p_.HostName = [] { return QStringLiteral("frontdesk"); };
@@ -65,7 +75,7 @@ public:
     frmTimeClock& W() { return *window_; }
 
 private:
-    static void Fill(const QString& path, int employees)
+    static void Fill(const QString& path, int employees, bool payroll)
     {
         sqlite3* db = nullptr;
         if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK)
@@ -84,6 +94,16 @@ private:
                 Step(db, punch);
             }
         }
+        for (qint64 id = OpenEmployee + 1; payroll && id <= employees; ++id) {
+            for (QDate day = PeriodEnd.addDays(-13); day <= PeriodEnd; day = day.addDays(1)) {
+                for (const DayPiece& piece : kBenchDay) {
+                    BindDayPiece(punch, id, day, piece);
+                    Step(db, punch);
+                }
+            }
+        }
+        if (payroll)
+            Exec(db, "UPDATE Passwords SET PasWrd = ''");
         CommitFill(db, {employee, punch});
     }
 
@@ -93,13 +113,13 @@ private:
 };
 
 // The clocks made so far, by their number of employees; they go before the application does.
-std::map<int, std::unique_ptr<RunningClock>> Clocks;
+std::map<std::pair<int, bool>, std::unique_ptr<RunningClock>> Clocks;
 
-RunningClock& Clock(int employees)
+RunningClock& Clock(int employees, bool payroll = false)
 {
-    auto& clock = Clocks[employees];
+    auto& clock = Clocks[{employees, payroll}];
     if (!clock)
-        clock = std::make_unique<RunningClock>(employees);
+        clock = std::make_unique<RunningClock>(employees, payroll);
     return *clock;
 }
 
@@ -181,6 +201,31 @@ void BM_EmployeeTable(benchmark::State& state)
     Settle();
 }
 BENCHMARK(BM_EmployeeTable)->ArgName("employees")->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// The pay-period panel's Proof with its detail and "Print To Screen" ticked, from the press to the
+// end of the run, beside its floor: the same Proof to the same PDF printer without the tick. Run
+// with QT_QPA_PLATFORM=xcb on a display to count what the window system does for the page too.
+void BM_ProofOnScreen(benchmark::State& state)
+{
+    RunningClock& clock = Clock(static_cast<int>(state.range(0)), true);
+    frmTimeClock& w = clock.W();
+    w.mnuAdminProcessPayPeriod->trigger();
+    w.txtPpEnding->setText(PeriodEnd.toString(QStringLiteral("M/d/yyyy")));
+    w.cbxIncludeDetail->setChecked(true);
+    w.cbxExport->setChecked(false);
+    const auto proof = [&](bool onScreen) {
+        w.mnuPrintToScreen->setChecked(onScreen);
+        w.cmdRpts_Click(0);
+        Settle();
+        return w.Printing->Printer.Page() > 1 && (!onScreen || w.Printing->ScrnPrint().isVisible());
+    };
+    Paired(state, [&] { return proof(true); }, [&] { proof(false); }, [] {});
+    state.counters["pages"] = w.Printing->Printer.Page();
+    w.mnuPrintToScreen->setChecked(false);
+    w.cmdRpts_Click(1);
+    Settle();
+}
+BENCHMARK(BM_ProofOnScreen)->ArgName("employees")->Arg(100)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
 }
 
 int main(int argc, char** argv)

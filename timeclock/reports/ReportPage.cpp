@@ -136,6 +136,31 @@ bool PageRule(PrintContext& ctx, int Y, QString& error)
     return true;
 }
 
+ReportProgress WithProgressOnScrnPrint(PrintContext& ctx, ReportProgress progress)
+{
+    ReportProgress both;
+    // The page's bar moves first: the window's step lets the events through that draw it.
+    both.Begin = [&ctx, begin = std::move(progress.Begin)](int steps) {
+        if (ctx.ScrnPrintLoaded())
+            ctx.ScrnPrint().BeginProgress(steps);
+        if (begin)
+            begin(steps);
+    };
+    both.Step = [&ctx, step = std::move(progress.Step)](int done) {
+        if (ctx.ScrnPrintLoaded())
+            ctx.ScrnPrint().StepProgress(done);
+        if (step)
+            step(done);
+    };
+    both.End = [&ctx, end = std::move(progress.End)] {
+        if (ctx.ScrnPrintLoaded())
+            ctx.ScrnPrint().EndProgress();
+        if (end)
+            end();
+    };
+    return both;
+}
+
 PrintOutcome PrintReportRows(PrintContext& ctx, ReportPage& page, int rows, const ReportProgress& progress,
                              const std::function<bool(ReportPage&, int)>& row, const std::function<bool(ReportPage&)>& end)
 {

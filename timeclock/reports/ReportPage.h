@@ -25,6 +25,10 @@ struct ReportProgress {
     std::function<void()> End;
 };
 
+// The progress shown on the screen page too, whenever it shows during the report: the page may
+// stand over the window's own bar, and its first page stays still while the printer gets the rest.
+ReportProgress WithProgressOnScrnPrint(PrintContext& ctx, ReportProgress progress);
+
 // Marks the printer as taken for the length of one report run.
 class ReportRunning {
 public:

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPalette>
+#include <QProgressBar>
 #include <QScrollBar>
 #include <QStyle>
 
@@ -67,6 +68,9 @@ frmScrnPrint::frmScrnPrint(QWidget* parent) : QScrollArea(parent)
     bold.setBold(true);
     pagesNote_->setFont(bold);
     pagesNote_->hide();
+    progress_ = new QProgressBar(this);
+    progress_->setObjectName(QStringLiteral("ProgressBar"));
+    progress_->hide();
 }
 
 frmScrnPrint::~frmScrnPrint() = default;
@@ -129,14 +133,36 @@ QString frmScrnPrint::PagesNote() const
     return pagesNote_->isHidden() ? QString() : pagesNote_->text();
 }
 
+void frmScrnPrint::BeginProgress(int steps)
+{
+    progress_->setRange(0, std::max(0, steps));
+    progress_->setValue(progress_->minimum());
+    progress_->show();
+    PlacePagesNote();
+}
+
+void frmScrnPrint::StepProgress(int done)
+{
+    progress_->setValue(done);
+}
+
+void frmScrnPrint::EndProgress()
+{
+    progress_->hide();
+    progress_->reset();
+    PlacePagesNote();
+}
+
 void frmScrnPrint::PlacePagesNote()
 {
-    // The line stands above the scrolled page, outside it, so it never covers a line of the report.
-    // As wide as the page's view: the vertical scroll bar runs down beside the line too.
-    const int width = viewport()->width();
-    const int height = pagesNote_->isHidden() ? 0 : pagesNote_->heightForWidth(std::max(1, width));
-    setViewportMargins(0, height, 0, 0);
-    pagesNote_->setGeometry(frameWidth(), frameWidth(), std::max(1, width), height);
+    // The bar and the line stand above the scrolled page, outside it, so they never cover a line of
+    // the report. As wide as the page's view: the vertical scroll bar runs down beside them too.
+    const int width = std::max(1, viewport()->width());
+    const int barHeight = progress_->isHidden() ? 0 : progress_->sizeHint().height();
+    const int noteHeight = pagesNote_->isHidden() ? 0 : pagesNote_->heightForWidth(width);
+    setViewportMargins(0, barHeight + noteHeight, 0, 0);
+    progress_->setGeometry(frameWidth(), frameWidth(), width, barHeight);
+    pagesNote_->setGeometry(frameWidth(), frameWidth() + barHeight, width, noteHeight);
 }
 
 void frmScrnPrint::resizeEvent(QResizeEvent* event)

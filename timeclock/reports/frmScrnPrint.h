@@ -8,6 +8,7 @@
 #include <functional>
 
 class QLabel;
+class QProgressBar;
 
 // The on-screen page: while "Print To Screen" is ticked every report line is drawn here as well.
 // It keeps what was drawn on it and paints it again whenever the window needs repainting, so lines
@@ -49,6 +50,15 @@ public:
     // The line above the page; empty when none shows.
     QString PagesNote() const;
 
+    // A report goes on to the printer after its first page shows here, and this window may cover
+    // the clock's own progress bar: a bar above the page shows how far the report has come, from
+    // BeginProgress to EndProgress.
+    void BeginProgress(int steps);
+    void StepProgress(int done);
+    void EndProgress();
+    // The bar above the page; hidden while no report runs.
+    const QProgressBar* Progress() const { return progress_; }
+
 protected:
     const QPaintDevice* MeasureDevice() const override { return this; }
     bool Emit(const print::Op& op) override;
@@ -59,4 +69,5 @@ private:
     void PlacePagesNote();
 
     QLabel* pagesNote_ = nullptr;
+    QProgressBar* progress_ = nullptr;
 };

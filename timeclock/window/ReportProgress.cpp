@@ -2,6 +2,7 @@
 
 #include "platform/widgets/PaneHost.h"
 #include "platform/widgets/StatusBar.h"
+#include "timeclock/reports/PrintRoutines.h"
 #include "timeclock/window/frmTimeClock.h"
 
 #include <QAction>
@@ -10,6 +11,7 @@
 #include <QProgressBar>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -68,5 +70,5 @@ ReportProgress ProgressInStatusPane(frmTimeClock& tc)
         tc.SSSplitter1->SetPaneControl(5, tc.StatusBar1);
         tc.StatusBar1->setVisible(true);
     };
-    return progress;
+    return WithProgressOnScrnPrint(*tc.Printing, std::move(progress));
 }

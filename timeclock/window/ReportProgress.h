@@ -26,5 +26,5 @@ private:
 
 // A report's progress as the window shows it: the progress bar stands in the status bar's pane
 // while the report runs, the menus are held (above), and pending window events run after every
-// step.
+// step. The screen page shows the same progress while it holds the report.
 ReportProgress ProgressInStatusPane(frmTimeClock& tc);

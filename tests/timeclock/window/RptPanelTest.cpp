@@ -8,6 +8,8 @@
 #include "timeclock/clock/EmployeeList.h"
 #include "timeclock/payroll/ExportFiles.h"
 #include "timeclock/payroll/PayPeriodRun.h"
+#include "timeclock/reports/PrintRoutines.h"
+#include "timeclock/reports/frmScrnPrint.h"
 #include "timeclock/window/RptPanel.h"
 #include "timeclock/window/frmLogin.h"
 
@@ -23,6 +25,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -148,6 +153,60 @@ TEST_F(RptPanelTest, FinalRunHoldsTheButtonsShowsProgressAndClosesThePeriod)
                                      QStringLiteral("5")}));
     EXPECT_TRUE(w.RptPanel->isVisible());
     EXPECT_TRUE(PdfText(folder.FilePath(QStringLiteral("final.pdf"))).contains(QStringLiteral("Final Report for Pay Period Ending 3/7/2026")));
+}
+
+// With "Print To Screen" the report's first page shows over the clock while the printer gets the
+// rest, and it may cover the clock's own bar: the page shows the run's progress above its lines,
+// and once the run has ended it shows the report alone.
+TEST_F(RptPanelTest, AProofOnTheScreenPageShowsItsProgressAboveThePage)
+{
+    frmTimeClock& w = Start(Fixture);
+    w.show();
+    w.mnuPrintToScreen->trigger();
+    ASSERT_TRUE(w.mnuPrintToScreen->isChecked());
+    {
+        DialogScript none;
+        w.mnuAdminProcessPayPeriod->trigger();
+    }
+    w.txtPpEnding->setText(QStringLiteral("3/7/2026"));
+    bool seen = false;
+    bool aboveTheLines = true;
+    int steps = 0;
+    int furthest = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &w, [&] {
+        if (!w.Printing->ScrnPrintLoaded() || !w.Printing->ScrnPrint().isVisible())
+            return;
+        frmScrnPrint& page = w.Printing->ScrnPrint();
+        const QProgressBar* bar = page.Progress();
+        if (!bar->isVisible())
+            return;
+        seen = true;
+        steps = bar->maximum();
+        furthest = std::max(furthest, bar->value());
+        aboveTheLines = aboveTheLines && bar->geometry().bottom() < page.viewport()->geometry().top();
+    });
+    watch.start(0);
+    DialogScript script;
+    script.ExpectPrinter(QStringLiteral("Print"), folder.FilePath(QStringLiteral("proof.pdf")));
+    w.cmdRpts[0]->click();
+    watch.stop();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(steps, 2);
+    EXPECT_GE(furthest, 1);
+    EXPECT_TRUE(aboveTheLines);
+    frmScrnPrint& page = w.Printing->ScrnPrint();
+    EXPECT_TRUE(page.isVisible());
+    EXPECT_FALSE(page.Progress()->isVisible());
+    EXPECT_EQ(page.viewport()->geometry().top(), page.frameWidth());
+    std::vector<QString> paper;
+    for (const print::Op& op : Texts(w.Printing->Printer))
+        paper.push_back(op.text);
+    std::vector<QString> screen;
+    for (const print::Op& op : Texts(page))
+        screen.push_back(op.text);
+    EXPECT_EQ(screen, paper);
+    EXPECT_TRUE(std::find(screen.begin(), screen.end(), QStringLiteral("Proof Report for Pay Period Ending 3/7/2026")) != screen.end());
 }
 
 // The close box while the final run works: the window waits for the run, which closes the period.
