@@ -13,6 +13,7 @@
 #include "timeclock/clock/Punch.h"
 #include "timeclock/clock/EmployeeList.h"
 #include "timeclock/clock/Hours.h"
+#include "timeclock/payroll/ClosedPeriods.h"
 #include "timeclock/payroll/ExportFiles.h"
 #include "timeclock/payroll/PayPeriodRun.h"
 #include "timeclock/reports/PrintRoutines.h"
@@ -118,6 +119,19 @@ protected:
     QStringList Posting()
     {
         return Rows(QStringLiteral("SELECT TrxId, Posted, PpEnds FROM TimeClock ORDER BY TrxId"));
+    }
+
+    // The mark of the period's last recorded close.
+    QString CloseMarkOf(const QDate& lastDay)
+    {
+        return Rows(QStringLiteral("SELECT CloseMark FROM PpCloses WHERE PpEnds = ? ORDER BY CloseId DESC LIMIT 1"), {PpEndsText(lastDay)})
+            .value(0);
+    }
+
+    // The pending exports the close record holds as waiting, whoever's run left them.
+    QStringList Waiting()
+    {
+        return Rows(QStringLiteral("SELECT PendingExport FROM PpCloses WHERE PendingExport IS NOT NULL ORDER BY CloseId"));
     }
 
     QStringList FolderEntries() const { return QDir(folder.Path()).entryList(QDir::Files | QDir::NoDotAndDotDot); }
@@ -509,10 +523,11 @@ TEST_F(PayPeriodRunTest, ReopeningPutsBackThatPeriodForEveryEmployeeAndNothingEl
 }
 
 // Two closed periods share a week of Ann's. Each step types sessions in (from a paper sheet, say)
-// and prints the Final Report of a period with the IIF export. Whichever of them is chosen for the
-// reopen, both reopen together, and run again from the earliest on the exports that stand pay each
-// week as the week's own computation pays it, whatever order they were closed in. An export stands
-// from the close that wrote it until its period is reopened.
+// and prints the Final Report of a period with the IIF export. The one chosen for the reopen goes
+// with the other when that one was closed after it, alone when it was closed last; run again from
+// the earliest on, the exports that stand pay each week as the week's own computation pays it,
+// whatever order they were closed in. An export stands from the close that wrote it until its
+// period is reopened.
 struct SharedWeekStep {
     const char* ends;
     // Days of January 2024, each 8 AM to 6 PM; a negative day is an evening of 7 PM to 9 PM.
@@ -523,6 +538,8 @@ struct SharedWeekCase {
     const char* name;
     std::vector<SharedWeekStep> steps;
     std::vector<QDate> periods; // latest first
+    // The periods reopened, latest first, when periods[0] and when periods[1] is chosen.
+    std::vector<std::vector<QDate>> reopened;
 };
 
 void PrintTo(const SharedWeekCase& c, std::ostream* os)
@@ -585,7 +602,8 @@ protected:
         const ReopenOutcome r = ReopenPayPeriod(*p.VmAdoCn, chosen, *together);
         ASSERT_TRUE(r.Ok);
         ASSERT_FALSE(r.Changed);
-        ASSERT_EQ(Rows(QStringLiteral("SELECT count(*) FROM TimeClock WHERE Posted <> 0")), QStringList{QStringLiteral("0")});
+        for (const QDate& d : expected)
+            ASSERT_EQ(Rows(QStringLiteral("SELECT count(*) FROM TimeClock WHERE PpEnds = ?"), {PpEndsText(d)}), QStringList{QStringLiteral("0")});
         for (const QDate& d : *together)
             standing_.erase(d);
     }
@@ -637,7 +655,7 @@ protected:
     std::map<QDate, QStringList> standing_;
 };
 
-TEST_P(SharedWeekReopenTest, BothReopenTogetherAndRunAgainPayEachWeekOnce)
+TEST_P(SharedWeekReopenTest, ThePeriodsClosedAfterReopenWithItAndRunAgainPayEachWeekOnce)
 {
     const SharedWeekCase& c = std::get<0>(GetParam());
     request.OvertimeMethod = std::get<1>(GetParam());
@@ -651,9 +669,9 @@ TEST_P(SharedWeekReopenTest, BothReopenTogetherAndRunAgainPayEachWeekOnce)
     const ByWeek own = OwnComputation();
     ASSERT_FALSE(own.empty());
     ASSERT_EQ(Exported(), own) << "closed: " << Show(Exported()) << " own: " << Show(own);
-    // Whichever period is chosen, all of them reopen, and run again from the earliest on.
-    Reopen(c.periods.at(std::get<2>(GetParam())), c.periods);
-    for (auto d = c.periods.rbegin(); d != c.periods.rend(); ++d)
+    const std::vector<QDate>& reopened = c.reopened.at(std::get<2>(GetParam()));
+    Reopen(c.periods.at(std::get<2>(GetParam())), reopened);
+    for (auto d = reopened.rbegin(); d != reopened.rend(); ++d)
         Close(*d);
     EXPECT_EQ(Exported(), own) << "rerun: " << Show(Exported()) << " own: " << Show(own);
 }
@@ -666,27 +684,29 @@ INSTANTIATE_TEST_SUITE_P(
     PairsInBothOrders, SharedWeekReopenTest,
     ::testing::Combine(
         ::testing::Values(
-            SharedWeekCase{"WednesdayThenSaturday", {{"1/10/2024", {8, 9, 10}}, {"1/13/2024", {11, 12, 13}}}, {Sat13, Wed10}},
+            SharedWeekCase{"WednesdayThenSaturday", {{"1/10/2024", {8, 9, 10}}, {"1/13/2024", {11, 12, 13}}}, {Sat13, Wed10},
+                           {{Sat13}, {Sat13, Wed10}}},
             // Saturday's period closed first, Monday to Wednesday typed in from a paper sheet afterwards.
-            SharedWeekCase{"SaturdayThenWednesday", {{"1/13/2024", {11, 12, 13}}, {"1/10/2024", {8, 9, 10}}}, {Sat13, Wed10}},
+            SharedWeekCase{"SaturdayThenWednesday", {{"1/13/2024", {11, 12, 13}}, {"1/10/2024", {8, 9, 10}}}, {Sat13, Wed10},
+                           {{Sat13, Wed10}, {Wed10}}},
             // Closed in order, then a forgotten Tuesday evening typed in and closed by Wednesday's Final Report again.
             SharedWeekCase{"ForgottenEveningClosedByTheEarlierAgain",
                            {{"1/10/2024", {8, 9, 10}}, {"1/13/2024", {11, 12, 13}}, {"1/10/2024", {-9}}},
-                           {Sat13, Wed10}},
+                           {Sat13, Wed10}, {{Sat13, Wed10}, {Sat13, Wed10}}},
             // A two-week period whose second week the later one shares.
             SharedWeekCase{"TwoWeekPeriodThenSaturday",
                            {{"1/10/2024", {1, 2, 3, 4, 5, 8, 9, 10}}, {"1/13/2024", {11, 12, 13}}},
-                           {Sat13, Wed10}},
+                           {Sat13, Wed10}, {{Sat13}, {Sat13, Wed10}}},
             SharedWeekCase{"SaturdayThenTwoWeekPeriod",
                            {{"1/13/2024", {11, 12, 13}}, {"1/10/2024", {1, 2, 3, 4, 5, 8, 9, 10}}},
-                           {Sat13, Wed10}},
+                           {Sat13, Wed10}, {{Sat13, Wed10}, {Wed10}}},
             // The later period holds a session earlier in the week than the earlier one's first.
             SharedWeekCase{"SaturdayThenNextWithAnEarlierMonday",
                            {{"1/13/2024", {10, 11, 12, 13}}, {"1/20/2024", {8, 15, 16, 17, 18, 19}}},
-                           {Sat20, Sat13}},
+                           {Sat20, Sat13}, {{Sat20}, {Sat20, Sat13}}},
             SharedWeekCase{"NextWithAnEarlierMondayThenSaturday",
                            {{"1/20/2024", {8, 15, 16, 17, 18, 19}}, {"1/13/2024", {10, 11, 12, 13}}},
-                           {Sat20, Sat13}}),
+                           {Sat20, Sat13}, {{Sat20, Sat13}, {Sat13}}}),
         ::testing::Values(int(OvertimeWeekly), int(OvertimeDaily)), ::testing::Values(std::size_t{0}, std::size_t{1})),
     [](const ::testing::TestParamInfo<std::tuple<SharedWeekCase, int, std::size_t>>& info) {
         return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) == OvertimeWeekly ? "_Weekly" : "_Daily")
@@ -1355,6 +1375,9 @@ TEST_P(KilledFinalReportTest, LeavesTheLinesUnderAPendingNameTheNextRunFinishesO
         ado::Connection cn;
         if (!cn.Open(path))
             ::_exit(2);
+        hooks.SaveExportFolder = [](const QString& f) {
+            registry::SaveSetting(Program::Product(), QStringLiteral("frmTimeClock"), QStringLiteral("ExportFolder"), f);
+        };
         hooks.ExportIo.Rename = [&](const char* from, const char* to) {
             const bool pending = QByteArray(to).contains(".pending-close-");
             if (pending && !GetParam().AfterCommit) {
@@ -1382,6 +1405,9 @@ TEST_P(KilledFinalReportTest, LeavesTheLinesUnderAPendingNameTheNextRunFinishesO
     const QString closed = Rows(QStringLiteral("SELECT count(*) FROM TimeClock WHERE PpEnds = '2024-01-13 23:59:59'")).value(0);
     EXPECT_EQ(closed, GetParam().AfterCommit ? QStringLiteral("3") : QStringLiteral("0"));
 
+    // The killed run noted where its export went before it closed anything: the next run looks there.
+    hooks.LastExportFolder = registry::GetSetting(Program::Product(), QStringLiteral("frmTimeClock"), QStringLiteral("ExportFolder"));
+    EXPECT_EQ(hooks.LastExportFolder, QDir::cleanPath(folder.Path()));
     request.ProofOrPost = QStringLiteral("Post");
     if (GetParam().AfterCommit) {
         script.ExpectMsgBox(PendingExportsTitle, dialogs::Ok)
@@ -1417,13 +1443,18 @@ INSTANTIATE_TEST_SUITE_P(Points, KilledFinalReportTest,
                          [](const ::testing::TestParamInfo<KillCase>& info) { return std::string(info.param.Name); });
 
 // An export found under its pending name is finished under its chosen name only when its period is
-// closed as the run that wrote it closed it; thrown away when the period is not closed; kept under a
-// name that says it is superseded when the period was closed otherwise since. A folder named twice
-// is looked at once.
+// closed by the very close that wrote it, the close whose mark the name carries; thrown away when the
+// period is not closed; kept under a name that says it is superseded when the period was closed
+// otherwise since. An export left by a version before the close record carries the mark of the rows
+// its close held: it is finished only while no recorded close has closed the period since, so a
+// rerun over the same rows never finishes it beside its own export. A folder named twice is looked
+// at once.
 struct PendingCase {
     const char* Name;
     bool Closed;
-    bool SameClose;
+    enum { ItsClose, RowsOfThePeriod, Another } Mark;
+    // The period's close was made before the close record existed: the record holds none.
+    bool Unrecorded;
     PendingExport::Done What;
     // The period closed by an older program, its PpEnds in the general date text.
     bool OlderText = false;
@@ -1431,7 +1462,7 @@ struct PendingCase {
 
 class PendingExportTest : public PayPeriodRunTest, public ::testing::WithParamInterface<PendingCase> {};
 
-TEST_P(PendingExportTest, IsFinishedThrownAwayOrKeptByWhatItsPeriodHolds)
+TEST_P(PendingExportTest, IsFinishedThrownAwayOrKeptByWhichCloseItsPeriodHolds)
 {
     const PendingCase& c = GetParam();
     if (c.Closed) {
@@ -1439,12 +1470,19 @@ TEST_P(PendingExportTest, IsFinishedThrownAwayOrKeptByWhatItsPeriodHolds)
     }
     if (c.OlderText)
         Sql(QStringLiteral("UPDATE TimeClock SET PpEnds = '1/13/2024 11:59:59 PM' WHERE PpEnds = '2024-01-13 23:59:59'"));
+    const QString itsClose = CloseMarkOf(QDate(2024, 1, 13));
+    if (c.Unrecorded)
+        Sql(QStringLiteral("DELETE FROM PpCloses"));
     const auto closed = ReadClosedPeriod(*p.VmAdoCn, QDate(2024, 1, 13));
     ASSERT_TRUE(closed);
     EXPECT_EQ(closed->Sessions, c.Closed ? 3 : 0);
-    const QString target = folder.FilePath(QStringLiteral("tlExport.csv"));
-    const QString pending = PendingExportName(target, QDate(2024, 1, 13), c.SameClose ? closed->Mark : QStringLiteral("0123456789abcdef"));
+    const QString mark = c.Mark == PendingCase::ItsClose ? itsClose
+        : c.Mark == PendingCase::RowsOfThePeriod        ? closed->Mark
+                                                        : QStringLiteral("0123456789abcdef");
     ASSERT_NE(closed->Mark, QStringLiteral("0123456789abcdef"));
+    ASSERT_NE(itsClose, QStringLiteral("0123456789abcdef"));
+    const QString target = folder.FilePath(QStringLiteral("tlExport.csv"));
+    const QString pending = PendingExportName(target, QDate(2024, 1, 13), mark);
     WriteFile(target, "last period's lines\r\n");
     WriteFile(pending, "the closed hours' lines\r\n");
 
@@ -1466,10 +1504,16 @@ TEST_P(PendingExportTest, IsFinishedThrownAwayOrKeptByWhatItsPeriodHolds)
 
 INSTANTIATE_TEST_SUITE_P(
     Periods, PendingExportTest,
-    ::testing::Values(PendingCase{"ClosedByItsRun", true, true, PendingExport::Done::Finished},
-                      PendingCase{"NotClosed", false, true, PendingExport::Done::ThrownAway},
-                      PendingCase{"ClosedOtherwise", true, false, PendingExport::Done::Superseded},
-                      PendingCase{"ClosedInTheOlderText", true, true, PendingExport::Done::Finished, true}),
+    ::testing::Values(PendingCase{"ClosedByItsRun", true, PendingCase::ItsClose, false, PendingExport::Done::Finished},
+                      PendingCase{"NotClosed", false, PendingCase::Another, false, PendingExport::Done::ThrownAway},
+                      PendingCase{"ClosedOtherwise", true, PendingCase::Another, false, PendingExport::Done::Superseded},
+                      // The close of the same rows again: their values match, the close does not.
+                      PendingCase{"ClosedAgainOverTheSameRows", true, PendingCase::RowsOfThePeriod, false,
+                                  PendingExport::Done::Superseded},
+                      PendingCase{"ClosedBeforeTheRecordByItsRun", true, PendingCase::RowsOfThePeriod, true,
+                                  PendingExport::Done::Finished},
+                      PendingCase{"ClosedBeforeTheRecordOtherwise", true, PendingCase::Another, true, PendingExport::Done::Superseded},
+                      PendingCase{"ClosedInTheOlderText", true, PendingCase::RowsOfThePeriod, true, PendingExport::Done::Finished, true}),
     [](const ::testing::TestParamInfo<PendingCase>& info) { return std::string(info.param.Name); });
 
 // "Has been closed" only when something was.
@@ -1501,15 +1545,14 @@ TEST_F(PayPeriodRunTest, ClosingTextNamesEveryEmployeeLeftOut)
 // The period a pending file stands for closed as its run closed it: the mark that says so.
 class PendingFileTest : public PayPeriodRunTest {
 protected:
-    // Closes the period ending 1/13 without an export and leaves its lines under the pending name
-    // a Final Report killed just after its close would have left, in `in`.
+    // Closes the period ending 1/13 without an export and leaves its lines under the pending name,
+    // recorded with the close, that a Final Report killed just after its close would have left, in `in`.
     QString ClosedWithPendingExport(const QString& in, const QByteArray& lines = "the 1/13 lines\r\n")
     {
         EXPECT_EQ(Run(QStringLiteral("Post"), QStringLiteral("closed.pdf")).RowsClosed, 3);
-        const auto closed = ReadClosedPeriod(*p.VmAdoCn, QDate(2024, 1, 13));
-        EXPECT_TRUE(closed);
         const QString pending = PendingExportName(QDir(in).filePath(QStringLiteral("tlExport.csv")), QDate(2024, 1, 13),
-                                                  closed ? closed->Mark : QString());
+                                                  CloseMarkOf(QDate(2024, 1, 13)));
+        Sql(QStringLiteral("UPDATE PpCloses SET PendingExport = ? WHERE PpEnds = '2024-01-13 23:59:59'"), {pending});
         WriteFile(pending, lines);
         return pending;
     }
@@ -1561,8 +1604,7 @@ TEST_F(PendingFileTest, PendingFileOfAPeriodReopenedSinceIsThrownAwayByTheRerun)
     const QString second = folder.FilePath(QStringLiteral("second"));
     ASSERT_TRUE(QDir().mkpath(first) && QDir().mkpath(second));
     const QString pending = ClosedWithPendingExport(first);
-    ASSERT_TRUE(RememberPendingExport(pending));
-    Sql(QStringLiteral("UPDATE TimeClock SET Posted = 0, PpEnds = '' WHERE PpEnds = '2024-01-13 23:59:59'"));
+    ASSERT_TRUE(ReopenPayPeriod(*p.VmAdoCn, QDate(2024, 1, 13), {QDate(2024, 1, 13)}).Ok);
 
     request.Export = true;
     request.ExportTo = CsvExportEntry;
@@ -1576,7 +1618,7 @@ TEST_F(PendingFileTest, PendingFileOfAPeriodReopenedSinceIsThrownAwayByTheRerun)
     EXPECT_EQ(r.RowsClosed, 3);
     EXPECT_TRUE(SettlePendingExports(*p.VmAdoCn, {first, second}).empty());
     EXPECT_EQ(QDir(first).entryList(QDir::Files), QStringList());
-    EXPECT_EQ(PendingExportFolders(), QStringList());
+    EXPECT_EQ(Waiting(), QStringList());
 }
 
 // A Final Report ending on a day inside a closed period closes nothing, and writes no export over
@@ -1672,14 +1714,12 @@ TEST_F(PendingFileTest, FileKeptOrFailingInTheRunsOwnFolderIsReportedOnce)
 {
     const QString target = folder.FilePath(QStringLiteral("tlExport.csv"));
     ASSERT_EQ(Run(QStringLiteral("Post"), QStringLiteral("closed.pdf")).RowsClosed, 3);
-    const auto closed = ReadClosedPeriod(*p.VmAdoCn, QDate(2024, 1, 13));
-    ASSERT_TRUE(closed);
     const QString superseded = PendingExportName(target, QDate(2024, 1, 13), QStringLiteral("0123456789abcdef"));
     WriteFile(superseded, "an older close's lines\r\n");
     // Its chosen name is a folder: it cannot be finished.
     const QString blocked = folder.FilePath(QStringLiteral("blocked.csv"));
     ASSERT_TRUE(QDir().mkpath(blocked));
-    const QString failing = PendingExportName(blocked, QDate(2024, 1, 13), closed->Mark);
+    const QString failing = PendingExportName(blocked, QDate(2024, 1, 13), CloseMarkOf(QDate(2024, 1, 13)));
     WriteFile(failing, "the 1/13 lines\r\n");
     hooks.LastExportFolder = folder.Path();
     Session(ann, "2024-01-16 08:00:00", "2024-01-16 18:00:00", 10);
@@ -1709,7 +1749,7 @@ TEST_F(PayPeriodRunTest, FailedFolderFlushAfterThePendingNameClosesNothing)
     EXPECT_EQ(Posting(), before);
     EXPECT_EQ(Bytes(target), QByteArray("last period's lines\r\n"));
     EXPECT_EQ(QDir(folder.Path()).entryList({QStringLiteral("tlExport.csv.*")}, QDir::Files), QStringList());
-    EXPECT_EQ(PendingExportFolders(), QStringList());
+    EXPECT_EQ(Waiting(), QStringList());
 }
 
 // A finished file whose folder could not be flushed is still finished, and the clerk is told the
@@ -1773,20 +1813,19 @@ TEST_F(PendingFileTest, SecondClockSettlingTheSameFileSaysNothingOfIt)
 TEST_F(PendingFileTest, SecondClockSettlingARecordedFileSaysNothingOfIt)
 {
     const QString target = folder.FilePath(QStringLiteral("tlExport.csv"));
-    ASSERT_TRUE(RememberPendingExport(ClosedWithPendingExport(folder.Path())));
+    ClosedWithPendingExport(folder.Path());
     std::vector<PendingExport> first;
     PendingExportSteps steps;
     steps.Listed = [&](const QString&) {
         ado::Connection other;
         ASSERT_TRUE(other.Open(path));
-        first = SettlePendingExports(other, PendingExportFolders());
+        first = SettlePendingExports(other, {});
     };
-    const auto second = SettlePendingExports(*p.VmAdoCn, PendingExportFolders(), steps);
+    const auto second = SettlePendingExports(*p.VmAdoCn, {}, steps);
     ASSERT_EQ(first.size(), 1u);
     EXPECT_EQ(first[0].What, PendingExport::Done::Finished);
     EXPECT_TRUE(second.empty()) << PendingExportsText(second).toStdString();
     EXPECT_EQ(Bytes(target), QByteArray("the 1/13 lines\r\n"));
-    EXPECT_EQ(PendingExportFolders(), QStringList());
 }
 
 // Something other than a file left under a pending name (a link someone planted, with the name
@@ -1838,20 +1877,40 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<PlantedCase>& info) { return std::string(info.param.Name); });
 
 // The rule at every step: a Final Report killed after each of its file-system calls in turn (one
-// kill per run, until a run ends untouched), in a folder no run used before; the clock started
-// again, the clerk importing each file the clock names; then the next period's Final Report under
-// the suggested name. The files the clerk was told of hold every closed hour once, and pay each
-// week as the week's own computation does, under either overtime method.
-struct InvariantMethod {
+// kill per run, until a run ends untouched: the export's writes, syncs, renames and flushes, the
+// settings write that notes its folder, and the moments before and after the clerk reads how it
+// ended), in a
+// folder no run used before. Two users share the database, each with a settings store of their own;
+// both start the clock again, in either order, importing each file the clock names; one of them may
+// instead reopen the period first and print its Final Report again into another folder. Then the
+// next period's Final Report under the suggested name. The files the clerk keeps (each export told
+// of, until a reopen says to import its period's new one in its place) hold every closed hour once,
+// and pay each week as the week's own computation does, under either overtime method.
+struct InvariantCase {
     const char* Name;
     int Method;
+    enum { RunnerStartsFirst, OtherStartsFirst, OtherReopensAndRunsAgain } Road;
 };
 
-class KilledRunInvariantTest : public PayPeriodRunTest, public ::testing::WithParamInterface<InvariantMethod> {
+class KilledRunInvariantTest : public PayPeriodRunTest, public ::testing::WithParamInterface<InvariantCase> {
 protected:
+    // A user's own settings store: where their last export went.
+    struct User {
+        QString Product;
+        QString ExportFolder() const
+        {
+            return registry::GetSetting(Product, QStringLiteral("frmTimeClock"), QStringLiteral("ExportFolder"));
+        }
+        void NoteExportFolder(const QString& f) const
+        {
+            registry::SaveSetting(Product, QStringLiteral("frmTimeClock"), QStringLiteral("ExportFolder"), f);
+        }
+    };
+
     void Reset()
     {
         Sql(QStringLiteral("DELETE FROM TimeClock"));
+        Sql(QStringLiteral("DELETE FROM PpCloses"));
         // Week of 1/7: 43 h for Ann, one 12-hour day; week of 1/14: 41 h.
         Session(ann, "2024-01-08 08:00:00", "2024-01-08 18:00:00", 10);
         Session(ann, "2024-01-09 08:00:00", "2024-01-09 17:00:00", 9);
@@ -1863,19 +1922,49 @@ protected:
         Session(ann, "2024-01-17 08:00:00", "2024-01-17 18:00:00", 10);
         Session(ann, "2024-01-18 08:00:00", "2024-01-18 18:00:00", 10);
         Session(bob, "2024-01-19 08:00:00", "2024-01-19 17:00:00", 9);
-        registry::Remove(registry::Store::User, Program::Product(), QStringLiteral("frmTimeClock"));
+        for (const User* u : {&runner, &other})
+            registry::Remove(registry::Store::User, u->Product, QStringLiteral("frmTimeClock"));
         request.OvertimeMethod = GetParam().Method;
         request.IncludeDetail = false;
+        kept.clear();
     }
 
-    // A Final Report under the suggested name in folder `in`; false when it did not end closed.
-    bool FinalReport(const char* ending, const QString& in)
+    // A Final Report by `who` under the suggested name in folder `in`; false when it did not end closed.
+    bool FinalReport(const User& who, const char* ending, const QString& in)
     {
         request.PpEndingText = QString::fromLatin1(ending);
+        hooks.LastExportFolder = who.ExportFolder();
+        hooks.SaveExportFolder = [&who](const QString& f) { who.NoteExportFolder(f); };
         ExpectExport(QStringLiteral("Post"), CsvExportEntry, QDir(in).filePath(QStringLiteral("tlExport.csv")));
         const PayPeriodOutcome r = RptProcessTimeCards(ctx, *p.VmAdoCn, request, hooks);
         EXPECT_EQ(r.End, PayPeriodEnd::Finished) << r.StatusText.toStdString();
-        return r.End == PayPeriodEnd::Finished && r.RowsClosed > 0;
+        if (r.End != PayPeriodEnd::Finished || r.RowsClosed == 0)
+            return false;
+        Keep(PayPeriodEndingDay(request.PpEndingText).value(), r.ExportFileName);
+        return true;
+    }
+
+    // The clock started again by `who`: every file it names is imported.
+    void Start(const User& who)
+    {
+        const auto found = SettlePendingExports(*p.VmAdoCn, {who.ExportFolder()});
+        for (const PendingExport& e : found) {
+            ASSERT_NE(e.What, PendingExport::Done::Failed) << PendingExportsText(found).toStdString();
+            if (e.What == PendingExport::Done::Finished)
+                Keep(e.LastDay, e.Path);
+        }
+        ForgetSettledExports(*p.VmAdoCn, found);
+    }
+
+    void Keep(const QDate& period, const QString& file) { kept[period][QFileInfo(file).absoluteFilePath()] = Bytes(file); }
+
+    QByteArray Kept() const
+    {
+        QByteArray all;
+        for (const auto& [period, files] : kept)
+            for (const auto& [file, bytes] : files)
+                all += bytes;
+        return all;
     }
 
     // The lines that pay something, sorted: a day without hours writes a line of zeros, which a
@@ -1890,27 +1979,32 @@ protected:
         paid.sort();
         return paid;
     }
+
+    User runner{Program::Product()};
+    User other{Program::Product() + QStringLiteral(" second user")};
+    // The files the clerk keeps, by period and name, as they were when the clerk was told of them.
+    std::map<QDate, std::map<QString, QByteArray>> kept;
 };
 
-TEST_P(KilledRunInvariantTest, FilesTheClerkIsToldOfHoldEveryClosedHourOnce)
+TEST_P(KilledRunInvariantTest, FilesTheClerkKeepsHoldEveryClosedHourOnce)
 {
     const QString base = folder.FilePath(QStringLiteral("base"));
     ASSERT_TRUE(QDir().mkpath(base));
     Reset();
-    QByteArray imported;
-    ASSERT_TRUE(FinalReport("1/13/2024", base));
-    imported += Bytes(QDir(base).filePath(QStringLiteral("tlExport.csv")));
-    ASSERT_TRUE(FinalReport("1/20/2024", base));
-    imported += Bytes(QDir(base).filePath(QStringLiteral("tlExport.csv")));
-    const QStringList expected = PaidLines(imported);
-    ASSERT_GE(expected.size(), 9) << imported.toStdString();
+    ASSERT_TRUE(FinalReport(runner, "1/13/2024", base));
+    const QByteArray first = Bytes(QDir(base).filePath(QStringLiteral("tlExport.csv")));
+    ASSERT_TRUE(FinalReport(runner, "1/20/2024", base));
+    const QStringList expected = PaidLines(first + Bytes(QDir(base).filePath(QStringLiteral("tlExport.csv"))));
+    ASSERT_GE(expected.size(), 9);
 
     bool untouched = false;
-    for (int kill = 1; !untouched && kill < 40; ++kill) {
+    for (int kill = 1; !untouched && kill < 60; ++kill) {
         SCOPED_TRACE(kill);
         Reset();
         const QString used = folder.FilePath(QStringLiteral("round-%1").arg(kill));
-        ASSERT_TRUE(QDir().mkpath(used));
+        const QString again = folder.FilePath(QStringLiteral("again-%1").arg(kill));
+        const QString toldMark = folder.FilePath(QStringLiteral("told-%1").arg(kill));
+        ASSERT_TRUE(QDir().mkpath(used) && QDir().mkpath(again));
         const pid_t pid = ::fork();
         ASSERT_NE(pid, -1);
         if (pid == 0) {
@@ -1943,46 +2037,88 @@ TEST_P(KilledRunInvariantTest, FilesTheClerkIsToldOfHoldEveryClosedHourOnce)
                 counted();
                 return done;
             };
+            hooks.SaveExportFolder = [&](const QString& f) {
+                runner.NoteExportFolder(f);
+                counted();
+            };
+            // The clerk reads how the run ended: from then on the file named is theirs. The run is
+            // killed just before, and just after.
+            hooks.Status = [&](const QString& text) {
+                if (text == ProcessingText)
+                    return;
+                counted();
+                QFile mark(toldMark);
+                if (mark.open(QIODevice::WriteOnly))
+                    mark.write(text.toUtf8());
+                mark.close();
+                counted();
+            };
             request.PpEndingText = QStringLiteral("1/13/2024");
+            hooks.LastExportFolder = runner.ExportFolder();
             ExpectExport(QStringLiteral("Post"), CsvExportEntry, QDir(used).filePath(QStringLiteral("tlExport.csv")));
             const PayPeriodOutcome r = RptProcessTimeCards(ctx, cn, request, hooks);
             ::_exit(r.End == PayPeriodEnd::Finished ? 3 : 4);
         }
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        QByteArray told;
         if (WIFEXITED(status)) {
             ASSERT_EQ(WEXITSTATUS(status), 3);
             untouched = true;
-            told += Bytes(QDir(used).filePath(QStringLiteral("tlExport.csv")));
         } else {
             ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
         }
+        hooks.Status = nullptr;
+        if (QFileInfo::exists(toldMark) && Bytes(toldMark).startsWith("The PayPeriod has been closed"))
+            Keep(QDate(2024, 1, 13), QDir(used).filePath(QStringLiteral("tlExport.csv")));
 
-        // The clock starts again: it looks where the last export went and wherever a Final Report
-        // recorded its pending export, and the clerk imports each file it names.
-        const auto found = SettlePendingExports(*p.VmAdoCn, PendingExportFolders() << base);
-        for (const PendingExport& e : found) {
-            ASSERT_NE(e.What, PendingExport::Done::Failed) << PendingExportsText(found).toStdString();
-            if (e.What == PendingExport::Done::Finished)
-                told += Bytes(e.Path);
+        switch (GetParam().Road) {
+        case InvariantCase::RunnerStartsFirst:
+            Start(runner);
+            Start(other);
+            break;
+        case InvariantCase::OtherStartsFirst:
+            Start(other);
+            Start(runner);
+            break;
+        case InvariantCase::OtherReopensAndRunsAgain: {
+            Start(other);
+            // The period closed last reopens alone; its Final Report printed again replaces its export.
+            const auto together = PeriodsReopenedTogether(*p.VmAdoCn, QDate(2024, 1, 13));
+            ASSERT_TRUE(together);
+            const bool closed = ReadClosedPeriod(*p.VmAdoCn, QDate(2024, 1, 13))->Sessions > 0;
+            ASSERT_EQ(*together, std::vector<QDate>{QDate(2024, 1, 13)});
+            if (closed) {
+                ASSERT_TRUE(ReopenPayPeriod(*p.VmAdoCn, QDate(2024, 1, 13), *together).Ok);
+                Start(other);
+                kept.erase(QDate(2024, 1, 13));
+            }
+            ASSERT_TRUE(FinalReport(other, "1/13/2024", again));
+            Start(runner);
+            break;
         }
-        ASSERT_TRUE(FinalReport("1/20/2024", used));
+        }
+        ASSERT_TRUE(FinalReport(runner, "1/20/2024", used));
         const auto saved = std::find_if(script.Asked().rbegin(), script.Asked().rend(),
                                         [](const auto& i) { return i.kind == DialogScript::Kind::SaveFile; });
         ASSERT_NE(saved, script.Asked().rend());
         EXPECT_EQ(saved->text, QStringLiteral("tlExport.csv"));
-        told += Bytes(QDir(used).filePath(QStringLiteral("tlExport.csv")));
 
-        EXPECT_EQ(PaidLines(told), expected) << told.toStdString();
+        EXPECT_EQ(PaidLines(Kept()), expected) << Kept().toStdString();
         EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM TimeClock WHERE Posted = 0")), QStringList{QStringLiteral("0")});
         EXPECT_EQ(QDir(used).entryList({QStringLiteral("*.pending-close-*")}, QDir::Files), QStringList());
+        EXPECT_EQ(Waiting(), QStringList());
     }
     EXPECT_TRUE(untouched) << "the run never ended untouched";
 }
 
-INSTANTIATE_TEST_SUITE_P(Methods, KilledRunInvariantTest,
-                         ::testing::Values(InvariantMethod{"Weekly", OvertimeWeekly}, InvariantMethod{"Daily", OvertimeDaily}),
-                         [](const ::testing::TestParamInfo<InvariantMethod>& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Roads, KilledRunInvariantTest,
+    ::testing::Values(InvariantCase{"Weekly_RunnerStartsFirst", OvertimeWeekly, InvariantCase::RunnerStartsFirst},
+                      InvariantCase{"Weekly_OtherStartsFirst", OvertimeWeekly, InvariantCase::OtherStartsFirst},
+                      InvariantCase{"Weekly_OtherReopensAndRunsAgain", OvertimeWeekly, InvariantCase::OtherReopensAndRunsAgain},
+                      InvariantCase{"Daily_RunnerStartsFirst", OvertimeDaily, InvariantCase::RunnerStartsFirst},
+                      InvariantCase{"Daily_OtherStartsFirst", OvertimeDaily, InvariantCase::OtherStartsFirst},
+                      InvariantCase{"Daily_OtherReopensAndRunsAgain", OvertimeDaily, InvariantCase::OtherReopensAndRunsAgain}),
+    [](const ::testing::TestParamInfo<InvariantCase>& info) { return std::string(info.param.Name); });
 
 }
