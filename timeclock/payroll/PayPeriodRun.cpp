@@ -5,7 +5,6 @@
 #include "platform/ado/Transaction.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/format/DateText.h"
-#include "platform/process/DiskWrites.h"
 #include "platform/trap/Trap.h"
 #include "timeclock/clock/EmployeeList.h"
 #include "timeclock/clock/Hours.h"
@@ -16,17 +15,12 @@
 #include "timeclock/reports/PrintRoutines.h"
 #include "timeclock/reports/ReportPage.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QHash>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <iterator>
-#include <memory>
-#include <set>
 #include <utility>
 
 #include <sys/stat.h>
@@ -417,6 +411,15 @@ std::optional<PeriodPosting> PostPeriod(ado::Connection& VmAdoCn, const std::vec
         return std::nullopt;
     const QString ends = PpEndsText(lastDay);
     PeriodPosting posting;
+    // Looked at again under the write lock, before anything is closed: another clock may have
+    // reopened a period since the run's own look.
+    const auto first = PeriodToPrintFirst(VmAdoCn, lastDay);
+    if (!first)
+        return std::nullopt;
+    if (first->isValid()) {
+        posting.PrintFirst = *first;
+        return trans.Rollback() ? std::optional(posting) : std::nullopt;
+    }
     for (const ReadSession& s : read) {
         if (s.PunchedIn())
             continue;
@@ -448,18 +451,6 @@ std::optional<PeriodPosting> PostPeriod(ado::Connection& VmAdoCn, const std::vec
     }
     if (posting.Closed == 0)
         return trans.Commit() ? std::optional(posting) : std::nullopt;
-    // Looked at again under the write lock: another clock may have reopened a period since the
-    // run's own look.
-    const auto first = PeriodToPrintFirst(VmAdoCn, lastDay);
-    if (!first)
-        return std::nullopt;
-    if (first->isValid()) {
-        if (!trans.Rollback())
-            return std::nullopt;
-        posting.Closed = 0;
-        posting.PrintFirst = *first;
-        return posting;
-    }
     if (!RecordClose(VmAdoCn, lastDay, mark, pendingExport))
         return std::nullopt;
     if (beforeCommit && !beforeCommit()) {
@@ -576,7 +567,7 @@ private:
         // Settled before the export file is chosen: the clerk hears of a file finished now before
         // choosing a name, and this run never puts its own export over it.
         lookedIn_.push_back(hooks_.LastExportFolder);
-        outcome_.PendingExports = SettleAndTellPendingExports(cn_, {hooks_.LastExportFolder});
+        outcome_.PendingExports = SettleAndTellPendingExports(cn_, {hooks_.LastExportFolder}, hooks_.Settling);
         if (!post_)
             return true;
 
@@ -628,7 +619,7 @@ private:
             const QString folder = QFileInfo(chosen).absolutePath();
             if (!SameFolderIn(folder, lookedIn_)) {
                 lookedIn_.push_back(folder);
-                const auto found = SettleAndTellPendingExports(cn_, {folder});
+                const auto found = SettleAndTellPendingExports(cn_, {folder}, hooks_.Settling, outcome_.PendingExports);
                 outcome_.PendingExports.insert(outcome_.PendingExports.end(), found.begin(), found.end());
             }
             const auto held = ExportHeldAt(cn_, chosen, outcome_.PendingExports);

@@ -103,6 +103,8 @@ struct PayPeriodHooks {
     std::function<QDateTime()> Now;
     // How the export file reaches the disk.
     ExportFileIo ExportIo = SystemFileIo();
+    // How the exports earlier runs left pending are settled before this run's file is chosen.
+    PendingExportSteps Settling;
     // Where the last export went: an export a stopped run left pending there is settled before
     // this run asks for its file, whatever folder this one exports to.
     QString LastExportFolder;

@@ -5,8 +5,8 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/format/DateText.h"
 #include "platform/registry/Registry.h"
-#include "timeclock/payroll/ExportFiles.h"
 #include "timeclock/payroll/CloseRecord.h"
+#include "timeclock/payroll/ExportFiles.h"
 #include "timeclock/startup/Program.h"
 
 #include <QDir>
@@ -188,10 +188,22 @@ std::vector<PendingExport> SettlePendingExports(ado::Connection& VmAdoCn, const 
     // A recorded export no longer under its pending name was put in place by its own run, which
     // stopped before telling the clerk where, or settled by another clock, which tells of it.
     for (const QString& pending : recordedNames) {
-        if (passedOver.contains(pending) || Exists(pending)
+        if (passedOver.contains(pending)
             || std::any_of(found.begin(), found.end(), [&](const PendingExport& e) { return e.Pending == pending; }))
             continue;
         const auto parts = ParsePendingExportName(pending);
+        // A folder out of reach (a network folder not mounted at this start) may still hold the file:
+        // the record keeps it for a start that reaches it.
+        if (const QString folder = QFileInfo(pending).absolutePath(); parts && !QFileInfo(folder).isDir()) {
+            PendingExport e;
+            e.Pending = pending;
+            e.Path = parts->Path;
+            e.LastDay = parts->LastDay;
+            e.Recorded = true;
+            e.Error = QStringLiteral("its folder %1 cannot be reached").arg(QDir::toNativeSeparators(folder));
+            found.push_back(std::move(e));
+            continue;
+        }
         ado::Transaction trans(VmAdoCn, true);
         const auto still = trans.IsActive() ? RecordedPendingExports(VmAdoCn) : std::nullopt;
         if (!still || std::none_of(still->begin(), still->end(), [&](const RecordedExport& r) { return r.Pending == pending; }))
@@ -210,7 +222,8 @@ std::vector<PendingExport> SettlePendingExports(ado::Connection& VmAdoCn, const 
             found.push_back(std::move(e));
         } else {
             // Its close is gone, or its file is: there is nothing to tell.
-            ForgetPendingExport(VmAdoCn, pending);
+            if (ForgetPendingExport(VmAdoCn, pending))
+                trans.Commit();
         }
     }
     return found;
@@ -274,9 +287,15 @@ QString PendingExportsText(const std::vector<PendingExport>& found)
     return parts.join(QStringLiteral("\r\n\r\n"));
 }
 
-std::vector<PendingExport> SettleAndTellPendingExports(ado::Connection& VmAdoCn, const QStringList& folders)
+std::vector<PendingExport> SettleAndTellPendingExports(ado::Connection& VmAdoCn, const QStringList& folders,
+                                                       const PendingExportSteps& steps, const std::vector<PendingExport>& told)
 {
-    std::vector<PendingExport> found = SettlePendingExports(VmAdoCn, folders + NotedPendingExportFolders());
+    std::vector<PendingExport> found = SettlePendingExports(VmAdoCn, folders + NotedPendingExportFolders(), steps);
+    // One that still fails as it did is not told of again.
+    std::erase_if(found, [&](const PendingExport& e) {
+        return std::any_of(told.begin(), told.end(),
+                           [&](const PendingExport& t) { return t.Pending == e.Pending && t.What == e.What && t.Error == e.Error; });
+    });
     if (!found.empty())
         dialogs::MsgBox(PendingExportsText(found), dialogs::OkOnly | dialogs::Information, PendingExportsTitle);
     ForgetSettledExports(VmAdoCn, found);

@@ -20,7 +20,7 @@ class Connection;
 
 struct PendingExport {
     enum class Done {
-        Finished,   // its period is closed as that run closed it: the file took its chosen name
+        Finished,   // its period is closed by the very close that wrote it: the file took its chosen name
         ThrownAway, // its period is not closed (the run stopped before the close, or it was reopened since)
         Superseded, // its period was closed otherwise since: the file is kept under a name that says so
         Failed,     // it could not be settled: it stays under its pending name, Error says why
@@ -69,8 +69,10 @@ inline const QString PendingExportsTitle = QStringLiteral("Export Files Left Pen
 void ForgetSettledExports(ado::Connection& VmAdoCn, const std::vector<PendingExport>& told);
 
 // SettlePendingExports, then one box telling the clerk what was done when anything was found, then
-// ForgetSettledExports.
-std::vector<PendingExport> SettleAndTellPendingExports(ado::Connection& VmAdoCn, const QStringList& folders);
+// ForgetSettledExports. An export that fails again as `told` says it failed is left out.
+std::vector<PendingExport> SettleAndTellPendingExports(ado::Connection& VmAdoCn, const QStringList& folders,
+                                                       const PendingExportSteps& steps = {},
+                                                       const std::vector<PendingExport>& told = {});
 
 // The name a pending export is kept under once its period was closed otherwise:
 // "tlExport.csv.superseded-close-2024-01-13-0123456789abcdef".

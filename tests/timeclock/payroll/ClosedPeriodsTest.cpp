@@ -253,4 +253,53 @@ TEST_F(ReopenTest, ReopenOfOtherPeriodsThanAskedReopensNothing)
     EXPECT_TRUE(why.contains(QStringLiteral("reopen together with it are now 1/13/2024, 1/10/2024"))) << why.toStdString();
 }
 
+
+// Another clock changed the periods meanwhile to another set of the same size: the period that
+// shared the week was reopened and closed again to another end. Nothing is reopened.
+TEST_F(ReopenTest, ReopenOfAnotherSetOfTheSameSizeReopensNothing)
+{
+    const qint64 ann = AddEmployee(QStringLiteral("Archer"), QStringLiteral("Ann"));
+    Sql(QStringLiteral("INSERT INTO TimeClock (EmployeeId, SessionType, TimeIn, Posted, PpEnds) VALUES "
+                       "(?, 'HoursWorked', '2024-01-08 08:00:00', -1, '2024-01-10 23:59:59'), "
+                       "(?, 'HoursWorked', '2024-01-11 08:00:00', -1, '2024-01-13 23:59:59')"),
+        {ann, ann});
+    const auto asked = PeriodsReopenedTogether(*p.VmAdoCn, QDate(2024, 1, 10));
+    ASSERT_TRUE(asked);
+    ASSERT_EQ(*asked, (std::vector<QDate>{QDate(2024, 1, 13), QDate(2024, 1, 10)}));
+    ado::Connection other;
+    ASSERT_TRUE(other.Open(p.DbFilePath));
+    ASSERT_TRUE(ReopenPayPeriod(other, QDate(2024, 1, 13), {QDate(2024, 1, 13)}).Ok);
+    ASSERT_TRUE(other.Execute(QStringLiteral("UPDATE TimeClock SET Posted = -1, PpEnds = '2024-01-12 23:59:59' WHERE Posted = 0")));
+    ASSERT_TRUE(other.Execute(QStringLiteral("INSERT INTO PpCloses (PpEnds, CloseMark) VALUES ('2024-01-12 23:59:59', ?)"), {NewCloseMark()}));
+    const QStringList before = Rows(QStringLiteral("SELECT TrxId, Posted, PpEnds FROM TimeClock ORDER BY TrxId"));
+
+    const ReopenOutcome r = ReopenPayPeriod(*p.VmAdoCn, QDate(2024, 1, 10), *asked);
+    ASSERT_TRUE(r.Ok);
+    EXPECT_TRUE(r.Changed);
+    EXPECT_EQ(r.Reopened, 0);
+    EXPECT_EQ(r.Periods, (std::vector<QDate>{QDate(2024, 1, 12), QDate(2024, 1, 10)}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT TrxId, Posted, PpEnds FROM TimeClock ORDER BY TrxId")), before);
+}
+
+// A reopen records every period it reopens as waiting for its rerun, those closed before the record
+// existed too; the close that wrote a period's export no longer holds it.
+TEST_F(ReopenTest, ReopenRecordsEachPeriodAsWaitingForItsRerun)
+{
+    const qint64 ann = AddEmployee(QStringLiteral("Archer"), QStringLiteral("Ann"));
+    Sql(QStringLiteral("INSERT INTO TimeClock (EmployeeId, SessionType, TimeIn, TimeOut, Hours, Posted, PpEnds) VALUES "
+                       "(?, 'HoursWorked', '2024-01-08 08:00:00', '2024-01-08 16:00:00', 8, -1, '2024-01-10 23:59:59'), "
+                       "(?, 'HoursWorked', '2024-01-11 08:00:00', '2024-01-11 16:00:00', 8, -1, '2024-01-13 23:59:59')"),
+        {ann, ann});
+    Sql(QStringLiteral("INSERT INTO PpCloses (PpEnds, CloseMark) VALUES ('2024-01-13 23:59:59', '0123456789abcdef')"));
+    ASSERT_EQ(CloseOfPendingExport(*p.VmAdoCn, QDate(2024, 1, 13), QStringLiteral("0123456789abcdef"))->State, PendingClose::Held);
+    const auto together = PeriodsReopenedTogether(*p.VmAdoCn, QDate(2024, 1, 10));
+    ASSERT_TRUE(together);
+    ASSERT_TRUE(ReopenPayPeriod(*p.VmAdoCn, QDate(2024, 1, 10), *together).Ok);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PpEnds, Reopened FROM PpCloses ORDER BY PpEnds")),
+              (QStringList{QStringLiteral("2024-01-10 23:59:59|-1"), QStringLiteral("2024-01-13 23:59:59|-1")}));
+    EXPECT_EQ(CloseOfPendingExport(*p.VmAdoCn, QDate(2024, 1, 13), QStringLiteral("0123456789abcdef"))->State, PendingClose::NotClosed);
+    // A Final Report of the later one would close the earlier one's sessions under its own end.
+    EXPECT_EQ(PeriodToPrintFirst(*p.VmAdoCn, QDate(2024, 1, 13)), QDate(2024, 1, 10));
+    EXPECT_EQ(PeriodToPrintFirst(*p.VmAdoCn, QDate(2024, 1, 10)), QDate());
+}
 }

@@ -29,6 +29,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <ostream>
 #include <tuple>
 
@@ -712,6 +713,260 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) == OvertimeWeekly ? "_Weekly" : "_Daily")
             + (std::get<2>(info.param) == 0 ? "_LaterChosen" : "_EarlierChosen");
     });
+
+// The everyday correction: a business whose pay weeks end on Friday, with Saturday work in every
+// week (40 h Monday to Friday, 4 h on Saturday: each period pays 40 + 4 overtime h). Six periods are
+// closed in turn, each with its export, which the clerk keeps. The clerk reopens the last, corrects a
+// row and prints its Final Report: it reopens alone and its export pays what it paid plus the
+// correction. Then each earlier period is reopened in turn; the clerk prints only that one, then
+// goes on with the next ordinary period, which is refused while a reopened period waits and names
+// the one to print first, and so on until it goes through. After every step each period's file the
+// clerk keeps (the last export of that period: a reopen says to import its new one in place of the
+// earlier) is the very file a clean close of every period in turn writes, over the data as it
+// stands: each week is paid once, as its own computation does.
+struct EverydayCase {
+    const char* Name;
+    int Method;
+    const QString& Entry;
+};
+
+class EverydayCorrectionTest : public PayPeriodRunTest, public ::testing::WithParamInterface<EverydayCase> {
+protected:
+    EverydayCorrectionTest()
+    {
+        Sql(QStringLiteral("DELETE FROM TimeClock"));
+        Sql(QStringLiteral("UPDATE Employees SET Wage = -1 WHERE EmployeeId = ?"), {bob});
+        request.OvertimeMethod = GetParam().Method;
+        request.IncludeDetail = false;
+        for (const QDate& friday : periods) {
+            Session(ann, At(friday.addDays(-6), "08:00:00").constData(), At(friday.addDays(-6), "12:00:00").constData(), 4);
+            for (int d = -4; d <= 0; ++d)
+                Session(ann, At(friday.addDays(d), "08:00:00").constData(), At(friday.addDays(d), "16:00:00").constData(), 8);
+        }
+    }
+
+    static QByteArray At(const QDate& day, const char* time) { return (day.toString(Qt::ISODate) + QLatin1Char(' ')).toLatin1() + time; }
+
+    QString Extension() const { return &GetParam().Entry == &IifExportEntry ? QStringLiteral("IIF") : QStringLiteral("csv"); }
+
+    // A Final Report of the period ending lastDay with the export, on cn, into file.
+    PayPeriodOutcome FinalReport(ado::Connection& cn, const QDate& lastDay, const QString& file)
+    {
+        request.PpEndingText = datetext::ShortDate(lastDay);
+        ExpectExport(QStringLiteral("Post"), GetParam().Entry, file);
+        return RptProcessTimeCards(ctx, cn, request, hooks);
+    }
+
+    // The clerk prints the Final Report of lastDay and keeps its file.
+    void Print(const QDate& lastDay)
+    {
+        const QString file = folder.FilePath(QStringLiteral("run%1.%2").arg(++runs_).arg(Extension()));
+        const PayPeriodOutcome r = FinalReport(*p.VmAdoCn, lastDay, file);
+        ASSERT_EQ(r.End, PayPeriodEnd::Finished) << r.StatusText.toStdString();
+        ASSERT_GT(r.RowsClosed, 0);
+        ASSERT_EQ(script.Pending(), 0);
+        kept_[lastDay] = Bytes(file);
+        ExpectKeptAsACleanCloseWrites();
+    }
+
+    // The next ordinary period: refused while a reopened one waits, naming it, which the clerk then
+    // prints; printed once none waits.
+    void PrintTheNextOrdinaryPeriod()
+    {
+        while (!waiting_.empty()) {
+            const QStringList before = Posting();
+            request.PpEndingText = datetext::ShortDate(next);
+            script.ExpectMsgBox(PrintFirstTitle, dialogs::Ok)
+                .TextContains(QStringLiteral("Print the Final Report of the Pay Period ending %1 first")
+                                  .arg(datetext::ShortDate(*waiting_.begin())));
+            const PayPeriodOutcome r = RptProcessTimeCards(ctx, *p.VmAdoCn, request, hooks);
+            ASSERT_EQ(r.End, PayPeriodEnd::PrintFirst) << r.StatusText.toStdString();
+            EXPECT_EQ(Posting(), before);
+            // The earliest waiting period comes first.
+            ASSERT_EQ(r.PrintFirst, *waiting_.begin());
+            EXPECT_EQ(r.StatusText, QStringLiteral("The PayPeriod has not been closed: print the Final Report of the Pay Period ending %1 first")
+                                        .arg(datetext::ShortDate(r.PrintFirst)));
+            waiting_.erase(waiting_.begin());
+            Print(r.PrintFirst);
+        }
+        Print(next);
+    }
+
+    void Reopen(const QDate& chosen)
+    {
+        const auto together = PeriodsReopenedTogether(*p.VmAdoCn, chosen);
+        ASSERT_TRUE(together);
+        std::vector<QDate> expected;
+        for (const auto& [period, bytes] : kept_)
+            if (period >= chosen)
+                expected.insert(expected.begin(), period);
+        ASSERT_EQ(*together, expected);
+        const QString question = ReopenQuestion(chosen, *together);
+        if (expected.size() == 1)
+            EXPECT_FALSE(question.contains(QStringLiteral("together"))) << question.toStdString();
+        else
+            EXPECT_TRUE(question.contains(QStringLiteral("closed after it"))) << question.toStdString();
+        const ReopenOutcome r = ReopenPayPeriod(*p.VmAdoCn, chosen, *together);
+        ASSERT_TRUE(r.Ok);
+        ASSERT_FALSE(r.Changed);
+        // The next ordinary period is the one the clerk goes on with: it waits for nothing but itself.
+        for (const QDate& d : *together)
+            if (d != chosen && d != next)
+                waiting_.insert(d);
+    }
+
+    // Each kept file is the one a clean close of every period in turn writes over the data as it
+    // stands now: on a copy of the database, every session open and no close recorded.
+    void ExpectKeptAsACleanCloseWrites()
+    {
+        const QString copy = folder.FilePath(QStringLiteral("clean-%1.mdb").arg(runs_));
+        ASSERT_TRUE(QFile::copy(path, copy));
+        ado::Connection clean;
+        ASSERT_TRUE(clean.Open(copy));
+        ASSERT_TRUE(clean.Execute(QStringLiteral("UPDATE TimeClock SET Posted = 0, PpEnds = ''")));
+        ASSERT_TRUE(clean.Execute(QStringLiteral("DELETE FROM PpCloses")));
+        for (const auto& [period, bytes] : kept_) {
+            const QString file = folder.FilePath(QStringLiteral("clean-%1-%2.%3").arg(runs_).arg(period.toString(Qt::ISODate), Extension()));
+            const PayPeriodOutcome r = FinalReport(clean, period, file);
+            ASSERT_EQ(r.End, PayPeriodEnd::Finished);
+            EXPECT_EQ(bytes, Bytes(file)) << "the kept file of " << period.toString(Qt::ISODate).toStdString() << ":\n"
+                                          << bytes.toStdString() << "a clean close writes:\n"
+                                          << Bytes(file).toStdString();
+        }
+    }
+
+    const std::vector<QDate> periods{QDate(2023, 12, 1), QDate(2023, 12, 8),  QDate(2023, 12, 15), QDate(2023, 12, 22),
+                                     QDate(2023, 12, 29), QDate(2024, 1, 5), QDate(2024, 1, 12)};
+    const QDate next{2024, 1, 12};
+    int runs_ = 0;
+    std::map<QDate, QByteArray> kept_;
+    std::set<QDate> waiting_;
+};
+
+TEST_P(EverydayCorrectionTest, ReopensOnlyWhatCanChangeAndTheKeptFilesPayEachWeekOnce)
+{
+    for (std::size_t i = 0; i + 1 < periods.size(); ++i)
+        Print(periods[i]);
+    ASSERT_FALSE(HasFailure());
+    const QString fortyFour = Extension() == QLatin1String("csv") ? QStringLiteral("Archer, Ann, , 123-45-6789, 0.00, 4.00")
+                                                                    : QStringLiteral("\t4.00\t");
+    EXPECT_TRUE(QString::fromLatin1(kept_[QDate(2024, 1, 5)]).contains(fortyFour)) << kept_[QDate(2024, 1, 5)].toStdString();
+
+    // The last period, corrected: Thursday ran two hours longer.
+    Reopen(QDate(2024, 1, 5));
+    Sql(QStringLiteral("UPDATE TimeClock SET TimeOut = '2024-01-04 18:00:00', Hours = 10 WHERE TimeIn = '2024-01-04 08:00:00'"));
+    Print(QDate(2024, 1, 5));
+    PrintTheNextOrdinaryPeriod();
+    ASSERT_FALSE(HasFailure());
+
+    for (auto k = periods.rbegin() + 2; k != periods.rend(); ++k) {
+        SCOPED_TRACE(k->toString(Qt::ISODate).toStdString());
+        Reopen(*k);
+        Print(*k);
+        PrintTheNextOrdinaryPeriod();
+        ASSERT_FALSE(HasFailure());
+        EXPECT_TRUE(waiting_.empty());
+    }
+    EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM TimeClock WHERE Posted = 0")), QStringList{QStringLiteral("0")});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exports, EverydayCorrectionTest,
+    ::testing::Values(EverydayCase{"Weekly_Csv", OvertimeWeekly, CsvExportEntry}, EverydayCase{"Weekly_Iif", OvertimeWeekly, IifExportEntry},
+                      EverydayCase{"Daily_Csv", OvertimeDaily, CsvExportEntry}, EverydayCase{"Daily_Iif", OvertimeDaily, IifExportEntry}),
+    [](const ::testing::TestParamInfo<EverydayCase>& info) { return std::string(info.param.Name); });
+
+// A reopened period waits for its own Final Report: the Final Report of a later period, which
+// would close the waiting one's sessions under its own end, closes nothing and prints nothing, and
+// says which period to print first. The waiting period's own Final Report goes through.
+TEST_F(PayPeriodRunTest, FinalReportOverAWaitingReopenedPeriodClosesNothingAndNamesItFirst)
+{
+    request.PpEndingText = QStringLiteral("1/10/2024");
+    ASSERT_EQ(Run(QStringLiteral("Post"), QStringLiteral("first.pdf")).RowsClosed, 3);
+    Session(ann, "2024-01-11 08:00:00", "2024-01-11 16:00:00", 8);
+    ASSERT_TRUE(ReopenPayPeriod(*p.VmAdoCn, QDate(2024, 1, 10), {QDate(2024, 1, 10)}).Ok);
+    const QStringList before = Posting();
+    request.PpEndingText = QStringLiteral("1/13/2024");
+    request.ProofOrPost = QStringLiteral("Post");
+    script.ExpectMsgBox(PrintFirstTitle, dialogs::Ok)
+        .TextContains(QStringLiteral("The Pay Period which ended 1/10/2024 was reopened and waits for its own Final Report"))
+        .TextContains(QStringLiteral("Print the Final Report of the Pay Period ending 1/10/2024 first. Nothing has been printed or closed."));
+    const PayPeriodOutcome r = RptProcessTimeCards(ctx, *p.VmAdoCn, request, hooks);
+    EXPECT_EQ(r.End, PayPeriodEnd::PrintFirst);
+    EXPECT_EQ(r.PrintFirst, QDate(2024, 1, 10));
+    EXPECT_EQ(Posting(), before);
+    EXPECT_FALSE(QFileInfo::exists(folder.FilePath(QStringLiteral("report.pdf"))));
+
+    request.PpEndingText = QStringLiteral("1/10/2024");
+    EXPECT_EQ(Run(QStringLiteral("Post"), QStringLiteral("again.pdf")).RowsClosed, 3);
+    request.PpEndingText = QStringLiteral("1/13/2024");
+    EXPECT_EQ(Run(QStringLiteral("Post"), QStringLiteral("next.pdf")).RowsClosed, 1);
+}
+
+// Another clock reopens an earlier period while the report prints: the close looks again under the
+// write lock, closes nothing, writes no export and names the period to print first.
+TEST_F(PayPeriodRunTest, PeriodReopenedElsewhereDuringTheReportClosesNothing)
+{
+    request.PpEndingText = QStringLiteral("1/9/2024");
+    ASSERT_EQ(Run(QStringLiteral("Post"), QStringLiteral("first.pdf")).RowsClosed, 2);
+    const QStringList before = Posting();
+    struct ReopeningMeanwhile : DialogScript {
+        std::function<void()> Act;
+        bool PrinterDialog(QPrinter& printer, const QString& title) override
+        {
+            const bool chosen = DialogScript::PrinterDialog(printer, title);
+            if (Act)
+                std::exchange(Act, nullptr)();
+            return chosen;
+        }
+    } meanwhile;
+    ado::Connection other;
+    ASSERT_TRUE(other.Open(path));
+    meanwhile.Act = [&] { EXPECT_TRUE(ReopenPayPeriod(other, QDate(2024, 1, 9), {QDate(2024, 1, 9)}).Ok); };
+    const QString target = folder.FilePath(QStringLiteral("tlExport.csv"));
+    request.PpEndingText = QStringLiteral("1/13/2024");
+    request.Export = true;
+    request.ExportTo = CsvExportEntry;
+    request.ProofOrPost = QStringLiteral("Post");
+    meanwhile.ExpectSaveFile(ExportDialogTitle, target);
+    meanwhile.ExpectPrinter(QStringLiteral("Print"), folder.FilePath(QStringLiteral("Post.pdf")));
+    meanwhile.ExpectMsgBox(PrintFirstTitle, dialogs::Ok).TextContains(QStringLiteral("ending 1/9/2024 first"));
+    const PayPeriodOutcome r = RptProcessTimeCards(ctx, *p.VmAdoCn, request, hooks);
+    EXPECT_EQ(r.End, PayPeriodEnd::PrintFirst);
+    EXPECT_EQ(r.RowsClosed, 0);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM TimeClock WHERE Posted <> 0")), QStringList{QStringLiteral("0")});
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_EQ(QDir(folder.Path()).entryList({QStringLiteral("tlExport.csv*")}, QDir::Files), QStringList());
+    EXPECT_NE(Posting(), before);
+}
+
+// A close that cannot be recorded (the record refuses the row) is not made: nothing is closed, no
+// export takes any name, and the clerk hears that the period has not been closed.
+TEST_F(PayPeriodRunTest, FinalReportThatCannotRecordItsCloseClosesNothing)
+{
+    Sql(QStringLiteral("CREATE TRIGGER NoRecord BEFORE INSERT ON PpCloses BEGIN SELECT RAISE(ABORT, 'the record is full'); END"));
+    const QStringList before = Posting();
+    const QString target = folder.FilePath(QStringLiteral("tlExport.csv"));
+    const PayPeriodOutcome r = Export(QStringLiteral("Post"), CsvExportEntry, target);
+    EXPECT_TRUE(r.PostingFailed);
+    EXPECT_EQ(r.RowsClosed, 0);
+    EXPECT_TRUE(r.StatusText.startsWith(QStringLiteral("The PayPeriod has not been closed, no session was posted"))) << r.StatusText.toStdString();
+    EXPECT_EQ(Posting(), before);
+    EXPECT_EQ(QDir(folder.Path()).entryList({QStringLiteral("tlExport.csv*")}, QDir::Files), QStringList());
+}
+
+// A session added to a closed period that starts at the last second of its last day is closed by
+// the period's Final Report run again, and exported beside the earlier file.
+TEST_F(PayPeriodRunTest, RerunClosesASessionAddedAtTheLastSecondOfTheClosedPeriod)
+{
+    ASSERT_EQ(Run(QStringLiteral("Post"), QStringLiteral("first.pdf")).RowsClosed, 3);
+    const qint64 added = Session(ann, "2024-01-13 23:59:59", "2024-01-13 23:59:59", 0);
+    const PayPeriodOutcome r = Run(QStringLiteral("Post"), QStringLiteral("again.pdf"));
+    EXPECT_EQ(r.End, PayPeriodEnd::Finished) << r.StatusText.toStdString();
+    EXPECT_EQ(r.RowsClosed, 1);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Posted, PpEnds FROM TimeClock WHERE TrxId = ?"), {added}),
+              QStringList{QStringLiteral("-1|2024-01-13 23:59:59")});
+}
 
 // A session is paid in the day it starts, its last second included, under every method: the
 // summary, the export day and the closing take the same rows, mid-period and at the period's end.
@@ -1875,6 +2130,120 @@ INSTANTIATE_TEST_SUITE_P(
                     }},
         PlantedCase{"Folder", false, [](const QString& pending, const QString&) { return QDir().mkdir(pending); }}),
     [](const ::testing::TestParamInfo<PlantedCase>& info) { return std::string(info.param.Name); });
+
+// An export that could not be settled at a start (its folder refused the rename) is said to have
+// failed, never to be finished, though a file stands under its chosen name; the close record keeps
+// it, so the next start, whatever folders this user exported to, looks again and finishes it.
+TEST_F(PendingFileTest, ExportThatCouldNotBeSettledIsNeitherCalledFinishedNorForgotten)
+{
+    const QString target = folder.FilePath(QStringLiteral("tlExport.csv"));
+    WriteFile(target, "last period's lines\r\n");
+    const QString pending = ClosedWithPendingExport(folder.Path());
+    PendingExportSteps refused;
+    refused.Disk.Rename = [](const QString&, const QString&) {
+        errno = EACCES;
+        return false;
+    };
+    const auto first = SettlePendingExports(*p.VmAdoCn, {}, refused);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].What, PendingExport::Done::Failed);
+    ForgetSettledExports(*p.VmAdoCn, first);
+    EXPECT_EQ(Waiting(), QStringList{pending});
+    EXPECT_EQ(Bytes(target), QByteArray("last period's lines\r\n"));
+
+    const auto second = SettlePendingExports(*p.VmAdoCn, {});
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second[0].What, PendingExport::Done::Finished);
+    EXPECT_EQ(Bytes(target), QByteArray("the 1/13 lines\r\n"));
+    ForgetSettledExports(*p.VmAdoCn, second);
+    EXPECT_EQ(Waiting(), QStringList());
+}
+
+// A recorded export whose folder cannot be reached at a start (a network folder not mounted) is not
+// forgotten: the clerk hears it could not be settled, and a start that reaches the folder finishes it.
+TEST_F(PendingFileTest, ExportInAFolderOutOfReachIsKeptForAStartThatReachesIt)
+{
+    const QString share = folder.FilePath(QStringLiteral("share"));
+    const QString away = folder.FilePath(QStringLiteral("share-unmounted"));
+    ASSERT_TRUE(QDir().mkpath(share));
+    const QString pending = ClosedWithPendingExport(share);
+    ASSERT_TRUE(QDir().rename(share, away));
+    const auto first = SettlePendingExports(*p.VmAdoCn, {});
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].What, PendingExport::Done::Failed);
+    EXPECT_TRUE(PendingExportsText(first).contains(QStringLiteral("could not be settled"))) << PendingExportsText(first).toStdString();
+    ForgetSettledExports(*p.VmAdoCn, first);
+    EXPECT_EQ(Waiting(), QStringList{pending});
+
+    ASSERT_TRUE(QDir().rename(away, share));
+    const auto second = SettlePendingExports(*p.VmAdoCn, {});
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second[0].What, PendingExport::Done::Finished);
+    EXPECT_EQ(Bytes(QDir(share).filePath(QStringLiteral("tlExport.csv"))), QByteArray("the 1/13 lines\r\n"));
+}
+
+// A recorded export that could not be settled at this run's start (another user's file in a folder
+// where this user may not rename it) is to be finished under its chosen name: the run never writes
+// its own export there, where the finishing would replace it.
+TEST_F(PendingFileTest, RunNeverWritesWhereARecordedExportIsToBeFinished)
+{
+    const QString target = folder.FilePath(QStringLiteral("tlExport.csv"));
+    const QString pending = ClosedWithPendingExport(folder.Path());
+    hooks.Settling.Disk.Rename = [](const QString&, const QString&) {
+        errno = EPERM;
+        return false;
+    };
+    Session(ann, "2024-01-16 08:00:00", "2024-01-16 18:00:00", 10);
+    request.PpEndingText = QStringLiteral("1/20/2024");
+    request.Export = true;
+    request.ExportTo = CsvExportEntry;
+    request.ProofOrPost = QStringLiteral("Post");
+    script.ExpectMsgBox(PendingExportsTitle, dialogs::Ok).TextContains(QStringLiteral("could not be settled"));
+    script.ExpectSaveFile(ExportDialogTitle, target);
+    script.ExpectMsgBox(ExportJustFinishedTitle, dialogs::Ok)
+        .TextContains(QDir::toNativeSeparators(target)
+                      + QStringLiteral("\r\nis to hold the export of the Pay Period which ended 1/13/2024, which waits under its pending "
+                                       "name to be finished there"));
+    const QString other = folder.FilePath(QStringLiteral("week3.csv"));
+    script.ExpectSaveFile(ExportDialogTitle, other);
+    script.ExpectPrinter(QStringLiteral("Print"), folder.FilePath(QStringLiteral("Post.pdf")));
+    const PayPeriodOutcome r = RptProcessTimeCards(ctx, *p.VmAdoCn, request, hooks);
+    EXPECT_EQ(r.End, PayPeriodEnd::Finished) << r.StatusText.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_TRUE(QFileInfo::exists(pending));
+    EXPECT_EQ(Waiting(), QStringList{pending});
+}
+
+// A recorded export no longer under its pending name, a file under its chosen name: reported as
+// put in place by its run only while the close that wrote it still holds the period. Once the period
+// was reopened and closed again, the file there is none of that close's, and nothing is said.
+TEST_F(PendingFileTest, RecordedExportGoneIsCalledFinishedOnlyWhileItsCloseHoldsThePeriod)
+{
+    const QString target = folder.FilePath(QStringLiteral("tlExport.csv"));
+    for (const bool closedAgain : {false, true}) {
+        SCOPED_TRACE(closedAgain);
+        Sql(QStringLiteral("UPDATE TimeClock SET Posted = 0, PpEnds = ''"));
+        Sql(QStringLiteral("DELETE FROM PpCloses"));
+        const QString pending = ClosedWithPendingExport(folder.Path());
+        ASSERT_EQ(std::rename(QFile::encodeName(pending).constData(), QFile::encodeName(target).constData()), 0);
+        if (closedAgain) {
+            // Another clock reopened the period and closed it again, settling nothing on the way.
+            ASSERT_TRUE(ReopenPayPeriod(*p.VmAdoCn, QDate(2024, 1, 13), {QDate(2024, 1, 13)}).Ok);
+            Sql(QStringLiteral("UPDATE TimeClock SET Posted = -1, PpEnds = '2024-01-13 23:59:59'"));
+            Sql(QStringLiteral("INSERT INTO PpCloses (PpEnds, CloseMark) VALUES ('2024-01-13 23:59:59', ?)"), {NewCloseMark()});
+        }
+        const auto found = SettlePendingExports(*p.VmAdoCn, {});
+        if (closedAgain) {
+            EXPECT_TRUE(found.empty()) << PendingExportsText(found).toStdString();
+        } else {
+            ASSERT_EQ(found.size(), 1u);
+            EXPECT_EQ(found[0].What, PendingExport::Done::Finished);
+            EXPECT_EQ(found[0].Path, target);
+        }
+        ForgetSettledExports(*p.VmAdoCn, found);
+        EXPECT_EQ(Waiting(), QStringList());
+    }
+}
 
 // The rule at every step: a Final Report killed after each of its file-system calls in turn (one
 // kill per run, until a run ends untouched: the export's writes, syncs, renames and flushes, the
