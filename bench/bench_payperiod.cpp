@@ -144,7 +144,7 @@ bool DatabaseWork(Database& db, bool post)
             read.insert(read.end(), sessions->begin(), sessions->end());
         }
     }
-    return !post || PostPeriod(db.Cn(), read, PeriodEnd);
+    return !post || PostPeriod(db.Cn(), read, PeriodEnd, NewCloseMark());
 }
 
 // The floor: the same reads and writes as raw SQLite statements, prepared once.

@@ -1,5 +1,5 @@
 #include "platform/ado/Connection.h"
-#include "timeclock/clock/EmployeeList.h"
+#include "timeclock/payroll/ClosedPeriods.h"
 
 #include <QTemporaryDir>
 
@@ -14,10 +14,11 @@
 #include <vector>
 
 // The set of closed periods a reopen takes with it (PeriodsReopenedTogether), looked up for the
-// latest period over 1,000 employees with two years of closed sessions, Monday to Saturday. The
-// periods are weekly ending Saturday (nothing shared: the set is the period alone), semi-monthly
-// (chains until a period ends on a Saturday) or weekly ending Friday (every Saturday is shared
-// with the next period: the set is the whole history). Its floor: reading once, through the
+// earliest period over 1,000 employees with two years of closed sessions, Monday to Saturday, each
+// closed in turn (the periods closed after it are all the others). The periods are weekly ending
+// Saturday (nothing shared: the set is the period alone), semi-monthly (chains until a period ends
+// on a Saturday) or weekly ending Friday (every Saturday is shared with the next period: the set is
+// the whole history). Its floor: reading once, through the
 // PpEnds index, every row of every period the set names, the least any look at them must read.
 namespace {
 
@@ -52,10 +53,10 @@ public:
         raw_ = OpenRaw(path_);
         rows_ = Prepare(raw_, "SELECT EmployeeId, TimeIn FROM TimeClock WHERE PpEnds = ?");
         sqlite3* db = raw_;
-        sqlite3_stmt* last = Prepare(db, "SELECT Max(PpEnds) FROM TimeClock");
+        sqlite3_stmt* last = Prepare(db, "SELECT Min(PpEnds) FROM TimeClock");
         if (sqlite3_step(last) != SQLITE_ROW)
             Die("no closed period", db);
-        latest_ = QDate::fromString(QString::fromLatin1(reinterpret_cast<const char*>(sqlite3_column_text(last, 0))).left(10), Qt::ISODate);
+        earliest_ = QDate::fromString(QString::fromLatin1(reinterpret_cast<const char*>(sqlite3_column_text(last, 0))).left(10), Qt::ISODate);
         sqlite3_finalize(last);
     }
     ~Database()
@@ -65,7 +66,7 @@ public:
     }
 
     ado::Connection& Cn() { return cn_; }
-    QDate Latest() const { return latest_; }
+    QDate Earliest() const { return earliest_; }
 
     void Floor(const std::vector<QDate>& periods)
     {
@@ -112,7 +113,7 @@ private:
     ado::Connection cn_;
     sqlite3* raw_ = nullptr;
     sqlite3_stmt* rows_ = nullptr;
-    QDate latest_;
+    QDate earliest_;
 };
 
 Database& Data(int periods)
@@ -131,7 +132,7 @@ void BM_PeriodsReopenedTogether(benchmark::State& state)
     Paired(
         state,
         [&] {
-            auto found = PeriodsReopenedTogether(db.Cn(), db.Latest());
+            auto found = PeriodsReopenedTogether(db.Cn(), db.Earliest());
             if (!found)
                 return false;
             together = std::move(*found);

@@ -40,6 +40,17 @@ CREATE INDEX TimeClockByEmployee ON TimeClock (EmployeeId, TimeIn);
 CREATE INDEX TimeClockByTimeOut ON TimeClock (TimeOut);
 CREATE INDEX TimeClockByPpEnds ON TimeClock (PpEnds);
 
+-- One row per close of a pay period (see timeclock/startup/CloseRecordTable.cpp, which adds the
+-- table to a database made before it).
+CREATE TABLE PpCloses (
+  CloseId       INTEGER PRIMARY KEY AUTOINCREMENT,
+  PpEnds        VARCHAR(25) COLLATE NOCASE NOT NULL,
+  CloseMark     VARCHAR(16) COLLATE NOCASE NOT NULL,
+  PendingExport TEXT,
+  Reopened      INTEGER DEFAULT 0
+);
+CREATE INDEX PpClosesByPpEnds ON PpCloses (PpEnds);
+
 CREATE TABLE Passwords (
   Type     VARCHAR(25) COLLATE NOCASE,
   UserName VARCHAR(25) COLLATE NOCASE,

@@ -5,7 +5,6 @@
 #include <QVariant>
 
 #include <array>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -102,40 +101,6 @@ struct ReopenChoice {
     QDateTime PpEnds;
 };
 ReopenChoice DecideReopenClick(const ListRow& row);
-
-// The closed periods that reopen together with the one that ended lastDay, latest first, lastDay
-// itself among them: every closed period that holds a session of an employee in a week (Sunday to
-// Saturday) where one of them holds a session of that employee, and so on from each one found.
-// Each Final Report counted the hours other closed periods had posted in its weeks first, and the
-// order in which they were closed is not recorded: run again alone, one of them could count hours
-// that were counted after its own and pay a week's overtime twice. Reopened together and run again
-// from the earliest on, they pay each week as its own computation does. nullopt when the read
-// failed (the failure has gone to the error-trap guard in force).
-std::optional<std::vector<QDate>> PeriodsReopenedTogether(ado::Connection& VmAdoCn, const QDate& lastDay);
-
-// The question asked before the reopen, naming every period it reopens (PeriodsReopenedTogether).
-QString ReopenQuestion(const QDate& day, const std::vector<QDate>& together);
-
-struct ReopenOutcome {
-    bool Ok = false;   // false: the failure has gone to the error-trap guard in force
-    int Reopened = 0;  // rows put back to open
-    // The periods reopened, latest first; when Changed, those that would be reopened now.
-    std::vector<QDate> Periods;
-    // The periods that reopen together are no longer those the clerk was asked about (another
-    // clock closed or reopened one meanwhile): nothing was reopened.
-    bool Changed = false;
-};
-
-// Puts the rows of every period that reopens with the one that ended lastDay back to open, when
-// those are the periods `asked` named (latest first). The look and the reopen are one write
-// transaction, so a period another clock closes meanwhile is seen, and all of them reopen or none.
-// afterLook, when given, runs inside that transaction between the look and the first change.
-ReopenOutcome ReopenPayPeriod(ado::Connection& VmAdoCn, const QDate& lastDay, const std::vector<QDate>& asked,
-                              const std::function<void()>& afterLook = {});
-
-// The periods to reopen changed between the question and the reopen; what to do.
-QString ReopenChangedText(const QDate& day, const std::vector<QDate>& together);
-inline const QString ReopenRefusedTitle = QStringLiteral("Unable to Reopen");
 
 inline const QString ReopenConfirmTitle = QStringLiteral("Please Confirm Intention");
 inline const QString ReopenDoneTitle = QStringLiteral("Alright");

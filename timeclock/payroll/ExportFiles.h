@@ -110,7 +110,7 @@ public:
     bool Sync();
     // Gives the synced file the name `pending` in the chosen folder, flushed to the disk, before the
     // close it stands for commits: a run killed after that commit leaves its lines under a name a
-    // later run finds (see FinishPendingExports). Discard removes it again.
+    // later run finds (see SettlePendingExports). Discard removes it again.
     bool TakePendingName(const QString& pending);
     // The name the file has on the disk now: the pending name once taken; empty before.
     QString PendingName() const { return pending_; }
@@ -135,7 +135,7 @@ private:
 };
 
 // The name a finished export takes while the close it stands for commits: the chosen name, then
-// that it is pending the close of the period ending lastDay, then the close's mark (CloseMark):
+// that it is pending the close of the period ending lastDay, then the close's mark (NewCloseMark):
 // "tlExport.csv.pending-close-2024-01-13-0123456789abcdef".
 QString PendingExportName(const QString& path, const QDate& lastDay, const QString& mark);
 

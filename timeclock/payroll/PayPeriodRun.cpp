@@ -5,7 +5,6 @@
 #include "platform/ado/Transaction.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/format/DateText.h"
-#include "platform/process/DiskWrites.h"
 #include "platform/trap/Trap.h"
 #include "timeclock/clock/EmployeeList.h"
 #include "timeclock/clock/Hours.h"
@@ -16,17 +15,12 @@
 #include "timeclock/reports/PrintRoutines.h"
 #include "timeclock/reports/ReportPage.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QHash>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <iterator>
-#include <memory>
-#include <set>
 #include <utility>
 
 #include <sys/stat.h>
@@ -327,16 +321,33 @@ bool SameFolderIn(const QString& folder, const std::vector<QString>& folders)
     return id && std::any_of(folders.begin(), folders.end(), [&](const QString& f) { return !f.isEmpty() && FileIdOf(f) == id; });
 }
 
-// The export this run's settling finished under the name chosen, if any: the clerk has had no
-// chance to import it yet.
-std::optional<PendingExport> JustFinished(const QString& chosen, const std::vector<PendingExport>& settled)
+// Whether two names name one entry of one folder, however the folder's path is spelled; the entry
+// itself may not be there yet.
+bool SameName(const QString& a, const QString& b)
 {
-    const auto id = FileIdOf(chosen);
-    if (!id)
-        return std::nullopt;
+    const QFileInfo x(a);
+    const QFileInfo y(b);
+    const auto folder = FileIdOf(x.absolutePath());
+    return folder && x.fileName() == y.fileName() && FileIdOf(y.absolutePath()) == folder;
+}
+
+// A close's export whose name the one chosen is, and whose clerk has not imported it yet: the one
+// this run's settling has just finished, or one the close record holds as waiting to be finished
+// there. Replacing it would lose that close's lines.
+struct HeldExport {
+    QDate LastDay;
+    bool FinishedNow = false;
+};
+std::optional<HeldExport> ExportHeldAt(ado::Connection& cn, const QString& chosen, const std::vector<PendingExport>& settled)
+{
     for (const PendingExport& e : settled) {
-        if (e.What == PendingExport::Done::Finished && FileIdOf(e.Path) == id)
-            return e;
+        if (e.What == PendingExport::Done::Finished && SameName(e.Path, chosen))
+            return HeldExport{e.LastDay, true};
+    }
+    for (const RecordedExport& r : RecordedPendingExports(cn).value_or(std::vector<RecordedExport>{})) {
+        const auto parts = ParsePendingExportName(r.Pending);
+        if (!r.Reopened && parts && SameName(parts->Path, chosen))
+            return HeldExport{r.LastDay, false};
     }
     return std::nullopt;
 }
@@ -365,11 +376,6 @@ std::optional<QDate> PayPeriodEndingDay(const QString& text)
     return datetext::ParseDay(text);
 }
 
-QString PpEndsText(const QDate& lastDay)
-{
-    return ado::IsoDateTime(DayEnd(lastDay));
-}
-
 std::optional<std::vector<ReadSession>> ReadSessions(ado::Connection& VmAdoCn, qint64 EmployeeId, const QDate& firstDay,
                                                      const QDateTime& to)
 {
@@ -392,27 +398,8 @@ std::optional<std::vector<ReadSession>> ReadSessions(ado::Connection& VmAdoCn, q
     return sessions;
 }
 
-std::optional<ClosedPeriod> ReadClosedPeriod(ado::Connection& VmAdoCn, const QDate& lastDay)
-{
-    // Periods closed by this program hold the stored date form, those carried over from older
-    // databases the general date text; either names the same period.
-    ado::ResultRows rs;
-    if (!VmAdoCn.Run(QStringLiteral("Select TrxId, EmployeeId, SessionType, TimeIn, TimeOut, Hours From TimeClock "
-                                    "Where PpEnds = ? Or PpEnds = ? Order By TrxId"),
-                     {PpEndsText(lastDay), datetext::GeneralDate(DayEnd(lastDay))}, VmAdoCn.CommandTimeout(), &rs))
-        return std::nullopt;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    for (const QVariantList& r : rs.Rows) {
-        QStringList cells;
-        for (const QVariant& v : r)
-            cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
-        hash.addData(cells.join(QLatin1Char('|')).toUtf8() + '\n');
-    }
-    return ClosedPeriod{static_cast<int>(rs.Rows.size()), QString::fromLatin1(hash.result().toHex().left(16))};
-}
-
 std::optional<PeriodPosting> PostPeriod(ado::Connection& VmAdoCn, const std::vector<ReadSession>& read, const QDate& lastDay,
-                                        const std::function<bool(const QString& mark)>& beforeCommit)
+                                        const QString& mark, const QString& pendingExport, const std::function<bool()>& beforeCommit)
 {
     // One transaction for the whole period: an interrupted close leaves nothing half closed, and
     // a Final Report run again pays everybody as the first one did. Each session is found by its
@@ -424,6 +411,15 @@ std::optional<PeriodPosting> PostPeriod(ado::Connection& VmAdoCn, const std::vec
         return std::nullopt;
     const QString ends = PpEndsText(lastDay);
     PeriodPosting posting;
+    // Looked at again under the write lock, before anything is closed: another clock may have
+    // reopened a period since the run's own look.
+    const auto first = PeriodToPrintFirst(VmAdoCn, lastDay);
+    if (!first)
+        return std::nullopt;
+    if (first->isValid()) {
+        posting.PrintFirst = *first;
+        return trans.Rollback() ? std::optional(posting) : std::nullopt;
+    }
     for (const ReadSession& s : read) {
         if (s.PunchedIn())
             continue;
@@ -453,17 +449,16 @@ std::optional<PeriodPosting> PostPeriod(ado::Connection& VmAdoCn, const std::vec
         posting.Closed = 0;
         return posting;
     }
-    if (beforeCommit && posting.Closed > 0) {
-        const auto closed = ReadClosedPeriod(VmAdoCn, lastDay);
-        if (!closed)
+    if (posting.Closed == 0)
+        return trans.Commit() ? std::optional(posting) : std::nullopt;
+    if (!RecordClose(VmAdoCn, lastDay, mark, pendingExport))
+        return std::nullopt;
+    if (beforeCommit && !beforeCommit()) {
+        if (!trans.Rollback())
             return std::nullopt;
-        if (!beforeCommit(closed->Mark)) {
-            if (!trans.Rollback())
-                return std::nullopt;
-            posting.Closed = 0;
-            posting.Refused = true;
-            return posting;
-        }
+        posting.Closed = 0;
+        posting.Refused = true;
+        return posting;
     }
     if (!trans.Commit())
         return std::nullopt;
@@ -483,291 +478,392 @@ QString MethodComputesNoHoursText(int OvertimeMethod)
         + QStringLiteral(" computes no hours: choose another in \"Change how overtime is calculated\"");
 }
 
-PayPeriodOutcome RptProcessTimeCards(PrintContext& ctx, ado::Connection& VmAdoCn, const PayPeriodRequest& request,
-                                     const PayPeriodHooks& hooks)
+
+namespace {
+
+QString PrintFirstText(const QDate& first, const QString& thisEnd)
 {
-    // The run reports its own failures in its outcome; nothing stops it for the error box.
-    trap::Guard guard(kModule, QStringLiteral("RptProcessTimeCards"), {request.ProofOrPost}, trap::OnError::Silent);
-    PayPeriodOutcome outcome;
-    const bool post = request.ProofOrPost == QLatin1String("Post");
-    const auto status = [&](const QString& text) {
-        if (hooks.Status)
-            hooks.Status(text);
-    };
-    const auto end = [&](PayPeriodEnd how, const QString& text = {}) {
-        outcome.End = how;
-        if (!text.isEmpty())
-            outcome.StatusText = text;
-        return outcome;
-    };
-    status(ProcessingText);
-    Call(hooks.Yield);
+    return QStringLiteral("The Pay Period which ended %1 was reopened and waits for its own Final Report. This Final Report would "
+                          "close sessions of that period under the end %2, and pay them in another period's export.\r\n\r\nPrint "
+                          "the Final Report of the Pay Period ending %1 first. Nothing has been printed or closed.")
+        .arg(datetext::ShortDate(first), thisEnd);
+}
 
-    // Closing a period the method pays nothing of would close its hours unpaid.
-    if (post && !MethodComputesHours(request.OvertimeMethod)) {
-        const QString why = MethodComputesNoHoursText(request.OvertimeMethod);
-        dialogs::MsgBox(why + QStringLiteral(".\r\n\r\nA Final Report under it would close the period with nothing paid: nothing has "
-                                             "been closed and no export file was written."),
-                        dialogs::OkOnly | dialogs::Critical, NotClosedTitle);
-        return end(PayPeriodEnd::MethodComputesNothing,
-                   QStringLiteral("The PayPeriod has not been closed: ") + why.left(1).toLower() + why.mid(1));
+QString PrintFirstStatus(const QDate& first)
+{
+    return QStringLiteral("The PayPeriod has not been closed: print the Final Report of the Pay Period ending %1 first")
+        .arg(datetext::ShortDate(first));
+}
+
+// One pay-period run, step by step: the checks made before anything is printed, the export file
+// chosen, the report, the close, the export put in place, and the clerk told. Each step returns
+// false when the run ends there; the outcome then says how.
+class PayPeriodRunSteps {
+public:
+    PayPeriodRunSteps(PrintContext& ctx, ado::Connection& cn, const PayPeriodRequest& request, const PayPeriodHooks& hooks)
+        : ctx_(ctx)
+        , cn_(cn)
+        , request_(request)
+        , hooks_(hooks)
+        , post_(request.ProofOrPost == QLatin1String("Post"))
+        , file_(hooks.ExportIo)
+    {
     }
 
-    const auto lastDay = PayPeriodEndingDay(request.PpEndingText);
-    if (!lastDay)
-        return end(PayPeriodEnd::BadDate);
-    const QDateTime periodEnd = DayEnd(*lastDay);
+    PayPeriodOutcome Run()
+    {
+        Status(ProcessingText);
+        Call(hooks_.Yield);
+        if (CheckThePeriod() && ChooseTheFile() && CheckTheEmployees() && PrintTheReport() && CloseThePeriod() && PutTheExportInPlace())
+            TellTheClerk();
+        return outcome_;
+    }
 
-    // Settled before the export file is chosen: the clerk hears of a file finished now before
-    // choosing a name, and this run never puts its own export over it.
-    std::vector<QString> lookedIn{hooks.LastExportFolder};
-    for (const QString& folder : PendingExportFolders())
-        lookedIn.push_back(folder);
-    outcome.PendingExports = SettleAndTellPendingExports(VmAdoCn, QStringList(lookedIn.begin(), lookedIn.end()));
+private:
+    void Status(const QString& text) const
+    {
+        if (hooks_.Status)
+            hooks_.Status(text);
+    }
 
-    // A Final Report of a period closed before, with nothing left to close, is found out before
-    // anything is printed: its pages would look like the period's pay record and hold nothing.
-    if (post) {
-        const auto closed = ReadClosedPeriod(VmAdoCn, *lastDay);
-        const auto closable = CountClosable(VmAdoCn, periodEnd);
-        if (closed && closable && closed->Sessions > 0) {
-            if (*closable == 0) {
-                const QString day = datetext::ShortDate(*lastDay);
-                const bool exporting = request.Export && ExportKindOf(request.ExportTo) != ExportKind::None;
-                dialogs::MsgBox(AlreadyClosedText(day, closed->Sessions, exporting), dialogs::OkOnly | dialogs::Information,
-                                AlreadyClosedTitle);
-                return end(PayPeriodEnd::AlreadyClosed, AlreadyClosedStatus(day, closed->Sessions, exporting));
-            }
-            outcome.ClosedBefore = closed->Sessions;
+    // Every road out of the run ends here: the clerk reads how it ended, and only then does the close
+    // record let go of the export it holds as waiting, so a run stopped before it told the clerk
+    // leaves the export for the next start to name.
+    bool End(PayPeriodEnd how, const QString& text = {})
+    {
+        outcome_.End = how;
+        if (!text.isEmpty()) {
+            outcome_.StatusText = text;
+            Status(text);
         }
+        if (!recorded_.isEmpty())
+            ForgetPendingExport(cn_, recorded_);
+        recorded_.clear();
+        return false;
     }
 
-    // The switches are taken once: a click in the panel during the run changes nothing of it.
-    const ExportKind kind = request.Export ? ExportKindOf(request.ExportTo) : ExportKind::None;
-    ExportFile file(hooks.ExportIo);
-    if (kind != ExportKind::None) {
-        if (kind == ExportKind::Iif)
-            dialogs::MsgBox(QuickBooksNoteText(request.OvertimeMethod), dialogs::OkOnly | dialogs::Information, QuickBooksNoteTitle);
-        const QString extension = kind == ExportKind::Csv ? QStringLiteral("csv") : QStringLiteral("IIF");
+    void ProgressEnd() const { Call(hooks_.ProgressEnd); }
+
+    // The method, the date, the exports earlier runs left pending, and what the period holds: all
+    // before anything is asked or printed.
+    bool CheckThePeriod()
+    {
+        // Closing a period the method pays nothing of would close its hours unpaid.
+        if (post_ && !MethodComputesHours(request_.OvertimeMethod)) {
+            const QString why = MethodComputesNoHoursText(request_.OvertimeMethod);
+            dialogs::MsgBox(why + QStringLiteral(".\r\n\r\nA Final Report under it would close the period with nothing paid: nothing "
+                                                 "has been closed and no export file was written."),
+                            dialogs::OkOnly | dialogs::Critical, NotClosedTitle);
+            return End(PayPeriodEnd::MethodComputesNothing,
+                       QStringLiteral("The PayPeriod has not been closed: ") + why.left(1).toLower() + why.mid(1));
+        }
+        const auto lastDay = PayPeriodEndingDay(request_.PpEndingText);
+        if (!lastDay)
+            return End(PayPeriodEnd::BadDate);
+        lastDay_ = *lastDay;
+        periodEnd_ = DayEnd(lastDay_);
+        kind_ = request_.Export ? ExportKindOf(request_.ExportTo) : ExportKind::None;
+
+        // Settled before the export file is chosen: the clerk hears of a file finished now before
+        // choosing a name, and this run never puts its own export over it.
+        lookedIn_.push_back(hooks_.LastExportFolder);
+        outcome_.PendingExports = SettleAndTellPendingExports(cn_, {hooks_.LastExportFolder}, hooks_.Settling);
+        if (!post_)
+            return true;
+
+        if (const auto first = PeriodToPrintFirst(cn_, lastDay_); first && first->isValid()) {
+            dialogs::MsgBox(PrintFirstText(*first, request_.PpEndingText), dialogs::OkOnly | dialogs::Exclamation, PrintFirstTitle);
+            outcome_.PrintFirst = *first;
+            return End(PayPeriodEnd::PrintFirst, PrintFirstStatus(*first));
+        }
+        // A Final Report of a period closed before, with nothing left to close, is found out before
+        // anything is printed: its pages would look like the period's pay record and hold nothing.
+        const auto closed = ReadClosedPeriod(cn_, lastDay_);
+        const auto closable = CountClosable(cn_, periodEnd_);
+        if (closed && closable && closed->Sessions > 0) {
+            if (*closable == 0)
+                return AlreadyClosed(closed->Sessions);
+            outcome_.ClosedBefore = closed->Sessions;
+        }
+        return true;
+    }
+
+    bool AlreadyClosed(int sessions)
+    {
+        const QString day = datetext::ShortDate(lastDay_);
+        const bool exporting = kind_ != ExportKind::None;
+        dialogs::MsgBox(AlreadyClosedText(day, sessions, exporting), dialogs::OkOnly | dialogs::Information, AlreadyClosedTitle);
+        return End(PayPeriodEnd::AlreadyClosed, AlreadyClosedStatus(day, sessions, exporting));
+    }
+
+    bool ChooseTheFile()
+    {
+        if (kind_ == ExportKind::None)
+            return true;
+        if (kind_ == ExportKind::Iif)
+            dialogs::MsgBox(QuickBooksNoteText(request_.OvertimeMethod), dialogs::OkOnly | dialogs::Information, QuickBooksNoteTitle);
+        const QString extension = kind_ == ExportKind::Csv ? QStringLiteral("csv") : QStringLiteral("IIF");
         // The added sessions' lines go beside the earlier export, never over it.
-        const QString suggested = outcome.ClosedBefore > 0
-            ? QStringLiteral("tlExport-added-%1.%2").arg(lastDay->toString(Qt::ISODate), extension)
+        const QString suggested = outcome_.ClosedBefore > 0
+            ? QStringLiteral("tlExport-added-%1.%2").arg(lastDay_.toString(Qt::ISODate), extension)
             : QStringLiteral("tlExport.") + extension;
-        const QString filter = kind == ExportKind::Csv ? QStringLiteral("CSV files (*.csv);;All files (*)")
-                                                       : QStringLiteral("IIF files (*.IIF *.iif);;All files (*)");
+        const QString filter = kind_ == ExportKind::Csv ? QStringLiteral("CSV files (*.csv);;All files (*)")
+                                                        : QStringLiteral("IIF files (*.IIF *.iif);;All files (*)");
         QString chosen;
         for (;;) {
             chosen = dialogs::SaveFileName(ExportDialogTitle, suggested, filter, dialogs::ExistingFile::AskToReplace)
                          .value_or(QString())
                          .trimmed();
             if (chosen.isEmpty())
-                return end(PayPeriodEnd::ExportCancelled);
+                return End(PayPeriodEnd::ExportCancelled);
             const QString folder = QFileInfo(chosen).absolutePath();
-            if (!SameFolderIn(folder, lookedIn)) {
-                lookedIn.push_back(folder);
-                const auto found = SettleAndTellPendingExports(VmAdoCn, {folder});
-                outcome.PendingExports.insert(outcome.PendingExports.end(), found.begin(), found.end());
+            if (!SameFolderIn(folder, lookedIn_)) {
+                lookedIn_.push_back(folder);
+                const auto found = SettleAndTellPendingExports(cn_, {folder}, hooks_.Settling, outcome_.PendingExports);
+                outcome_.PendingExports.insert(outcome_.PendingExports.end(), found.begin(), found.end());
             }
-            const auto finished = JustFinished(chosen, outcome.PendingExports);
-            if (!finished)
+            const auto held = ExportHeldAt(cn_, chosen, outcome_.PendingExports);
+            if (!held)
                 break;
-            dialogs::MsgBox(QStringLiteral("%1\r\nholds the export of the Pay Period which ended %2, finished just now. Import "
-                                           "it before anything replaces it, and choose another name for this export.")
-                                .arg(QDir::toNativeSeparators(chosen), datetext::ShortDate(finished->LastDay)),
+            dialogs::MsgBox(QStringLiteral("%1\r\n%2 the export of the Pay Period which ended %3, %4. Import it before anything "
+                                           "replaces it, and choose another name for this export.")
+                                .arg(QDir::toNativeSeparators(chosen), held->FinishedNow ? QStringLiteral("holds") : QStringLiteral("is to hold"),
+                                     datetext::ShortDate(held->LastDay),
+                                     held->FinishedNow ? QStringLiteral("finished just now")
+                                                       : QStringLiteral("which waits under its pending name to be finished there")),
                             dialogs::OkOnly | dialogs::Exclamation, ExportJustFinishedTitle);
         }
         // Checked before anything is printed, so a bad place costs no paper.
-        if (!file.Open(chosen)) {
-            dialogs::MsgBox(QStringLiteral("The export file cannot be created:\r\n%1\r\n%2").arg(chosen, file.Error()),
+        if (!file_.Open(chosen)) {
+            dialogs::MsgBox(QStringLiteral("The export file cannot be created:\r\n%1\r\n%2").arg(chosen, file_.Error()),
                             dialogs::OkOnly | dialogs::Critical, ExportFailedTitle);
-            return end(PayPeriodEnd::ExportUnavailable, QStringLiteral("Nothing was printed: the export file cannot be created"));
+            return End(PayPeriodEnd::ExportUnavailable, QStringLiteral("Nothing was printed: the export file cannot be created"));
         }
-        outcome.ExportFileName = chosen;
-        if (kind == ExportKind::Iif)
-            file.Write(IifHeading());
+        outcome_.ExportFileName = chosen;
+        // Noted before anything is closed: a run stopped on the way leaves its file where the next
+        // start looks.
+        if (hooks_.SaveExportFolder)
+            hooks_.SaveExportFolder(QFileInfo(chosen).absolutePath());
+        if (kind_ == ExportKind::Iif)
+            file_.Write(IifHeading());
+        return true;
     }
 
-    const auto employees = ReadEmployees(VmAdoCn);
-    if (!employees)
-        return end(PayPeriodEnd::ReadFailed, QStringLiteral("The employees could not be read: ") + VmAdoCn.LastError().Description);
-    if (employees->empty()) {
-        dialogs::MsgBox(NoEmployeesText, dialogs::OkOnly | dialogs::Critical, NoEmployeesTitle);
-        return end(PayPeriodEnd::NoEmployees);
-    }
-
-    // A character the code page lacks is written as "?", and the accounting package then finds no
-    // such employee: the clerk hears of it before anything is printed or closed.
-    if (kind != ExportKind::None) {
+    bool CheckTheEmployees()
+    {
+        auto employees = ReadEmployees(cn_);
+        if (!employees)
+            return End(PayPeriodEnd::ReadFailed, QStringLiteral("The employees could not be read: ") + cn_.LastError().Description);
+        if (employees->empty()) {
+            dialogs::MsgBox(NoEmployeesText, dialogs::OkOnly | dialogs::Critical, NoEmployeesTitle);
+            return End(PayPeriodEnd::NoEmployees);
+        }
+        employees_ = std::move(*employees);
+        if (kind_ == ExportKind::None)
+            return true;
+        // A character the code page lacks is written as "?", and the accounting package then finds no
+        // such employee: the clerk hears of it before anything is printed or closed.
         QStringList unwritable;
-        for (const Employee& e : *employees) {
-            const QString missing = CharactersTheFileCannotHold(kind, e.Fields);
+        for (const Employee& e : employees_) {
+            const QString missing = CharactersTheFileCannotHold(kind_, e.Fields);
             if (!missing.isEmpty())
-                unwritable << (kind == ExportKind::Iif ? e.Fields.QbName : ReportName(e.Fields.LastName, e.Fields.FirstName, e.Fields.MI))
+                unwritable << (kind_ == ExportKind::Iif ? e.Fields.QbName : ReportName(e.Fields.LastName, e.Fields.FirstName, e.Fields.MI))
                         + QStringLiteral(": ") + missing;
         }
         if (!unwritable.isEmpty()
-            && dialogs::MsgBox(UnwritableNamesText(kind, unwritable), dialogs::YesNo | dialogs::Exclamation | dialogs::DefaultButton2,
+            && dialogs::MsgBox(UnwritableNamesText(kind_, unwritable), dialogs::YesNo | dialogs::Exclamation | dialogs::DefaultButton2,
                                UnwritableNamesTitle)
                 != dialogs::Yes)
-            return end(PayPeriodEnd::UnwritableNames, QStringLiteral("Nothing was printed or closed: correct the names the export "
+            return End(PayPeriodEnd::UnwritableNames, QStringLiteral("Nothing was printed or closed: correct the names the export "
                                                                      "file cannot hold, then print the report again"));
+        return true;
     }
 
-    if (!SelectAPrinter(ctx, false))
-        return end(PayPeriodEnd::PrinterCancelled);
-    // The run lets window events through; no other report may take the printer meanwhile.
-    ReportRunning running(ctx);
-    Call(hooks.Yield);
-    status(ProcessingText);
+    bool PrintTheReport()
+    {
+        if (!SelectAPrinter(ctx_, false))
+            return End(PayPeriodEnd::PrinterCancelled);
+        // The run lets window events through; no other report may take the printer meanwhile.
+        ReportRunning running(ctx_);
+        Call(hooks_.Yield);
+        Status(ProcessingText);
 
-    const QString title = (request.ProofOrPost == QLatin1String("Proof") ? QStringLiteral("Proof Report for Pay Period Ending ")
-                                                                         : QStringLiteral("Final Report for Pay Period Ending "))
-        + request.PpEndingText;
-    PayPeriodReport report(ctx, PayPeriodReport::Settings{title, request.IncludeDetail, outcome.ExportFileName,
-                                                          request.OvertimeMethod, hooks.Now, hooks.Yield, NoticeOf(request.OvertimeMethod)});
-
-    const int count = static_cast<int>(employees->size());
-    if (hooks.ProgressBegin)
-        hooks.ProgressBegin(count);
-    const auto progressEnd = [&] { Call(hooks.ProgressEnd); };
-
-    std::vector<ReadSession> read;
-    QHash<qint64, QString> names;
-    bool printed = report.Begin();
-    for (int i = 0; printed && i < count; ++i) {
-        const Employee& e = (*employees)[static_cast<std::size_t>(i)];
-        EmployeeWork w = Gather(VmAdoCn, e, request, periodEnd, kind, post);
-        if (!w.Ok) {
-            ++outcome.NotComputed;
-            outcome.LeftOut << w.Summary.Name;
-            printed = report.NotComputedLine(w.Summary.Name) && report.PpNextLine();
-        } else if (!w.PassedOver) {
-            ++outcome.Employees;
-            printed = report.SummaryLine(w.Summary);
-            if (printed && request.IncludeDetail && w.TotalHours > Currency())
-                printed = report.Skip(40) && report.PrintEmpDetail(w.Detail);
-            else if (printed)
-                printed = report.PpNextLine();
-            if (kind != ExportKind::None)
-                file.Write(w.ExportText);
-            if (post) {
-                names.insert(e.EmployeeId, w.Summary.Name);
-                read.insert(read.end(), std::make_move_iterator(w.Read.begin()), std::make_move_iterator(w.Read.end()));
-            }
-        }
-        if (hooks.ProgressStep)
-            hooks.ProgressStep(i + 1);
-        Call(hooks.Yield);
-    }
-
-    if (!printed || !ctx.EndDoc()) {
-        file.Discard();
-        progressEnd();
-        EndReportAfterFailure(ctx, title);
-        return end(PayPeriodEnd::ReportFailed,
-                   QStringLiteral("The report stopped before it was finished: ") + report.Error()
-                       + (post ? QStringLiteral("; the PayPeriod has not been closed") : QString()));
-    }
-    const auto exportFailed = [&](const QString& why = QString()) {
-        progressEnd();
-        dialogs::MsgBox(QStringLiteral("The export file could not be written:\r\n%1\r\n%2")
-                            .arg(outcome.ExportFileName, why.isEmpty() ? file.Error() : why),
-                        dialogs::OkOnly | dialogs::Critical, ExportFailedTitle);
-        file.Discard();
-        return end(PayPeriodEnd::ExportFailed, QStringLiteral("The export file could not be written")
-                                                   + (post ? QStringLiteral("; the PayPeriod has not been closed") : QString()));
-    };
-    // The export is whole on the disk before anything closes, so a full disk closes nothing; it
-    // takes its name only once the close has committed, so no file of that name ever holds hours
-    // that stay open, and one that was there stays as it was when nothing is closed.
-    if (kind != ExportKind::None && !file.Sync())
-        return exportFailed();
-    QString postingError;
-    QString recorded;
-    // Whatever way this run returns, it has told the clerk where the lines are; only a run that
-    // stops on the way leaves its record for the next start to find.
-    const std::unique_ptr<QString, std::function<void(QString*)>> forget(&recorded, [](QString* name) {
-        if (!name->isEmpty())
-            ForgetPendingExport(*name);
-    });
-    if (post) {
-        // The export takes a pending name inside the close's transaction, so a run killed just after
-        // the commit leaves the closed hours' lines under a name the next run finds and finishes.
-        std::function<bool(const QString&)> pendingName;
-        QString unrecorded;
-        if (kind != ExportKind::None)
-            pendingName = [&](const QString& mark) {
-                const QString name = PendingExportName(QFileInfo(outcome.ExportFileName).absoluteFilePath(), *lastDay, mark);
-                // Recorded before the close commits, so any start of the clock finds the file
-                // wherever it went.
-                if (!RememberPendingExport(name)) {
-                    unrecorded = QStringLiteral("its place could not be recorded in the settings");
-                    return false;
+        title_ = (request_.ProofOrPost == QLatin1String("Proof") ? QStringLiteral("Proof Report for Pay Period Ending ")
+                                                                 : QStringLiteral("Final Report for Pay Period Ending "))
+            + request_.PpEndingText;
+        PayPeriodReport report(ctx_, PayPeriodReport::Settings{title_, request_.IncludeDetail, outcome_.ExportFileName,
+                                                               request_.OvertimeMethod, hooks_.Now, hooks_.Yield,
+                                                               NoticeOf(request_.OvertimeMethod)});
+        const int count = static_cast<int>(employees_.size());
+        if (hooks_.ProgressBegin)
+            hooks_.ProgressBegin(count);
+        bool printed = report.Begin();
+        for (int i = 0; printed && i < count; ++i) {
+            const Employee& e = employees_[static_cast<std::size_t>(i)];
+            EmployeeWork w = Gather(cn_, e, request_, periodEnd_, kind_, post_);
+            if (!w.Ok) {
+                ++outcome_.NotComputed;
+                outcome_.LeftOut << w.Summary.Name;
+                printed = report.NotComputedLine(w.Summary.Name) && report.PpNextLine();
+            } else if (!w.PassedOver) {
+                ++outcome_.Employees;
+                printed = report.SummaryLine(w.Summary);
+                if (printed && request_.IncludeDetail && w.TotalHours > Currency())
+                    printed = report.Skip(40) && report.PrintEmpDetail(w.Detail);
+                else if (printed)
+                    printed = report.PpNextLine();
+                if (kind_ != ExportKind::None)
+                    file_.Write(w.ExportText);
+                if (post_) {
+                    names_.insert(e.EmployeeId, w.Summary.Name);
+                    read_.insert(read_.end(), std::make_move_iterator(w.Read.begin()), std::make_move_iterator(w.Read.end()));
                 }
-                recorded = name;
-                return file.TakePendingName(name);
-            };
-        const auto posting = PostPeriod(VmAdoCn, read, *lastDay, pendingName);
-        if (posting && posting->Refused)
-            return exportFailed(unrecorded);
-        if (posting) {
-            outcome.RowsClosed = posting->Closed;
-            outcome.RowsChanged = static_cast<int>(posting->Changed.size());
-            for (const ReadSession& s : posting->Changed)
-                outcome.ChangedSessions << SessionText(names.value(s.EmployeeId), s);
-        } else {
-            outcome.PostingFailed = true;
-            postingError = VmAdoCn.LastError().Description;
-        }
-        if (!posting || outcome.RowsChanged > 0) {
-            file.Discard();
-            progressEnd();
-            if (outcome.RowsChanged > 0) {
-                dialogs::MsgBox(ChangedSessionsText(outcome.ChangedSessions), dialogs::OkOnly | dialogs::Critical, NotClosedTitle);
-                return end(PayPeriodEnd::SessionsChanged, ClosingText(outcome, post, postingError));
             }
-            return end(PayPeriodEnd::Finished, ClosingText(outcome, post, postingError));
+            if (hooks_.ProgressStep)
+                hooks_.ProgressStep(i + 1);
+            Call(hooks_.Yield);
         }
-        if (outcome.RowsClosed == 0) {
+        if (printed && ctx_.EndDoc())
+            return true;
+        file_.Discard();
+        ProgressEnd();
+        EndReportAfterFailure(ctx_, title_);
+        return End(PayPeriodEnd::ReportFailed, QStringLiteral("The report stopped before it was finished: ") + report.Error()
+                                                   + (post_ ? QStringLiteral("; the PayPeriod has not been closed") : QString()));
+    }
+
+    bool ExportFailed(const QString& why = QString())
+    {
+        ProgressEnd();
+        dialogs::MsgBox(QStringLiteral("The export file could not be written:\r\n%1\r\n%2")
+                            .arg(outcome_.ExportFileName, why.isEmpty() ? file_.Error() : why),
+                        dialogs::OkOnly | dialogs::Critical, ExportFailedTitle);
+        file_.Discard();
+        return End(PayPeriodEnd::ExportFailed, QStringLiteral("The export file could not be written")
+                                                   + (post_ ? QStringLiteral("; the PayPeriod has not been closed") : QString()));
+    }
+
+    // The export is whole on the disk before anything closes, so a full disk closes nothing; it
+    // takes its pending name inside the close's transaction, recorded with the close, so a run killed
+    // just after the commit leaves the closed hours' lines where every user's next start finds them.
+    // It takes its chosen name only once the close has committed, so no file of that name ever holds
+    // hours that stay open, and one that was there stays as it was when nothing is closed.
+    bool CloseThePeriod()
+    {
+        if (kind_ != ExportKind::None && !file_.Sync())
+            return ExportFailed();
+        if (!post_)
+            return true;
+        const QString mark = NewCloseMark();
+        const QString pending = kind_ == ExportKind::None
+            ? QString()
+            : PendingExportName(QFileInfo(outcome_.ExportFileName).absoluteFilePath(), lastDay_, mark);
+        std::function<bool()> takePendingName;
+        if (!pending.isEmpty())
+            takePendingName = [&] { return file_.TakePendingName(pending); };
+        const auto posting = PostPeriod(cn_, read_, lastDay_, mark, pending, takePendingName);
+        if (posting && posting->Refused)
+            return ExportFailed();
+        QString postingError;
+        if (posting) {
+            outcome_.RowsClosed = posting->Closed;
+            outcome_.RowsChanged = static_cast<int>(posting->Changed.size());
+            for (const ReadSession& s : posting->Changed)
+                outcome_.ChangedSessions << SessionText(names_.value(s.EmployeeId), s);
+        } else {
+            outcome_.PostingFailed = true;
+            postingError = cn_.LastError().Description;
+        }
+        if (posting && posting->PrintFirst.isValid()) {
+            file_.Discard();
+            ProgressEnd();
+            outcome_.PrintFirst = posting->PrintFirst;
+            dialogs::MsgBox(PrintFirstText(posting->PrintFirst, request_.PpEndingText), dialogs::OkOnly | dialogs::Exclamation,
+                            PrintFirstTitle);
+            return End(PayPeriodEnd::PrintFirst, PrintFirstStatus(posting->PrintFirst));
+        }
+        if (!posting || outcome_.RowsChanged > 0) {
+            file_.Discard();
+            ProgressEnd();
+            if (outcome_.RowsChanged > 0) {
+                dialogs::MsgBox(ChangedSessionsText(outcome_.ChangedSessions), dialogs::OkOnly | dialogs::Critical, NotClosedTitle);
+                return End(PayPeriodEnd::SessionsChanged, ClosingText(outcome_, post_, postingError));
+            }
+            return End(PayPeriodEnd::Finished, ClosingText(outcome_, post_, postingError));
+        }
+        if (outcome_.RowsClosed == 0) {
             // A run that closes nothing writes no export: it would hold none of the period's hours
             // and could replace the file that holds them.
-            file.Discard();
-            progressEnd();
-            const auto closed = ReadClosedPeriod(VmAdoCn, *lastDay);
-            const bool exporting = kind != ExportKind::None;
-            if (closed && closed->Sessions > 0) {
-                const QString day = datetext::ShortDate(*lastDay);
-                dialogs::MsgBox(AlreadyClosedText(day, closed->Sessions, exporting), dialogs::OkOnly | dialogs::Information,
-                                AlreadyClosedTitle);
-                return end(PayPeriodEnd::AlreadyClosed, AlreadyClosedStatus(day, closed->Sessions, exporting));
-            }
-            return end(PayPeriodEnd::Finished, ClosingText(outcome, post, postingError)
-                                                   + (exporting ? QStringLiteral("; no export file was written") : QString()));
+            file_.Discard();
+            ProgressEnd();
+            const auto closed = ReadClosedPeriod(cn_, lastDay_);
+            if (closed && closed->Sessions > 0)
+                return AlreadyClosed(closed->Sessions);
+            return End(PayPeriodEnd::Finished, ClosingText(outcome_, post_, postingError)
+                                                   + (kind_ != ExportKind::None ? QStringLiteral("; no export file was written") : QString()));
         }
+        recorded_ = pending;
+        return true;
     }
-    if (kind != ExportKind::None && !file.PutInPlace()) {
-        if (outcome.RowsClosed == 0)
-            return exportFailed();
+
+    bool PutTheExportInPlace()
+    {
+        if (kind_ == ExportKind::None || file_.PutInPlace())
+            return true;
+        if (outcome_.RowsClosed == 0)
+            return ExportFailed();
         // The hours are closed: their lines must not be lost with the temporary file.
-        progressEnd();
-        outcome.KeptExportFile = file.Keep();
+        ProgressEnd();
+        outcome_.KeptExportFile = file_.Keep();
         dialogs::MsgBox(QStringLiteral("The PayPeriod has been closed, but its export file could not take the name\r\n%1\r\n(%2).\r\n\r\n"
                                        "Its lines are in\r\n%3\r\nGive that file the name above before importing it.")
-                            .arg(outcome.ExportFileName, file.Error(), outcome.KeptExportFile),
+                            .arg(outcome_.ExportFileName, file_.Error(), outcome_.KeptExportFile),
                         dialogs::OkOnly | dialogs::Critical, ExportFailedTitle);
-        return end(PayPeriodEnd::ExportNotInPlace,
-                   ClosingText(outcome, post, postingError)
-                       + QStringLiteral("; the export file could not take its name: its lines are in ") + outcome.KeptExportFile);
+        return End(PayPeriodEnd::ExportNotInPlace,
+                   ClosingText(outcome_, post_, QString())
+                       + QStringLiteral("; the export file could not take its name: its lines are in ") + outcome_.KeptExportFile);
     }
-    if (post && kind != ExportKind::None && outcome.ClosedBefore > 0) {
-        progressEnd();
-        dialogs::MsgBox(AddedSessionsText(datetext::ShortDate(*lastDay), outcome.ClosedBefore, outcome.RowsClosed,
-                                          QDir::toNativeSeparators(outcome.ExportFileName)),
-                        dialogs::OkOnly | dialogs::Information, AddedSessionsTitle);
-        return end(PayPeriodEnd::Finished, ClosingText(outcome, post, postingError)
-                                               + QStringLiteral("; the export holds only the sessions added since the earlier "
-                                                                "Final Report: import it beside that one's"));
+
+    void TellTheClerk()
+    {
+        ProgressEnd();
+        if (post_ && kind_ != ExportKind::None && outcome_.ClosedBefore > 0) {
+            dialogs::MsgBox(AddedSessionsText(datetext::ShortDate(lastDay_), outcome_.ClosedBefore, outcome_.RowsClosed,
+                                              QDir::toNativeSeparators(outcome_.ExportFileName)),
+                            dialogs::OkOnly | dialogs::Information, AddedSessionsTitle);
+            End(PayPeriodEnd::Finished, ClosingText(outcome_, post_, QString())
+                                            + QStringLiteral("; the export holds only the sessions added since the earlier "
+                                                             "Final Report: import it beside that one's"));
+            return;
+        }
+        End(PayPeriodEnd::Finished, ClosingText(outcome_, post_, QString()));
     }
-    progressEnd();
-    return end(PayPeriodEnd::Finished, ClosingText(outcome, post, postingError));
+
+    PrintContext& ctx_;
+    ado::Connection& cn_;
+    const PayPeriodRequest& request_;
+    const PayPeriodHooks& hooks_;
+    const bool post_;
+    PayPeriodOutcome outcome_;
+    QDate lastDay_;
+    QDateTime periodEnd_;
+    ExportKind kind_ = ExportKind::None;
+    ExportFile file_;
+    std::vector<QString> lookedIn_;
+    std::vector<Employee> employees_;
+    QString title_;
+    std::vector<ReadSession> read_;
+    QHash<qint64, QString> names_;
+    // The pending name the close recorded, until the clerk is told where the lines are.
+    QString recorded_;
+};
+
+} // namespace
+
+PayPeriodOutcome RptProcessTimeCards(PrintContext& ctx, ado::Connection& VmAdoCn, const PayPeriodRequest& request,
+                                     const PayPeriodHooks& hooks)
+{
+    // The run reports its own failures in its outcome; nothing stops it for the error box.
+    trap::Guard guard(kModule, QStringLiteral("RptProcessTimeCards"), {request.ProofOrPost}, trap::OnError::Silent);
+    return PayPeriodRunSteps(ctx, VmAdoCn, request, hooks).Run();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "timeclock/clock/HoursSource.h"
+#include "timeclock/payroll/CloseRecord.h"
 #include "timeclock/payroll/ExportFiles.h"
 #include "timeclock/payroll/PendingExports.h"
 
@@ -27,9 +28,6 @@ class Connection;
 
 // The last day of the period as typed: a date without a time of day. nullopt for anything else.
 std::optional<QDate> PayPeriodEndingDay(const QString& text);
-
-// The text PpEnds holds for a period that ends on lastDay: "2024-01-15 23:59:59".
-QString PpEndsText(const QDate& lastDay);
 
 // A session as the run read it, its values as stored: what the report and the export were made
 // from, and what the close must find unchanged before it closes anything.
@@ -61,24 +59,23 @@ struct PeriodPosting {
     std::vector<ReadSession> Changed;
     // beforeCommit refused: nothing was closed.
     bool Refused = false;
+    // A reopened period waits for its own Final Report, and this one would close some of its
+    // sessions (PeriodToPrintFirst): nothing was closed.
+    QDate PrintFirst;
 };
-
-// What a closed period holds: the number of its sessions and a mark of them (their keys and
-// values), which tells the close that wrote a pending export from any other.
-struct ClosedPeriod {
-    int Sessions = 0;
-    QString Mark; // 16 hex digits
-};
-std::optional<ClosedPeriod> ReadClosedPeriod(ado::Connection& VmAdoCn, const QDate& lastDay);
 
 // Closes the period in one transaction, all or nothing. When every session of read still holds
 // what was read, every open finished one is closed; when any was changed, deleted, closed or
 // reopened meanwhile, nothing is closed and Changed names them. Sessions punched in when read are
-// neither looked at nor closed. When something is to be closed, beforeCommit is called with the
-// mark the closed period will have, just before the commit; when it returns false nothing is
-// closed (Refused). nullopt when the close failed: then nothing is closed either.
+// neither looked at nor closed. Nothing is closed either while a reopened period whose sessions this
+// close would take waits for its own Final Report (PrintFirst). When something is to be closed,
+// beforeCommit is called just before the commit (the export takes its pending name then); when it
+// returns false nothing is closed (Refused). The close is recorded under `mark`, with the pending
+// export's name, in the same transaction: a close that cannot be recorded is not made. nullopt when
+// the close failed: then nothing is closed either.
 std::optional<PeriodPosting> PostPeriod(ado::Connection& VmAdoCn, const std::vector<ReadSession>& read, const QDate& lastDay,
-                                        const std::function<bool(const QString& mark)>& beforeCommit = {});
+                                        const QString& mark, const QString& pendingExport = QString(),
+                                        const std::function<bool()>& beforeCommit = {});
 
 // Whether the overtime method computes any hours; a Final Report under one that does not would
 // close a period with nothing paid.
@@ -106,9 +103,14 @@ struct PayPeriodHooks {
     std::function<QDateTime()> Now;
     // How the export file reaches the disk.
     ExportFileIo ExportIo = SystemFileIo();
+    // How the exports earlier runs left pending are settled before this run's file is chosen.
+    PendingExportSteps Settling;
     // Where the last export went: an export a stopped run left pending there is settled before
     // this run asks for its file, whatever folder this one exports to.
     QString LastExportFolder;
+    // Notes the folder the export goes to, as soon as it is chosen: a run stopped before its close
+    // leaves a file there that the next start throws away.
+    std::function<void(const QString& folder)> SaveExportFolder;
 };
 
 enum class PayPeriodEnd {
@@ -126,6 +128,7 @@ enum class PayPeriodEnd {
     ExportNotInPlace,  // closed, but the export file could not take its name: its lines are kept beside it
     AlreadyClosed,     // a Final Report of a period closed before, with nothing left to close: nothing printed, no export file
     UnwritableNames,   // the clerk stopped to correct names the export file cannot hold: nothing printed or closed
+    PrintFirst,        // a reopened period waits for its own Final Report, which is to come first: nothing printed or closed
 };
 
 struct PayPeriodOutcome {
@@ -144,6 +147,8 @@ struct PayPeriodOutcome {
     QString KeptExportFile;
     // Exports earlier runs left pending, settled before this run asked for its file.
     std::vector<PendingExport> PendingExports;
+    // The reopened period whose Final Report is to be printed before this one.
+    QDate PrintFirst;
     // Sessions of the period an earlier Final Report had closed: this one closed only those added
     // since, and its export holds only theirs.
     int ClosedBefore = 0;
@@ -160,6 +165,7 @@ inline const QString NotClosedTitle = QStringLiteral("The Pay Period Has Not Bee
 inline const QString AlreadyClosedTitle = QStringLiteral("The Pay Period Was Already Closed");
 inline const QString AddedSessionsTitle = QStringLiteral("Only the Added Sessions Were Exported");
 inline const QString ExportJustFinishedTitle = QStringLiteral("Choose Another Name");
+inline const QString PrintFirstTitle = QStringLiteral("Print Another Final Report First");
 
 PayPeriodOutcome RptProcessTimeCards(PrintContext& ctx, ado::Connection& VmAdoCn, const PayPeriodRequest& request,
                                      const PayPeriodHooks& hooks);

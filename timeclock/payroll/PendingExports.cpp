@@ -5,8 +5,8 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/format/DateText.h"
 #include "platform/registry/Registry.h"
+#include "timeclock/payroll/CloseRecord.h"
 #include "timeclock/payroll/ExportFiles.h"
-#include "timeclock/payroll/PayPeriodRun.h"
 #include "timeclock/startup/Program.h"
 
 #include <QDir>
@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
 #include <cerrno>
 #include <set>
 #include <utility>
@@ -24,24 +25,19 @@
 namespace {
 
 const QString Section = QStringLiteral("frmTimeClock");
-const QString RecordedKey = QStringLiteral("PendingExports");
+const QString NotedKey = QStringLiteral("PendingExports");
 const QString PendingPattern = QStringLiteral("*.pending-close-*");
 
-QStringList Recorded()
+// Names a version before the close record noted in the user's settings.
+QStringList Noted()
 {
-    const QString json = registry::GetSetting(Program::Product(), Section, RecordedKey, QString());
+    const QString json = registry::GetSetting(Program::Product(), Section, NotedKey, QString());
     QStringList names;
     for (const QJsonValue& v : QJsonDocument::fromJson(json.toUtf8()).array()) {
         if (!v.toString().isEmpty() && !names.contains(v.toString()))
             names << v.toString();
     }
     return names;
-}
-
-bool SaveRecorded(const QStringList& names)
-{
-    const QByteArray json = QJsonDocument(QJsonArray::fromStringList(names)).toJson(QJsonDocument::Compact);
-    return registry::Write(registry::Store::User, Program::Product(), Section, RecordedKey, QString::fromUtf8(json));
 }
 
 bool Exists(const QString& path)
@@ -73,7 +69,7 @@ bool Settle(ado::Connection& VmAdoCn, const QString& folder, const QString& pend
         steps.Judging(pending);
     if (!IsPlainFile(pending))
         return false;
-    const auto closed = ReadClosedPeriod(VmAdoCn, parts.LastDay);
+    const auto closed = CloseOfPendingExport(VmAdoCn, parts.LastDay, parts.Mark);
     if (!closed) {
         e.Error = VmAdoCn.LastError().Description;
         return true;
@@ -83,7 +79,7 @@ bool Settle(ado::Connection& VmAdoCn, const QString& folder, const QString& pend
         if (!steps.Disk.Flush(folder))
             e.Error = process::SystemReason(errno);
     };
-    if (closed->Sessions == 0) {
+    if (closed->State == PendingClose::NotClosed) {
         // Not closed: the run stopped before its close committed, or the period was reopened since;
         // either way the period's next Final Report exports it.
         const bool removed = steps.Remove ? steps.Remove(pending) : ::unlink(QFile::encodeName(pending).constData()) == 0;
@@ -95,7 +91,7 @@ bool Settle(ado::Connection& VmAdoCn, const QString& folder, const QString& pend
         }
         e.What = PendingExport::Done::ThrownAway;
         flushed();
-    } else if (closed->Mark != parts.Mark) {
+    } else if (closed->State == PendingClose::ClosedOtherwise) {
         // Closed by another close since (a rerun after a reopen, another clock's Final Report):
         // finished, its lines would stand beside that close's export and pay the period twice.
         const QString superseded = SupersededExportName(pending);
@@ -129,25 +125,10 @@ QString SupersededExportName(const QString& pending)
     return name.replace(name.lastIndexOf(QStringLiteral(".pending-close-")), 15, QStringLiteral(".superseded-close-"));
 }
 
-bool RememberPendingExport(const QString& pending)
-{
-    QStringList names = Recorded();
-    if (!names.contains(pending))
-        names << pending;
-    return SaveRecorded(names);
-}
-
-void ForgetPendingExport(const QString& pending)
-{
-    QStringList names = Recorded();
-    if (names.removeAll(pending) > 0)
-        SaveRecorded(names);
-}
-
-QStringList PendingExportFolders()
+QStringList NotedPendingExportFolders()
 {
     QStringList folders;
-    for (const QString& name : Recorded()) {
+    for (const QString& name : Noted()) {
         const QString folder = QFileInfo(name).absolutePath();
         if (!folders.contains(folder))
             folders << folder;
@@ -159,79 +140,109 @@ std::vector<PendingExport> SettlePendingExports(ado::Connection& VmAdoCn, const 
                                                 const PendingExportSteps& steps)
 {
     std::vector<PendingExport> found;
+    const auto recorded = RecordedPendingExports(VmAdoCn);
+    QStringList candidates;
+    QStringList recordedNames;
+    if (recorded) {
+        for (const RecordedExport& r : *recorded) {
+            recordedNames << r.Pending;
+            candidates << r.Pending;
+        }
+    }
+    // A folder is known by what it is, however its path is spelled.
     std::set<std::pair<dev_t, ino_t>> seen;
-    const QStringList recorded = Recorded();
-    QStringList settled;
-    QStringList passedOver;
     for (const QString& folder : folders) {
-        if (folder.isEmpty())
-            continue;
-        // A folder is known by what it is, however its path is spelled.
         struct stat st {};
-        if (::stat(QFile::encodeName(folder).constData(), &st) != 0 || !seen.insert({st.st_dev, st.st_ino}).second)
+        if (folder.isEmpty() || ::stat(QFile::encodeName(folder).constData(), &st) != 0 || !seen.insert({st.st_dev, st.st_ino}).second)
             continue;
         const QDir dir(folder);
-        for (const QString& name : dir.entryList({PendingPattern}, QDir::Files | QDir::Hidden, QDir::Name)) {
+        for (const QString& name : dir.entryList({PendingPattern}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
             const QString pending = dir.absoluteFilePath(name);
-            const auto parts = ParsePendingExportName(pending);
-            if (!parts)
-                continue;
-            if (steps.Listed)
-                steps.Listed(pending);
+            if (!candidates.contains(pending))
+                candidates << pending;
+        }
+    }
+    QStringList passedOver;
+    for (const QString& pending : candidates) {
+        const auto parts = ParsePendingExportName(pending);
+        if (!parts || !Exists(pending))
+            continue;
+        if (steps.Listed)
+            steps.Listed(pending);
+        PendingExport e;
+        e.Pending = pending;
+        e.Path = parts->Path;
+        e.LastDay = parts->LastDay;
+        e.Recorded = recordedNames.contains(pending);
+        // Waits for a close another clock is committing, so its pending file is judged by it.
+        ado::Transaction trans(VmAdoCn, true);
+        if (!trans.IsActive())
+            e.Error = VmAdoCn.LastError().Description;
+        else if (!Settle(VmAdoCn, QFileInfo(pending).absolutePath(), pending, *parts, steps, e)) {
+            // Settled by another clock meanwhile, which tells of it.
+            passedOver << pending;
+            continue;
+        }
+        found.push_back(std::move(e));
+    }
+    // A recorded export no longer under its pending name was put in place by its own run, which
+    // stopped before telling the clerk where, or settled by another clock, which tells of it.
+    for (const QString& pending : recordedNames) {
+        if (passedOver.contains(pending)
+            || std::any_of(found.begin(), found.end(), [&](const PendingExport& e) { return e.Pending == pending; }))
+            continue;
+        const auto parts = ParsePendingExportName(pending);
+        // A folder out of reach (a network folder not mounted at this start) may still hold the file:
+        // the record keeps it for a start that reaches it.
+        if (const QString folder = QFileInfo(pending).absolutePath(); parts && !QFileInfo(folder).isDir()) {
             PendingExport e;
             e.Pending = pending;
             e.Path = parts->Path;
             e.LastDay = parts->LastDay;
-            // Waits for a close another clock is committing, so its pending file is judged by it.
-            ado::Transaction trans(VmAdoCn, true);
-            if (!trans.IsActive())
-                e.Error = VmAdoCn.LastError().Description;
-            else if (!Settle(VmAdoCn, dir.absolutePath(), pending, *parts, steps, e)) {
-                // Settled by another clock meanwhile, which tells of it.
-                passedOver << pending;
-                continue;
-            }
-            if (e.What != PendingExport::Done::Failed) {
-                settled << pending;
-                // Forgotten before the lock is let go: another clock of this user, judging its
-                // recorded names under the lock, never takes this one for a run that stopped.
-                ForgetPendingExport(pending);
-            }
+            e.Recorded = true;
+            e.Error = QStringLiteral("its folder %1 cannot be reached").arg(QDir::toNativeSeparators(folder));
             found.push_back(std::move(e));
+            continue;
         }
-    }
-    // A recorded export no longer under its pending name was put in place by its own run, or thrown
-    // away by it when the close failed, or settled by another clock; the run that stopped before
-    // telling the clerk which is found out by its period.
-    for (const QString& pending : recorded) {
-        if (settled.contains(pending) || passedOver.contains(pending) || Exists(pending))
-            continue;
-        const auto parts = ParsePendingExportName(pending);
         ado::Transaction trans(VmAdoCn, true);
-        // Another clock that settled it meanwhile has forgotten it, and told of it.
-        if (!trans.IsActive() || !Recorded().contains(pending))
+        const auto still = trans.IsActive() ? RecordedPendingExports(VmAdoCn) : std::nullopt;
+        if (!still || std::none_of(still->begin(), still->end(), [&](const RecordedExport& r) { return r.Pending == pending; }))
             continue;
-        const auto closed = parts ? ReadClosedPeriod(VmAdoCn, parts->LastDay) : std::nullopt;
+        const auto closed = parts ? CloseOfPendingExport(VmAdoCn, parts->LastDay, parts->Mark) : std::nullopt;
         if (parts && !closed)
             continue;
-        if (parts && closed->Sessions > 0 && closed->Mark == parts->Mark && Exists(parts->Path)) {
-            PendingExport e;
+        PendingExport e;
+        e.Pending = pending;
+        e.Recorded = true;
+        if (parts && closed->State == PendingClose::Held && Exists(parts->Path)) {
             e.What = PendingExport::Done::Finished;
-            e.Pending = pending;
             e.Path = parts->Path;
             e.LastDay = parts->LastDay;
             e.Sessions = closed->Sessions;
             found.push_back(std::move(e));
+        } else {
+            // Its close is gone, or its file is: there is nothing to tell.
+            if (ForgetPendingExport(VmAdoCn, pending))
+                trans.Commit();
         }
-        settled << pending;
-    }
-    if (!settled.isEmpty()) {
-        QStringList kept = Recorded();
-        for (const QString& pending : settled)
-            kept.removeAll(pending);
-        SaveRecorded(kept);
     }
     return found;
+}
+
+void ForgetSettledExports(ado::Connection& VmAdoCn, const std::vector<PendingExport>& told)
+{
+    for (const PendingExport& e : told) {
+        if (e.Recorded && e.What != PendingExport::Done::Failed)
+            ForgetPendingExport(VmAdoCn, e.Pending);
+    }
+    // Names noted by an older version are let go of once nothing waits under them.
+    QStringList noted = Noted();
+    const qsizetype before = noted.size();
+    noted.removeIf([](const QString& name) { return !Exists(name); });
+    if (noted.size() != before) {
+        const QByteArray json = QJsonDocument(QJsonArray::fromStringList(noted)).toJson(QJsonDocument::Compact);
+        registry::Write(registry::Store::User, Program::Product(), Section, NotedKey, QString::fromUtf8(json));
+    }
 }
 
 QString PendingExportsText(const std::vector<PendingExport>& found)
@@ -276,10 +287,17 @@ QString PendingExportsText(const std::vector<PendingExport>& found)
     return parts.join(QStringLiteral("\r\n\r\n"));
 }
 
-std::vector<PendingExport> SettleAndTellPendingExports(ado::Connection& VmAdoCn, const QStringList& folders)
+std::vector<PendingExport> SettleAndTellPendingExports(ado::Connection& VmAdoCn, const QStringList& folders,
+                                                       const PendingExportSteps& steps, const std::vector<PendingExport>& told)
 {
-    std::vector<PendingExport> found = SettlePendingExports(VmAdoCn, folders);
+    std::vector<PendingExport> found = SettlePendingExports(VmAdoCn, folders + NotedPendingExportFolders(), steps);
+    // One that still fails as it did is not told of again.
+    std::erase_if(found, [&](const PendingExport& e) {
+        return std::any_of(told.begin(), told.end(),
+                           [&](const PendingExport& t) { return t.Pending == e.Pending && t.What == e.What && t.Error == e.Error; });
+    });
     if (!found.empty())
         dialogs::MsgBox(PendingExportsText(found), dialogs::OkOnly | dialogs::Information, PendingExportsTitle);
+    ForgetSettledExports(VmAdoCn, found);
     return found;
 }

@@ -20,7 +20,7 @@ class Connection;
 
 struct PendingExport {
     enum class Done {
-        Finished,   // its period is closed as that run closed it: the file took its chosen name
+        Finished,   // its period is closed by the very close that wrote it: the file took its chosen name
         ThrownAway, // its period is not closed (the run stopped before the close, or it was reopened since)
         Superseded, // its period was closed otherwise since: the file is kept under a name that says so
         Failed,     // it could not be settled: it stays under its pending name, Error says why
@@ -33,6 +33,8 @@ struct PendingExport {
     int Sessions = 0;
     // Why it failed; for a finished one, why its new name may not have reached the disk.
     QString Error;
+    // Held in the close record, which lets go of it once the clerk is told.
+    bool Recorded = false;
 };
 
 // The disk calls of the settling, and the two moments a second clock may act in: after a pending
@@ -45,29 +47,32 @@ struct PendingExportSteps {
     std::function<void(const QString& pending)> Judging;
 };
 
-// Records, in the user's settings and on the disk, the pending name a Final Report is about to give
-// its export. It does so before its close commits, so a start of the clock finds the file wherever
-// it went, and learns of a run that stopped after its export took its name but before it said so.
-bool RememberPendingExport(const QString& pending);
-// The run has told the clerk where its export is: nothing is left to find.
-void ForgetPendingExport(const QString& pending);
-// The folders of the pending exports recorded so, each once.
-QStringList PendingExportFolders();
+// The folders a version before the close record noted pending exports in, in the user's settings:
+// looked in at start until nothing noted there waits any more.
+QStringList NotedPendingExportFolders();
 
-// Settles every export left pending in folders (a caller passes PendingExportFolders() among them):
-// finishes it under its chosen name when its period is closed as the run that wrote it closed it,
-// throws it away when the period is not closed, and keeps it under a superseded name when the period
-// was closed otherwise since. Each is judged inside a write transaction, so a close another clock is
-// committing is waited for; a file another clock settled meanwhile is passed over. A recorded export
-// whose run put it in place but stopped before saying so is reported as finished.
+// Settles every export the close record holds as waiting, and every one left pending in folders:
+// finishes it under its chosen name when its period is closed by the very close that wrote it (the
+// mark in its name is that close's), throws it away when the period is not closed, and keeps it under
+// a superseded name when the period was closed otherwise since. Each is judged inside a write
+// transaction, so a close another clock is committing is waited for; a file another clock settled
+// meanwhile is passed over. A recorded export whose run put it in place but stopped before saying so
+// is reported as finished. The record keeps each until ForgetSettledExports: what the clerk was not
+// told is found again at the next start; one that could not be settled is tried again then.
 std::vector<PendingExport> SettlePendingExports(ado::Connection& VmAdoCn, const QStringList& folders,
                                                 const PendingExportSteps& steps = {});
 // What was done with each, for the clerk.
 QString PendingExportsText(const std::vector<PendingExport>& found);
 inline const QString PendingExportsTitle = QStringLiteral("Export Files Left Pending");
 
-// SettlePendingExports, then one box telling the clerk what was done when anything was found.
-std::vector<PendingExport> SettleAndTellPendingExports(ado::Connection& VmAdoCn, const QStringList& folders);
+// The clerk has been told of these: the record lets go of every one settled.
+void ForgetSettledExports(ado::Connection& VmAdoCn, const std::vector<PendingExport>& told);
+
+// SettlePendingExports, then one box telling the clerk what was done when anything was found, then
+// ForgetSettledExports. An export that fails again as `told` says it failed is left out.
+std::vector<PendingExport> SettleAndTellPendingExports(ado::Connection& VmAdoCn, const QStringList& folders,
+                                                       const PendingExportSteps& steps = {},
+                                                       const std::vector<PendingExport>& told = {});
 
 // The name a pending export is kept under once its period was closed otherwise:
 // "tlExport.csv.superseded-close-2024-01-13-0123456789abcdef".

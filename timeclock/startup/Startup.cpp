@@ -11,6 +11,7 @@
 #include "shared/FileIdentity.h"
 #include "shared/Paths.h"
 #include "shared/modRegistryFunctions.h"
+#include "timeclock/startup/CloseRecordTable.h"
 #include "timeclock/startup/DatabaseChecks.h"
 #include "timeclock/startup/DbHelpers.h"
 #include "timeclock/startup/Declares.h"
@@ -672,6 +673,13 @@ void MendStoredTimes(Program& p)
         trap::Report(trap::FailureFrom<ado::Error>::Of(p.VmAdoCn->LastError()));
 }
 
+// Brought up to date like the schema: the record every close writes and every reopen reads.
+void AddCloseRecord(Program& p)
+{
+    if (!AddCloseRecordTable(*p.VmAdoCn))
+        trap::Report(trap::FailureFrom<ado::Error>::Of(p.VmAdoCn->LastError()));
+}
+
 } // namespace
 
 void CheckDatabase(Program& p)
@@ -686,6 +694,7 @@ void CheckDatabase(Program& p)
     const int version = stored.isNull() ? 0 : static_cast<qint16>(stored.toInt());
     rs.Close();
     if (version == CurrentDbVersion) {
+        AddCloseRecord(p);
         MendStoredTimes(p);
         return;
     }
@@ -757,8 +766,10 @@ void CheckDatabase(Program& p)
     }
     if (alone && p.DbLock.IsHeld())
         p.DbLock.ToShared();
-    if (OkToUpdate)
+    if (OkToUpdate) {
+        AddCloseRecord(p);
         MendStoredTimes(p);
+    }
 
     if (!OkToUpdate && !LockMessage.isEmpty())
         StartupBox(LockMessage, dialogs::Information, QStringLiteral("Unable to Update Active DataBase"));

@@ -8,6 +8,7 @@
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/OnePress.h"
 #include "platform/widgets/StatusBar.h"
+#include "timeclock/payroll/ClosedPeriods.h"
 #include "timeclock/reports/PrintTimeCard.h"
 #include "timeclock/startup/Program.h"
 #include "timeclock/clock/Punch.h"

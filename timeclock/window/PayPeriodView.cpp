@@ -100,7 +100,7 @@ void frmTimeClock::cmdRpts_Click(int Index)
 void frmTimeClock::FinishExportsLeftPending()
 {
     trap::Guard guard(kModule, QStringLiteral("FinishExportsLeftPending"));
-    SettleAndTellPendingExports(*p_.VmAdoCn, PendingExportFolders() << LastExportFolder());
+    SettleAndTellPendingExports(*p_.VmAdoCn, {LastExportFolder()});
 }
 
 void frmTimeClock::RptProcessTimeCards(const QString& ProofOrPost)
@@ -123,6 +123,10 @@ void frmTimeClock::RptProcessTimeCards(const QString& ProofOrPost)
     hooks.ProgressEnd = progress.End;
     hooks.Now = p_.Now;
     hooks.LastExportFolder = LastExportFolder();
+    // The next start looks there for an export a stopped run left pending, whatever folder it exports to.
+    hooks.SaveExportFolder = [](const QString& folder) {
+        registry::SaveSetting(Program::Product(), QStringLiteral("frmTimeClock"), LastExportFolderKey, folder);
+    };
 
     // The window stays live while the run works; its buttons do not, so no run starts inside it,
     // and no menu entry changes or replaces the database the run reads and closes.
@@ -133,12 +137,6 @@ void frmTimeClock::RptProcessTimeCards(const QString& ProofOrPost)
     RptPanel->SetRunning(false);
     if (outcome.End == PayPeriodEnd::ExportCancelled)
         cbxExport->setChecked(false);
-    // The next run looks there for an export a stopped run left pending, whatever folder it exports to.
-    if (!outcome.ExportFileName.isEmpty())
-        registry::SaveSetting(Program::Product(), QStringLiteral("frmTimeClock"), LastExportFolderKey,
-                              QFileInfo(outcome.ExportFileName).absolutePath());
-    if (!outcome.StatusText.isEmpty())
-        SetStatusMsg(outcome.StatusText);
 }
 
 void frmTimeClock::mnuReOpenPP_Click()

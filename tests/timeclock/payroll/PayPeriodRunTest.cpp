@@ -13,6 +13,7 @@
 #include "timeclock/clock/Punch.h"
 #include "timeclock/clock/EmployeeList.h"
 #include "timeclock/clock/Hours.h"
+#include "timeclock/payroll/ClosedPeriods.h"
 #include "timeclock/payroll/ExportFiles.h"
 #include "timeclock/payroll/PayPeriodRun.h"
 #include "timeclock/reports/PrintRoutines.h"
@@ -28,6 +29,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <ostream>
 #include <tuple>
 
@@ -118,6 +120,19 @@ protected:
     QStringList Posting()
     {
         return Rows(QStringLiteral("SELECT TrxId, Posted, PpEnds FROM TimeClock ORDER BY TrxId"));
+    }
+
+    // The mark of the period's last recorded close.
+    QString CloseMarkOf(const QDate& lastDay)
+    {
+        return Rows(QStringLiteral("SELECT CloseMark FROM PpCloses WHERE PpEnds = ? ORDER BY CloseId DESC LIMIT 1"), {PpEndsText(lastDay)})
+            .value(0);
+    }
+
+    // The pending exports the close record holds as waiting, whoever's run left them.
+    QStringList Waiting()
+    {
+        return Rows(QStringLiteral("SELECT PendingExport FROM PpCloses WHERE PendingExport IS NOT NULL ORDER BY CloseId"));
     }
 
     QStringList FolderEntries() const { return QDir(folder.Path()).entryList(QDir::Files | QDir::NoDotAndDotDot); }
@@ -509,10 +524,11 @@ TEST_F(PayPeriodRunTest, ReopeningPutsBackThatPeriodForEveryEmployeeAndNothingEl
 }
 
 // Two closed periods share a week of Ann's. Each step types sessions in (from a paper sheet, say)
-// and prints the Final Report of a period with the IIF export. Whichever of them is chosen for the
-// reopen, both reopen together, and run again from the earliest on the exports that stand pay each
-// week as the week's own computation pays it, whatever order they were closed in. An export stands
-// from the close that wrote it until its period is reopened.
+// and prints the Final Report of a period with the IIF export. The one chosen for the reopen goes
+// with the other when that one was closed after it, alone when it was closed last; run again from
+// the earliest on, the exports that stand pay each week as the week's own computation pays it,
+// whatever order they were closed in. An export stands from the close that wrote it until its
+// period is reopened.
 struct SharedWeekStep {
     const char* ends;
     // Days of January 2024, each 8 AM to 6 PM; a negative day is an evening of 7 PM to 9 PM.
@@ -523,6 +539,8 @@ struct SharedWeekCase {
     const char* name;
     std::vector<SharedWeekStep> steps;
     std::vector<QDate> periods; // latest first
+    // The periods reopened, latest first, when periods[0] and when periods[1] is chosen.
+    std::vector<std::vector<QDate>> reopened;
 };
 
 void PrintTo(const SharedWeekCase& c, std::ostream* os)
@@ -585,7 +603,8 @@ protected:
         const ReopenOutcome r = ReopenPayPeriod(*p.VmAdoCn, chosen, *together);
         ASSERT_TRUE(r.Ok);
         ASSERT_FALSE(r.Changed);
-        ASSERT_EQ(Rows(QStringLiteral("SELECT count(*) FROM TimeClock WHERE Posted <> 0")), QStringList{QStringLiteral("0")});
+        for (const QDate& d : expected)
+            ASSERT_EQ(Rows(QStringLiteral("SELECT count(*) FROM TimeClock WHERE PpEnds = ?"), {PpEndsText(d)}), QStringList{QStringLiteral("0")});
         for (const QDate& d : *together)
             standing_.erase(d);
     }
@@ -637,7 +656,7 @@ protected:
     std::map<QDate, QStringList> standing_;
 };
 
-TEST_P(SharedWeekReopenTest, BothReopenTogetherAndRunAgainPayEachWeekOnce)
+TEST_P(SharedWeekReopenTest, ThePeriodsClosedAfterReopenWithItAndRunAgainPayEachWeekOnce)
 {
     const SharedWeekCase& c = std::get<0>(GetParam());
     request.OvertimeMethod = std::get<1>(GetParam());
@@ -651,9 +670,9 @@ TEST_P(SharedWeekReopenTest, BothReopenTogetherAndRunAgainPayEachWeekOnce)
     const ByWeek own = OwnComputation();
     ASSERT_FALSE(own.empty());
     ASSERT_EQ(Exported(), own) << "closed: " << Show(Exported()) << " own: " << Show(own);
-    // Whichever period is chosen, all of them reopen, and run again from the earliest on.
-    Reopen(c.periods.at(std::get<2>(GetParam())), c.periods);
-    for (auto d = c.periods.rbegin(); d != c.periods.rend(); ++d)
+    const std::vector<QDate>& reopened = c.reopened.at(std::get<2>(GetParam()));
+    Reopen(c.periods.at(std::get<2>(GetParam())), reopened);
+    for (auto d = reopened.rbegin(); d != reopened.rend(); ++d)
         Close(*d);
     EXPECT_EQ(Exported(), own) << "rerun: " << Show(Exported()) << " own: " << Show(own);
 }
@@ -666,32 +685,288 @@ INSTANTIATE_TEST_SUITE_P(
     PairsInBothOrders, SharedWeekReopenTest,
     ::testing::Combine(
         ::testing::Values(
-            SharedWeekCase{"WednesdayThenSaturday", {{"1/10/2024", {8, 9, 10}}, {"1/13/2024", {11, 12, 13}}}, {Sat13, Wed10}},
+            SharedWeekCase{"WednesdayThenSaturday", {{"1/10/2024", {8, 9, 10}}, {"1/13/2024", {11, 12, 13}}}, {Sat13, Wed10},
+                           {{Sat13}, {Sat13, Wed10}}},
             // Saturday's period closed first, Monday to Wednesday typed in from a paper sheet afterwards.
-            SharedWeekCase{"SaturdayThenWednesday", {{"1/13/2024", {11, 12, 13}}, {"1/10/2024", {8, 9, 10}}}, {Sat13, Wed10}},
+            SharedWeekCase{"SaturdayThenWednesday", {{"1/13/2024", {11, 12, 13}}, {"1/10/2024", {8, 9, 10}}}, {Sat13, Wed10},
+                           {{Sat13, Wed10}, {Wed10}}},
             // Closed in order, then a forgotten Tuesday evening typed in and closed by Wednesday's Final Report again.
             SharedWeekCase{"ForgottenEveningClosedByTheEarlierAgain",
                            {{"1/10/2024", {8, 9, 10}}, {"1/13/2024", {11, 12, 13}}, {"1/10/2024", {-9}}},
-                           {Sat13, Wed10}},
+                           {Sat13, Wed10}, {{Sat13, Wed10}, {Sat13, Wed10}}},
             // A two-week period whose second week the later one shares.
             SharedWeekCase{"TwoWeekPeriodThenSaturday",
                            {{"1/10/2024", {1, 2, 3, 4, 5, 8, 9, 10}}, {"1/13/2024", {11, 12, 13}}},
-                           {Sat13, Wed10}},
+                           {Sat13, Wed10}, {{Sat13}, {Sat13, Wed10}}},
             SharedWeekCase{"SaturdayThenTwoWeekPeriod",
                            {{"1/13/2024", {11, 12, 13}}, {"1/10/2024", {1, 2, 3, 4, 5, 8, 9, 10}}},
-                           {Sat13, Wed10}},
+                           {Sat13, Wed10}, {{Sat13, Wed10}, {Wed10}}},
             // The later period holds a session earlier in the week than the earlier one's first.
             SharedWeekCase{"SaturdayThenNextWithAnEarlierMonday",
                            {{"1/13/2024", {10, 11, 12, 13}}, {"1/20/2024", {8, 15, 16, 17, 18, 19}}},
-                           {Sat20, Sat13}},
+                           {Sat20, Sat13}, {{Sat20}, {Sat20, Sat13}}},
             SharedWeekCase{"NextWithAnEarlierMondayThenSaturday",
                            {{"1/20/2024", {8, 15, 16, 17, 18, 19}}, {"1/13/2024", {10, 11, 12, 13}}},
-                           {Sat20, Sat13}}),
+                           {Sat20, Sat13}, {{Sat20, Sat13}, {Sat13}}}),
         ::testing::Values(int(OvertimeWeekly), int(OvertimeDaily)), ::testing::Values(std::size_t{0}, std::size_t{1})),
     [](const ::testing::TestParamInfo<std::tuple<SharedWeekCase, int, std::size_t>>& info) {
         return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) == OvertimeWeekly ? "_Weekly" : "_Daily")
             + (std::get<2>(info.param) == 0 ? "_LaterChosen" : "_EarlierChosen");
     });
+
+// The everyday correction: a business whose pay weeks end on Friday, with Saturday work in every
+// week (40 h Monday to Friday, 4 h on Saturday: each period pays 40 + 4 overtime h). Six periods are
+// closed in turn, each with its export, which the clerk keeps. The clerk reopens the last, corrects a
+// row and prints its Final Report: it reopens alone and its export pays what it paid plus the
+// correction. Then each earlier period is reopened in turn; the clerk prints only that one, then
+// goes on with the next ordinary period, which is refused while a reopened period waits and names
+// the one to print first, and so on until it goes through. After every step each period's file the
+// clerk keeps (the last export of that period: a reopen says to import its new one in place of the
+// earlier) is the very file a clean close of every period in turn writes, over the data as it
+// stands: each week is paid once, as its own computation does.
+struct EverydayCase {
+    const char* Name;
+    int Method;
+    const QString& Entry;
+};
+
+class EverydayCorrectionTest : public PayPeriodRunTest, public ::testing::WithParamInterface<EverydayCase> {
+protected:
+    EverydayCorrectionTest()
+    {
+        Sql(QStringLiteral("DELETE FROM TimeClock"));
+        Sql(QStringLiteral("UPDATE Employees SET Wage = -1 WHERE EmployeeId = ?"), {bob});
+        request.OvertimeMethod = GetParam().Method;
+        request.IncludeDetail = false;
+        for (const QDate& friday : periods) {
+            Session(ann, At(friday.addDays(-6), "08:00:00").constData(), At(friday.addDays(-6), "12:00:00").constData(), 4);
+            for (int d = -4; d <= 0; ++d)
+                Session(ann, At(friday.addDays(d), "08:00:00").constData(), At(friday.addDays(d), "16:00:00").constData(), 8);
+        }
+    }
+
+    static QByteArray At(const QDate& day, const char* time) { return (day.toString(Qt::ISODate) + QLatin1Char(' ')).toLatin1() + time; }
+
+    QString Extension() const { return &GetParam().Entry == &IifExportEntry ? QStringLiteral("IIF") : QStringLiteral("csv"); }
+
+    // A Final Report of the period ending lastDay with the export, on cn, into file.
+    PayPeriodOutcome FinalReport(ado::Connection& cn, const QDate& lastDay, const QString& file)
+    {
+        request.PpEndingText = datetext::ShortDate(lastDay);
+        ExpectExport(QStringLiteral("Post"), GetParam().Entry, file);
+        return RptProcessTimeCards(ctx, cn, request, hooks);
+    }
+
+    // The clerk prints the Final Report of lastDay and keeps its file.
+    void Print(const QDate& lastDay)
+    {
+        const QString file = folder.FilePath(QStringLiteral("run%1.%2").arg(++runs_).arg(Extension()));
+        const PayPeriodOutcome r = FinalReport(*p.VmAdoCn, lastDay, file);
+        ASSERT_EQ(r.End, PayPeriodEnd::Finished) << r.StatusText.toStdString();
+        ASSERT_GT(r.RowsClosed, 0);
+        ASSERT_EQ(script.Pending(), 0);
+        kept_[lastDay] = Bytes(file);
+        ExpectKeptAsACleanCloseWrites();
+    }
+
+    // The next ordinary period: refused while a reopened one waits, naming it, which the clerk then
+    // prints; printed once none waits.
+    void PrintTheNextOrdinaryPeriod()
+    {
+        while (!waiting_.empty()) {
+            const QStringList before = Posting();
+            request.PpEndingText = datetext::ShortDate(next);
+            script.ExpectMsgBox(PrintFirstTitle, dialogs::Ok)
+                .TextContains(QStringLiteral("Print the Final Report of the Pay Period ending %1 first")
+                                  .arg(datetext::ShortDate(*waiting_.begin())));
+            const PayPeriodOutcome r = RptProcessTimeCards(ctx, *p.VmAdoCn, request, hooks);
+            ASSERT_EQ(r.End, PayPeriodEnd::PrintFirst) << r.StatusText.toStdString();
+            EXPECT_EQ(Posting(), before);
+            // The earliest waiting period comes first.
+            ASSERT_EQ(r.PrintFirst, *waiting_.begin());
+            EXPECT_EQ(r.StatusText, QStringLiteral("The PayPeriod has not been closed: print the Final Report of the Pay Period ending %1 first")
+                                        .arg(datetext::ShortDate(r.PrintFirst)));
+            waiting_.erase(waiting_.begin());
+            Print(r.PrintFirst);
+        }
+        Print(next);
+    }
+
+    void Reopen(const QDate& chosen)
+    {
+        const auto together = PeriodsReopenedTogether(*p.VmAdoCn, chosen);
+        ASSERT_TRUE(together);
+        std::vector<QDate> expected;
+        for (const auto& [period, bytes] : kept_)
+            if (period >= chosen)
+                expected.insert(expected.begin(), period);
+        ASSERT_EQ(*together, expected);
+        const QString question = ReopenQuestion(chosen, *together);
+        if (expected.size() == 1)
+            EXPECT_FALSE(question.contains(QStringLiteral("together"))) << question.toStdString();
+        else
+            EXPECT_TRUE(question.contains(QStringLiteral("closed after it"))) << question.toStdString();
+        const ReopenOutcome r = ReopenPayPeriod(*p.VmAdoCn, chosen, *together);
+        ASSERT_TRUE(r.Ok);
+        ASSERT_FALSE(r.Changed);
+        // The next ordinary period is the one the clerk goes on with: it waits for nothing but itself.
+        for (const QDate& d : *together)
+            if (d != chosen && d != next)
+                waiting_.insert(d);
+    }
+
+    // Each kept file is the one a clean close of every period in turn writes over the data as it
+    // stands now: on a copy of the database, every session open and no close recorded.
+    void ExpectKeptAsACleanCloseWrites()
+    {
+        const QString copy = folder.FilePath(QStringLiteral("clean-%1.mdb").arg(runs_));
+        ASSERT_TRUE(QFile::copy(path, copy));
+        ado::Connection clean;
+        ASSERT_TRUE(clean.Open(copy));
+        ASSERT_TRUE(clean.Execute(QStringLiteral("UPDATE TimeClock SET Posted = 0, PpEnds = ''")));
+        ASSERT_TRUE(clean.Execute(QStringLiteral("DELETE FROM PpCloses")));
+        for (const auto& [period, bytes] : kept_) {
+            const QString file = folder.FilePath(QStringLiteral("clean-%1-%2.%3").arg(runs_).arg(period.toString(Qt::ISODate), Extension()));
+            const PayPeriodOutcome r = FinalReport(clean, period, file);
+            ASSERT_EQ(r.End, PayPeriodEnd::Finished);
+            EXPECT_EQ(bytes, Bytes(file)) << "the kept file of " << period.toString(Qt::ISODate).toStdString() << ":\n"
+                                          << bytes.toStdString() << "a clean close writes:\n"
+                                          << Bytes(file).toStdString();
+        }
+    }
+
+    const std::vector<QDate> periods{QDate(2023, 12, 1), QDate(2023, 12, 8),  QDate(2023, 12, 15), QDate(2023, 12, 22),
+                                     QDate(2023, 12, 29), QDate(2024, 1, 5), QDate(2024, 1, 12)};
+    const QDate next{2024, 1, 12};
+    int runs_ = 0;
+    std::map<QDate, QByteArray> kept_;
+    std::set<QDate> waiting_;
+};
+
+TEST_P(EverydayCorrectionTest, ReopensOnlyWhatCanChangeAndTheKeptFilesPayEachWeekOnce)
+{
+    for (std::size_t i = 0; i + 1 < periods.size(); ++i)
+        Print(periods[i]);
+    ASSERT_FALSE(HasFailure());
+    const QString fortyFour = Extension() == QLatin1String("csv") ? QStringLiteral("Archer, Ann, , 123-45-6789, 0.00, 4.00")
+                                                                    : QStringLiteral("\t4.00\t");
+    EXPECT_TRUE(QString::fromLatin1(kept_[QDate(2024, 1, 5)]).contains(fortyFour)) << kept_[QDate(2024, 1, 5)].toStdString();
+
+    // The last period, corrected: Thursday ran two hours longer.
+    Reopen(QDate(2024, 1, 5));
+    Sql(QStringLiteral("UPDATE TimeClock SET TimeOut = '2024-01-04 18:00:00', Hours = 10 WHERE TimeIn = '2024-01-04 08:00:00'"));
+    Print(QDate(2024, 1, 5));
+    PrintTheNextOrdinaryPeriod();
+    ASSERT_FALSE(HasFailure());
+
+    for (auto k = periods.rbegin() + 2; k != periods.rend(); ++k) {
+        SCOPED_TRACE(k->toString(Qt::ISODate).toStdString());
+        Reopen(*k);
+        Print(*k);
+        PrintTheNextOrdinaryPeriod();
+        ASSERT_FALSE(HasFailure());
+        EXPECT_TRUE(waiting_.empty());
+    }
+    EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM TimeClock WHERE Posted = 0")), QStringList{QStringLiteral("0")});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exports, EverydayCorrectionTest,
+    ::testing::Values(EverydayCase{"Weekly_Csv", OvertimeWeekly, CsvExportEntry}, EverydayCase{"Weekly_Iif", OvertimeWeekly, IifExportEntry},
+                      EverydayCase{"Daily_Csv", OvertimeDaily, CsvExportEntry}, EverydayCase{"Daily_Iif", OvertimeDaily, IifExportEntry}),
+    [](const ::testing::TestParamInfo<EverydayCase>& info) { return std::string(info.param.Name); });
+
+// A reopened period waits for its own Final Report: the Final Report of a later period, which
+// would close the waiting one's sessions under its own end, closes nothing and prints nothing, and
+// says which period to print first. The waiting period's own Final Report goes through.
+TEST_F(PayPeriodRunTest, FinalReportOverAWaitingReopenedPeriodClosesNothingAndNamesItFirst)
+{
+    request.PpEndingText = QStringLiteral("1/10/2024");
+    ASSERT_EQ(Run(QStringLiteral("Post"), QStringLiteral("first.pdf")).RowsClosed, 3);
+    Session(ann, "2024-01-11 08:00:00", "2024-01-11 16:00:00", 8);
+    ASSERT_TRUE(ReopenPayPeriod(*p.VmAdoCn, QDate(2024, 1, 10), {QDate(2024, 1, 10)}).Ok);
+    const QStringList before = Posting();
+    request.PpEndingText = QStringLiteral("1/13/2024");
+    request.ProofOrPost = QStringLiteral("Post");
+    script.ExpectMsgBox(PrintFirstTitle, dialogs::Ok)
+        .TextContains(QStringLiteral("The Pay Period which ended 1/10/2024 was reopened and waits for its own Final Report"))
+        .TextContains(QStringLiteral("Print the Final Report of the Pay Period ending 1/10/2024 first. Nothing has been printed or closed."));
+    const PayPeriodOutcome r = RptProcessTimeCards(ctx, *p.VmAdoCn, request, hooks);
+    EXPECT_EQ(r.End, PayPeriodEnd::PrintFirst);
+    EXPECT_EQ(r.PrintFirst, QDate(2024, 1, 10));
+    EXPECT_EQ(Posting(), before);
+    EXPECT_FALSE(QFileInfo::exists(folder.FilePath(QStringLiteral("report.pdf"))));
+
+    request.PpEndingText = QStringLiteral("1/10/2024");
+    EXPECT_EQ(Run(QStringLiteral("Post"), QStringLiteral("again.pdf")).RowsClosed, 3);
+    request.PpEndingText = QStringLiteral("1/13/2024");
+    EXPECT_EQ(Run(QStringLiteral("Post"), QStringLiteral("next.pdf")).RowsClosed, 1);
+}
+
+// Another clock reopens an earlier period while the report prints: the close looks again under the
+// write lock, closes nothing, writes no export and names the period to print first.
+TEST_F(PayPeriodRunTest, PeriodReopenedElsewhereDuringTheReportClosesNothing)
+{
+    request.PpEndingText = QStringLiteral("1/9/2024");
+    ASSERT_EQ(Run(QStringLiteral("Post"), QStringLiteral("first.pdf")).RowsClosed, 2);
+    const QStringList before = Posting();
+    struct ReopeningMeanwhile : DialogScript {
+        std::function<void()> Act;
+        bool PrinterDialog(QPrinter& printer, const QString& title) override
+        {
+            const bool chosen = DialogScript::PrinterDialog(printer, title);
+            if (Act)
+                std::exchange(Act, nullptr)();
+            return chosen;
+        }
+    } meanwhile;
+    ado::Connection other;
+    ASSERT_TRUE(other.Open(path));
+    meanwhile.Act = [&] { EXPECT_TRUE(ReopenPayPeriod(other, QDate(2024, 1, 9), {QDate(2024, 1, 9)}).Ok); };
+    const QString target = folder.FilePath(QStringLiteral("tlExport.csv"));
+    request.PpEndingText = QStringLiteral("1/13/2024");
+    request.Export = true;
+    request.ExportTo = CsvExportEntry;
+    request.ProofOrPost = QStringLiteral("Post");
+    meanwhile.ExpectSaveFile(ExportDialogTitle, target);
+    meanwhile.ExpectPrinter(QStringLiteral("Print"), folder.FilePath(QStringLiteral("Post.pdf")));
+    meanwhile.ExpectMsgBox(PrintFirstTitle, dialogs::Ok).TextContains(QStringLiteral("ending 1/9/2024 first"));
+    const PayPeriodOutcome r = RptProcessTimeCards(ctx, *p.VmAdoCn, request, hooks);
+    EXPECT_EQ(r.End, PayPeriodEnd::PrintFirst);
+    EXPECT_EQ(r.RowsClosed, 0);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM TimeClock WHERE Posted <> 0")), QStringList{QStringLiteral("0")});
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_EQ(QDir(folder.Path()).entryList({QStringLiteral("tlExport.csv*")}, QDir::Files), QStringList());
+    EXPECT_NE(Posting(), before);
+}
+
+// A close that cannot be recorded (the record refuses the row) is not made: nothing is closed, no
+// export takes any name, and the clerk hears that the period has not been closed.
+TEST_F(PayPeriodRunTest, FinalReportThatCannotRecordItsCloseClosesNothing)
+{
+    Sql(QStringLiteral("CREATE TRIGGER NoRecord BEFORE INSERT ON PpCloses BEGIN SELECT RAISE(ABORT, 'the record is full'); END"));
+    const QStringList before = Posting();
+    const QString target = folder.FilePath(QStringLiteral("tlExport.csv"));
+    const PayPeriodOutcome r = Export(QStringLiteral("Post"), CsvExportEntry, target);
+    EXPECT_TRUE(r.PostingFailed);
+    EXPECT_EQ(r.RowsClosed, 0);
+    EXPECT_TRUE(r.StatusText.startsWith(QStringLiteral("The PayPeriod has not been closed, no session was posted"))) << r.StatusText.toStdString();
+    EXPECT_EQ(Posting(), before);
+    EXPECT_EQ(QDir(folder.Path()).entryList({QStringLiteral("tlExport.csv*")}, QDir::Files), QStringList());
+}
+
+// A session added to a closed period that starts at the last second of its last day is closed by
+// the period's Final Report run again, and exported beside the earlier file.
+TEST_F(PayPeriodRunTest, RerunClosesASessionAddedAtTheLastSecondOfTheClosedPeriod)
+{
+    ASSERT_EQ(Run(QStringLiteral("Post"), QStringLiteral("first.pdf")).RowsClosed, 3);
+    const qint64 added = Session(ann, "2024-01-13 23:59:59", "2024-01-13 23:59:59", 0);
+    const PayPeriodOutcome r = Run(QStringLiteral("Post"), QStringLiteral("again.pdf"));
+    EXPECT_EQ(r.End, PayPeriodEnd::Finished) << r.StatusText.toStdString();
+    EXPECT_EQ(r.RowsClosed, 1);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Posted, PpEnds FROM TimeClock WHERE TrxId = ?"), {added}),
+              QStringList{QStringLiteral("-1|2024-01-13 23:59:59")});
+}
 
 // A session is paid in the day it starts, its last second included, under every method: the
 // summary, the export day and the closing take the same rows, mid-period and at the period's end.
@@ -1355,6 +1630,9 @@ TEST_P(KilledFinalReportTest, LeavesTheLinesUnderAPendingNameTheNextRunFinishesO
         ado::Connection cn;
         if (!cn.Open(path))
             ::_exit(2);
+        hooks.SaveExportFolder = [](const QString& f) {
+            registry::SaveSetting(Program::Product(), QStringLiteral("frmTimeClock"), QStringLiteral("ExportFolder"), f);
+        };
         hooks.ExportIo.Rename = [&](const char* from, const char* to) {
             const bool pending = QByteArray(to).contains(".pending-close-");
             if (pending && !GetParam().AfterCommit) {
@@ -1382,6 +1660,9 @@ TEST_P(KilledFinalReportTest, LeavesTheLinesUnderAPendingNameTheNextRunFinishesO
     const QString closed = Rows(QStringLiteral("SELECT count(*) FROM TimeClock WHERE PpEnds = '2024-01-13 23:59:59'")).value(0);
     EXPECT_EQ(closed, GetParam().AfterCommit ? QStringLiteral("3") : QStringLiteral("0"));
 
+    // The killed run noted where its export went before it closed anything: the next run looks there.
+    hooks.LastExportFolder = registry::GetSetting(Program::Product(), QStringLiteral("frmTimeClock"), QStringLiteral("ExportFolder"));
+    EXPECT_EQ(hooks.LastExportFolder, QDir::cleanPath(folder.Path()));
     request.ProofOrPost = QStringLiteral("Post");
     if (GetParam().AfterCommit) {
         script.ExpectMsgBox(PendingExportsTitle, dialogs::Ok)
@@ -1417,13 +1698,18 @@ INSTANTIATE_TEST_SUITE_P(Points, KilledFinalReportTest,
                          [](const ::testing::TestParamInfo<KillCase>& info) { return std::string(info.param.Name); });
 
 // An export found under its pending name is finished under its chosen name only when its period is
-// closed as the run that wrote it closed it; thrown away when the period is not closed; kept under a
-// name that says it is superseded when the period was closed otherwise since. A folder named twice
-// is looked at once.
+// closed by the very close that wrote it, the close whose mark the name carries; thrown away when the
+// period is not closed; kept under a name that says it is superseded when the period was closed
+// otherwise since. An export left by a version before the close record carries the mark of the rows
+// its close held: it is finished only while no recorded close has closed the period since, so a
+// rerun over the same rows never finishes it beside its own export. A folder named twice is looked
+// at once.
 struct PendingCase {
     const char* Name;
     bool Closed;
-    bool SameClose;
+    enum { ItsClose, RowsOfThePeriod, Another } Mark;
+    // The period's close was made before the close record existed: the record holds none.
+    bool Unrecorded;
     PendingExport::Done What;
     // The period closed by an older program, its PpEnds in the general date text.
     bool OlderText = false;
@@ -1431,7 +1717,7 @@ struct PendingCase {
 
 class PendingExportTest : public PayPeriodRunTest, public ::testing::WithParamInterface<PendingCase> {};
 
-TEST_P(PendingExportTest, IsFinishedThrownAwayOrKeptByWhatItsPeriodHolds)
+TEST_P(PendingExportTest, IsFinishedThrownAwayOrKeptByWhichCloseItsPeriodHolds)
 {
     const PendingCase& c = GetParam();
     if (c.Closed) {
@@ -1439,12 +1725,19 @@ TEST_P(PendingExportTest, IsFinishedThrownAwayOrKeptByWhatItsPeriodHolds)
     }
     if (c.OlderText)
         Sql(QStringLiteral("UPDATE TimeClock SET PpEnds = '1/13/2024 11:59:59 PM' WHERE PpEnds = '2024-01-13 23:59:59'"));
+    const QString itsClose = CloseMarkOf(QDate(2024, 1, 13));
+    if (c.Unrecorded)
+        Sql(QStringLiteral("DELETE FROM PpCloses"));
     const auto closed = ReadClosedPeriod(*p.VmAdoCn, QDate(2024, 1, 13));
     ASSERT_TRUE(closed);
     EXPECT_EQ(closed->Sessions, c.Closed ? 3 : 0);
-    const QString target = folder.FilePath(QStringLiteral("tlExport.csv"));
-    const QString pending = PendingExportName(target, QDate(2024, 1, 13), c.SameClose ? closed->Mark : QStringLiteral("0123456789abcdef"));
+    const QString mark = c.Mark == PendingCase::ItsClose ? itsClose
+        : c.Mark == PendingCase::RowsOfThePeriod        ? closed->Mark
+                                                        : QStringLiteral("0123456789abcdef");
     ASSERT_NE(closed->Mark, QStringLiteral("0123456789abcdef"));
+    ASSERT_NE(itsClose, QStringLiteral("0123456789abcdef"));
+    const QString target = folder.FilePath(QStringLiteral("tlExport.csv"));
+    const QString pending = PendingExportName(target, QDate(2024, 1, 13), mark);
     WriteFile(target, "last period's lines\r\n");
     WriteFile(pending, "the closed hours' lines\r\n");
 
@@ -1466,10 +1759,16 @@ TEST_P(PendingExportTest, IsFinishedThrownAwayOrKeptByWhatItsPeriodHolds)
 
 INSTANTIATE_TEST_SUITE_P(
     Periods, PendingExportTest,
-    ::testing::Values(PendingCase{"ClosedByItsRun", true, true, PendingExport::Done::Finished},
-                      PendingCase{"NotClosed", false, true, PendingExport::Done::ThrownAway},
-                      PendingCase{"ClosedOtherwise", true, false, PendingExport::Done::Superseded},
-                      PendingCase{"ClosedInTheOlderText", true, true, PendingExport::Done::Finished, true}),
+    ::testing::Values(PendingCase{"ClosedByItsRun", true, PendingCase::ItsClose, false, PendingExport::Done::Finished},
+                      PendingCase{"NotClosed", false, PendingCase::Another, false, PendingExport::Done::ThrownAway},
+                      PendingCase{"ClosedOtherwise", true, PendingCase::Another, false, PendingExport::Done::Superseded},
+                      // The close of the same rows again: their values match, the close does not.
+                      PendingCase{"ClosedAgainOverTheSameRows", true, PendingCase::RowsOfThePeriod, false,
+                                  PendingExport::Done::Superseded},
+                      PendingCase{"ClosedBeforeTheRecordByItsRun", true, PendingCase::RowsOfThePeriod, true,
+                                  PendingExport::Done::Finished},
+                      PendingCase{"ClosedBeforeTheRecordOtherwise", true, PendingCase::Another, true, PendingExport::Done::Superseded},
+                      PendingCase{"ClosedInTheOlderText", true, PendingCase::RowsOfThePeriod, true, PendingExport::Done::Finished, true}),
     [](const ::testing::TestParamInfo<PendingCase>& info) { return std::string(info.param.Name); });
 
 // "Has been closed" only when something was.
@@ -1501,15 +1800,14 @@ TEST_F(PayPeriodRunTest, ClosingTextNamesEveryEmployeeLeftOut)
 // The period a pending file stands for closed as its run closed it: the mark that says so.
 class PendingFileTest : public PayPeriodRunTest {
 protected:
-    // Closes the period ending 1/13 without an export and leaves its lines under the pending name
-    // a Final Report killed just after its close would have left, in `in`.
+    // Closes the period ending 1/13 without an export and leaves its lines under the pending name,
+    // recorded with the close, that a Final Report killed just after its close would have left, in `in`.
     QString ClosedWithPendingExport(const QString& in, const QByteArray& lines = "the 1/13 lines\r\n")
     {
         EXPECT_EQ(Run(QStringLiteral("Post"), QStringLiteral("closed.pdf")).RowsClosed, 3);
-        const auto closed = ReadClosedPeriod(*p.VmAdoCn, QDate(2024, 1, 13));
-        EXPECT_TRUE(closed);
         const QString pending = PendingExportName(QDir(in).filePath(QStringLiteral("tlExport.csv")), QDate(2024, 1, 13),
-                                                  closed ? closed->Mark : QString());
+                                                  CloseMarkOf(QDate(2024, 1, 13)));
+        Sql(QStringLiteral("UPDATE PpCloses SET PendingExport = ? WHERE PpEnds = '2024-01-13 23:59:59'"), {pending});
         WriteFile(pending, lines);
         return pending;
     }
@@ -1561,8 +1859,7 @@ TEST_F(PendingFileTest, PendingFileOfAPeriodReopenedSinceIsThrownAwayByTheRerun)
     const QString second = folder.FilePath(QStringLiteral("second"));
     ASSERT_TRUE(QDir().mkpath(first) && QDir().mkpath(second));
     const QString pending = ClosedWithPendingExport(first);
-    ASSERT_TRUE(RememberPendingExport(pending));
-    Sql(QStringLiteral("UPDATE TimeClock SET Posted = 0, PpEnds = '' WHERE PpEnds = '2024-01-13 23:59:59'"));
+    ASSERT_TRUE(ReopenPayPeriod(*p.VmAdoCn, QDate(2024, 1, 13), {QDate(2024, 1, 13)}).Ok);
 
     request.Export = true;
     request.ExportTo = CsvExportEntry;
@@ -1576,7 +1873,7 @@ TEST_F(PendingFileTest, PendingFileOfAPeriodReopenedSinceIsThrownAwayByTheRerun)
     EXPECT_EQ(r.RowsClosed, 3);
     EXPECT_TRUE(SettlePendingExports(*p.VmAdoCn, {first, second}).empty());
     EXPECT_EQ(QDir(first).entryList(QDir::Files), QStringList());
-    EXPECT_EQ(PendingExportFolders(), QStringList());
+    EXPECT_EQ(Waiting(), QStringList());
 }
 
 // A Final Report ending on a day inside a closed period closes nothing, and writes no export over
@@ -1672,14 +1969,12 @@ TEST_F(PendingFileTest, FileKeptOrFailingInTheRunsOwnFolderIsReportedOnce)
 {
     const QString target = folder.FilePath(QStringLiteral("tlExport.csv"));
     ASSERT_EQ(Run(QStringLiteral("Post"), QStringLiteral("closed.pdf")).RowsClosed, 3);
-    const auto closed = ReadClosedPeriod(*p.VmAdoCn, QDate(2024, 1, 13));
-    ASSERT_TRUE(closed);
     const QString superseded = PendingExportName(target, QDate(2024, 1, 13), QStringLiteral("0123456789abcdef"));
     WriteFile(superseded, "an older close's lines\r\n");
     // Its chosen name is a folder: it cannot be finished.
     const QString blocked = folder.FilePath(QStringLiteral("blocked.csv"));
     ASSERT_TRUE(QDir().mkpath(blocked));
-    const QString failing = PendingExportName(blocked, QDate(2024, 1, 13), closed->Mark);
+    const QString failing = PendingExportName(blocked, QDate(2024, 1, 13), CloseMarkOf(QDate(2024, 1, 13)));
     WriteFile(failing, "the 1/13 lines\r\n");
     hooks.LastExportFolder = folder.Path();
     Session(ann, "2024-01-16 08:00:00", "2024-01-16 18:00:00", 10);
@@ -1709,7 +2004,7 @@ TEST_F(PayPeriodRunTest, FailedFolderFlushAfterThePendingNameClosesNothing)
     EXPECT_EQ(Posting(), before);
     EXPECT_EQ(Bytes(target), QByteArray("last period's lines\r\n"));
     EXPECT_EQ(QDir(folder.Path()).entryList({QStringLiteral("tlExport.csv.*")}, QDir::Files), QStringList());
-    EXPECT_EQ(PendingExportFolders(), QStringList());
+    EXPECT_EQ(Waiting(), QStringList());
 }
 
 // A finished file whose folder could not be flushed is still finished, and the clerk is told the
@@ -1773,20 +2068,19 @@ TEST_F(PendingFileTest, SecondClockSettlingTheSameFileSaysNothingOfIt)
 TEST_F(PendingFileTest, SecondClockSettlingARecordedFileSaysNothingOfIt)
 {
     const QString target = folder.FilePath(QStringLiteral("tlExport.csv"));
-    ASSERT_TRUE(RememberPendingExport(ClosedWithPendingExport(folder.Path())));
+    ClosedWithPendingExport(folder.Path());
     std::vector<PendingExport> first;
     PendingExportSteps steps;
     steps.Listed = [&](const QString&) {
         ado::Connection other;
         ASSERT_TRUE(other.Open(path));
-        first = SettlePendingExports(other, PendingExportFolders());
+        first = SettlePendingExports(other, {});
     };
-    const auto second = SettlePendingExports(*p.VmAdoCn, PendingExportFolders(), steps);
+    const auto second = SettlePendingExports(*p.VmAdoCn, {}, steps);
     ASSERT_EQ(first.size(), 1u);
     EXPECT_EQ(first[0].What, PendingExport::Done::Finished);
     EXPECT_TRUE(second.empty()) << PendingExportsText(second).toStdString();
     EXPECT_EQ(Bytes(target), QByteArray("the 1/13 lines\r\n"));
-    EXPECT_EQ(PendingExportFolders(), QStringList());
 }
 
 // Something other than a file left under a pending name (a link someone planted, with the name
@@ -1837,21 +2131,155 @@ INSTANTIATE_TEST_SUITE_P(
         PlantedCase{"Folder", false, [](const QString& pending, const QString&) { return QDir().mkdir(pending); }}),
     [](const ::testing::TestParamInfo<PlantedCase>& info) { return std::string(info.param.Name); });
 
+// An export that could not be settled at a start (its folder refused the rename) is said to have
+// failed, never to be finished, though a file stands under its chosen name; the close record keeps
+// it, so the next start, whatever folders this user exported to, looks again and finishes it.
+TEST_F(PendingFileTest, ExportThatCouldNotBeSettledIsNeitherCalledFinishedNorForgotten)
+{
+    const QString target = folder.FilePath(QStringLiteral("tlExport.csv"));
+    WriteFile(target, "last period's lines\r\n");
+    const QString pending = ClosedWithPendingExport(folder.Path());
+    PendingExportSteps refused;
+    refused.Disk.Rename = [](const QString&, const QString&) {
+        errno = EACCES;
+        return false;
+    };
+    const auto first = SettlePendingExports(*p.VmAdoCn, {}, refused);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].What, PendingExport::Done::Failed);
+    ForgetSettledExports(*p.VmAdoCn, first);
+    EXPECT_EQ(Waiting(), QStringList{pending});
+    EXPECT_EQ(Bytes(target), QByteArray("last period's lines\r\n"));
+
+    const auto second = SettlePendingExports(*p.VmAdoCn, {});
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second[0].What, PendingExport::Done::Finished);
+    EXPECT_EQ(Bytes(target), QByteArray("the 1/13 lines\r\n"));
+    ForgetSettledExports(*p.VmAdoCn, second);
+    EXPECT_EQ(Waiting(), QStringList());
+}
+
+// A recorded export whose folder cannot be reached at a start (a network folder not mounted) is not
+// forgotten: the clerk hears it could not be settled, and a start that reaches the folder finishes it.
+TEST_F(PendingFileTest, ExportInAFolderOutOfReachIsKeptForAStartThatReachesIt)
+{
+    const QString share = folder.FilePath(QStringLiteral("share"));
+    const QString away = folder.FilePath(QStringLiteral("share-unmounted"));
+    ASSERT_TRUE(QDir().mkpath(share));
+    const QString pending = ClosedWithPendingExport(share);
+    ASSERT_TRUE(QDir().rename(share, away));
+    const auto first = SettlePendingExports(*p.VmAdoCn, {});
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].What, PendingExport::Done::Failed);
+    EXPECT_TRUE(PendingExportsText(first).contains(QStringLiteral("could not be settled"))) << PendingExportsText(first).toStdString();
+    ForgetSettledExports(*p.VmAdoCn, first);
+    EXPECT_EQ(Waiting(), QStringList{pending});
+
+    ASSERT_TRUE(QDir().rename(away, share));
+    const auto second = SettlePendingExports(*p.VmAdoCn, {});
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second[0].What, PendingExport::Done::Finished);
+    EXPECT_EQ(Bytes(QDir(share).filePath(QStringLiteral("tlExport.csv"))), QByteArray("the 1/13 lines\r\n"));
+}
+
+// A recorded export that could not be settled at this run's start (another user's file in a folder
+// where this user may not rename it) is to be finished under its chosen name: the run never writes
+// its own export there, where the finishing would replace it.
+TEST_F(PendingFileTest, RunNeverWritesWhereARecordedExportIsToBeFinished)
+{
+    const QString target = folder.FilePath(QStringLiteral("tlExport.csv"));
+    const QString pending = ClosedWithPendingExport(folder.Path());
+    hooks.Settling.Disk.Rename = [](const QString&, const QString&) {
+        errno = EPERM;
+        return false;
+    };
+    Session(ann, "2024-01-16 08:00:00", "2024-01-16 18:00:00", 10);
+    request.PpEndingText = QStringLiteral("1/20/2024");
+    request.Export = true;
+    request.ExportTo = CsvExportEntry;
+    request.ProofOrPost = QStringLiteral("Post");
+    script.ExpectMsgBox(PendingExportsTitle, dialogs::Ok).TextContains(QStringLiteral("could not be settled"));
+    script.ExpectSaveFile(ExportDialogTitle, target);
+    script.ExpectMsgBox(ExportJustFinishedTitle, dialogs::Ok)
+        .TextContains(QDir::toNativeSeparators(target)
+                      + QStringLiteral("\r\nis to hold the export of the Pay Period which ended 1/13/2024, which waits under its pending "
+                                       "name to be finished there"));
+    const QString other = folder.FilePath(QStringLiteral("week3.csv"));
+    script.ExpectSaveFile(ExportDialogTitle, other);
+    script.ExpectPrinter(QStringLiteral("Print"), folder.FilePath(QStringLiteral("Post.pdf")));
+    const PayPeriodOutcome r = RptProcessTimeCards(ctx, *p.VmAdoCn, request, hooks);
+    EXPECT_EQ(r.End, PayPeriodEnd::Finished) << r.StatusText.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_TRUE(QFileInfo::exists(pending));
+    EXPECT_EQ(Waiting(), QStringList{pending});
+}
+
+// A recorded export no longer under its pending name, a file under its chosen name: reported as
+// put in place by its run only while the close that wrote it still holds the period. Once the period
+// was reopened and closed again, the file there is none of that close's, and nothing is said.
+TEST_F(PendingFileTest, RecordedExportGoneIsCalledFinishedOnlyWhileItsCloseHoldsThePeriod)
+{
+    const QString target = folder.FilePath(QStringLiteral("tlExport.csv"));
+    for (const bool closedAgain : {false, true}) {
+        SCOPED_TRACE(closedAgain);
+        Sql(QStringLiteral("UPDATE TimeClock SET Posted = 0, PpEnds = ''"));
+        Sql(QStringLiteral("DELETE FROM PpCloses"));
+        const QString pending = ClosedWithPendingExport(folder.Path());
+        ASSERT_EQ(std::rename(QFile::encodeName(pending).constData(), QFile::encodeName(target).constData()), 0);
+        if (closedAgain) {
+            // Another clock reopened the period and closed it again, settling nothing on the way.
+            ASSERT_TRUE(ReopenPayPeriod(*p.VmAdoCn, QDate(2024, 1, 13), {QDate(2024, 1, 13)}).Ok);
+            Sql(QStringLiteral("UPDATE TimeClock SET Posted = -1, PpEnds = '2024-01-13 23:59:59'"));
+            Sql(QStringLiteral("INSERT INTO PpCloses (PpEnds, CloseMark) VALUES ('2024-01-13 23:59:59', ?)"), {NewCloseMark()});
+        }
+        const auto found = SettlePendingExports(*p.VmAdoCn, {});
+        if (closedAgain) {
+            EXPECT_TRUE(found.empty()) << PendingExportsText(found).toStdString();
+        } else {
+            ASSERT_EQ(found.size(), 1u);
+            EXPECT_EQ(found[0].What, PendingExport::Done::Finished);
+            EXPECT_EQ(found[0].Path, target);
+        }
+        ForgetSettledExports(*p.VmAdoCn, found);
+        EXPECT_EQ(Waiting(), QStringList());
+    }
+}
+
 // The rule at every step: a Final Report killed after each of its file-system calls in turn (one
-// kill per run, until a run ends untouched), in a folder no run used before; the clock started
-// again, the clerk importing each file the clock names; then the next period's Final Report under
-// the suggested name. The files the clerk was told of hold every closed hour once, and pay each
-// week as the week's own computation does, under either overtime method.
-struct InvariantMethod {
+// kill per run, until a run ends untouched: the export's writes, syncs, renames and flushes, the
+// settings write that notes its folder, and the moments before and after the clerk reads how it
+// ended), in a
+// folder no run used before. Two users share the database, each with a settings store of their own;
+// both start the clock again, in either order, importing each file the clock names; one of them may
+// instead reopen the period first and print its Final Report again into another folder. Then the
+// next period's Final Report under the suggested name. The files the clerk keeps (each export told
+// of, until a reopen says to import its period's new one in its place) hold every closed hour once,
+// and pay each week as the week's own computation does, under either overtime method.
+struct InvariantCase {
     const char* Name;
     int Method;
+    enum { RunnerStartsFirst, OtherStartsFirst, OtherReopensAndRunsAgain } Road;
 };
 
-class KilledRunInvariantTest : public PayPeriodRunTest, public ::testing::WithParamInterface<InvariantMethod> {
+class KilledRunInvariantTest : public PayPeriodRunTest, public ::testing::WithParamInterface<InvariantCase> {
 protected:
+    // A user's own settings store: where their last export went.
+    struct User {
+        QString Product;
+        QString ExportFolder() const
+        {
+            return registry::GetSetting(Product, QStringLiteral("frmTimeClock"), QStringLiteral("ExportFolder"));
+        }
+        void NoteExportFolder(const QString& f) const
+        {
+            registry::SaveSetting(Product, QStringLiteral("frmTimeClock"), QStringLiteral("ExportFolder"), f);
+        }
+    };
+
     void Reset()
     {
         Sql(QStringLiteral("DELETE FROM TimeClock"));
+        Sql(QStringLiteral("DELETE FROM PpCloses"));
         // Week of 1/7: 43 h for Ann, one 12-hour day; week of 1/14: 41 h.
         Session(ann, "2024-01-08 08:00:00", "2024-01-08 18:00:00", 10);
         Session(ann, "2024-01-09 08:00:00", "2024-01-09 17:00:00", 9);
@@ -1863,19 +2291,49 @@ protected:
         Session(ann, "2024-01-17 08:00:00", "2024-01-17 18:00:00", 10);
         Session(ann, "2024-01-18 08:00:00", "2024-01-18 18:00:00", 10);
         Session(bob, "2024-01-19 08:00:00", "2024-01-19 17:00:00", 9);
-        registry::Remove(registry::Store::User, Program::Product(), QStringLiteral("frmTimeClock"));
+        for (const User* u : {&runner, &other})
+            registry::Remove(registry::Store::User, u->Product, QStringLiteral("frmTimeClock"));
         request.OvertimeMethod = GetParam().Method;
         request.IncludeDetail = false;
+        kept.clear();
     }
 
-    // A Final Report under the suggested name in folder `in`; false when it did not end closed.
-    bool FinalReport(const char* ending, const QString& in)
+    // A Final Report by `who` under the suggested name in folder `in`; false when it did not end closed.
+    bool FinalReport(const User& who, const char* ending, const QString& in)
     {
         request.PpEndingText = QString::fromLatin1(ending);
+        hooks.LastExportFolder = who.ExportFolder();
+        hooks.SaveExportFolder = [&who](const QString& f) { who.NoteExportFolder(f); };
         ExpectExport(QStringLiteral("Post"), CsvExportEntry, QDir(in).filePath(QStringLiteral("tlExport.csv")));
         const PayPeriodOutcome r = RptProcessTimeCards(ctx, *p.VmAdoCn, request, hooks);
         EXPECT_EQ(r.End, PayPeriodEnd::Finished) << r.StatusText.toStdString();
-        return r.End == PayPeriodEnd::Finished && r.RowsClosed > 0;
+        if (r.End != PayPeriodEnd::Finished || r.RowsClosed == 0)
+            return false;
+        Keep(PayPeriodEndingDay(request.PpEndingText).value(), r.ExportFileName);
+        return true;
+    }
+
+    // The clock started again by `who`: every file it names is imported.
+    void Start(const User& who)
+    {
+        const auto found = SettlePendingExports(*p.VmAdoCn, {who.ExportFolder()});
+        for (const PendingExport& e : found) {
+            ASSERT_NE(e.What, PendingExport::Done::Failed) << PendingExportsText(found).toStdString();
+            if (e.What == PendingExport::Done::Finished)
+                Keep(e.LastDay, e.Path);
+        }
+        ForgetSettledExports(*p.VmAdoCn, found);
+    }
+
+    void Keep(const QDate& period, const QString& file) { kept[period][QFileInfo(file).absoluteFilePath()] = Bytes(file); }
+
+    QByteArray Kept() const
+    {
+        QByteArray all;
+        for (const auto& [period, files] : kept)
+            for (const auto& [file, bytes] : files)
+                all += bytes;
+        return all;
     }
 
     // The lines that pay something, sorted: a day without hours writes a line of zeros, which a
@@ -1890,27 +2348,32 @@ protected:
         paid.sort();
         return paid;
     }
+
+    User runner{Program::Product()};
+    User other{Program::Product() + QStringLiteral(" second user")};
+    // The files the clerk keeps, by period and name, as they were when the clerk was told of them.
+    std::map<QDate, std::map<QString, QByteArray>> kept;
 };
 
-TEST_P(KilledRunInvariantTest, FilesTheClerkIsToldOfHoldEveryClosedHourOnce)
+TEST_P(KilledRunInvariantTest, FilesTheClerkKeepsHoldEveryClosedHourOnce)
 {
     const QString base = folder.FilePath(QStringLiteral("base"));
     ASSERT_TRUE(QDir().mkpath(base));
     Reset();
-    QByteArray imported;
-    ASSERT_TRUE(FinalReport("1/13/2024", base));
-    imported += Bytes(QDir(base).filePath(QStringLiteral("tlExport.csv")));
-    ASSERT_TRUE(FinalReport("1/20/2024", base));
-    imported += Bytes(QDir(base).filePath(QStringLiteral("tlExport.csv")));
-    const QStringList expected = PaidLines(imported);
-    ASSERT_GE(expected.size(), 9) << imported.toStdString();
+    ASSERT_TRUE(FinalReport(runner, "1/13/2024", base));
+    const QByteArray first = Bytes(QDir(base).filePath(QStringLiteral("tlExport.csv")));
+    ASSERT_TRUE(FinalReport(runner, "1/20/2024", base));
+    const QStringList expected = PaidLines(first + Bytes(QDir(base).filePath(QStringLiteral("tlExport.csv"))));
+    ASSERT_GE(expected.size(), 9);
 
     bool untouched = false;
-    for (int kill = 1; !untouched && kill < 40; ++kill) {
+    for (int kill = 1; !untouched && kill < 60; ++kill) {
         SCOPED_TRACE(kill);
         Reset();
         const QString used = folder.FilePath(QStringLiteral("round-%1").arg(kill));
-        ASSERT_TRUE(QDir().mkpath(used));
+        const QString again = folder.FilePath(QStringLiteral("again-%1").arg(kill));
+        const QString toldMark = folder.FilePath(QStringLiteral("told-%1").arg(kill));
+        ASSERT_TRUE(QDir().mkpath(used) && QDir().mkpath(again));
         const pid_t pid = ::fork();
         ASSERT_NE(pid, -1);
         if (pid == 0) {
@@ -1943,46 +2406,88 @@ TEST_P(KilledRunInvariantTest, FilesTheClerkIsToldOfHoldEveryClosedHourOnce)
                 counted();
                 return done;
             };
+            hooks.SaveExportFolder = [&](const QString& f) {
+                runner.NoteExportFolder(f);
+                counted();
+            };
+            // The clerk reads how the run ended: from then on the file named is theirs. The run is
+            // killed just before, and just after.
+            hooks.Status = [&](const QString& text) {
+                if (text == ProcessingText)
+                    return;
+                counted();
+                QFile mark(toldMark);
+                if (mark.open(QIODevice::WriteOnly))
+                    mark.write(text.toUtf8());
+                mark.close();
+                counted();
+            };
             request.PpEndingText = QStringLiteral("1/13/2024");
+            hooks.LastExportFolder = runner.ExportFolder();
             ExpectExport(QStringLiteral("Post"), CsvExportEntry, QDir(used).filePath(QStringLiteral("tlExport.csv")));
             const PayPeriodOutcome r = RptProcessTimeCards(ctx, cn, request, hooks);
             ::_exit(r.End == PayPeriodEnd::Finished ? 3 : 4);
         }
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        QByteArray told;
         if (WIFEXITED(status)) {
             ASSERT_EQ(WEXITSTATUS(status), 3);
             untouched = true;
-            told += Bytes(QDir(used).filePath(QStringLiteral("tlExport.csv")));
         } else {
             ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
         }
+        hooks.Status = nullptr;
+        if (QFileInfo::exists(toldMark) && Bytes(toldMark).startsWith("The PayPeriod has been closed"))
+            Keep(QDate(2024, 1, 13), QDir(used).filePath(QStringLiteral("tlExport.csv")));
 
-        // The clock starts again: it looks where the last export went and wherever a Final Report
-        // recorded its pending export, and the clerk imports each file it names.
-        const auto found = SettlePendingExports(*p.VmAdoCn, PendingExportFolders() << base);
-        for (const PendingExport& e : found) {
-            ASSERT_NE(e.What, PendingExport::Done::Failed) << PendingExportsText(found).toStdString();
-            if (e.What == PendingExport::Done::Finished)
-                told += Bytes(e.Path);
+        switch (GetParam().Road) {
+        case InvariantCase::RunnerStartsFirst:
+            Start(runner);
+            Start(other);
+            break;
+        case InvariantCase::OtherStartsFirst:
+            Start(other);
+            Start(runner);
+            break;
+        case InvariantCase::OtherReopensAndRunsAgain: {
+            Start(other);
+            // The period closed last reopens alone; its Final Report printed again replaces its export.
+            const auto together = PeriodsReopenedTogether(*p.VmAdoCn, QDate(2024, 1, 13));
+            ASSERT_TRUE(together);
+            const bool closed = ReadClosedPeriod(*p.VmAdoCn, QDate(2024, 1, 13))->Sessions > 0;
+            ASSERT_EQ(*together, std::vector<QDate>{QDate(2024, 1, 13)});
+            if (closed) {
+                ASSERT_TRUE(ReopenPayPeriod(*p.VmAdoCn, QDate(2024, 1, 13), *together).Ok);
+                Start(other);
+                kept.erase(QDate(2024, 1, 13));
+            }
+            ASSERT_TRUE(FinalReport(other, "1/13/2024", again));
+            Start(runner);
+            break;
         }
-        ASSERT_TRUE(FinalReport("1/20/2024", used));
+        }
+        ASSERT_TRUE(FinalReport(runner, "1/20/2024", used));
         const auto saved = std::find_if(script.Asked().rbegin(), script.Asked().rend(),
                                         [](const auto& i) { return i.kind == DialogScript::Kind::SaveFile; });
         ASSERT_NE(saved, script.Asked().rend());
         EXPECT_EQ(saved->text, QStringLiteral("tlExport.csv"));
-        told += Bytes(QDir(used).filePath(QStringLiteral("tlExport.csv")));
 
-        EXPECT_EQ(PaidLines(told), expected) << told.toStdString();
+        EXPECT_EQ(PaidLines(Kept()), expected) << Kept().toStdString();
         EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM TimeClock WHERE Posted = 0")), QStringList{QStringLiteral("0")});
         EXPECT_EQ(QDir(used).entryList({QStringLiteral("*.pending-close-*")}, QDir::Files), QStringList());
+        EXPECT_EQ(Waiting(), QStringList());
     }
     EXPECT_TRUE(untouched) << "the run never ended untouched";
 }
 
-INSTANTIATE_TEST_SUITE_P(Methods, KilledRunInvariantTest,
-                         ::testing::Values(InvariantMethod{"Weekly", OvertimeWeekly}, InvariantMethod{"Daily", OvertimeDaily}),
-                         [](const ::testing::TestParamInfo<InvariantMethod>& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Roads, KilledRunInvariantTest,
+    ::testing::Values(InvariantCase{"Weekly_RunnerStartsFirst", OvertimeWeekly, InvariantCase::RunnerStartsFirst},
+                      InvariantCase{"Weekly_OtherStartsFirst", OvertimeWeekly, InvariantCase::OtherStartsFirst},
+                      InvariantCase{"Weekly_OtherReopensAndRunsAgain", OvertimeWeekly, InvariantCase::OtherReopensAndRunsAgain},
+                      InvariantCase{"Daily_RunnerStartsFirst", OvertimeDaily, InvariantCase::RunnerStartsFirst},
+                      InvariantCase{"Daily_OtherStartsFirst", OvertimeDaily, InvariantCase::OtherStartsFirst},
+                      InvariantCase{"Daily_OtherReopensAndRunsAgain", OvertimeDaily, InvariantCase::OtherReopensAndRunsAgain}),
+    [](const ::testing::TestParamInfo<InvariantCase>& info) { return std::string(info.param.Name); });
 
 }

@@ -81,6 +81,31 @@ TEST_F(CheckDatabaseTest, FirstReleaseClimbsTheWholeLadder)
     EXPECT_TRUE(script.Asked().empty());
 }
 
+// A database made before the close record, at the current version or climbing the ladder, gets the
+// record's table, empty, at start: its closed periods count as closed in the order of their days.
+TEST_F(CheckDatabaseTest, DatabaseMadeBeforeTheCloseRecordGetsItsTable)
+{
+    for (const bool current : {true, false}) {
+        SCOPED_TRACE(current ? "current" : "first release");
+        if (current) {
+            Open(folder.CopyBaseDatabase(QStringLiteral("current.mdb")));
+            ASSERT_TRUE(p.VmAdoCn->Execute(QStringLiteral("DROP TABLE PpCloses")));
+        } else {
+            OpenFixture(QStringLiteral("schema_v1.sql"));
+        }
+        ASSERT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE name = 'PpCloses'")).toInt(), 0);
+        DialogScript script;
+        CheckDatabase(p);
+        EXPECT_TRUE(script.Asked().empty());
+        EXPECT_EQ(Version(), 12);
+        ASSERT_TRUE(p.VmAdoCn->Execute(QStringLiteral("INSERT INTO PpCloses (PpEnds, CloseMark, PendingExport) "
+                                                      "VALUES ('2026-01-10 23:59:59', '0123456789abcdef', '/a/tlExport.csv')")));
+        EXPECT_EQ(Column(QStringLiteral("SELECT CloseId || '|' || Reopened FROM PpCloses")), QStringList{QStringLiteral("1|0")});
+        p.DbLock.Release();
+        p.VmAdoCn->Close();
+    }
+}
+
 TEST_F(CheckDatabaseTest, NullVersionCountsAsZero)
 {
     Open(folder.DatabaseFromSql(ReadFixture(QStringLiteral("schema_v1.sql")) + QStringLiteral("UPDATE DbVersion SET VersionNmbr = NULL;"),

@@ -98,9 +98,9 @@ TEST_F(MaintenanceTest, SchemaListsUserTablesByNameWithTheirColumnsInOrder)
     for (const SchemaTable& t : *schema)
         names << t.Name;
     EXPECT_EQ(names, (QStringList{QStringLiteral("aNotes"), QStringLiteral("DbVersion"), QStringLiteral("Employees"),
-                                  QStringLiteral("Passwords"), QStringLiteral("TimeClock")}));
+                                  QStringLiteral("Passwords"), QStringLiteral("PpCloses"), QStringLiteral("TimeClock")}));
 
-    const std::vector<QString> lines = SchemaLines({schema->at(0), schema->at(4)});
+    const std::vector<QString> lines = SchemaLines({schema->at(0), schema->at(5)});
     const std::vector<QString> expected{
         QStringLiteral("aNotes"),
         QStringLiteral("      Id (INTEGER) Max Length: "),

@@ -11,6 +11,7 @@
 #include "timeclock/startup/Declares.h"
 #include "timeclock/clock/EmployeeList.h"
 #include "timeclock/clock/OvertimeRules.h"
+#include "timeclock/payroll/ClosedPeriods.h"
 #include "timeclock/payroll/ExportFiles.h"
 #include "timeclock/payroll/PayPeriodRun.h"
 #include "timeclock/reports/PrintRoutines.h"
@@ -626,7 +627,7 @@ TEST_F(TimeClockRoadTest, ReopenOfAPeriodSharingAWeekAsksAboutBothAndReopensBoth
     DialogScript script;
     script.ExpectMsgBox(ReopenConfirmTitle, dialogs::Yes)
         .TextIs(ReopenQuestion(QDate(2026, 1, 7), {QDate(2026, 1, 10), QDate(2026, 1, 7)}))
-        .TextContains(QStringLiteral("The closed Pay Period which ended 1/10/2026 shares a week with it"))
+        .TextContains(QStringLiteral("The Pay Period which ended 1/10/2026 was closed after it, and shares a week with it"))
         .Style(dialogs::YesNo);
     script.ExpectMsgBox(ReopenDoneTitle, dialogs::Ok).TextIs(ReopenDoneText);
     ClickRow(w, 0);
@@ -706,9 +707,19 @@ TEST_F(TimeClockRoadTest, StartThrowsAwayAnExportLeftPendingForAPeriodThatIsNotC
     EXPECT_FALSE(QFileInfo::exists(pending));
 }
 
-// A Final Report records where its pending export lies before its close commits: the start finds it
-// there though no run ever finished in that folder.
-TEST_F(TimeClockRoadTest, StartFindsAnExportLeftPendingInAFolderRecordedBeforeTheClose)
+// Where a pending export lies is known beyond the folders this user exported to: a Final Report
+// records it with its close before the close commits, where every user of the database finds it; an
+// older version noted it in the user's settings. The start finds it either way, says what it did with
+// it, and then lets go of the note.
+struct NotedPendingCase {
+    const char* Name;
+    std::function<void(ado::Connection&, const QString& pending)> Note;
+    std::function<bool(ado::Connection&)> StillNoted;
+};
+
+class StartFindsNotedPendingTest : public TimeClockRoadTest, public ::testing::WithParamInterface<NotedPendingCase> {};
+
+TEST_P(StartFindsNotedPendingTest, InAnyFolderAndLetsGoOfTheNote)
 {
     frmTimeClock& w = Open();
     QTemporaryDir last;
@@ -716,17 +727,40 @@ TEST_F(TimeClockRoadTest, StartFindsAnExportLeftPendingInAFolderRecordedBeforeTh
     const QString pending = PendingExportIn(exports);
     ASSERT_TRUE(QFileInfo::exists(pending));
     registry::SaveSetting(Program::Product(), QStringLiteral("frmTimeClock"), QStringLiteral("ExportFolder"), last.path());
-    ASSERT_TRUE(RememberPendingExport(pending));
+    GetParam().Note(*p.VmAdoCn, pending);
+    ASSERT_TRUE(GetParam().StillNoted(*p.VmAdoCn));
     DialogScript script;
     script.ExpectMsgBox(PendingExportsTitle, dialogs::Ok).TextContains(QDir::toNativeSeparators(pending));
     w.FinishExportsLeftPending();
     EXPECT_EQ(script.Pending(), 0);
     EXPECT_FALSE(QFileInfo::exists(pending));
-    EXPECT_EQ(PendingExportFolders(), QStringList());
+    EXPECT_FALSE(GetParam().StillNoted(*p.VmAdoCn));
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    Notes, StartFindsNotedPendingTest,
+    ::testing::Values(
+        NotedPendingCase{"InTheCloseRecord",
+                         [](ado::Connection& cn, const QString& pending) {
+                             EXPECT_TRUE(cn.Execute(QStringLiteral("INSERT INTO PpCloses (PpEnds, CloseMark, PendingExport, Reopened) "
+                                                                   "VALUES ('2026-01-10 23:59:59', '0123456789abcdef', ?, -1)"),
+                                                    {pending}));
+                         },
+                         [](ado::Connection& cn) {
+                             ado::ResultRows rs;
+                             EXPECT_TRUE(cn.Run(QStringLiteral("SELECT 1 FROM PpCloses WHERE PendingExport IS NOT NULL"), {}, 0, &rs));
+                             return !rs.Rows.isEmpty();
+                         }},
+        NotedPendingCase{"InTheSettingsOfAnOlderVersion",
+                         [](ado::Connection&, const QString& pending) {
+                             registry::SaveSetting(Program::Product(), QStringLiteral("frmTimeClock"), QStringLiteral("PendingExports"),
+                                                   QStringLiteral("[\"%1\"]").arg(pending));
+                         },
+                         [](ado::Connection&) { return !NotedPendingExportFolders().isEmpty(); }}),
+    [](const ::testing::TestParamInfo<NotedPendingCase>& info) { return std::string(info.param.Name); });
+
 // A Final Report of 1/10/2026 stopped just after its close committed: its export waits under its
-// pending name, recorded in the settings. The clerk reopens the period. That file must never be
+// pending name, recorded with its close. The clerk reopens the period. That file must never be
 // finished afterwards, even when a later close of the same rows matches it value for value: it is
 // settled as the reopen commits, while its period is open, and the clerk hears of it then.
 TEST_F(TimeClockRoadTest, ReopenSettlesTheExportItsPeriodLeftPendingSoItIsNeverFinishedLater)
@@ -736,13 +770,16 @@ TEST_F(TimeClockRoadTest, ReopenSettlesTheExportItsPeriodLeftPendingSoItIsNeverF
     const auto closed = ReadClosedPeriod(*p.VmAdoCn, QDate(2026, 1, 10));
     ASSERT_TRUE(closed);
     QTemporaryDir exports;
-    const QString pending = PendingExportName(exports.filePath(QStringLiteral("tlExport.csv")), QDate(2026, 1, 10), closed->Mark);
+    const QString pending = PendingExportName(exports.filePath(QStringLiteral("tlExport.csv")), QDate(2026, 1, 10),
+                                              QStringLiteral("0123456789abcdef"));
     {
         QFile f(pending);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("8 hours of 1/10\r\n");
     }
-    ASSERT_TRUE(RememberPendingExport(pending));
+    ASSERT_TRUE(p.VmAdoCn->Execute(QStringLiteral("INSERT INTO PpCloses (PpEnds, CloseMark, PendingExport) "
+                                                  "VALUES ('2026-01-10 23:59:59', '0123456789abcdef', ?)"),
+                                   {pending}));
     ShowClosedPeriodList(w, {QStringLiteral("1/10/2026")});
     DialogScript script;
     script.ExpectMsgBox(ReopenConfirmTitle, dialogs::Yes);
@@ -754,7 +791,6 @@ TEST_F(TimeClockRoadTest, ReopenSettlesTheExportItsPeriodLeftPendingSoItIsNeverF
     ClickRow(w, 0);
     EXPECT_EQ(script.Pending(), 0);
     EXPECT_FALSE(QFileInfo::exists(pending));
-    EXPECT_EQ(PendingExportFolders(), QStringList());
 
     // Another clock closes the same rows again as they were: nothing left behind is finished.
     ASSERT_TRUE(p.VmAdoCn->Execute(QStringLiteral("UPDATE TimeClock SET Posted = -1, PpEnds = '2026-01-10 23:59:59'")));
