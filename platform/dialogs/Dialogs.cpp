@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -16,6 +17,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -181,15 +183,23 @@ public:
         // The dialog lists installed families only: a face the program names ("Arial") is not
         // among them, and the dialog would open on its own default instead of the font in use.
         // It opens on the family that draws the face; kept as it is, the face keeps its name.
+        // It opens on the style that draws the face too: left to itself it looks for a style
+        // named "Normal" or "Regular", and a family that has neither ("Book", "Oblique") opens on
+        // whichever style it lists first, which OK would then store.
+        const QFontInfo drawn(initial);
         QFont shown = initial;
-        const QString drawnBy = QFontInfo(initial).family();
+        const QString drawnBy = drawn.family();
         shown.setFamily(drawnBy);
+        shown.setStyleName(StyleDrawing(drawnBy, initial, drawn.styleName()));
         bool ok = false;
         QFont font = QFontDialog::getFont(&ok, shown, Parent(), title);
         if (!ok)
             return std::nullopt;
         if (font.family() == drawnBy)
             font.setFamily(initial.family());
+        // The program keeps a font by its name, size, bold and italic: the style's name, which
+        // belongs to the family listed, is not carried over to the face the program names.
+        font.setStyleName(QString());
         return font;
     }
 
@@ -213,6 +223,29 @@ public:
     bool Modal(const QString&, QDialog& dlg) override { return dlg.exec() == QDialog::Accepted; }
 
 private:
+    // The style of `family` the dialog lists for the font's weight and slant: the one the font is
+    // drawn in where it is the family's own, else the listed style nearest in weight with the same
+    // slant.
+    static QString StyleDrawing(const QString& family, const QFont& font, const QString& drawnStyle)
+    {
+        const QStringList styles = QFontDatabase::styles(family);
+        const auto slanted = [&](const QString& style) { return QFontDatabase::italic(family, style); };
+        if (styles.contains(drawnStyle) && slanted(drawnStyle) == font.italic())
+            return drawnStyle;
+        QString best;
+        int distance = 0;
+        for (const QString& style : styles) {
+            if (slanted(style) != font.italic())
+                continue;
+            const int d = std::abs(QFontDatabase::weight(family, style) - font.weight());
+            if (best.isEmpty() || d < distance) {
+                best = style;
+                distance = d;
+            }
+        }
+        return best;
+    }
+
     static std::optional<QString> NonEmpty(const QString& path)
     {
         if (path.isEmpty())

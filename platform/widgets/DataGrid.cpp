@@ -150,6 +150,24 @@ public:
         return false;
     }
 
+    // The width of a cell whose button shows `text` whole in `font`.
+    int CellWidthFor(const QTableView& view, const QString& text, const QFont& font) const
+    {
+        QStyleOptionViewItem option;
+        option.initFrom(&view);
+        option.font = font;
+        option.fontMetrics = QFontMetrics(option.font);
+        option.widget = &view;
+        // The button's contents stand inside its frame by the same margins whatever its width.
+        constexpr int Probe = 400;
+        QStyleOptionButton button;
+        button.rect = QRect(0, 0, Probe, option.fontMetrics.height() * 2);
+        button.fontMetrics = option.fontMetrics;
+        const int frame = Probe - view.style()->subElementRect(QStyle::SE_PushButtonContents, &button, &view).width();
+        // As ShownText measures its room: four pixels inside the contents, the button one inside the cell.
+        return TextWidth(option, text) + 4 + frame + 2;
+    }
+
     // The text the cell's button shows, in a cell of the view.
     QString TextIn(const QTableView& view, const QModelIndex& index) const
     {
@@ -354,6 +372,8 @@ void DataGrid::SetDataSource(QAbstractItemModel* model)
 {
     // Rows given anew are other rows, read their own way.
     frozenHeadings_.clear();
+    leastButtonColumn_ = -1;
+    leastButtonTexts_.clear();
     if (source_ != model) {
         if (source_)
             disconnect(source_, nullptr, this, nullptr);
@@ -602,8 +622,17 @@ void DataGrid::FitColumns()
         view_->setFont(rows);
     const QAbstractItemModel* model = view_->model();
     needed_.clear();
+    ownFontWidth_ = 0;
     if (!model)
         return;
+    if (view_->font() != evenFont_ && leastButtonColumn_ >= 0 && !view_->isColumnHidden(leastButtonColumn_)) {
+        if (const auto* delegate = dynamic_cast<const ButtonDelegate*>(view_->itemDelegateForColumn(leastButtonColumn_))) {
+            int cells = 0;
+            for (int row = 0; row < model->rowCount(); ++row)
+                cells = std::max(cells, delegate->CellWidthFor(*view_, model->index(row, leastButtonColumn_).data().toString(), evenFont_));
+            ownFontWidth_ = cells + Surround(evenFont_);
+        }
+    }
     QHeaderView* head = view_->horizontalHeader();
     // Qt measures the rows in view first, then those around them, up to this many. A list whose
     // widest texts are not known is measured whole: a long name far below the view must not be
@@ -912,6 +941,22 @@ QString DataGrid::ButtonText(int row, int column) const
     return delegate ? delegate->TextIn(*view_, index) : index.data(Qt::DisplayRole).toString();
 }
 
+void DataGrid::SetLeastButtonTexts(int column, const QStringList& texts)
+{
+    leastButtonColumn_ = column;
+    leastButtonTexts_ = texts;
+    ScheduleFit();
+}
+
+int DataGrid::LeastButtonsNeed(const QFont& body) const
+{
+    const auto* delegate = dynamic_cast<const ButtonDelegate*>(view_->itemDelegateForColumn(leastButtonColumn_));
+    int cells = 0;
+    for (const QString& text : leastButtonTexts_)
+        cells = std::max(cells, delegate ? delegate->CellWidthFor(*view_, text, body) : CellWidth(text, body));
+    return cells + Surround(body);
+}
+
 void DataGrid::FitIfWaiting()
 {
     if (fitWaiting_)
@@ -920,6 +965,10 @@ void DataGrid::FitIfWaiting()
 
 int DataGrid::FittedWidth() const
 {
+    // Rows stepped down for a narrow grid ask for the width their own font needs, so the room
+    // given them is never decided by the size they were stepped down to.
+    if (ownFontWidth_ > 0)
+        return ownFontWidth_;
     int width = 0;
     for (auto it = needed_.cbegin(); it != needed_.cend(); ++it)
         width += it.value();
@@ -1044,8 +1093,15 @@ void DataGrid::SetLeastRowFontSize(double points)
 QFont DataGrid::FittingRowFont() const
 {
     QFont font = evenFont_;
-    if (leastRowPoints_ <= 0 || widest_.isEmpty() || font.pointSizeF() <= 0)
+    if (leastRowPoints_ <= 0 || font.pointSizeF() <= 0)
         return font;
+    if (widest_.isEmpty()) {
+        if (leastButtonColumn_ < 0 || leastButtonTexts_.isEmpty() || width() <= 0)
+            return font;
+        while (font.pointSizeF() > leastRowPoints_ && LeastButtonsNeed(font) > width())
+            font.setPointSizeF(std::max(leastRowPoints_, font.pointSizeF() - 1));
+        return font;
+    }
     // Measured from the grid's width, never from the view's, which the markers drawn in the rows'
     // font narrow: a size chosen is the one chosen again when measured at it. The markers have
     // room for the rows there are, and never less than for 999, so the cards of nearly every

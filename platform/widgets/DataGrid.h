@@ -124,11 +124,15 @@ public:
     // vertical scroll bar and the frames. Hidden columns count as shown.
     int WidthToShow(const QHash<QString, QString>& widestByHeading) const;
     // Lets the rows step down from their font, a point at a time to `points` at least, while the
-    // columns whose widest texts are known do not stand whole in the grid's width: on a narrow
+    // columns whose widest texts are known (or the least button texts) do not stand whole in the grid's width: on a narrow
     // screen at a large font every column shows, none cut behind a scroll bar. The headings keep
     // their font, and the widths asked for (`WidthToShow`) are those of the rows' own font. 0 (the
     // default): the rows keep their font whatever the width.
     void SetLeastRowFontSize(double points);
+    // For a grid whose only shown column is the button column `column`: the least text each of its
+    // buttons must show whole (a name shortened no further than it may be). With a least row font
+    // size set, the rows step down while the grid's width cannot show each of them.
+    void SetLeastButtonTexts(int column, const QStringList& texts);
     // How many times the columns have been fitted since the grid was made.
     int FitCount() const { return fits_; }
     // Runs the fit that the changes of this pass of the event loop are waiting for, now.
@@ -171,6 +175,9 @@ private:
     int CellWidth(const QString& text, const QFont& body) const;
     // The columns named in `widestByHeading`, side by side, fitted with the rows in `body`.
     int ColumnsNeed(const QHash<QString, QString>& widestByHeading, const QFont& body) const;
+    // The width the button column needs to show each least button text whole in `body`, with a
+    // vertical scroll bar and the frames.
+    int LeastButtonsNeed(const QFont& body) const;
     // The rows' font the grid's width leaves room for: their own, or one stepped down from it.
     QFont FittingRowFont() const;
     void RunWaitingFit();
@@ -224,6 +231,10 @@ private:
     QHash<int, int> needed_;
     QHash<QString, QString> widest_;
     double leastRowPoints_ = 0;
+    int leastButtonColumn_ = -1;
+    QStringList leastButtonTexts_;
+    // The width the rows' own font needs where they are drawn stepped down; 0 otherwise.
+    int ownFontWidth_ = 0;
     bool fitWaiting_ = false;
     bool spreadWaiting_ = false;
     bool fitPosted_ = false;

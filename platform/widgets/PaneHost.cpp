@@ -1,5 +1,7 @@
 #include "platform/widgets/PaneHost.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolTip>
@@ -19,6 +21,9 @@ PaneHost::PaneHost(QWidget* parent)
     parking_ = new QWidget(this);
     parking_->setObjectName(QStringLiteral("PaneHostParking"));
     parking_->hide();
+    // The tip of a button the pointer rested on comes a moment later; a press that puts its panel
+    // away within that moment would have the tip show over whatever took the panel's place.
+    QCoreApplication::instance()->installEventFilter(this);
 
     row_ = new QSplitter(Qt::Horizontal);
     row_->addWidget(Stack(1));
@@ -47,6 +52,13 @@ PaneHost::PaneHost(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(outer_);
+}
+
+bool PaneHost::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip && watched->isWidgetType() && parking_->isAncestorOf(static_cast<QWidget*>(watched)))
+        return true;
+    return QWidget::eventFilter(watched, event);
 }
 
 void PaneHost::Park(QWidget* control)

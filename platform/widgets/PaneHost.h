@@ -41,6 +41,10 @@ public:
     // True once the person has moved the splitter between the left column and the right side.
     bool LeftWidthChosen() const { return leftChosen_; }
 
+protected:
+    // A control put away shows no tip.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QStackedWidget* Stack(int pane) const { return stacks_[static_cast<std::size_t>(pane)]; }
     void Park(QWidget* control);

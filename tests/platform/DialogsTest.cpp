@@ -227,33 +227,43 @@ TEST(MessageBoxTest, ALongLineShowsWholeWithinTheBox)
 }
 
 // The font dialog a person sees opens on the family that draws the face it is given, in its size
-// and style; taken unchanged, the face keeps the program's name for it.
+// and style: upright where the face is upright, whatever styles the family lists ("Book" and
+// "Oblique" rather than "Regular" and "Italic"). Taken unchanged, the face keeps the program's name
+// for it and its bold and italic.
 TEST(FontDialogTest, OpensOnTheFamilyThatDrawsTheFaceGiven)
 {
     struct Case {
         const char* face;
         double size;
         bool bold;
+        bool italic;
     };
-    for (const Case& c : {Case{"Arial", 10, false}, Case{"Verdana", 16, true}, Case{"Sans Serif", 16, false}}) {
-        SCOPED_TRACE(c.face);
+    for (const Case& c : {Case{"Arial", 10, false, false}, Case{"Verdana", 16, true, false}, Case{"Sans Serif", 16, false, false},
+                          Case{"Sans Serif", 10, false, true}, Case{"Sans Serif", 10, true, false}, Case{"Arial", 16, false, true}}) {
+        SCOPED_TRACE(std::string(c.face) + (c.bold ? " bold" : "") + (c.italic ? " italic" : ""));
         QFont given(QString::fromLatin1(c.face));
         given.setPointSizeF(c.size);
         given.setBold(c.bold);
+        given.setItalic(c.italic);
         QFont shown;
+        QString style;
         QTimer::singleShot(0, [&] {
             if (auto* dlg = qobject_cast<QFontDialog*>(QApplication::activeModalWidget())) {
                 shown = dlg->currentFont();
+                style = QFontInfo(shown).styleName();
                 dlg->accept();
             }
         });
         const auto chosen = FontDialog(QStringLiteral("Select Grid Body Font"), given);
         EXPECT_EQ(shown.family().toStdString(), QFontInfo(given).family().toStdString());
         EXPECT_EQ(shown.pointSizeF(), c.size);
-        EXPECT_EQ(shown.bold(), c.bold);
+        EXPECT_EQ(shown.bold(), c.bold) << style.toStdString();
+        EXPECT_EQ(shown.italic(), c.italic) << style.toStdString();
         ASSERT_TRUE(chosen.has_value());
         EXPECT_EQ(chosen->family().toStdString(), given.family().toStdString());
         EXPECT_EQ(chosen->pointSizeF(), c.size);
+        EXPECT_EQ(chosen->bold(), c.bold);
+        EXPECT_EQ(chosen->italic(), c.italic);
     }
 }
 

@@ -129,7 +129,47 @@ QString ElideEnd(const QString& text, const std::function<int(const QString&)>& 
     return QString(Ellipsis);
 }
 
+// What a name's parts must keep to read apart from the names above and below it.
+struct Neighbours {
+    QList<Difference> LastApart;
+    QStringList OtherLasts;
+    QList<Difference> FirstApart;
+};
+
+Neighbours NeighboursOf(const NameParts& parts, const QString& above, const QString& below)
+{
+    Neighbours near;
+    for (const QString& neighbour : {above, below}) {
+        const std::optional<NameParts> other = Split(neighbour);
+        if (!other)
+            continue;
+        if (other->Last != parts.Last) {
+            near.LastApart << Difference{CommonPrefix(parts.Last, other->Last), CommonSuffix(parts.Last, other->Last)};
+            near.OtherLasts << other->Last;
+        } else if (other->First != parts.First)
+            near.FirstApart << Difference{CommonPrefix(parts.First, other->First), CommonSuffix(parts.First, other->First)};
+    }
+    return near;
+}
+
+// The fewest letters of a last name a shortened one keeps: enough to be read as a name.
+constexpr qsizetype kLeastLastLetters = 3;
+
 } // namespace
+
+QString LeastListName(const QString& name, const QString& above, const QString& below)
+{
+    const std::optional<NameParts> parts = Split(name);
+    if (!parts)
+        return name;
+    const QString rest = Separator + parts->First + parts->Initial;
+    const QList<Difference> lastApart = NeighboursOf(*parts, above, below).LastApart;
+    for (qsizetype kept = kLeastLastLetters; kept < parts->Last.size() - 1; ++kept) {
+        if (const auto shown = KeptApart(parts->Last, kept, lastApart))
+            return *shown + rest;
+    }
+    return name;
+}
 
 QString ShortListName(const QString& name, const QString& above, const QString& below,
                       const std::function<int(const QString&)>& width, int room)
@@ -140,19 +180,10 @@ QString ShortListName(const QString& name, const QString& above, const QString& 
     if (!parts)
         return ElideEnd(name, width, room);
 
-    QList<Difference> lastApart;
-    QStringList otherLasts;
-    QList<Difference> firstApart;
-    for (const QString& neighbour : {above, below}) {
-        const std::optional<NameParts> other = Split(neighbour);
-        if (!other)
-            continue;
-        if (other->Last != parts->Last) {
-            lastApart << Difference{CommonPrefix(parts->Last, other->Last), CommonSuffix(parts->Last, other->Last)};
-            otherLasts << other->Last;
-        } else if (other->First != parts->First)
-            firstApart << Difference{CommonPrefix(parts->First, other->First), CommonSuffix(parts->First, other->First)};
-    }
+    const Neighbours near = NeighboursOf(*parts, above, below);
+    const QList<Difference>& lastApart = near.LastApart;
+    const QStringList& otherLasts = near.OtherLasts;
+    const QList<Difference>& firstApart = near.FirstApart;
 
     const QString rest = Separator + parts->First + parts->Initial;
     if (const auto last = ShortenMiddle(parts->Last, lastApart, [&](const QString& l) { return width(l + rest) <= room; }))

@@ -15,3 +15,10 @@
 // from its accent mark or from its other half.
 QString ShortListName(const QString& name, const QString& above, const QString& below,
                       const std::function<int(const QString&)>& width, int room);
+
+// The narrowest text ShortListName may show for the name while its first name and middle initial
+// stay whole: some of the last name (three letters at least, more where the neighbours `above` and
+// `below` need them to read apart), an ellipsis where letters go, then the first name and initial.
+// A list as wide as this text, for each of its names, shows every first name whole. A text that is
+// no display name is given whole.
+QString LeastListName(const QString& name, const QString& above, const QString& below);

@@ -31,6 +31,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(page_.PageScale(), page_.PageScale());
         for (const print::Op& op : page_.Recording())
             page_.Draw(painter, op, logicalDpiX(), logicalDpiY());
     }
@@ -85,7 +86,9 @@ void frmScrnPrint::ShowAsPage(const QWidget* beside, const QRegion& keepClear)
     // The page's size counts the window frame, which is known only once the window is shown.
     const QMargins frame = widgets::FrameMargins(*this);
     const QSize full(px(PageWidth, dpiX), px(PageHeight, dpiY));
-    widget()->resize(full - QSize(frame.left() + frame.right(), frame.top() + frame.bottom()));
+    pageSize_ = full - QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    scale_ = 1.0;
+    widget()->resize(pageSize_);
     const QRect available = widgets::AvailableArea(*this);
     const QPoint corner(px(1, dpiX), px(1, dpiY));
     QRect placed(corner, full);
@@ -101,8 +104,35 @@ void frmScrnPrint::ShowAsPage(const QWidget* beside, const QRegion& keepClear)
             placed = place(full + QSize(style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar()) + 2 * frameWidth(), 0));
     }
     setGeometry(placed.marginsRemoved(frame));
+    FitPageToWidth();
     if (wasShown)
         raise();
+}
+
+void frmScrnPrint::FitPageToWidth()
+{
+    if (pageSize_.isEmpty())
+        return;
+    // The view's width beside the vertical scroll bar the page, taller than the window, needs.
+    const QRect room = contentsRect();
+    // The progress bar and the pages line above the page take their height from the view.
+    const int above = viewportMargins().top();
+    int width = room.width();
+    const auto scaledHeight = [&](int w) { return pageSize_.height() * std::min(1.0, double(w) / pageSize_.width()); };
+    if (scaledHeight(width) > room.height() - above)
+        width -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+    // A little narrower (the room right of the list on a 1024-wide screen): the page is drawn
+    // smaller to the window's width, so the heading's time at its right edge shows. Much narrower: it
+    // keeps its size and scrolls, as a page drawn too small to read tells nothing.
+    constexpr double LeastScale = 0.85;
+    double scale = width > 0 ? std::min(1.0, double(width) / pageSize_.width()) : 1.0;
+    if (scale < LeastScale)
+        scale = 1.0;
+    if (scale == scale_ && widget()->size() == (QSizeF(pageSize_) * scale).toSize())
+        return;
+    scale_ = scale;
+    widget()->resize((QSizeF(pageSize_) * scale_).toSize());
+    widget()->update();
 }
 
 void frmScrnPrint::NewDocument()
@@ -163,6 +193,7 @@ void frmScrnPrint::PlacePagesNote()
     setViewportMargins(0, barHeight + noteHeight, 0, 0);
     progress_->setGeometry(frameWidth(), frameWidth(), width, barHeight);
     pagesNote_->setGeometry(frameWidth(), frameWidth() + barHeight, width, noteHeight);
+    FitPageToWidth();
 }
 
 void frmScrnPrint::resizeEvent(QResizeEvent* event)

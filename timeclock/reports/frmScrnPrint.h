@@ -14,7 +14,9 @@ class QProgressBar;
 // It keeps what was drawn on it and paints it again whenever the window needs repainting, so lines
 // survive being covered or hidden. Each report starts on a clean page (NewDocument); closing it
 // with its close box throws the page away as unloading a window does. The whole page is drawn at
-// its printed size; a screen too small for it shows it in a window that fits and scrolls.
+// its printed size where its window is as wide; a window a little narrower (a 1024-wide screen's
+// room right of the list) shows it drawn smaller to the window's width, so no line is cut at the
+// right; a much narrower window, or one less tall than the page, scrolls.
 class frmScrnPrint : public QScrollArea, public print::Canvas {
     Q_OBJECT
 
@@ -40,8 +42,11 @@ public:
     // Whether the page holds a line of text or a rule.
     bool HasLines() const;
 
-    // The drawn page, at its full size whatever part of it the window shows.
+    // The drawn page, whatever part of it the window shows.
     QWidget* Page() const { return widget(); }
+    // How much smaller than its printed size the page is drawn: 1, or a little less where the
+    // window is a little narrower than the page.
+    double PageScale() const { return scale_; }
 
     // The page shows a report's first page only: once a report of more pages has ended, a
     // line above the page says how many the printer has, so a long list is not taken for whole.
@@ -67,7 +72,12 @@ protected:
 
 private:
     void PlacePagesNote();
+    // Draws the page as wide as the window's view allows, at most at its printed size.
+    void FitPageToWidth();
 
     QLabel* pagesNote_ = nullptr;
     QProgressBar* progress_ = nullptr;
+    // The page's size at its printed size, set when the window is shown as a page.
+    QSize pageSize_;
+    double scale_ = 1.0;
 };

@@ -228,6 +228,7 @@ void frmTimeClock::mnuSelGrdTitleFont_Click()
     LowerByTwoPoints(GridCaptionFont);
     grdEmployees->SetHeadFont(GridCaptionFont);
     grdTimeCard->SetHeadFont(GridCaptionFont);
+    RefitListPane();
     ShowAllEmployeesAndEmptyCard();
     WidenToShowCard();
 }
@@ -242,6 +243,7 @@ void frmTimeClock::mnuSelGridBodyFont_Click()
     grdTimeCard->SetOddRowFont(GridBodyFont);
     grdTimeCard->SetEvenRowFont(GridBodyFont);
     lblRowHeight->setFont(GridBodyFont);
+    RefitListPane();
     ShowAllEmployeesAndEmptyCard();
     WidenToShowCard();
 }

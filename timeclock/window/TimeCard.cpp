@@ -13,6 +13,7 @@
 #include "timeclock/window/Bitmaps.h"
 #include "timeclock/startup/DbHelpers.h"
 #include "timeclock/clock/EmployeeSelection.h"
+#include "timeclock/clock/ListNames.h"
 #include "timeclock/startup/Program.h"
 #include "timeclock/clock/StatusLine.h"
 #include "timeclock/clock/TimeCardCells.h"
@@ -53,6 +54,10 @@ void FillListRs(widgets::StringTable& ListRs, const std::optional<ListRows>& row
     ListRs.SetColumnTitle(ListColPassword, QStringLiteral("Password"));
 }
 
+// The least size the list's rows step down to where its share of the window is too narrow for
+// its names at the grid font chosen.
+constexpr double kLeastListPoints = 8;
+
 // What both employee lists look like: read-only, only the button column shown, no cell tips,
 // rows as high as the "RowHeight" setting says. A list that takes the place of another opens at its
 // top: a short list shown at the place the long one was scrolled to hides its first names above the
@@ -75,6 +80,18 @@ void ShowListRows(frmTimeClock& w, const QColor& fore, bool sameList)
     grid.SetSwitches(s);
     grid.SetForeColor(fore);
     w.SetEmployeeBtnSize();
+    // Where the list's share of the window cannot show every first name and initial whole, with
+    // some of the last name, in the grid font chosen, its rows step down a point at a time until
+    // it can, as the card's do.
+    QStringList least;
+    const int rows = w.ListRs.RowCount();
+    least.reserve(rows);
+    for (int row = 0; row < rows; ++row) {
+        least << LeastListName(w.ListRs.Value(row, ListColName), row > 0 ? w.ListRs.Value(row - 1, ListColName) : QString(),
+                               row + 1 < rows ? w.ListRs.Value(row + 1, ListColName) : QString());
+    }
+    grid.SetLeastButtonTexts(ListColName, least);
+    grid.SetLeastRowFontSize(kLeastListPoints);
     grid.FitColumns();
     w.FitListPane();
     w.MarkChosenRow();
@@ -166,8 +183,21 @@ void frmTimeClock::FitListPane()
     SSSplitter1->SetLeftWidth(width);
     // Fits run while the window opens take the sizes as they settle; the first one after it has
     // opened, with the pane laid out, is the width the list keeps.
-    if (FormActivatedOnce && isVisible())
+    if (FormActivatedOnce && isVisible() && !listRefitting_)
         heldListWidth_ = width;
+}
+
+void frmTimeClock::RefitListPane()
+{
+    heldListWidth_ = 0;
+    listRefitting_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            listRefitting_ = false;
+            FitListPane();
+        },
+        Qt::QueuedConnection);
 }
 
 void frmTimeClock::resizeEvent(QResizeEvent* event)

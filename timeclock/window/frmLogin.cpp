@@ -116,6 +116,10 @@ void frmLogin::ShowWho()
         lblLabels[0]->setText(QStringLiteral("Administrator:"));
         txtUserName->setText(QStringLiteral("Admin"));
     }
+    // A box shows the text around its cursor, which setText leaves at the end: a long name would
+    // show its end ("ewellyn, Alexandra H"). People read a name from its beginning.
+    txtUserName->setCursorPosition(0);
+    txtUserName->setToolTip(txtUserName->text());
 }
 
 void frmLogin::WhyMe()

@@ -205,6 +205,9 @@ public:
     void FitListPane();
     // The list's width held since the window settled; 0 until then.
     int HeldListWidth() const { return heldListWidth_; }
+    // A grid font was chosen: the list's width is let go and fitted again, and held once the window
+    // has taken its new size, so the window stands as it would on a start at that font.
+    void RefitListPane();
 
     void mnuSoundOn_Click();
     void mnuAdjRowHeightSmall_Click();
@@ -363,6 +366,8 @@ private:
     // True while a clock button's action runs.
     bool clockButtonActing_ = false;
     int heldListWidth_ = 0;
+    // True from a grid font's choice until the window has taken its size: no width is held meanwhile.
+    bool listRefitting_ = false;
 
     Program& p_;
 };

@@ -128,4 +128,34 @@ TEST(ShortListNameRuleTest, NoLetterIsCutFromItsAccentOrItsOtherHalf)
     }
 }
 
+// A list as wide as each of its names' least text shows every first name and initial whole, with
+// some of each last name, and still no two neighbours alike.
+TEST(LeastListNameTest, ARoomThatHoldsItKeepsTheFirstNameWholeAndSomeOfTheLastName)
+{
+    const QStringList names = {
+        QStringLiteral("Abernathy-Llewellyn, Francesca D"), QStringLiteral("Abernathy-Llewellyn, Francesca H"),
+        QStringLiteral("Abernathy-Llewellyn, Jean-Baptiste K"), QStringLiteral("Castellanos-Rodríguez, Alejandro B"),
+        QStringLiteral("Castellanos-Rodrigues, Alejandro B"), QStringLiteral("Featherstonehaugh-Ann-Cholmondeley, Alexandra P"),
+        QStringLiteral("Featherstonehaugh-Bea-Cholmondeley, Alexandra P"), QStringLiteral("Lee, Konstantinos Q"),
+        QStringLiteral("Leeds, Konstantinos Q"), QStringLiteral("Wolfeschlegel-Steinhausen, Bartholomew B"), QStringLiteral("Working Employees")};
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString above = i > 0 ? names[i - 1] : QString();
+        const QString below = i + 1 < names.size() ? names[i + 1] : QString();
+        const QString least = LeastListName(names[i], above, below);
+        const QString shown = ShortListName(names[i], above, below, Width, Width(least));
+        SCOPED_TRACE(names[i].toStdString() + " shows as " + shown.toStdString());
+        const qsizetype comma = names[i].indexOf(QStringLiteral(", "));
+        if (comma < 0) {
+            EXPECT_EQ(shown, names[i]);
+            continue;
+        }
+        EXPECT_TRUE(shown.endsWith(names[i].mid(comma)));
+        const QString last = shown.left(shown.indexOf(QStringLiteral(", ")));
+        EXPECT_GE(last.size() - last.count(Ellipsis), std::min<qsizetype>(3, comma));
+    }
+    EXPECT_EQ(LeastListName(QStringLiteral("Abernathy-Llewellyn, Jean-Baptiste K"), QString(), QString()),
+              QString(QStringLiteral("Ab")) + Ellipsis + QStringLiteral("n, Jean-Baptiste K"));
+    EXPECT_EQ(LeastListName(QStringLiteral("Lee, Konstantinos Q"), QString(), QString()), QStringLiteral("Lee, Konstantinos Q"));
+}
+
 } // namespace

@@ -19,6 +19,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
+#include <QTest>
+#include <QHelpEvent>
+#include <QToolTip>
+#include <QWindow>
+#include <QApplication>
 #include <QTableView>
 #include <QTest>
 
@@ -126,6 +132,33 @@ TEST_F(EmployeeAdminWindowTest, TheMenuEntryPutsTheEmployeeTableBesideTheEditor)
     EXPECT_TRUE(w.cmdEmpAdmin[3]->isHidden());
     EXPECT_EQ(w.cmdEmpAdmin[2]->text(), QStringLiteral("Dispense Sick Days"));
     EXPECT_EQ(w.panEmpAdmin->txtEmpAdmin[3]->text(), QStringLiteral("1"));
+}
+
+// The pointer brought to the editor's close button and pressed at once, before its tip shows: once
+// the editor is gone, no tip of the button put away shows over the list that took its place.
+TEST_F(EmployeeAdminWindowTest, TheCloseButtonsTipDoesNotOutliveTheEditor)
+{
+    frmTimeClock& w = OpenView();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QPushButton* close = w.cmdEmpAdmin[0];
+    ASSERT_EQ(close->toolTip(), QStringLiteral("Save Data and Close Admin Panel"));
+    // Through the window, as the window system hands the pointer's moves and presses over.
+    const QPoint at = close->mapTo(&w, close->rect().center());
+    QTest::mouseMove(w.windowHandle(), at);
+    QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w.ScreenMode, QStringLiteral("TimeClock"));
+    ASSERT_FALSE(close->isVisible());
+    // Longer than the tip's wait, as the person's pointer rests over the list; then the tip's
+    // call to the button the pointer last moved over, as a window system that keeps the wait
+    // running across the press (X11) makes it.
+    QTest::qWait(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay) + 200);
+    QHelpEvent wake(QEvent::ToolTip, close->rect().center(), close->mapToGlobal(close->rect().center()));
+    QCoreApplication::sendEvent(close, &wake);
+    EXPECT_FALSE(QToolTip::isVisible()) << QToolTip::text().toStdString();
+    QToolTip::hideText();
 }
 
 TEST_F(EmployeeAdminWindowTest, ANarrowWindowIsWidenedForTheViewAndNarrowedAgainAfterIt)

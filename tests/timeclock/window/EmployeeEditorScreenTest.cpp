@@ -1,16 +1,21 @@
 #include "MainWindowTest.h"
 
 #include "platform/widgets/DataGrid.h"
+#include "timeclock/clock/EmployeeList.h"
 #include "timeclock/window/panEmpAdmin.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
+#include <QPixmap>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -36,13 +41,19 @@ void PrintTo(const Face& f, std::ostream* os)
 
 class EmployeeEditorScreenTest : public MainWindowTest, public ::testing::WithParamInterface<Face> {
 protected:
-    frmTimeClock& OpenEditor()
+    // The grid fonts of the test's face, as the font menus store them.
+    void StoreFace()
     {
         const Face f = GetParam();
         Setting(QStringLiteral("Fonts"), QStringLiteral("TitleFontName"), QStringLiteral("Arial Black"));
         Setting(QStringLiteral("Fonts"), QStringLiteral("TitleFontSize"), QString::number(f.size + 2));
         Setting(QStringLiteral("Fonts"), QStringLiteral("sGridFont"), QString::fromLatin1(f.name));
         Setting(QStringLiteral("Fonts"), QStringLiteral("sGridFontSize"), QString::number(f.size));
+    }
+
+    frmTimeClock& OpenEditor()
+    {
+        StoreFace();
         frmTimeClock& w = Start(Staff);
         w.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
@@ -143,6 +154,62 @@ TEST_P(EmployeeEditorScreenTest, WithNobodyChosenNoNameBarAndNoYearsOfService)
     EXPECT_TRUE(w.panEmpAdmin->AdminEmployeeId.isEmpty());
     EXPECT_FALSE(name->isVisible());
     EXPECT_EQ(Msg(w), QString());
+}
+
+// Opened from a person's card, the table shows every column in its view whole and drawn, its
+// heading and its cells, the last names among them; only a column the right edge cuts is covered,
+// and the scroll bar already spans the whole table, so nothing waits for a first scroll to show.
+TEST_P(EmployeeEditorScreenTest, OpenedFromACardEveryColumnInViewIsDrawn)
+{
+    StoreFace();
+    frmTimeClock& w = Start(Staff);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    if (SmallScreen(w))
+        GTEST_SKIP() << "the smallest screen a business has is 1024 wide";
+    QCoreApplication::processEvents();
+    const int row = ListRowOf(w, 7);
+    ASSERT_GE(row, 0);
+    w.grdEmployees_ButtonClick(row, ListColName);
+    QCoreApplication::processEvents();
+    ChooseFromMenu(w, w.mnuAdmin, w.mnuAdminEmployee);
+    for (int pass = 0; pass < 3; ++pass)
+        QCoreApplication::processEvents();
+
+    QTableView* view = w.grdTimeCard->View();
+    const QHeaderView* head = view->horizontalHeader();
+    const int edge = view->viewport()->width();
+    EXPECT_EQ(view->horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(view->horizontalScrollBar()->maximum(), std::max(0, head->length() - edge));
+    const auto* cover = view->findChild<QWidget*>(QStringLiteral("CutColumnCover"));
+    ASSERT_NE(cover, nullptr);
+    const int coveredFrom = cover->isVisible() ? cover->geometry().left() - view->viewport()->geometry().left() : edge;
+    const QImage drawn = view->grab().toImage();
+    int whole = 0;
+    for (int c = 0; c < w.Adodc1.columnCount(); ++c) {
+        const int left = head->sectionViewportPosition(c);
+        const int right = left + head->sectionSize(c);
+        if (view->isColumnHidden(c) || right > edge)
+            continue;
+        ++whole;
+        const QString field = w.Adodc1.headerData(c, Qt::Horizontal).toString();
+        EXPECT_LE(right, coveredFrom) << field.toStdString() << " is covered";
+        // Its heading's text is on the screen: some pixel of the heading differs from the heading's
+        // background at its edge.
+        const QPoint at = head->mapTo(view, QPoint(left, 0));
+        const QRect heading(at.x() + 2, at.y() + 2, head->sectionSize(c) - 4, head->height() - 4);
+        const QRgb ground = drawn.pixel(heading.left(), heading.center().y());
+        bool ink = false;
+        for (int x = heading.left(); x <= heading.right() && !ink; ++x) {
+            for (int y = heading.top(); y <= heading.bottom() && !ink; ++y)
+                ink = drawn.pixel(x, y) != ground;
+        }
+        EXPECT_TRUE(ink) << field.toStdString() << "'s heading is not drawn";
+    }
+    const int last = w.Adodc1.ColumnIndex(QStringLiteral("LastName"));
+    EXPECT_LE(head->sectionViewportPosition(last) + head->sectionSize(last), std::min(edge, coveredFrom))
+        << "the last names are not in view: table " << head->length() << " wide in " << edge;
+    EXPECT_GE(whole, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faces, EmployeeEditorScreenTest,

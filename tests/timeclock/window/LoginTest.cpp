@@ -171,6 +171,28 @@ TEST_F(GateTest, EmployeePasswordIsTrimmedButCaseSensitive)
     EXPECT_TRUE(IsEmpPwdOk(p, QStringLiteral("secret"), QStringLiteral("Ann Lee")));
 }
 
+// A name longer than the Employee box shows its beginning, where a person reads it from; the whole
+// name is in the box's tip.
+TEST_F(GateTest, ALongEmployeeNameShowsItsBeginning)
+{
+    Open();
+    const QString name = QStringLiteral("Abernathy-Llewellyn, Alexandra H");
+    DialogScript script;
+    script.ExpectModal(QStringLiteral("Login"), [&](QDialog& dlg) {
+        auto& login = static_cast<frmLogin&>(dlg);
+        QCoreApplication::processEvents();
+        QLineEdit* box = login.txtUserName;
+        ASSERT_EQ(box->text(), name);
+        ASSERT_GT(box->fontMetrics().horizontalAdvance(name), box->contentsRect().width()) << "the name fits the box";
+        // The first letter stands at the box's left, where its text begins.
+        EXPECT_EQ(box->cursorPosition(), 0);
+        EXPECT_LE(box->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), box->contentsRect().left() + 4);
+        EXPECT_EQ(box->toolTip().toStdString(), name.toStdString());
+        login.cmdCancel->click();
+    });
+    EXPECT_FALSE(IsEmpPwdOk(p, QStringLiteral("secret"), name));
+}
+
 TEST_F(GateTest, StoredEmployeePasswordWithBlanksAroundItCanBeTyped)
 {
     Open();

@@ -340,4 +340,123 @@ TEST_F(ListWidthTest, ASplitterPositionThePersonSetStaysAsSet)
     EXPECT_EQ(ListWidth(w), chosen);
 }
 
+// The grid fonts the font dialog offers a business: Arial and the wider "Sans Serif", at 10 and 16.
+struct OfferedFont {
+    const char* face;
+    int size;
+};
+
+void PrintTo(const OfferedFont& f, std::ostream* os)
+{
+    *os << f.face << " " << f.size;
+}
+
+std::string OfferedFontName(const ::testing::TestParamInfo<OfferedFont>& info)
+{
+    return std::string(info.param.face[0] == 'A' ? "Arial" : "SansSerif") + std::to_string(info.param.size);
+}
+
+// A business of a thousand whose longest first names are long (Jean-Baptiste, Konstantinos), under
+// long last names shared by many.
+const QString LongFirstNames = QStringLiteral(
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+    "INSERT INTO Employees (EmployeeId, LastName, FirstName, MI, Wage) "
+    "SELECT 100 + i, CASE i % 5 WHEN 0 THEN 'Abernathy-Llewellyn' WHEN 1 THEN 'Alexandropoulos' WHEN 2 THEN 'Castellanos-Rodríguez' "
+    "WHEN 3 THEN 'Wolfeschlegel-Steinhausen' ELSE 'Ó Súilleabháin' END, "
+    "CASE i % 4 WHEN 0 THEN 'Jean-Baptiste' WHEN 1 THEN 'Konstantinos' WHEN 2 THEN 'Alexandra' ELSE 'Bartholomew' END, "
+    "char(65 + i % 26), 15 FROM n;");
+
+// The names of the list whose first name and initial do not show whole, or that keep fewer than
+// three letters of their last name.
+QStringList FirstNamesCut(frmTimeClock& w)
+{
+    QStringList cut;
+    for (int row = 0; row < w.ListRs.RowCount(); ++row) {
+        const QString whole = w.ListRs.Value(row, ListColName);
+        const QString shown = w.grdEmployees->ButtonText(row, ListColName);
+        const qsizetype comma = whole.indexOf(QStringLiteral(", "));
+        if (comma < 0 || shown == whole)
+            continue;
+        const qsizetype shownComma = shown.indexOf(QStringLiteral(", "));
+        const QString last = shownComma < 0 ? QString() : shown.left(shownComma);
+        if (!shown.endsWith(whole.mid(comma)) || last.size() - last.count(QChar(0x2026)) < std::min<qsizetype>(3, comma))
+            cut << whole + QStringLiteral(" as ") + shown;
+    }
+    return cut;
+}
+
+class OfferedFontTest : public ListWidthTest, public ::testing::WithParamInterface<OfferedFont> {
+protected:
+    static void StoreFont(const OfferedFont& f)
+    {
+        Setting(QStringLiteral("Fonts"), QStringLiteral("TitleFontName"), QStringLiteral("Arial Black"));
+        Setting(QStringLiteral("Fonts"), QStringLiteral("TitleFontSize"), QString::number(f.size + 2));
+        Setting(QStringLiteral("Fonts"), QStringLiteral("sGridFont"), QString::fromLatin1(f.face));
+        Setting(QStringLiteral("Fonts"), QStringLiteral("sGridFontSize"), QString::number(f.size));
+    }
+
+    // Both grid fonts chosen in the font dialog, as the person chooses them.
+    static void ChooseFont(frmTimeClock& w, const OfferedFont& f)
+    {
+        DialogScript script;
+        script.ExpectFont(QStringLiteral("Select Grid Title Font"), QFont(QStringLiteral("Arial Black"), f.size + 2));
+        script.ExpectFont(QStringLiteral("Select Grid Body Font"), QFont(QString::fromLatin1(f.face), f.size));
+        ChooseFromMenu(w, w.mnuAdmin, w.mnuSelGrdTitleFont);
+        ChooseFromMenu(w, w.mnuAdmin, w.mnuSelGridBodyFont);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+
+    // Where the window, the list and each clock button stand.
+    static QList<QRect> Layout(frmTimeClock& w)
+    {
+        QList<QRect> places{w.frameGeometry(), QRect(0, 0, ListWidth(w), 0)};
+        for (QPushButton* b : w.cmdTimeClock)
+            places << QRect(b->mapToGlobal(QPoint(0, 0)), b->size());
+        return places;
+    }
+
+    static std::string Said(const QList<QRect>& places)
+    {
+        std::string said;
+        for (const QRect& r : places)
+            said += std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" + std::to_string(r.height()) + "; ";
+        return said;
+    }
+};
+
+// On a fresh start at every offered grid font and after a live change to it, every name of a
+// thousand shows its first name and initial whole and some of its last name.
+TEST_P(OfferedFontTest, EveryFirstNameShowsWholeFromAStartAndAfterALiveChange)
+{
+    StoreFont(GetParam());
+    frmTimeClock& w = OpenWith(LongFirstNames);
+    ASSERT_GT(w.ListRs.RowCount(), 1000);
+    EXPECT_EQ(FirstNamesCut(w).mid(0, 5).join(QStringLiteral("; ")).toStdString(), "") << "from a start; list " << ListWidth(w);
+    EXPECT_EQ(UnreadableNames(w), QStringList());
+
+    StoreFont({"Arial", 10});
+    frmTimeClock& again = Restart(w);
+    ChooseFont(again, GetParam());
+    EXPECT_EQ(FirstNamesCut(again).mid(0, 5).join(QStringLiteral("; ")).toStdString(), "") << "after a live change; list " << ListWidth(again);
+    EXPECT_EQ(UnreadableNames(again), QStringList());
+}
+
+// A grid font chosen lays the window out as a start at that font does: the window, the list and the
+// clock buttons stand where a restart puts them.
+TEST_P(OfferedFontTest, AFontChosenLaysOutAsARestartAtThatFont)
+{
+    StoreFont({"Arial", 10});
+    frmTimeClock& w = OpenWith(LongFirstNames);
+    ChooseFont(w, GetParam());
+    const QList<QRect> chosen = Layout(w);
+    frmTimeClock& again = Restart(w);
+    EXPECT_EQ(Said(Layout(again)), Said(chosen));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryOfferedFont, OfferedFontTest,
+                         ::testing::Values(OfferedFont{"Arial", 10}, OfferedFont{"Arial", 16}, OfferedFont{"Sans Serif", 10},
+                                           OfferedFont{"Sans Serif", 16}),
+                         OfferedFontName);
+
 } // namespace

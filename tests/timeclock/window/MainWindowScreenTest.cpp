@@ -243,6 +243,37 @@ TEST_F(MainWindowScreenTest, AReportPageWithoutRoomBesideTheClockShowsItsLinesWh
     expectClear("the pay-period panel", w.RptPanel, w.cmdRpts[1]);
 }
 
+// A report page whose window is a little narrower than the page (on a 1024-wide screen, the room
+// right of the list) shows the whole width of its lines, the heading's date and time at the right
+// edge included: drawn a little smaller, not cut at the right. A much narrower window keeps the
+// page at its size and scrolls, as a page too small to read tells nothing.
+TEST_F(MainWindowScreenTest, AReportPageALittleNarrowerThanItsWindowShowsItsLinesToTheRightEdge)
+{
+    frmTimeClock& w = Open();
+    w.show();
+    QCoreApplication::processEvents();
+    frmScrnPrint& page = w.Printing->ScrnPrint();
+    page.ShowAsPage();
+    QCoreApplication::processEvents();
+    const int pageWidth = page.Page()->width();
+    ASSERT_EQ(page.PageScale(), 1.0);
+    page.resize(page.width() - pageWidth / 20, std::min(page.height(), 500));
+    QCoreApplication::processEvents();
+    EXPECT_GE(page.viewport()->width(), page.Page()->width()) << "scale " << page.PageScale();
+    EXPECT_EQ(page.horizontalScrollBar()->maximum(), 0);
+    // A line that ends at the content's right edge (11450 twips), as the heading's time does, ends
+    // inside the view.
+    const int lineEnd = qRound(11450 * page.logicalDpiX() / 1440.0 * page.PageScale());
+    EXPECT_LE(page.Page()->mapTo(&page, QPoint(lineEnd, 0)).x(), page.viewport()->geometry().right());
+    EXPECT_LT(page.PageScale(), 1.0);
+
+    page.resize(pageWidth / 2, page.height());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page.PageScale(), 1.0);
+    EXPECT_GT(page.horizontalScrollBar()->maximum(), 0);
+    page.close();
+}
+
 TEST_F(MainWindowScreenTest, TheLoginBoxOpensOverTheCardNotOverTheStatusLine)
 {
     frmTimeClock& w = Start(Staff);
