@@ -136,6 +136,6 @@ bool StoreTimesInStoredForm(ado::Connection& cn, const StoredFormSteps& steps)
         if (steps.BetweenBatches)
             steps.BetweenBatches();
         else
-            QThread::msleep(20);
+            QThread::msleep(RestBetweenBatchesMs);
     }
 }
