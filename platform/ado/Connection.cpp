@@ -139,7 +139,7 @@ int Connection::OnBusy(void* self, int tries)
         cn->busySince_ = now;
     if (now - cn->busySince_ >= std::chrono::seconds(cn->connectionTimeout_))
         return 0;
-    sqlite3_sleep(kBusyRetryMs);
+    sqlite3_sleep(cn->busyRetryMs_);
     return 1;
 }
 
