@@ -81,7 +81,7 @@ bool Connection::Open(const QString& path)
     }
     db_ = db;
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, connectionTimeout_ * 1000);
+    InstallBusyWait();
 
     // SQLite takes an empty file for an empty database; here it can only be a broken copy.
     if (QFileInfo(path).size() == 0)
@@ -120,7 +120,27 @@ void Connection::SetConnectionTimeout(int seconds)
 {
     connectionTimeout_ = seconds;
     if (db_)
-        sqlite3_busy_timeout(db_, seconds * 1000);
+        InstallBusyWait();
+}
+
+void Connection::InstallBusyWait()
+{
+    if (connectionTimeout_ > 0)
+        sqlite3_busy_handler(db_, &Connection::OnBusy, this);
+    else
+        sqlite3_busy_handler(db_, nullptr, nullptr);
+}
+
+int Connection::OnBusy(void* self, int tries)
+{
+    auto* cn = static_cast<Connection*>(self);
+    const auto now = std::chrono::steady_clock::now();
+    if (tries == 0)
+        cn->busySince_ = now;
+    if (now - cn->busySince_ >= std::chrono::seconds(cn->connectionTimeout_))
+        return 0;
+    sqlite3_sleep(cn->busyRetryMs_);
+    return 1;
 }
 
 bool Connection::Execute(const QString& sql, const QVariantList& params, int* rowsAffected)

@@ -74,6 +74,15 @@ public:
 
     // Seconds a statement waits for another connection's lock before failing with 3211.
     int ConnectionTimeout() const { return connectionTimeout_; }
+    // Milliseconds between two tries of a statement waiting for another connection's lock. Short and
+    // even: a connection that writes in short bursts with rests between them (the start-up's
+    // conversion) lets a waiting one in only at a try that falls into a rest, so a rest of a few such
+    // steps serves a waiting clock at once. SQLite's own wait stretches its steps to 100 ms.
+    static constexpr int kBusyRetryMs = 5;
+    // The step of this connection, kBusyRetryMs unless a long run of writes sets a longer one, so
+    // that a clock waiting to punch gets in at its rests before another such run does.
+    int BusyRetryMs() const { return busyRetryMs_; }
+    void SetBusyRetryMs(int ms) { busyRetryMs_ = ms; }
     void SetConnectionTimeout(int seconds);
     // Seconds a statement run through the connection may take (0: no limit); past it, 3234.
     int CommandTimeout() const { return commandTimeout_; }
@@ -117,6 +126,8 @@ private:
     void ClearStatements();
     bool RunControl(const QString& sql);
     static int OnProgress(void* self);
+    static int OnBusy(void* self, int tries);
+    void InstallBusyWait();
 
     sqlite3* db_ = nullptr;
     QString path_;
@@ -124,6 +135,8 @@ private:
     int commandTimeout_ = 60;
     int transactionDepth_ = 0;
     std::chrono::steady_clock::time_point deadline_;
+    std::chrono::steady_clock::time_point busySince_;
+    int busyRetryMs_ = kBusyRetryMs;
     Error lastError_;
     static constexpr int kStatementCacheSize = 64;
     // Times a transaction is begun again on the file under the name, each after another swap.

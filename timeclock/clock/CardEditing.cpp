@@ -4,6 +4,7 @@
 #include "platform/ado/DataControl.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/trap/AdoFailure.h"
+#include "timeclock/clock/DayBoundTimes.h"
 #include "timeclock/clock/EmployeeList.h"
 #include "timeclock/startup/Program.h"
 #include "timeclock/clock/TypedTime.h"
@@ -306,8 +307,24 @@ bool CardEditor::CommitCell(int row, const QString& column, const QVariant& type
     const bool isOut = Is(column, QLatin1StringView("TimeOut"));
     HoursRecompute hours;
     if (isIn || isOut) {
-        hours = RecomputeHours(*value, isIn, dc_.Value(row, isIn ? QStringLiteral("TimeOut") : QStringLiteral("TimeIn")),
-                               dc_.Value(row, QStringLiteral("SessionType")).toString());
+        const QVariant other = dc_.Value(row, isIn ? QStringLiteral("TimeOut") : QStringLiteral("TimeIn"));
+        // A time counts as the day's bound only where the punch wrote it as one and the row still
+        // holds that reading.
+        trap::Guard guard(Module, QStringLiteral("grdTimeCard_BeforeColUpdate"), {row, column});
+        DayBoundEnd bound = DayBoundEnd::None;
+        const QVariant key = dc_.Key(row);
+        for (const bool ofTimeIn : {true, false}) {
+            if (key.isNull() || bound != DayBoundEnd::None)
+                break;
+            const QVariant time = ofTimeIn == isIn ? QVariant(*value) : other;
+            std::optional<bool> recorded;
+            if (!trap::Attempt([&] { return (recorded = IsRecordedDayBound(*p_.VmAdoCn, key.toLongLong(), ofTimeIn, time)).has_value(); },
+                               [&] { return p_.VmAdoCn->LastError(); }))
+                return false;
+            if (*recorded)
+                bound = ofTimeIn ? DayBoundEnd::TimeIn : DayBoundEnd::TimeOut;
+        }
+        hours = RecomputeHours(*value, isIn, other, dc_.Value(row, QStringLiteral("SessionType")).toString(), bound);
         if (hours.Result == HoursRecompute::Failed) {
             dialogs::MsgBox(hours.Message, dialogs::Exclamation, HoursRefusedTitle);
             return false;

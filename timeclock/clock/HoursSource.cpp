@@ -145,32 +145,35 @@ SessionMoment KnownMoment(const QDateTime& instant)
     return SessionMoment{ToClockSeconds(instant), instant.toSecsSinceEpoch()};
 }
 
+SessionMoment BoundMoment(ClockSeconds reading)
+{
+    return SessionMoment{reading, std::nullopt, true};
+}
+
 bool ShownTwice(ClockSeconds reading)
 {
     return InstantsShowing(reading).size() > 1;
 }
 
+namespace {
+
+// The instants a moment may stand for, earliest first.
+std::vector<qint64> InstantsOf(const SessionMoment& moment, bool isEnd)
+{
+    if (moment.Instant)
+        return {*moment.Instant};
+    std::vector<qint64> showings = InstantsShowing(moment.Reading);
+    if (moment.DayBound && showings.size() > 1)
+        showings = {isEnd ? showings.back() : showings.front()};
+    return showings;
+}
+
+}
+
 qint64 ElapsedSeconds(const SessionMoment& from, const SessionMoment& to)
 {
-    std::vector<qint64> starts;
-    if (from.Instant) {
-        starts.push_back(*from.Instant);
-    } else {
-        starts = InstantsShowing(from.Reading);
-        if (starts.size() > 1) {
-            const DayBounds day = DayBoundsOf(DateOf(from.Reading));
-            if (from.Reading == day.Start || from.Reading == day.First || from.Reading == day.Resume)
-                starts.resize(1);
-        }
-    }
-    std::vector<qint64> ends;
-    if (to.Instant) {
-        ends.push_back(*to.Instant);
-    } else {
-        ends = InstantsShowing(to.Reading);
-        if (ends.size() > 1 && to.Reading == DayBoundsOf(DateOf(to.Reading)).Last)
-            ends.erase(ends.begin(), ends.end() - 1);
-    }
+    const std::vector<qint64> starts = InstantsOf(from, false);
+    const std::vector<qint64> ends = InstantsOf(to, true);
     // The real span differs from what the two clock faces say by the change of offset between the
     // showings taken; the least change wins.
     const qint64 faces = to.Reading - from.Reading;
@@ -179,19 +182,18 @@ qint64 ElapsedSeconds(const SessionMoment& from, const SessionMoment& to)
         for (const qint64 e : ends)
             if (std::abs((e - s) - faces) < std::abs(best - faces))
                 best = e - s;
-    // An end that comes out before its start was stamped either by a clock a little behind the one
-    // that stamped the start, or on the repeat's other showing: the shorter span explains it, one
-    // that goes forward winning a tie. So a few seconds of skew count no time, and an out stamped
-    // 01:10 on the second showing after an in at 01:50 on the first pays the twenty minutes.
-    if (best < 0) {
-        qint64 shortest = best;
-        for (const qint64 s : starts)
-            for (const qint64 e : ends)
-                if (std::abs(e - s) < std::abs(shortest) || (std::abs(e - s) == std::abs(shortest) && e - s > shortest))
-                    shortest = e - s;
-        best = shortest;
-    }
-    return best;
+    if (best >= 0)
+        return best;
+    // An end that comes out before its start was stamped on the repeat's other showing, or by a
+    // clock behind the one that stamped the start, or typed so. Time only goes forward: an out
+    // stamped 01:20 on the second showing after an in at 01:30 on the first pays the fifty minutes
+    // that went by, and where no showing puts the end after the start, no time went by.
+    std::optional<qint64> forward;
+    for (const qint64 s : starts)
+        for (const qint64 e : ends)
+            if (e - s >= 0 && (!forward || e - s < *forward))
+                forward = e - s;
+    return forward.value_or(0);
 }
 
 qint64 ElapsedSeconds(ClockSeconds from, ClockSeconds to)

@@ -59,32 +59,38 @@ QString StoredText(ClockSeconds value);
 std::optional<ClockSeconds> ClockSecondsFromStored(const QVariant& value);
 
 // A start or end of a session: the reading its row stores and, where the program knows it, the
-// instant (seconds since the epoch) the reading stood for.
+// instant (seconds since the epoch) the reading stood for, or that the program wrote the reading as
+// its day's bound (a midnight split's 23:59:59 end and 00:00:01 start, an empty TimeIn's first
+// moment of the day), which stands for the day's end or beginning.
 struct SessionMoment {
     ClockSeconds Reading = 0;
     std::optional<qint64> Instant;
+    bool DayBound = false;
 };
 // A moment the program knows: the computer's clock at `instant`.
 SessionMoment KnownMoment(const QDateTime& instant);
+// A reading the program wrote as its day's bound.
+SessionMoment BoundMoment(ClockSeconds reading);
 // Whether the computer's clock shows the reading twice (the hour a change back from summer time repeats).
 bool ShownTwice(ClockSeconds reading);
 
 // The real seconds from one moment of a session to another, by the one rule the punch, its midnight
 // split and a row typed on the card share, so a session across a change of daylight saving time
-// counts the time that went by where its moments tell it.
+// counts the time that went by where its moments tell it. Never negative.
 // - A moment whose instant the program knows stands for that instant.
 // - A reading the clock shows once stands for that showing; one the clock skips is read at the
 //   offset before the change.
-// - Of a reading the clock shows twice, an end at its day's Last (23:59:59) stands for its last
-//   showing and a start at its day's beginning (Start, First or Resume) for its first, as a midnight
-//   split writes them, so the two rows of a split night add up to the time that went by.
+// - Of a reading the clock shows twice, a day's bound stands for its last showing as an end and its
+//   first as a start, so the two rows of a split night add up to the time that went by. Only a
+//   reading the program wrote as the bound is one: a punch-in or a typed time at 00:00:01 is a time
+//   like any other.
 // - Any other reading the clock shows twice stands for the showing that puts the least change of
-//   offset between the two moments: a start and an end in the same repeated hour are the same
-//   showing (an end stamped before its start counts no time, never the hour), and the repeated
-//   hour is counted only between moments known to lie on either side of it.
-// - Where that reading runs backwards, the shortest span the showings allow is taken, one that goes
-//   forward winning a tie: an end on the second showing earlier on the clock than a start on the
-//   first counts the minutes that went by, never a negative span.
+//   offset between the two moments, and the repeated hour is counted only between moments known to
+//   lie on either side of it.
+// - Where that reading runs backwards, the shortest forward span the showings allow is taken (an
+//   end on the second showing earlier on the clock than a start on the first counts the minutes
+//   that went by); where none goes forward (a clock a little behind the one that stamped the start,
+//   an end typed before its start) the session counts no time.
 qint64 ElapsedSeconds(const SessionMoment& from, const SessionMoment& to);
 // The same for two readings alone, as a typed row has them.
 qint64 ElapsedSeconds(ClockSeconds from, ClockSeconds to);

@@ -3,6 +3,7 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/Transaction.h"
 #include "platform/trap/AdoFailure.h"
+#include "timeclock/clock/DayBoundTimes.h"
 #include "timeclock/clock/EmployeeList.h"
 #include "timeclock/startup/Program.h"
 
@@ -13,7 +14,8 @@ namespace {
 // the second starts at the punch-out day's Resume (00:00:01, or 01:00:01 where the clock skips
 // midnight), so both rows hold times the clock shows. Where the clock goes back at midnight the
 // two rows still add up to the time that went by: ElapsedSeconds reads the first row's end as the
-// last 23:59:59 and the second row's start as the first 00:00:01.
+// last 23:59:59 and the second row's start as the first 00:00:01, and where the clock shows those
+// twice the punch records them as bounds (DayBoundTimes), so the card counts the rows as it did.
 
 PunchResult Failed(const ado::Error& error)
 {
@@ -100,8 +102,11 @@ PunchResult PunchOnce(ado::Connection& VmAdoCn, qint64 EmployeeId, const std::fu
         r.TrxId = open.Rows.first().value(0).toLongLong();
         const QVariant storedIn = open.Rows.first().value(1);
         const bool emptyIn = IsEmptyTimeIn(storedIn);
-        SessionMoment start{todayFirst, std::nullopt};
+        // A split never leaves a row open, so the open row's TimeIn is a punch-in or a typed time,
+        // never a day's bound; an empty one counts from the day's first moment, which it gets.
+        SessionMoment start = BoundMoment(todayFirst);
         if (!emptyIn) {
+            start.DayBound = false;
             const auto parsed = ClockSecondsFromStored(storedIn);
             if (!parsed)
                 return Failed(ado::MakeError(3464, QStringLiteral("the open time card row %1 has a TimeIn that is not a date: %2")
@@ -116,7 +121,7 @@ PunchResult PunchOnce(ado::Connection& VmAdoCn, qint64 EmployeeId, const std::fu
         }
 
         const bool split = DayStartOf(start.Reading) + SecondsPerDay == today;
-        const SessionMoment end = split ? SessionMoment{DayBoundsOf(DateOf(start.Reading)).Last, std::nullopt} : KnownMoment(now);
+        const SessionMoment end = split ? BoundMoment(DayBoundsOf(DateOf(start.Reading)).Last) : KnownMoment(now);
         r.Hours = PunchHoursOf(ElapsedSeconds(start, end));
         // An empty TimeIn gets the start its hours were counted from, so every later computation sees them.
         const QString close = emptyIn ? QStringLiteral("Update TimeClock Set TimeOut = ?, Hours = ?, TimeIn = ? Where TrxId = ?")
@@ -125,19 +130,22 @@ PunchResult PunchOnce(ado::Connection& VmAdoCn, qint64 EmployeeId, const std::fu
         if (emptyIn)
             params << StoredText(start.Reading);
         params << r.TrxId;
-        if (!cn.Run(close, params, timeout))
+        if (!cn.Run(close, params, timeout) || (emptyIn && !RecordDayBound(cn, r.TrxId, true, start.Reading))
+            || (split && !RecordDayBound(cn, r.TrxId, false, end.Reading)))
             return Failed(cn.LastError());
         r.Kind = PunchKind::Out;
 
         if (split) {
             const ClockSeconds secondStart = todayBounds.Resume;
-            r.SecondHours = PunchHoursOf(ElapsedSeconds(SessionMoment{secondStart, std::nullopt}, KnownMoment(now)));
+            r.SecondHours = PunchHoursOf(ElapsedSeconds(BoundMoment(secondStart), KnownMoment(now)));
             if (!cn.Run(QStringLiteral("Insert Into TimeClock (EmployeeId, SessionType, TimeIn, TimeOut, Hours, Posted) "
                                        "Values (?, 'HoursWorked', ?, ?, ?, 0)"),
                         {EmployeeId, StoredText(secondStart), StoredText(at), r.SecondHours.ToStored()}, timeout))
                 return Failed(cn.LastError());
             r.Kind = PunchKind::OutSplit;
             r.SecondTrxId = cn.LastInsertId();
+            if (!RecordDayBound(cn, r.SecondTrxId, true, secondStart))
+                return Failed(cn.LastError());
         }
     }
 

@@ -29,12 +29,6 @@ bool IsTimeKey(int k)
     }
 }
 
-// The real time between two typed readings, as a punch counts it.
-qint64 SecondsBetween(const QDateTime& from, const QDateTime& to)
-{
-    return ElapsedSeconds(ToClockSeconds(from), ToClockSeconds(to));
-}
-
 }
 
 CardKey FilterCardKey(int KeyAscii, bool timeOutBeforeTimeIn)
@@ -79,14 +73,17 @@ std::optional<QDateTime> CompleteTypedTime(const QString& typed, const QDate& to
     return std::nullopt;
 }
 
-Currency SessionHours(const QDateTime& TimeIn, const QDateTime& TimeOut, const QString& SessionType)
+Currency SessionHours(const QDateTime& TimeIn, const QDateTime& TimeOut, const QString& SessionType, DayBoundEnd bound)
 {
-    const Currency hours = PunchHoursOf(SecondsBetween(TimeIn, TimeOut));
+    // The real time between the two readings, as a punch counts it.
+    SessionMoment from{ToClockSeconds(TimeIn), std::nullopt, bound == DayBoundEnd::TimeIn};
+    SessionMoment to{ToClockSeconds(TimeOut), std::nullopt, bound == DayBoundEnd::TimeOut};
+    const Currency hours = PunchHoursOf(ElapsedSeconds(from, to));
     return SessionType.compare(QLatin1String("Lunch/Break"), Qt::CaseInsensitive) == 0 ? -hours : hours;
 }
 
 HoursRecompute RecomputeHours(const QDateTime& accepted, bool acceptedIsTimeIn, const QVariant& other,
-                              const QString& SessionType)
+                              const QString& SessionType, DayBoundEnd bound)
 {
     HoursRecompute r;
     if (other.isNull() || other.toString().trimmed().isEmpty())
@@ -100,7 +97,7 @@ HoursRecompute RecomputeHours(const QDateTime& accepted, bool acceptedIsTimeIn, 
         return r;
     }
     r.Result = HoursRecompute::Computed;
-    r.Hours = acceptedIsTimeIn ? SessionHours(accepted, *otherTime, SessionType)
-                               : SessionHours(*otherTime, accepted, SessionType);
+    r.Hours = acceptedIsTimeIn ? SessionHours(accepted, *otherTime, SessionType, bound)
+                               : SessionHours(*otherTime, accepted, SessionType, bound);
     return r;
 }

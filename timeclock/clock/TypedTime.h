@@ -41,11 +41,15 @@ QString NormalizeTypedTime(const QString& typed);
 // date and time: the cell then keeps its previous value.
 std::optional<QDateTime> CompleteTypedTime(const QString& typed, const QDate& today);
 
+// Which of a row's times the punch wrote as its day's bound (see DayBoundTimes), if either.
+enum class DayBoundEnd { None, TimeIn, TimeOut };
+
 // The hours from TimeIn to TimeOut in hundredths, rounded as a punch rounds them, so an edited row
-// stores what a punch of the same span would; negative when TimeOut lies before TimeIn. A
+// stores what a punch of the same span would; 0 when no showing of TimeOut lies after TimeIn. A
 // "Lunch/Break" row counts against the worked hours, so its hours carry the opposite sign, as the
 // leave calendar stores them.
-Currency SessionHours(const QDateTime& TimeIn, const QDateTime& TimeOut, const QString& SessionType);
+Currency SessionHours(const QDateTime& TimeIn, const QDateTime& TimeOut, const QString& SessionType,
+                      DayBoundEnd bound = DayBoundEnd::None);
 
 // The hours a row gets after one of its times was accepted.
 struct HoursRecompute {
@@ -58,5 +62,6 @@ struct HoursRecompute {
     Currency Hours;
     QString Message; // for Failed, in words for the person editing
 };
+// `bound`: the time, accepted or other, that holds the reading the punch wrote as its day's bound.
 HoursRecompute RecomputeHours(const QDateTime& accepted, bool acceptedIsTimeIn, const QVariant& other,
-                              const QString& SessionType);
+                              const QString& SessionType, DayBoundEnd bound = DayBoundEnd::None);

@@ -92,6 +92,12 @@ bool StoreTimesInStoredForm(ado::Connection& cn, const StoredFormSteps& steps)
     // Every start looks, so a database restored from an older copy is mended too; once rewritten a
     // row no longer matches and the look is one read of the table.
     const int batch = std::max(1, steps.BatchRows);
+    struct Yielding {
+        ado::Connection& Cn;
+        int Was;
+        ~Yielding() { Cn.SetBusyRetryMs(Was); }
+    } yielding{cn, cn.BusyRetryMs()};
+    cn.SetBusyRetryMs(ConversionRetryMs);
     QVariant after = 0;
     for (;;) {
         ado::ResultRows found;
@@ -136,6 +142,6 @@ bool StoreTimesInStoredForm(ado::Connection& cn, const StoredFormSteps& steps)
         if (steps.BetweenBatches)
             steps.BetweenBatches();
         else
-            QThread::msleep(20);
+            QThread::msleep(RestBetweenBatchesMs);
     }
 }

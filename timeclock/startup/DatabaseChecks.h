@@ -1,13 +1,11 @@
 #pragma once
 
+#include "platform/ado/Connection.h"
+
 #include <QString>
 
 #include <functional>
 #include <optional>
-
-namespace ado {
-class Connection;
-}
 
 // What start-up asks of a database file before the clock works on it.
 
@@ -31,6 +29,13 @@ struct StoredFormSteps {
     // write lock takes it before the next batch does.
     std::function<void()> BetweenBatches;
 };
+
+// The rest between two batches: a waiting clock tries the lock again every ado::Connection::kBusyRetryMs,
+// so a rest of several such steps always holds a try that gets in.
+inline constexpr int RestBetweenBatchesMs = 4 * ado::Connection::kBusyRetryMs;
+// How often a conversion waiting for the lock tries again: less often than the rest is long, so where
+// two clocks start at once a clock waiting to punch gets in at a rest before the other conversion.
+inline constexpr int ConversionRetryMs = 10 * ado::Connection::kBusyRetryMs;
 
 // Databases carried over from the older program may hold TimeIn and TimeOut as general-date text
 // ("1/9/2024 8:00:00 AM"), which every read of the program compares as the stored form

@@ -6,6 +6,7 @@
 #include "support/LocalTimeZone.h"
 #include "support/TempProgramFolder.h"
 #include "timeclock/clock/CardEditing.h"
+#include "timeclock/clock/Punch.h"
 #include "timeclock/startup/Program.h"
 #include "timeclock/clock/TypedTime.h"
 
@@ -218,11 +219,47 @@ TEST_F(CardEditingTest, ATimeTypedAloneGetsTodaysDate)
     EXPECT_EQ(CellHours(row), Currency::FromRaw(365000));
 }
 
-TEST_F(CardEditingTest, TimeOutBeforeTimeInGivesNegativeHours)
+// A TimeOut typed before its TimeIn counts no time: the row never stores negative hours.
+TEST_F(CardEditingTest, TimeOutBeforeTimeInCountsNoHours)
 {
     const int row = RowOf(3);
     ASSERT_TRUE(editor->CommitCell(row, QStringLiteral("TimeOut"), QStringLiteral("12/14/2026 6:00 AM")));
-    EXPECT_EQ(CellHours(row), Currency::FromWhole(-2));
+    EXPECT_EQ(CellHours(row), Currency());
+    ASSERT_TRUE(dc.SaveRow(row));
+    EXPECT_EQ(StoredHours(3), Currency());
+}
+
+// Havana shows 00:00-00:59:59 of 3 November 2024 twice. The second row of a night the punch split
+// there starts at 00:00:01 as the day's beginning, the first showing: a TimeOut corrected on the
+// card still counts from it. A row typed with the same 00:00:01 is a time like any other.
+TEST_F(CardEditingTest, OnlyARowTheMidnightSplitWroteCountsFromTheDaysBeginning)
+{
+    const LocalTimeZone havana("America/Havana");
+    const QDateTime in = QDateTime(QDate(2024, 11, 2), QTime(22, 0));
+    const QDateTime out = QDateTime(QDate(2024, 11, 3), QTime(3, 0));
+    ASSERT_TRUE(PunchOnce(*p.VmAdoCn, 1, in).Ok);
+    const PunchResult split = PunchOnce(*p.VmAdoCn, 1, out);
+    ASSERT_EQ(split.Kind, PunchKind::OutSplit);
+    EXPECT_EQ(split.SecondHours, Currency::FromWhole(4));
+    ASSERT_TRUE(p.VmAdoCn->Execute(QStringLiteral("INSERT INTO TimeClock (TrxId, EmployeeId, SessionType, TimeIn, TimeOut, Hours, Posted) "
+                                                  "VALUES (40, 1, 'HoursWorked', '2024-11-03 00:00:01', '2024-11-03 03:00:00', 3, 0)")));
+    ASSERT_TRUE(dc.Refresh());
+    for (const auto& [TrxId, hours] : {std::pair{split.SecondTrxId, 45000}, std::pair{qint64(40), 35000}}) {
+        SCOPED_TRACE(TrxId);
+        const int row = RowOf(TrxId);
+        ASSERT_GE(row, 0);
+        ASSERT_TRUE(editor->CommitCell(row, QStringLiteral("TimeOut"), QStringLiteral("11/3/2024 3:30 AM")));
+        EXPECT_EQ(CellHours(row), Currency::FromRaw(hours));
+        ASSERT_TRUE(dc.SaveRow(row));
+        EXPECT_EQ(StoredHours(TrxId), Currency::FromRaw(hours));
+    }
+    // A start typed over the split's bound is a time like any other (00:10 of the second showing,
+    // by the least change); typed back, the row holds the bound again.
+    const int row = RowOf(split.SecondTrxId);
+    ASSERT_TRUE(editor->CommitCell(row, QStringLiteral("TimeIn"), QStringLiteral("11/3/2024 12:10 AM")));
+    EXPECT_EQ(CellHours(row), Currency::FromRaw(33300));
+    ASSERT_TRUE(editor->CommitCell(row, QStringLiteral("TimeIn"), QStringLiteral("11/3/2024 12:00:01 AM")));
+    EXPECT_EQ(CellHours(row), Currency::FromRaw(45000));
 }
 
 // On the night Berlin's clocks go back, a shift typed 2:45 AM to 2:15 AM is the half hour from the

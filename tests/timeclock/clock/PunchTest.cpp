@@ -5,6 +5,7 @@
 #include "support/DialogScript.h"
 #include "support/LocalTimeZone.h"
 #include "support/OddEntries.h"
+#include "timeclock/clock/DayBoundTimes.h"
 #include "timeclock/clock/Hours.h"
 #include "timeclock/clock/Punch.h"
 #include "timeclock/clock/TypedTime.h"
@@ -101,12 +102,13 @@ TEST_F(PunchTest, FridayToSundayIsOneRowWithAllTheHours)
     EXPECT_EQ(Card(ann), QStringList{QStringLiteral("2024-03-15 18:00:00|2024-03-17 06:00:00|36.00|HoursWorked")});
 }
 
-TEST_F(PunchTest, StartLaterThanNowGivesNegativeHours)
+// A TimeIn typed later than the punch-out: the session counts no time, never negative hours.
+TEST_F(PunchTest, StartLaterThanNowCountsNoHours)
 {
     Sql(QStringLiteral("INSERT INTO TimeClock (EmployeeId, SessionType, TimeIn, Posted) VALUES (?, 'HoursWorked', '2024-03-13 10:00:00', 0)"),
         {ann});
     ASSERT_TRUE(PunchAt(At(2024, 3, 13, 9, 30)).Ok);
-    EXPECT_EQ(Card(ann), QStringList{QStringLiteral("2024-03-13 10:00:00|2024-03-13 09:30:00|-0.50|HoursWorked")});
+    EXPECT_EQ(Card(ann), QStringList{QStringLiteral("2024-03-13 10:00:00|2024-03-13 09:30:00|0.00|HoursWorked")});
 }
 
 TEST_F(PunchTest, EmptyTimeInIsClosedFromTodaysMidnightAndKeepsThatStart)
@@ -473,13 +475,18 @@ TEST_P(PunchInRepeatedHourTest, AnotherClocksPunchInIsPaidAsTheTypedRowIs)
     ASSERT_TRUE(r.Ok) << r.Error.Description.toStdString();
     EXPECT_EQ(StoredHours(), Currency::FromText(QString::fromLatin1(c.otherClock))) << Card(ann).join(QLatin1Char('\n')).toStdString();
 
-    // Each row as stored, typed on the card with the same times, gets the same hours.
-    for (const QString& row : Rows(QStringLiteral("SELECT TimeIn, TimeOut, Hours FROM TimeClock WHERE EmployeeId = ?"), {ann})) {
+    // Each row as stored, counted again as the card counts it (knowing the bounds the split
+    // recorded), gets the same hours.
+    for (const QString& row : Rows(QStringLiteral("SELECT TimeIn, TimeOut, Hours, TrxId FROM TimeClock WHERE EmployeeId = ?"), {ann})) {
         const QStringList cells = row.split(QLatin1Char('|'));
         const auto in = ClockSecondsFromStored(cells.value(0));
         const auto out = ClockSecondsFromStored(cells.value(1));
         ASSERT_TRUE(in && out) << row.toStdString();
-        EXPECT_EQ(SessionHours(FromClockSeconds(*in), FromClockSeconds(*out), QStringLiteral("HoursWorked")),
+        const auto inBound = IsRecordedDayBound(*p.VmAdoCn, cells.value(3).toLongLong(), true, cells.value(0));
+        const auto outBound = IsRecordedDayBound(*p.VmAdoCn, cells.value(3).toLongLong(), false, cells.value(1));
+        ASSERT_TRUE(inBound && outBound);
+        const DayBoundEnd bound = *inBound ? DayBoundEnd::TimeIn : *outBound ? DayBoundEnd::TimeOut : DayBoundEnd::None;
+        EXPECT_EQ(SessionHours(FromClockSeconds(*in), FromClockSeconds(*out), QStringLiteral("HoursWorked"), bound),
                   Currency::FromText(cells.value(2)).value_or(Currency::FromWhole(-999)))
             << row.toStdString();
     }
@@ -515,8 +522,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // Another clock, a few seconds ahead, punched in inside the repeated hour; this clock punches out
-// a few seconds earlier by its own time, on either showing. The stamps say no time went by: no hour.
-TEST_F(PunchTest, APunchOutStampedBeforeAnotherClocksTimeInInARepeatedHourCountsNoTime)
+// a few seconds earlier by its own time. On the first showing no showing of the TimeIn lies before
+// the out: no time. On the second, the TimeIn's first showing does, and time only goes forward:
+// the span from it is paid, never negative hours.
+TEST_F(PunchTest, APunchOutStampedBeforeAnotherClocksTimeInInARepeatedHourNeverCountsBackwards)
 {
     struct Case {
         const char* zone;
@@ -525,7 +534,7 @@ TEST_F(PunchTest, APunchOutStampedBeforeAnotherClocksTimeInInARepeatedHourCounts
     };
     for (const Case& c : {Case{"America/Santiago", Utc(4, 7, 2, 30), 3600}, Case{"America/New_York", Utc(11, 3, 5, 30), 3600},
                           Case{"America/Havana", Utc(11, 3, 4, 30), 3600}, Case{"Asia/Tehran", Utc2022(9, 21, 19, 0), 3600},
-                          Case{"Australia/Lord_Howe", Utc(4, 6, 15, 10), 1800}}) {
+                          Case{"Australia/Lord_Howe", Utc(4, 6, 14, 40), 1800}}) {
         for (const int showing : {0, 1}) {
             SCOPED_TRACE(std::string(c.zone) + (showing ? " second showing" : " first showing"));
             const LocalTimeZone zone(c.zone);
@@ -537,7 +546,88 @@ TEST_F(PunchTest, APunchOutStampedBeforeAnotherClocksTimeInInARepeatedHourCounts
             const PunchResult r = PunchAt(QDateTime::fromSecsSinceEpoch(out));
             ASSERT_TRUE(r.Ok) << r.Error.Description.toStdString();
             EXPECT_EQ(r.Kind, PunchKind::Out);
-            EXPECT_EQ(r.Hours, Currency()) << Card(ann).join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(r.Hours, showing ? PunchHoursOf(c.repeat - 5) : Currency()) << Card(ann).join(QLatin1Char('\n')).toStdString();
+        }
+    }
+}
+
+// A punch-out stamped before its TimeIn by another clock never stores negative hours. Where the
+// TimeIn's reading is shown twice and its first showing lies before the out (in at 01:30 daylight
+// time, out 50 minutes later at 01:20 standard time), those 50 minutes went by and are paid; where
+// no showing does (a clock 40 or 18 seconds behind the one that punched in, on an ordinary June
+// day), the session counts no time. A row typed on the card with the same times counts the same.
+struct OutBeforeInCase {
+    const char* name;
+    const char* zone;
+    qint64 inUtc;  // stamped by another clock
+    qint64 outUtc; // stamped by this one
+    const char* hours;
+};
+
+class PunchOutBeforeItsTimeInTest : public PunchTest, public ::testing::WithParamInterface<OutBeforeInCase> {};
+
+TEST_P(PunchOutBeforeItsTimeInTest, NeverStoresNegativeHours)
+{
+    const OutBeforeInCase& c = GetParam();
+    const LocalTimeZone zone(c.zone);
+    ado::Connection other;
+    ASSERT_TRUE(other.Open(path));
+    const QDateTime in = QDateTime::fromSecsSinceEpoch(c.inUtc);
+    const QDateTime out = QDateTime::fromSecsSinceEpoch(c.outUtc);
+    ASSERT_GT(in.time(), out.time()) << "the out's face lies before the in's";
+    ASSERT_TRUE(PunchOnce(other, ann, in).Ok);
+    const PunchResult r = PunchAt(out);
+    ASSERT_TRUE(r.Ok) << r.Error.Description.toStdString();
+    const Currency expected = Currency::FromText(QString::fromLatin1(c.hours)).value_or(Currency::FromWhole(-999));
+    EXPECT_EQ(r.Kind, PunchKind::Out);
+    EXPECT_EQ(r.Hours, expected) << Card(ann).join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT printf('%.2f', Hours) FROM TimeClock WHERE EmployeeId = ?"), {ann}),
+              QStringList{QString::fromLatin1(c.hours)});
+    EXPECT_EQ(SessionHours(in, out, QStringLiteral("HoursWorked")), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zones, PunchOutBeforeItsTimeInTest,
+    ::testing::Values(
+        // New York repeats 01:00-01:59:59 of 3 November 2024: in 01:30 EDT, out 01:20 EST.
+        OutBeforeInCase{"NewYorkFirstToSecondShowing", "America/New_York", Utc(11, 3, 5, 30), Utc(11, 3, 6, 20), "0.83"},
+        // Santiago repeats 23:00-23:59:59 of 6 April 2024: in the first 23:30, out the second 23:20.
+        OutBeforeInCase{"SantiagoFirstToSecondShowing", "America/Santiago", Utc(4, 7, 2, 30), Utc(4, 7, 3, 20), "0.83"},
+        // Havana repeats 00:00-00:59:59 of 3 November 2024.
+        OutBeforeInCase{"HavanaFirstToSecondShowing", "America/Havana", Utc(11, 3, 4, 30), Utc(11, 3, 5, 20), "0.83"},
+        // Tehran repeated 23:00-23:59:59 of 21 September 2022.
+        OutBeforeInCase{"TehranFirstToSecondShowing", "Asia/Tehran", Utc2022(9, 21, 19, 0), Utc2022(9, 21, 19, 50), "0.83"},
+        // Lord Howe repeats 01:30-01:59:59 of 7 April 2024: in the first 01:50, out the second 01:40.
+        OutBeforeInCase{"LordHoweFirstToSecondShowing", "Australia/Lord_Howe", Utc(4, 6, 14, 50), Utc(4, 6, 15, 10), "0.33"},
+        // 10 June 2024, 09:00 in New York: the out's clock 40, or 18, seconds behind the in's.
+        OutBeforeInCase{"NewYorkJuneFortySecondsBehind", "America/New_York", Utc(6, 10, 13, 0) + 40, Utc(6, 10, 13, 0), "0.00"},
+        OutBeforeInCase{"NewYorkJuneEighteenSecondsBehind", "America/New_York", Utc(6, 10, 13, 0) + 18, Utc(6, 10, 13, 0), "0.00"},
+        OutBeforeInCase{"SantiagoJuneFortySecondsBehind", "America/Santiago", Utc(6, 10, 13, 0) + 40, Utc(6, 10, 13, 0), "0.00"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Havana shows 00:00-00:59:59 of 3 November 2024 twice. A punch-in at the second showing's 00:00:00
+// or 00:00:01 is a punch like any other, not the day's beginning a midnight split writes at that
+// reading: out at 00:20 is the twenty minutes that went by, whichever clock punched in, as a row
+// typed with the same times is.
+TEST_F(PunchTest, APunchInAtTheRepeatedMidnightIsNotTakenForTheDaysBeginning)
+{
+    const LocalTimeZone havana("America/Havana");
+    const qint64 secondMidnight = Utc(11, 3, 5, 0);
+    for (const int second : {0, 1}) {
+        for (const bool sameClock : {true, false}) {
+            SCOPED_TRACE(std::to_string(second) + (sameClock ? " same clock" : " another clock"));
+            Sql(QStringLiteral("DELETE FROM TimeClock"));
+            p.PunchInsShownTwice.clear();
+            const QDateTime in = QDateTime::fromSecsSinceEpoch(secondMidnight + second);
+            const QDateTime out = QDateTime::fromSecsSinceEpoch(secondMidnight + 20 * 60);
+            ado::Connection other;
+            ASSERT_TRUE(other.Open(path));
+            ASSERT_TRUE(sameClock ? PunchAt(in).Ok : PunchOnce(other, ann, in).Ok);
+            const PunchResult r = PunchAt(out);
+            ASSERT_TRUE(r.Ok) << r.Error.Description.toStdString();
+            EXPECT_EQ(r.Kind, PunchKind::Out);
+            EXPECT_EQ(Card(ann), QStringList{QStringLiteral("2024-11-03 00:00:0%1|2024-11-03 00:20:00|0.33|HoursWorked").arg(second)});
+            EXPECT_EQ(SessionHours(in, out, QStringLiteral("HoursWorked")), Currency::FromText(QStringLiteral("0.33")));
         }
     }
 }
@@ -582,7 +672,7 @@ TEST(PunchHoursTest, RoundsHalfAwayFromZeroToHundredths)
 {
     EXPECT_EQ(PunchHours(0, 18), Currency::FromText(QStringLiteral("0.01")));
     EXPECT_EQ(PunchHours(0, 17), Currency());
-    EXPECT_EQ(PunchHours(18, 0), Currency::FromText(QStringLiteral("-0.01")));
+    EXPECT_EQ(PunchHours(18, 0), Currency());
     EXPECT_EQ(PunchHours(0, 7199), Currency::FromWhole(2));
     EXPECT_EQ(PunchHours(0, 30600), Currency::FromText(QStringLiteral("8.5")));
 }

@@ -146,8 +146,9 @@ INSTANTIATE_TEST_SUITE_P(
                     // Hundredths, as a punch of the same span stores them.
                     HoursCase{At(2026, 12, 14, 8, 0), At(2026, 12, 14, 16, 20), "VacationHrs", Currency::FromRaw(83300)},
                     HoursCase{At(2026, 12, 14, 8, 0), At(2026, 12, 14, 16, 40), "HoursWorked", Currency::FromRaw(86700)},
-                    // TimeOut before TimeIn is not checked: the hours are negative.
-                    HoursCase{At(2026, 12, 14, 16, 0), At(2026, 12, 14, 14, 30), "HoursWorked", Currency::FromRaw(-15000)},
+                    // TimeOut before TimeIn: no time went by, never negative hours.
+                    HoursCase{At(2026, 12, 14, 16, 0), At(2026, 12, 14, 14, 30), "HoursWorked", Currency()},
+                    HoursCase{At(2026, 12, 14, 16, 0), At(2026, 12, 14, 14, 30), "Lunch/Break", Currency()},
                     // Across midnight.
                     HoursCase{At(2026, 12, 14, 22, 0), At(2026, 12, 15, 1, 0), "HoursWorked", Currency::FromWhole(3)},
                     // A break counts against the worked hours.
@@ -169,8 +170,8 @@ TEST(SessionHours, CountTheRealTimeAcrossADaylightChange)
         // same showing, or half an hour after it on the next: the half hour that went by.
         {At(2024, 10, 27, 2, 45), At(2024, 10, 27, 2, 15), Currency::FromRaw(5000)},
         {At(2024, 10, 27, 2, 50), At(2024, 10, 27, 2, 10), Currency::FromRaw(3300)},
-        // Out a few minutes before in: no clock reads so far apart that an hour went by.
-        {At(2024, 10, 27, 2, 20), At(2024, 10, 27, 2, 10), Currency::FromRaw(-1700)},
+        // Out ten minutes before in: only the first 02:20 to the second 02:10 goes forward.
+        {At(2024, 10, 27, 2, 20), At(2024, 10, 27, 2, 10), Currency::FromRaw(8300)},
         // In before the repeated hour, out after it: the hour repeated went by.
         {At(2024, 10, 27, 1, 45), At(2024, 10, 27, 3, 15), Currency::FromRaw(25000)},
         {At(2024, 10, 27, 1, 0), At(2024, 10, 27, 7, 0), Currency::FromWhole(7)},
@@ -235,38 +236,53 @@ TEST(CompleteTypedTimeZone, SkippedMidnightIsTheDaysFirstMomentAndTheSkippedHour
 
 namespace {
 
-// Where the clock goes back at midnight a typed row of a split night is counted as the punch counts
-// it: a row that ends at 23:59:59 runs to the end of its day (Santiago and Tehran show the hour
-// before midnight twice), and one that starts at 00:00:01 starts with its day (Havana shows the
-// hour after it twice). New York goes back at 02:00 and counts the same rows the plain way.
+// Where the clock goes back at midnight a row of a split night is counted again on the card as the
+// punch counted it, where the punch wrote its 23:59:59 end or 00:00:01 start as the day's bound: the
+// row that ends at 23:59:59 runs to the end of its day (Santiago and Tehran show the hour before
+// midnight twice), the one that starts at 00:00:01 starts with its day (Havana shows the hour after
+// it twice). The same readings typed on a row no split wrote are times like any other, read on the
+// showing with the least change of offset. New York goes back at 02:00 and counts them all the
+// plain way.
 struct RepeatedMidnightRow {
     const char* Zone;
     QDateTime In;
     QDateTime Out;
-    const char* Hours;
+    DayBoundEnd Bound; // the end the split wrote as the day's bound
+    const char* SplitHours;
+    const char* TypedHours;
 };
 
 class SessionHoursRepeatedMidnightTest : public testing::TestWithParam<RepeatedMidnightRow> {};
 
-TEST_P(SessionHoursRepeatedMidnightTest, RowOfASplitNightCountsTheTimeThatWentBy)
+TEST_P(SessionHoursRepeatedMidnightTest, OnlyTheBoundASplitWroteStandsForTheDaysEndOrBeginning)
 {
     const RepeatedMidnightRow& row = GetParam();
     const LocalTimeZone zone(row.Zone);
-    EXPECT_EQ(SessionHours(row.In, row.Out, QStringLiteral("HoursWorked")), Currency::FromText(QString::fromLatin1(row.Hours)));
-    const HoursRecompute typedIn = RecomputeHours(row.In, true, ado::IsoDateTime(row.Out), QStringLiteral("HoursWorked"));
-    EXPECT_EQ(typedIn.Result, HoursRecompute::Computed);
-    EXPECT_EQ(typedIn.Hours, Currency::FromText(QString::fromLatin1(row.Hours)));
+    const Currency split = *Currency::FromText(QString::fromLatin1(row.SplitHours));
+    const Currency typed = *Currency::FromText(QString::fromLatin1(row.TypedHours));
+    EXPECT_EQ(SessionHours(row.In, row.Out, QStringLiteral("HoursWorked"), row.Bound), split);
+    EXPECT_EQ(SessionHours(row.In, row.Out, QStringLiteral("HoursWorked")), typed);
+    // The time typed is the one the split did not write; the other keeps what it stands for.
+    const bool typingIn = row.Bound == DayBoundEnd::TimeOut;
+    const QDateTime accepted = typingIn ? row.In : row.Out;
+    const QVariant other = ado::IsoDateTime(typingIn ? row.Out : row.In);
+    for (const DayBoundEnd bound : {row.Bound, DayBoundEnd::None}) {
+        const HoursRecompute r = RecomputeHours(accepted, typingIn, other, QStringLiteral("HoursWorked"), bound);
+        EXPECT_EQ(r.Result, HoursRecompute::Computed);
+        EXPECT_EQ(r.Hours, bound == row.Bound ? split : typed) << (bound == row.Bound ? "bound" : "typed");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Zones, SessionHoursRepeatedMidnightTest,
-    testing::Values(RepeatedMidnightRow{"America/Santiago", At(2024, 4, 6, 21, 0), At(2024, 4, 6, 23, 59, 59), "4.00"},
-                    RepeatedMidnightRow{"America/Santiago", At(2024, 4, 7, 0, 0, 1), At(2024, 4, 7, 3, 0), "3.00"},
-                    RepeatedMidnightRow{"Asia/Tehran", At(2022, 9, 21, 21, 0), At(2022, 9, 21, 23, 59, 59), "4.00"},
-                    RepeatedMidnightRow{"America/Havana", At(2024, 11, 2, 21, 0), At(2024, 11, 2, 23, 59, 59), "3.00"},
-                    RepeatedMidnightRow{"America/Havana", At(2024, 11, 3, 0, 0, 1), At(2024, 11, 3, 3, 0), "4.00"},
-                    RepeatedMidnightRow{"America/New_York", At(2024, 11, 2, 21, 0), At(2024, 11, 2, 23, 59, 59), "3.00"},
-                    RepeatedMidnightRow{"America/New_York", At(2024, 11, 3, 0, 0, 1), At(2024, 11, 3, 3, 0), "4.00"}),
+    testing::Values(
+        RepeatedMidnightRow{"America/Santiago", At(2024, 4, 6, 21, 0), At(2024, 4, 6, 23, 59, 59), DayBoundEnd::TimeOut, "4.00", "3.00"},
+        RepeatedMidnightRow{"America/Santiago", At(2024, 4, 7, 0, 0, 1), At(2024, 4, 7, 3, 0), DayBoundEnd::TimeIn, "3.00", "3.00"},
+        RepeatedMidnightRow{"Asia/Tehran", At(2022, 9, 21, 21, 0), At(2022, 9, 21, 23, 59, 59), DayBoundEnd::TimeOut, "4.00", "3.00"},
+        RepeatedMidnightRow{"America/Havana", At(2024, 11, 2, 21, 0), At(2024, 11, 2, 23, 59, 59), DayBoundEnd::TimeOut, "3.00", "3.00"},
+        RepeatedMidnightRow{"America/Havana", At(2024, 11, 3, 0, 0, 1), At(2024, 11, 3, 3, 0), DayBoundEnd::TimeIn, "4.00", "3.00"},
+        RepeatedMidnightRow{"America/New_York", At(2024, 11, 2, 21, 0), At(2024, 11, 2, 23, 59, 59), DayBoundEnd::TimeOut, "3.00", "3.00"},
+        RepeatedMidnightRow{"America/New_York", At(2024, 11, 3, 0, 0, 1), At(2024, 11, 3, 3, 0), DayBoundEnd::TimeIn, "4.00", "4.00"}),
     [](const auto& info) {
         return QString::fromLatin1(info.param.Zone).section(QLatin1Char('/'), 1).toStdString() + "_" + std::to_string(info.index);
     });

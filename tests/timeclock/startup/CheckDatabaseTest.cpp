@@ -469,4 +469,26 @@ TEST_F(StoredFormBatchesTest, AConversionStoppedAtAnyBatchIsFinishedByTheNextSta
     }
 }
 
+// A whole batch that holds nothing to convert (TimeIns left empty, or texts that read as no date,
+// which the look still finds) is passed over, not taken for the end: the rows after it are
+// converted too.
+TEST_F(StoredFormBatchesTest, ABatchWithNothingToConvertDoesNotEndTheConversion)
+{
+    const int batch = StoredFormSteps{}.BatchRows;
+    ASSERT_TRUE(p.VmAdoCn->Execute(QStringLiteral("DELETE FROM TimeClock")));
+    ASSERT_TRUE(p.VmAdoCn->Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                                                  "INSERT INTO TimeClock (EmployeeId, SessionType, TimeIn, TimeOut, Hours, Posted) "
+                                                  "SELECT 1, 'HoursWorked', CASE WHEN i % 2 = 0 THEN '' ELSE 'no date' END, NULL, NULL, 0 FROM n"),
+                                   {batch}));
+    ASSERT_TRUE(p.VmAdoCn->Execute(QStringLiteral("INSERT INTO TimeClock (EmployeeId, SessionType, TimeIn, TimeOut, Hours, Posted) VALUES "
+                                                  "(1, 'HoursWorked', '1/8/2024 8:00:00 AM', '1/8/2024 4:00:00 PM', 8, 0), "
+                                                  "(1, 'HoursWorked', '1/9/2024 8:00:00 AM', NULL, NULL, 0)")));
+    StoredFormSteps steps;
+    steps.BetweenBatches = [] {};
+    ASSERT_TRUE(StoreTimesInStoredForm(*p.VmAdoCn, steps)) << p.VmAdoCn->LastError().Description.toStdString();
+    EXPECT_EQ(Column(QStringLiteral("SELECT TimeIn || ' to ' || coalesce(TimeOut, '') FROM TimeClock WHERE TrxId > (SELECT max(TrxId) - 2 FROM TimeClock) ORDER BY TrxId")),
+              (QStringList{QStringLiteral("2024-01-08 08:00:00 to 2024-01-08 16:00:00"), QStringLiteral("2024-01-09 08:00:00 to ")}));
+    EXPECT_EQ(Column(QStringLiteral("SELECT count(*) FROM TimeClock WHERE TimeIn IN ('', 'no date')")), QStringList{QString::number(batch)});
+}
+
 }
