@@ -184,7 +184,8 @@ RestoreOutcome RestoreDatabase(const QString& archive, const QString& entry, con
         return out;
     }
     // A clock that commits in the moment between the keep and the write would be lost to the kept copy:
-    // the database is kept again then, a few times, before the run gives up.
+    // the database is kept again then, a few times, before the run gives up; so is one whose dated name
+    // was taken meanwhile.
     constexpr int Tries = 3;
     QString kept;
     for (int attempt = 1;; ++attempt) {
@@ -194,6 +195,10 @@ RestoreOutcome RestoreDatabase(const QString& archive, const QString& entry, con
             kept = info.dir().filePath(stem + QLatin1Char('-') + QString::number(n) + QLatin1Char('.') + info.suffix());
         KeptDatabase keep;
         if (!KeepDatabase(conn.get(), db, work, kept, steps, &keep, &why, hooks.ProcessMessages)) {
+            // The name was free when it was chosen: whatever stands there now (a second panel's copy
+            // kept in the same second) is somebody's and stays, and the next free name is taken.
+            if (!why.isEmpty() && dbfiles::EntryExists(kept) && attempt < Tries)
+                continue;
             out.Cancelled = why.isEmpty();
             return fail(why);
         }

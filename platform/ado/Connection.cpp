@@ -106,6 +106,20 @@ bool Connection::FileHasMoved() const
     return moved != 0;
 }
 
+std::optional<int> Connection::SchemaVersion() const
+{
+    if (!db_)
+        return std::nullopt;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, "PRAGMA schema_version", -1, &st, nullptr) != SQLITE_OK)
+        return std::nullopt;
+    std::optional<int> version;
+    if (sqlite3_step(st) == SQLITE_ROW)
+        version = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    return version;
+}
+
 void Connection::Close()
 {
     if (!db_)

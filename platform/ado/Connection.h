@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -63,6 +64,10 @@ public:
     // True when the file open here no longer bears the name it was opened by (renamed away,
     // replaced or removed since): what is written here is lost to whoever opens that name.
     bool FileHasMoved() const;
+    // SQLite's schema cookie of the open file as it is now: every change of a table moves it on, and
+    // so does content written over the whole file in place (a backup into it, VACUUM). Nullopt when
+    // it cannot be read.
+    std::optional<int> SchemaVersion() const;
     // Called before each write that begins outside a transaction (a BEGIN, a statement that writes on
     // its own) and before each outermost commit: it makes sure the connection works on the file now
     // under its name, reopening it there when that file was replaced (see FileHasMoved), and says

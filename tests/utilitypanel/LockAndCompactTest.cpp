@@ -2,6 +2,7 @@
 
 #include "platform/lockfile/DbLockFile.h"
 #include "support/DialogScript.h"
+#include "support/FileSizeLimit.h"
 #include "utilitypanel/DbMaintenance.h"
 #include "utilitypanel/frmTcUtility.h"
 
@@ -189,6 +190,60 @@ TEST_F(CompactTest, APreviousFileThatCannotBeKeptLeavesTheDatabaseAsItWasAndSays
     EXPECT_EQ(Read(p.DbFilePath), before);
     EXPECT_FALSE(QFile::exists(OldPath()));
 }
+
+// A disk that fills while the database is compacted: before the kept copy is whole, or once it is,
+// while SQLite journals the compaction (a database with nothing to give back is journaled whole). The
+// database stays as it was and opens clean, and neither a kept copy that stands for nothing nor a
+// journal or work folder that would stop the next run is left behind; the next run, with room, works.
+struct FullDisk {
+    const char* name;
+    bool freePages; // the database has room to give back, so the compaction's journal is smaller than it
+    qint64 short_;  // bytes below the database's size where the disk is full
+    const char* says;
+};
+
+void PrintTo(const FullDisk& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DiskFillsDuringTheCompaction : public CompactTest, public ::testing::WithParamInterface<FullDisk> {};
+
+TEST_P(DiskFillsDuringTheCompaction, LeavesTheDatabaseAsItWasAndNothingElse)
+{
+    ASSERT_TRUE(RunSqlOnFile(p.DbFilePath, QStringLiteral("CREATE TABLE Filler (x BLOB); INSERT INTO Filler VALUES (zeroblob(200000)); "
+                                                          "INSERT INTO Employees (LastName, FirstName) VALUES ('Kept', 'Row')")));
+    if (GetParam().freePages)
+        ASSERT_TRUE(RunSqlOnFile(p.DbFilePath, QStringLiteral("DELETE FROM Filler")));
+    else
+        ASSERT_TRUE(CompactDatabase(p.DbFilePath, OldPath()).Compacted);
+    const QString rows = Contents(p.DbFilePath);
+    const QByteArray bytes = Read(p.DbFilePath);
+    QFile::remove(OldPath());
+    const QStringList before = QDir(folder.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    CompactResult r;
+    {
+        FileSizeLimit full;
+        ASSERT_TRUE(full.Cap(static_cast<rlim_t>(bytes.size() - GetParam().short_)));
+        r = CompactDatabase(p.DbFilePath, OldPath());
+    }
+    EXPECT_FALSE(r.Compacted) << r.OldSize << " " << r.NewSize;
+    EXPECT_TRUE(r.Why.contains(QLatin1String(GetParam().says))) << r.Why.toStdString();
+    EXPECT_EQ(Read(p.DbFilePath), bytes);
+    QString why;
+    EXPECT_TRUE(CheckDatabase(p.DbFilePath, &why)) << why.toStdString();
+    EXPECT_FALSE(QFile::exists(OldPath()));
+    EXPECT_EQ(QDir(folder.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), before);
+    const CompactResult again = CompactDatabase(p.DbFilePath, OldPath());
+    EXPECT_TRUE(again.Compacted) << again.Why.toStdString();
+    EXPECT_EQ(Contents(p.DbFilePath), rows);
+    EXPECT_TRUE(CheckDatabase(OldPath(), &why)) << why.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Disks, DiskFillsDuringTheCompaction,
+                         ::testing::Values(FullDisk{"BeforeTheKeptCopyIsWhole", true, 1, "cannot be kept as"},
+                                           FullDisk{"WhileTheCompactionIsJournaled", false, 0, "cannot be compacted"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A database taken away from under its name after it was kept, as a broken network share or a person
 // might: nothing is written to the file that no name leads to any more, and the kept copy stays, the

@@ -498,6 +498,21 @@ TEST_F(RewriteGuardsTest, ADanglingLinkAtTheDatedKeepNameIsPassedOver)
     EXPECT_FALSE(QFileInfo::exists(nowhere));
 }
 
+// A second panel restoring in the same second (its lock file taken for a stale one) keeps its
+// database under the same dated name a moment before this run names its copy: the copy takes the
+// next free name, and the restore goes on; what the other run kept is left as it is.
+TEST_F(RewriteGuardsTest, ADatedNameTakenAfterItWasFoundFreeIsPassedOver)
+{
+    const QString dated = Shared(QStringLiteral("tl-20260304-050607.mdb"));
+    RewriteSteps steps;
+    steps.KeepHeld = [&] { Write(dated, "the kept copy of another run"); };
+    const RestoreOutcome r = Restore({}, steps);
+    ASSERT_TRUE(r.Restored) << r.Why.toStdString();
+    EXPECT_EQ(r.KeptAs, Shared(QStringLiteral("tl-20260304-050607-2.mdb")));
+    EXPECT_EQ(Contents(r.KeptAs), current);
+    EXPECT_EQ(Read(dated), QByteArray("the kept copy of another run"));
+}
+
 struct OwnName {
     const char* label;
     const char* name; // the database file's own name

@@ -36,6 +36,7 @@ void Program::CloseDatabase()
 {
     if (VmAdoCn && VmAdoCn->IsOpen())
         VmAdoCn->Close();
+    SchemaChecked.reset();
     DbLock.Release();
     PunchInsShownTwice.clear();
 }

@@ -59,8 +59,13 @@ struct Program {
     std::unique_ptr<QLockFile> InstanceLock;
 
     // Told after the database was opened again under its name because a compaction or restore had
-    // replaced the file the program worked on; the window shows what that file holds.
+    // replaced the file the program worked on, or after one wrote over the open file in place; the
+    // window shows what that file holds.
     std::function<void()> DatabaseReopened;
+    // The schema cookie of the open database when this clock last checked it (its version brought up
+    // to date, the administrator's row read): a compaction or restore writing over the file in place
+    // moves it on, which the next write finds.
+    std::optional<int> SchemaChecked;
 
     // Waits between two tries at the lock file of a database replaced under the clock while the
     // Utility Panel that replaced it still holds it; tests act there instead of waiting.

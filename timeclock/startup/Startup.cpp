@@ -253,6 +253,7 @@ QString ReplacedUnderClockText(const QString& path)
 }
 
 bool ReopenReplacedDatabase(Program& p);
+bool TakeUpRewrittenDatabase(Program& p);
 
 // How long the clock waits between two tries at a lock file the Utility Panel holds.
 constexpr int kMaintenanceWaitMs = 250;
@@ -275,6 +276,8 @@ bool KeepOnTheNamedDatabase(Program& p)
         if (p.VmAdoCn->FileHasMoved())
             return ReopenReplacedDatabase(p);
     }
+    if (p.SchemaChecked && p.VmAdoCn->SchemaVersion().value_or(*p.SchemaChecked) != *p.SchemaChecked)
+        return TakeUpRewrittenDatabase(p);
     return true;
 }
 
@@ -378,6 +381,26 @@ bool ReopenReplacedDatabase(Program& p)
     p.VmAdoCn->SetCommandTimeout(commandTimeout);
     CheckDatabase(p);
     IsAdminPasswordSet(p);
+    p.SchemaChecked = p.VmAdoCn->SchemaVersion();
+    if (p.DatabaseReopened)
+        p.DatabaseReopened();
+    return true;
+}
+
+// A compaction or restore writes its content into the very file the clock has open (VACUUM, or an
+// older copy through SQLite's backup), so the clock never sees the file move; SQLite's schema cookie
+// moves on instead. The database is then taken up as one opened again: an older copy's schema is
+// brought up to date before the write that found it (else every punch would fail on a column the
+// copy lacks), the administrator's row is read, and the window reads what the database holds now.
+// A change of a table made by this clock itself is taken up the same way, which costs only a reread.
+bool TakeUpRewrittenDatabase(Program& p)
+{
+    trap::Guard guard(QStringLiteral("Modmain"), QStringLiteral("TakeUpRewrittenDatabase"), {p.DbFilePath});
+    trap::Log(QStringLiteral("The database was written over in place while the clock ran (a compaction or restore); checking it again: ")
+              + p.DbFilePath);
+    CheckDatabase(p);
+    IsAdminPasswordSet(p);
+    p.SchemaChecked = p.VmAdoCn->SchemaVersion();
     if (p.DatabaseReopened)
         p.DatabaseReopened();
     return true;
@@ -473,6 +496,7 @@ StartResult Main(Program& p)
 
     CheckDatabase(p);
     IsAdminPasswordSet(p);
+    p.SchemaChecked = p.VmAdoCn->SchemaVersion();
 
     if (!p.MainWindow && p.MakeMainWindow)
         p.MainWindow = p.MakeMainWindow(p);

@@ -630,6 +630,57 @@ TEST_F(StartupTest, APunchWhoseFileIsReplacedAfterItBeganIsMadeAgainUnderTheName
     EXPECT_TRUE(script.Asked().empty());
 }
 
+// What a restore does now: the content of an older copy written into the database the clock has
+// open, through SQLite, the file staying the same. Copied with SQLite's backup, as the restore does.
+void WriteInPlace(const QString& from, const QString& db)
+{
+    sqlite3* source = nullptr;
+    sqlite3* target = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(from).constData(), &source, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(db).constData(), &target, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    sqlite3_busy_timeout(target, 5000);
+    sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main");
+    ASSERT_NE(backup, nullptr);
+    EXPECT_EQ(sqlite3_backup_step(backup, -1), SQLITE_DONE);
+    EXPECT_EQ(sqlite3_backup_finish(backup), SQLITE_OK);
+    sqlite3_close(target);
+    sqlite3_close(source);
+}
+
+QVariant ValueIn(const QString& db, const QString& sql)
+{
+    ado::Connection cn;
+    ado::ResultRows rows;
+    if (!cn.Open(db) || !cn.Run(sql, {}, 0, &rows) || rows.Rows.isEmpty())
+        return {};
+    return rows.Rows.first().value(0);
+}
+
+// A restore writes an older copy into the very file the clock has open, so the clock never sees the
+// file move. Its next write takes the database up as after a replacement: the schema of the copy is
+// brought up to the clock's, and the window reads the database again; the punch goes in.
+TEST_F(StartupTest, AnOlderCopyWrittenIntoTheOpenDatabaseIsBroughtUpToDateBeforeTheNextPunch)
+{
+    const QString db = StartWithAWorker(p, folder);
+    int reopened = 0;
+    p.DatabaseReopened = [&] { ++reopened; };
+    const QString older = folder.DatabaseFromSql(ReadFixture(QStringLiteral("schema_v5.sql")), QStringLiteral("net/older.mdb"));
+    WriteInPlace(older, db);
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(ValueIn(db, QStringLiteral("SELECT VersionNmbr FROM DbVersion")).toInt(), 5);
+    const qint64 id = EmployeeIdNamed(db, QStringLiteral("Lee"));
+    ASSERT_GT(id, 0);
+
+    DialogScript script;
+    const PunchResult punch = PunchClock(p, id);
+    EXPECT_TRUE(punch.Ok) << punch.Error.Description.toStdString();
+    EXPECT_EQ(PunchesOf(db, id), 2);
+    EXPECT_EQ(ValueIn(db, QStringLiteral("SELECT VersionNmbr FROM DbVersion")).toInt(), CurrentDbVersion);
+    EXPECT_EQ(reopened, 1);
+    EXPECT_TRUE(script.Asked().empty());
+}
+
 // A compaction or restore holds the old file's write lock until its file is under the name: a
 // transaction that began waiting for that lock gets it on the file renamed away. Its writes land in
 // the file under the name all the same, in one piece, without a box whose Retry could never help.
