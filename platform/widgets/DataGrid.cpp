@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCache>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -18,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QStyleOptionFrame>
@@ -29,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -39,9 +42,12 @@ namespace {
 // Draws each cell of its column as a push button and reports a press on it.
 class ButtonDelegate : public QStyledItemDelegate {
 public:
-    ButtonDelegate(DataGrid* grid)
+    using Act = std::function<void(const QMouseEvent& release, int row, int column)>;
+
+    ButtonDelegate(DataGrid* grid, Act act)
         : QStyledItemDelegate(grid)
         , grid_(grid)
+        , act_(std::move(act))
     {
     }
 
@@ -113,29 +119,14 @@ public:
         return style->sizeFromContents(QStyle::CT_PushButton, &button, text, w) + QSize(2, 2);
     }
 
+    // The grid has held the presses that are not to act (DataGrid::TakeButtonPress); a press that
+    // reaches a button pushes it, and its release there acts.
     bool editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override
     {
-        if (event->type() == QEvent::MouseButtonPress) {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() != Qt::LeftButton)
-                return false;
-            // One press per double-click interval on the same button: a double click on a name
-            // would open the card and close it again. The same goes for a press where the last one
-            // was: a list the first press filled anew, or scrolled, has another name under the
-            // second. A press on another button acts at once.
-            const std::pair<int, int> cell(index.row(), index.column());
-            const QPoint at = mouse->position().toPoint();
-            const bool samePlace = cell == lastCell_
-                || (at - lastPoint_).manhattanLength() <= QGuiApplication::styleHints()->mouseDoubleClickDistance();
-            if (samePlace && lastPress_.Within(*mouse)) {
-                pressed_ = QPersistentModelIndex();
-                return true;
-            }
-            lastPress_.Take(*mouse);
-            lastCell_ = cell;
-            lastPoint_ = at;
-            pressed_ = index;
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+                pressed_ = index;
             return false;
         }
         if (event->type() == QEvent::MouseButtonRelease) {
@@ -144,7 +135,7 @@ public:
                 && option.rect.contains(mouse->position().toPoint());
             pressed_ = QPersistentModelIndex();
             if (hit)
-                emit grid_->ButtonClick(index.row(), index.column());
+                act_(*mouse, index.row(), index.column());
             return hit;
         }
         return false;
@@ -246,12 +237,8 @@ private:
     }
 
     DataGrid* grid_;
+    Act act_;
     QPersistentModelIndex pressed_;
-    // The button taken last, by its place: a list rebuilt by the first press of a double click
-    // still has a button under the second.
-    std::pair<int, int> lastCell_{-1, -1};
-    QPoint lastPoint_{-1000000, -1000000};
-    PressInterval lastPress_;
     mutable QFont widthsFont_;
     mutable QHash<QString, int> widths_;
     mutable std::optional<QPalette> gridPalette_;
@@ -381,6 +368,9 @@ void DataGrid::SetDataSource(QAbstractItemModel* model)
         if (source_) {
             // A reset loses the view's per-column state, so it is put back from ours.
             connect(source_, &QAbstractItemModel::modelReset, this, &DataGrid::ApplyColumns);
+            connect(source_, &QAbstractItemModel::modelReset, this, &DataGrid::CountRowsReplaced);
+            connect(source_, &QAbstractItemModel::rowsInserted, this, &DataGrid::CountRowsReplaced);
+            connect(source_, &QAbstractItemModel::rowsRemoved, this, &DataGrid::CountRowsReplaced);
             connect(source_, &QAbstractItemModel::columnsInserted, this, &DataGrid::ApplyColumns);
             connect(source_, &QAbstractItemModel::rowsInserted, this, &DataGrid::ScheduleFit);
             connect(source_, &QAbstractItemModel::rowsRemoved, this, &DataGrid::ScheduleFit);
@@ -396,6 +386,8 @@ void DataGrid::SetDataSource(QAbstractItemModel* model)
 
 void DataGrid::ClearDisplay()
 {
+    if (view_->model())
+        CountRowsReplaced();
     view_->setModel(nullptr);
     PlaceFrozen();
 }
@@ -407,8 +399,10 @@ bool DataGrid::IsDisplayCleared() const
 
 void DataGrid::Rebind()
 {
-    if (view_->model() != source_)
+    if (view_->model() != source_) {
         view_->setModel(source_);
+        CountRowsReplaced();
+    }
     ApplyColumns();
     SetSwitches(switches_);
     PlaceFrozen();
@@ -565,7 +559,8 @@ void DataGrid::SetButtonColumn(int column, bool on)
     if (on) {
         buttons_.insert(column);
         if (!view_->itemDelegateForColumn(column))
-            view_->setItemDelegateForColumn(column, new ButtonDelegate(this));
+            view_->setItemDelegateForColumn(
+                column, new ButtonDelegate(this, [this](const QMouseEvent& release, int row, int c) { ActOnButton(release, row, c); }));
     } else {
         buttons_.remove(column);
         if (QAbstractItemDelegate* d = view_->itemDelegateForColumn(column)) {
@@ -1115,9 +1110,82 @@ QFont DataGrid::FittingRowFont() const
     return font;
 }
 
+void DataGrid::CountRowsReplaced()
+{
+    ++rowsReplaced_;
+}
+
+void DataGrid::ActOnButton(const QMouseEvent& release, int row, int column)
+{
+    const quint64 replaced = rowsReplaced_;
+    QElapsedTimer took;
+    took.start();
+    const QPointer<DataGrid> alive(this);
+    emit ButtonClick(row, column);
+    if (alive && rowsReplaced_ != replaced)
+        rowsShown_.Mark(release, took.elapsed());
+}
+
+bool DataGrid::TakeButtonPress(const QMouseEvent& press, const QModelIndex& index)
+{
+    const QStyleHints* hints = QGuiApplication::styleHints();
+    const int interval = hints->mouseDoubleClickInterval();
+    const std::pair<int, int> cell(index.row(), index.column());
+    const QPoint at = press.position().toPoint();
+    const bool whereTheLastWas = (at - lastPoint_).manhattanLength() <= hints->mouseDoubleClickDistance();
+    // One press per double-click interval on the same button: a double click on a name would open
+    // the card and close it again. The same goes for a press where the last one was: a list
+    // scrolled meanwhile has another name under the second. A press on another button acts at once.
+    if ((cell == lastCell_ || whereTheLastWas) && lastPress_.Within(press))
+        return false;
+    // Rows a press replaced (the other list, the employees after the closed periods, the list read
+    // again beside the query box) stand under the pointer with other names, or the same ones at
+    // other places. Nobody reads them within the double-click interval of their showing: a press
+    // made that soon, wherever it lands, was aimed at the rows before. And a press where the one
+    // that replaced them was, within twice that time, is the same press made again, as people
+    // press twice when a list is slow to answer.
+    if (const auto since = rowsShown_.Since(press); since && (*since < interval || (whereTheLastWas && *since < 2 * interval)))
+        return false;
+    lastPress_.Take(press);
+    lastCell_ = cell;
+    lastPoint_ = at;
+    return true;
+}
+
+bool DataGrid::HoldButtonPress(const QEvent& event)
+{
+    switch (event.type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        // The window system makes the second of two quick presses a double click alone, with no
+        // press before it; the view would make an unstamped press of it, timed by nothing. So both
+        // are judged here, by their own stamps, before the view sees them.
+        const auto& mouse = static_cast<const QMouseEvent&>(event);
+        if (mouse.button() != Qt::LeftButton)
+            return false;
+        const QModelIndex index = view_->indexAt(mouse.position().toPoint());
+        holdingPress_ = index.isValid() && buttons_.contains(index.column()) && !TakeButtonPress(mouse, index);
+        return holdingPress_;
+    }
+    case QEvent::MouseMove:
+        return holdingPress_ && (static_cast<const QMouseEvent&>(event).buttons() & Qt::LeftButton);
+    case QEvent::MouseButtonRelease: {
+        // A press held is held whole: its release pushes no button either.
+        if (!holdingPress_ || static_cast<const QMouseEvent&>(event).button() != Qt::LeftButton)
+            return false;
+        holdingPress_ = false;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 bool DataGrid::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == frozen_->viewport() && PassToTable(event))
+        return true;
+    if (watched == view_->viewport() && HoldButtonPress(*event))
         return true;
     // The columns need what they needed before; only the last one's share of the width changes,
     // unless the new width calls for rows of another size: then they are measured again at it.

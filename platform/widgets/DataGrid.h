@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/widgets/OnePress.h"
+
 #include <QColor>
 #include <QFont>
 #include <QFrame>
@@ -13,6 +15,7 @@
 class QAbstractItemModel;
 class QLabel;
 class QModelIndex;
+class QMouseEvent;
 class QTableView;
 
 namespace widgets {
@@ -92,7 +95,9 @@ public:
     bool IsColumnHidden(int column) const { return hidden_.contains(column); }
     void SetColumnHidden(int column, bool hidden);
     // Cells of a button column are drawn as push buttons showing the cell text; pressing one
-    // raises ButtonClick.
+    // raises ButtonClick. A press within the double-click interval of the one before on the same
+    // button does not act, nor one made before rows a press replaced could be read, whatever
+    // events the window system makes of it (a press, a double click).
     bool IsButtonColumn(int column) const { return buttons_.contains(column); }
     void SetButtonColumn(int column, bool on);
     // The text a button cell shows, in the grid's font: the cell's text where the button holds
@@ -158,6 +163,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A press on a button cell: false when it is not to act (DataGrid.cpp says when).
+    bool TakeButtonPress(const QMouseEvent& press, const QModelIndex& index);
+    // Holds the mouse events of a press on a button cell that is not to act, the press to the release.
+    bool HoldButtonPress(const QEvent& event);
+    // A button's press acts: ButtonClick, and the moment the rows stand again when it replaced them.
+    void ActOnButton(const QMouseEvent& release, int row, int column);
+    void CountRowsReplaced();
     void ApplyColumns();
     void ShowCaptionBar();
     void ApplyRowLook();
@@ -245,6 +257,14 @@ private:
     int sideways_ = 0;
     bool snapping_ = false;
     QObject* watchedSelection_ = nullptr;
+    // The button press taken last, by its cell and its place in the view, and when.
+    std::pair<int, int> lastCell_{-1, -1};
+    QPoint lastPoint_{-1000000, -1000000};
+    PressInterval lastPress_;
+    // How many times the rows shown were replaced, and when a button's press last replaced them.
+    quint64 rowsReplaced_ = 0;
+    ChangeShown rowsShown_;
+    bool holdingPress_ = false;
 };
 
 } // namespace widgets

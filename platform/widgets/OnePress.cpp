@@ -34,6 +34,31 @@ void PressInterval::Take(const QInputEvent& press)
     (press.timestamp() != 0 ? lastStamped_ : lastUnstamped_) = At(press);
 }
 
+ChangeShown::ChangeShown()
+{
+    clock_.start();
+}
+
+void ChangeShown::Mark(const QInputEvent& act, qint64 tookMs)
+{
+    if (act.timestamp() != 0)
+        stamped_ = static_cast<qint64>(act.timestamp()) + tookMs;
+    unstamped_ = clock_.elapsed();
+}
+
+std::optional<qint64> ChangeShown::Since(const QInputEvent& press) const
+{
+    if (press.timestamp() == 0)
+        return unstamped_ ? std::optional<qint64>(clock_.elapsed() - *unstamped_) : std::nullopt;
+    if (!stamped_)
+        return std::nullopt;
+    const qint64 since = static_cast<qint64>(press.timestamp()) - *stamped_;
+    // A press made while the change was being made comes before it stood, by no more than the
+    // change took; a stamp far below is the window system's clock (of 32 bits) turning over.
+    constexpr qint64 TurnedOver = qint64(1) << 31;
+    return since > -TurnedOver ? std::optional<qint64>(since) : std::nullopt;
+}
+
 namespace {
 
 class OnePressWatcher : public QObject {

@@ -29,6 +29,24 @@ private:
     std::optional<quint64> lastUnstamped_;
 };
 
+// The moment a change a press made stood on the screen, told on the clocks of the presses that
+// follow it: the window system's (the stamp of the event that made the change, and the time the
+// change took after it was handled) and a steady clock for events without a stamp.
+class ChangeShown {
+public:
+    ChangeShown();
+    // The change `act` made stands now; handling it took `tookMs`.
+    void Mark(const QInputEvent& act, qint64 tookMs);
+    // Milliseconds from that moment to `press`, negative for a press made while the change was
+    // being made; none when no change stood on the press's clock, or that clock has turned over.
+    std::optional<qint64> Since(const QInputEvent& press) const;
+
+private:
+    QElapsedTimer clock_;
+    std::optional<qint64> stamped_;
+    std::optional<qint64> unstamped_;
+};
+
 // Makes `button` take one press per double-click interval of the system (its style hints): a
 // second press of the mouse or of the Space key that comes within that time after the press the
 // button took, a double click above all, is swallowed, so the button acts once. A press after the

@@ -273,6 +273,60 @@ TEST(WidgetsDataGridTest, AButtonCellTakesOnePressPerDoubleClickInterval)
     }
 }
 
+// A press whose act fills the list anew, then a second press: rows replaced stand under the
+// pointer with other names, so the second is held while it was made before anyone could read
+// them, whatever the window system makes of it (a real display sends a double click alone, no
+// press before it). Where the first press was, a press is the same one made again for twice the
+// double-click interval; elsewhere the new rows take a press once they have stood for the interval.
+TEST(WidgetsDataGridTest, APressOnRowsAPressReplacedIsHeldUntilTheyCanBeRead)
+{
+    const qint64 interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    enum class Carried { Press, DoubleClick, UnstampedPress };
+    const struct {
+        const char* what;
+        Carried carried;
+        qint64 after; // ms after the first press's release
+        int row;      // where the second lands
+        bool acts;
+    } cases[] = {
+        {"a double click where the first press was", Carried::DoubleClick, 80, 1, false},
+        {"a double click a little beside it, on the next row", Carried::DoubleClick, 150, 2, false},
+        {"a press on another row within the interval", Carried::Press, 250, 3, false},
+        {"a press where the first was, after the interval", Carried::Press, interval + 10, 1, false},
+        {"a press where the first was, after twice the interval", Carried::Press, 2 * interval + 10, 1, true},
+        {"a press on another row after the interval", Carried::Press, interval + 10, 3, true},
+        {"a press without a stamp, at once", Carried::UnstampedPress, 0, 1, false},
+    };
+    for (const auto& c : cases) {
+        ButtonList list({QStringLiteral("Lee, Ann "), QStringLiteral("Working Employees"), QStringLiteral("Moe, Bo "),
+                         QStringLiteral("Nye, Cy ")});
+        QSignalSpy clicks(&list.grid, &widgets::DataGrid::ButtonClick);
+        QObject::connect(&list.grid, &widgets::DataGrid::ButtonClick, &list.grid, [&list](int row) {
+            if (row == 1)
+                list.t.Assign({{QString(), QStringLiteral("Ode, Di ")}, {QString(), QStringLiteral("Poe, Ed ")},
+                               {QString(), QStringLiteral("Roe, Fa ")}, {QString(), QStringLiteral("All Employees")}},
+                              2);
+        });
+        QWidget* viewport = list.grid.View()->viewport();
+        const auto send = [&](QEvent::Type type, int row, quint64 at) {
+            const QPointF point = list.grid.View()->visualRect(list.t.index(row, 1)).center();
+            const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+            QMouseEvent event(type, point, viewport->mapToGlobal(point), Qt::LeftButton, held, Qt::NoModifier);
+            event.setTimestamp(at);
+            QCoreApplication::sendEvent(viewport, &event);
+        };
+        constexpr quint64 first = 1'000'000;
+        send(QEvent::MouseButtonPress, 1, first);
+        send(QEvent::MouseButtonRelease, 1, first + 5);
+        ASSERT_EQ(clicks.count(), 1) << c.what;
+        ASSERT_EQ(list.t.Value(3, 1), QStringLiteral("All Employees")) << c.what;
+        const quint64 at = c.carried == Carried::UnstampedPress ? 0 : first + 5 + static_cast<quint64>(c.after);
+        send(c.carried == Carried::DoubleClick ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress, c.row, at);
+        send(QEvent::MouseButtonRelease, c.row, at + (at ? 5 : 0));
+        EXPECT_EQ(clicks.count(), c.acts ? 2 : 1) << c.what;
+    }
+}
+
 // The list keeps its drawn buttons for the next repaint: what a cell shows must still follow its
 // text, its font and a press.
 TEST(WidgetsDataGridTest, AButtonCellShowsWhatItHoldsNowNotWhatWasDrawnBefore)

@@ -71,12 +71,13 @@ public:
         return List(w)->visualRect(w.ListRs.index(row, ListColName)).center();
     }
 
-    // Presses the button of a list row with the mouse.
-    static void ClickRow(frmTimeClock& w, int row)
+    // Presses the button of a list row with the mouse, after looking at the list for `lookMs`
+    // (-1: at once).
+    static void ClickRow(frmTimeClock& w, int row, int lookMs = -1)
     {
         ASSERT_GE(row, 0);
         List(w)->scrollTo(w.ListRs.index(row, ListColName));
-        QTest::mouseClick(List(w)->viewport(), Qt::LeftButton, {}, RowCentre(w, row));
+        QTest::mouseClick(List(w)->viewport(), Qt::LeftButton, {}, RowCentre(w, row), lookMs);
         QCoreApplication::processEvents();
     }
     static void ClickEmployee(frmTimeClock& w, qint64 id) { ClickRow(w, ListRowOf(w, id)); }
@@ -301,8 +302,9 @@ TEST_F(ChosenRowTest, EachListOpensAtItsTopWhereverTheOtherWasScrolled)
     QCoreApplication::processEvents();
     EXPECT_TRUE(OpensAtItsTop(w)) << "working list at " << list->verticalScrollBar()->value();
 
+    // The person scrolls the 500 names to their end before pressing its toggle row.
     ScrollToTheEnd(w);
-    ClickRow(w, w.ListRs.RowCount() - 1);
+    ClickRow(w, w.ListRs.RowCount() - 1, 2000);
     ASSERT_EQ(w.grdEmployees->Caption(), AllEmployeesCaption);
     QCoreApplication::processEvents();
     EXPECT_TRUE(OpensAtItsTop(w)) << "full list at " << list->verticalScrollBar()->value();
@@ -410,10 +412,11 @@ TEST_F(ChosenRowTest, KeysScrollTheListAndLeaveTheFrameWhereItIs)
     EXPECT_EQ(w.SelectedEmployeeId(), std::optional<qint64>(500));
 }
 
-// Two presses on the row that toggles the lists, the second within the double-click interval: the
-// list the first press opened stands under the second, at its top, with a name where the toggle
-// row was. The second press is the first one's double, and chooses nobody, whichever way the lists
-// are toggled and whether or not the window system adds the double-click event.
+// Two presses on the row that toggles the lists: the list the first press opened stands under the
+// second, at its top, with a name where the toggle row was. The second press is the first one's
+// double, and chooses nobody, whichever way the lists are toggled and whatever carries it: a press,
+// the double click alone that a real display sends in its place, or a press a little after the
+// double-click interval, as people press twice when a list is slow to answer.
 TEST_F(ChosenRowTest, ADoublePressOnTheToggleRowChoosesNobody)
 {
     frmTimeClock& w = Open(Thousand);
@@ -422,44 +425,48 @@ TEST_F(ChosenRowTest, ADoublePressOnTheToggleRowChoosesNobody)
     QTableView* list = List(w);
     const quint64 interval = static_cast<quint64>(QGuiApplication::styleHints()->mouseDoubleClickInterval());
     quint64 at = 5'000'000;
-    const auto press = [&](const QPointF& point, bool doubleClick) {
+    const auto press = [&](const QPointF& point, QEvent::Type type) {
         const QPointF global = list->viewport()->mapToGlobal(point);
-        QMouseEvent down(QEvent::MouseButtonPress, point, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent down(type, point, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         down.setTimestamp(at);
         QApplication::sendEvent(list->viewport(), &down);
-        if (doubleClick) {
-            QMouseEvent dbl(QEvent::MouseButtonDblClick, point, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-            dbl.setTimestamp(at);
-            QApplication::sendEvent(list->viewport(), &dbl);
-        }
         QMouseEvent up(QEvent::MouseButtonRelease, point, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
         up.setTimestamp(at);
         QApplication::sendEvent(list->viewport(), &up);
         QCoreApplication::processEvents();
     };
+    const struct {
+        const char* what;
+        QEvent::Type type;
+        quint64 gap;
+    } seconds[] = {
+        {"a press 150 ms after", QEvent::MouseButtonPress, 150},
+        {"a double click 150 ms after", QEvent::MouseButtonDblClick, 150},
+        {"a press just after the double-click interval", QEvent::MouseButtonPress, interval + 10},
+    };
     DialogScript none;
-    for (const bool doubleClick : {false, true}) {
+    for (const auto& second : seconds) {
         for (const QString& opened : {PunchedInCaption, AllEmployeesCaption}) {
             ScrollToTheEnd(w);
             const QPointF toggle = QRectF(list->visualRect(w.ListRs.index(w.ListRs.RowCount() - 1, ListColName))).center();
-            press(toggle, false);
+            press(toggle, QEvent::MouseButtonPress);
             ASSERT_EQ(w.grdEmployees->Caption(), opened);
             ASSERT_GE(list->indexAt(toggle.toPoint()).row(), 0);
             ASSERT_LT(list->indexAt(toggle.toPoint()).row(), w.ListRs.RowCount() - 1);
-            at += 150;
-            press(toggle, doubleClick);
-            EXPECT_EQ(w.SelectedEmployeeId(), std::nullopt) << opened.toStdString() << ", double-click event " << doubleClick;
+            at += second.gap;
+            press(toggle, second.type);
+            EXPECT_EQ(w.SelectedEmployeeId(), std::nullopt) << opened.toStdString() << ", " << second.what;
             EXPECT_EQ(w.grdEmployees->Caption(), opened);
             ExpectTheListMarksTheCardsPerson(w, "after the double press");
-            at += interval + 1000;
+            at += 2 * interval + 1000;
         }
     }
     EXPECT_TRUE(none.Asked().empty());
-    // After the interval a press there acts.
+    // Once the rows have stood, a press there acts.
     ScrollToTheEnd(w);
     const int row = list->indexAt(QPoint(2, list->viewport()->height() / 2)).row();
     const qint64 id = *EmployeeIdOf(w.ListRs.Value(row, ListColEmployeeId));
-    press(QRectF(list->visualRect(w.ListRs.index(row, ListColName))).center(), false);
+    press(QRectF(list->visualRect(w.ListRs.index(row, ListColName))).center(), QEvent::MouseButtonPress);
     EXPECT_EQ(w.SelectedEmployeeId(), std::optional<qint64>(id));
 }
 

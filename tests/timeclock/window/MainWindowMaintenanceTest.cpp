@@ -191,12 +191,13 @@ TEST_F(MaintenanceWindowTest, EnterInTheQueryBoxShowsAQuerysRowsInTheCardGrid)
 const QString AnnAndBob = QStringLiteral(
     "INSERT INTO Employees (EmployeeId, LastName, FirstName, Wage) VALUES (1, 'Archer', 'Ann', 15), (2, 'Baker', 'Bob', 12);");
 
-void ClickName(frmTimeClock& w, qint64 EmployeeId)
+// `lookMs`: how long the person looked at the list before pressing (-1: at once).
+void ClickName(frmTimeClock& w, qint64 EmployeeId, int lookMs = -1)
 {
     QTableView* view = w.grdEmployees->View();
     const QRect cell = view->visualRect(view->model()->index(ListRowOf(w, EmployeeId), ListColName));
     ASSERT_TRUE(cell.isValid());
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center(), lookMs);
 }
 
 // The query's rows are nobody's card: opened while Ann's card was shown, the query view has no
@@ -271,8 +272,9 @@ TEST_F(MaintenanceWindowTest, ANameRenamedInTheQueryBoxIsPunchedFromTheListBesid
     DialogScript none;
     ClickName(w, 2);
     EXPECT_NE(w.grdTimeCard->Caption(), QStringLiteral("Baker, Bob "));
+    // The list read again names him anew; the person reads it before pressing there again.
     if (!w.SelectedEmployee)
-        ClickName(w, 2);
+        ClickName(w, 2, 2000);
     ASSERT_EQ(w.grdTimeCard->Caption(), QStringLiteral("Baker, Robert "));
     QTest::mouseClick(w.cmdTimeClock[0], Qt::LeftButton);
     EXPECT_EQ(Scalar(*p.VmAdoCn, QStringLiteral("SELECT COUNT(*) FROM TimeClock WHERE EmployeeId = 2")), QStringLiteral("1"));
