@@ -107,10 +107,17 @@ std::optional<std::map<QDate, CloseOrder>> ReadCloseOrder(ado::Connection& VmAdo
     // Closed before the record existed: before every recorded close, by their days.
     qint64 number = -static_cast<qint64>(unrecorded.size());
     for (const QDate& day : unrecorded) {
-        order[day] = CloseOrder{number, number};
+        order[day] = CloseOrder{number, number, false};
         ++number;
     }
     return order;
+}
+
+bool ClosedAfter(const QDate& otherDay, const CloseOrder& other, const QDate& periodDay, const CloseOrder& period)
+{
+    if (!other.Recorded && period.Recorded)
+        return otherDay > periodDay;
+    return other.Last > period.First;
 }
 
 bool RecordReopen(ado::Connection& VmAdoCn, const QDate& lastDay)

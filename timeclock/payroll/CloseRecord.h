@@ -19,7 +19,8 @@ class Connection;
 // it what to close and records its close; the reopen asks which periods were closed after the one
 // chosen and marks the ones it reopens; the settling of pending exports asks which close a file
 // stands for. Periods closed before the record existed have no row: they count as closed before any
-// recorded close, in the order of their ending days.
+// recorded close, in the order of their ending days, except where an older clock may have closed one
+// after a recorded close (ClosedAfter).
 
 // The text PpEnds holds for a period that ends on lastDay: "2024-01-15 23:59:59".
 QString PpEndsText(const QDate& lastDay);
@@ -44,11 +45,19 @@ QString NewCloseMark();
 bool RecordClose(ado::Connection& VmAdoCn, const QDate& lastDay, const QString& mark, const QString& pendingExport);
 
 // When each closed period was closed: the numbers of its first and last close. Periods closed
-// before the record existed take numbers below every recorded close, in the order of their days.
+// without a record (before it existed, or by a clock of an older version while it did) take numbers
+// below every recorded close, in the order of their days, and are marked unrecorded.
 struct CloseOrder {
     qint64 First = 0;
     qint64 Last = 0;
+    bool Recorded = true;
 };
+// Whether the period `other` (ending otherDay) may have been closed after `period` (ending
+// periodDay) first was. Between recorded closes the record tells. A close without a record came
+// before every recorded one, unless a clock that records nothing made it while the record existed:
+// one ending after a recorded period may have been closed after it, and is taken as such, so a
+// reopen never leaves closed a period whose hours the rerun would count twice.
+bool ClosedAfter(const QDate& otherDay, const CloseOrder& other, const QDate& periodDay, const CloseOrder& period);
 std::optional<std::map<QDate, CloseOrder>> ReadCloseOrder(ado::Connection& VmAdoCn);
 
 // Marks the period ending lastDay reopened, inside the caller's write transaction: it waits for its

@@ -118,7 +118,8 @@ std::optional<std::vector<QDate>> PeriodsReopenedTogether(ado::Connection& VmAdo
             }
             for (const QDate& other : at->second) {
                 const auto otherAt = order->find(other);
-                if (otherAt != order->end() && otherAt->second.Last > closedAt->second.First && together.insert(other).second)
+                if (otherAt != order->end() && ClosedAfter(other, otherAt->second, period, closedAt->second)
+                    && together.insert(other).second)
                     toLook.push_back(other);
             }
         }

@@ -15,9 +15,18 @@
 #include <cerrno>
 #include <cstdio>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+std::optional<std::pair<dev_t, ino_t>> EntryAt(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return std::make_pair(st.st_dev, st.st_ino);
+}
 
 const QString CrLf = QStringLiteral("\r\n");
 
@@ -186,6 +195,7 @@ bool ExportFile::Open(const QString& path)
         error_ = QStringLiteral("the folder %1 does not exist").arg(QDir::toNativeSeparators(target.absolutePath()));
         return false;
     }
+    standing_ = EntryAt(target.absoluteFilePath());
     file_ = std::make_unique<QTemporaryFile>(target.absoluteFilePath() + QStringLiteral(".XXXXXX"));
     if (!file_->open()) {
         error_ = file_->errorString();
@@ -236,6 +246,8 @@ bool ExportFile::Sync()
         error_ = process::SystemReason(errno);
         return false;
     }
+    if (!NameStillAsChosen())
+        return false;
     synced_ = true;
     return true;
 }
@@ -264,6 +276,8 @@ bool ExportFile::PutInPlace()
 {
     if (!file_ || !error_.isEmpty() || !synced_)
         return false;
+    if (!NameStillAsChosen())
+        return false;
     const QString temporary = pending_.isEmpty() ? file_->fileName() : pending_;
     file_->close();
     // A plain rename replaces an older file of that name in one step.
@@ -280,6 +294,16 @@ bool ExportFile::PutInPlace()
     // the disk already; a folder that cannot be flushed is no reason to call the export failed.
     io_.Flush(QFileInfo(path_).absolutePath());
     return true;
+}
+
+// Another clock's run into the same folder may have put its own export under the chosen name since
+// the clerk chose it, and nobody agreed to replace that file.
+bool ExportFile::NameStillAsChosen()
+{
+    if (EntryAt(QFileInfo(path_).absoluteFilePath()) == standing_)
+        return true;
+    error_ = QStringLiteral("another file has taken the name %1 since it was chosen").arg(QDir::toNativeSeparators(path_));
+    return false;
 }
 
 bool ExportFile::Commit()

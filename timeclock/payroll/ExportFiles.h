@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include <sys/types.h>
 
@@ -132,6 +133,10 @@ private:
     QString error_;
     QString pending_;
     bool synced_ = false;
+    // What stood at the chosen name when it was chosen (device, inode), or nothing: the only entry
+    // the clerk agreed the export may replace.
+    std::optional<std::pair<dev_t, ino_t>> standing_;
+    bool NameStillAsChosen();
 };
 
 // The name a finished export takes while the close it stands for commits: the chosen name, then

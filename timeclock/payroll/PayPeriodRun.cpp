@@ -323,7 +323,7 @@ bool SameFolderIn(const QString& folder, const std::vector<QString>& folders)
 
 // Whether two names name one entry of one folder, however the folder's path is spelled; the entry
 // itself may not be there yet.
-bool SameEntryName(const QString& a, const QString& b)
+bool SameFolderEntry(const QString& a, const QString& b)
 {
     const QFileInfo x(a);
     const QFileInfo y(b);
@@ -341,12 +341,12 @@ struct HeldExport {
 std::optional<HeldExport> ExportHeldAt(ado::Connection& cn, const QString& chosen, const std::vector<PendingExport>& settled)
 {
     for (const PendingExport& e : settled) {
-        if (e.What == PendingExport::Done::Finished && SameEntryName(e.Path, chosen))
+        if (e.What == PendingExport::Done::Finished && SameFolderEntry(e.Path, chosen))
             return HeldExport{e.LastDay, true};
     }
     for (const RecordedExport& r : RecordedPendingExports(cn).value_or(std::vector<RecordedExport>{})) {
         const auto parts = ParsePendingExportName(r.Pending);
-        if (!r.Reopened && parts && SameEntryName(parts->Path, chosen))
+        if (!r.Reopened && parts && SameFolderEntry(parts->Path, chosen))
             return HeldExport{r.LastDay, false};
     }
     return std::nullopt;

@@ -160,6 +160,15 @@ INSTANTIATE_TEST_SUITE_P(
         TogetherCase{"RecordedAfterTheUnrecorded",
                      {{"ann", "2024-01-08 08:00:00", "2024-01-10 23:59:59"}, {"ann", "2024-01-11 08:00:00", "2024-01-13 23:59:59"}},
                      QDate(2024, 1, 13), {QDate(2024, 1, 13), QDate(2024, 1, 10)}, {"2024-01-10 23:59:59"}},
+        // A clock of an older version, which records nothing, closed the next period after a recorded
+        // close: its Saturday shares the week, and it may have been closed after, so it reopens too.
+        TogetherCase{"UnrecordedLaterDayAfterARecorded",
+                     {{"ann", "2024-01-03 08:00:00", "2024-01-05 23:59:59"}, {"ann", "2024-01-06 08:00:00", "2024-01-12 23:59:59"}},
+                     QDate(2024, 1, 5), {QDate(2024, 1, 12), QDate(2024, 1, 5)}, {"2024-01-05 23:59:59"}},
+        // An unrecorded period ending before the recorded one was closed before it: it stays closed.
+        TogetherCase{"UnrecordedEarlierDayBeforeARecorded",
+                     {{"ann", "2024-01-03 08:00:00", "2024-01-05 23:59:59"}, {"ann", "2024-01-06 08:00:00", "2024-01-12 23:59:59"}},
+                     QDate(2024, 1, 12), {QDate(2024, 1, 12)}, {"2024-01-12 23:59:59"}},
         // Pay weeks ending Friday: the next period's Saturday is in the week of this one's Sunday to Friday.
         TogetherCase{"FridayPeriodsSharingTheSaturday",
                      {{"ann", "2023-12-11 08:00:00", "2023-12-15 23:59:59"}, {"ann", "2023-12-16 08:00:00", "2023-12-22 23:59:59"},

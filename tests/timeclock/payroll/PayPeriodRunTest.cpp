@@ -1571,6 +1571,50 @@ TEST_F(PayPeriodRunTest, ExportSyncReportingAFullDiskClosesNothingAndLeavesTheOl
     EXPECT_EQ(QDir(folder.Path()).entryList({QStringLiteral("tlExport.csv.*")}, QDir::Files), QStringList());
 }
 
+// Another clock's Final Report of another period, run at the same time into the same folder, put its
+// export under the name this run's clerk chose while nothing stood there (so nobody was asked to
+// replace it). Found before the close, nothing is closed; found after it, the closed hours' lines are
+// kept under another name: either way the other period's file stays whole.
+class NameTakenMeanwhileTest : public PayPeriodRunTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(NameTakenMeanwhileTest, NeverReplacesTheFileAnotherRunPutThere)
+{
+    const bool afterTheClose = GetParam();
+    const QString target = folder.FilePath(QStringLiteral("tlExport.csv"));
+    const QByteArray otherExport("the other period's lines\r\n");
+    const ExportFileIo system = SystemFileIo();
+    if (afterTheClose) {
+        // As this run's file takes its pending name, just before its close commits.
+        hooks.ExportIo.Rename = [&](const char* from, const char* to) {
+            const int done = system.Rename(from, to);
+            if (QByteArray(to).contains(".pending-close-"))
+                WriteFile(target, otherExport);
+            return done;
+        };
+    } else {
+        hooks.ExportIo.Sync = [&](int fd) {
+            WriteFile(target, otherExport);
+            return system.Sync(fd);
+        };
+    }
+    ExpectExport(QStringLiteral("Post"), CsvExportEntry, target);
+    script.ExpectMsgBox(ExportFailedTitle, dialogs::Ok).TextContains(QStringLiteral("another file has taken the name"));
+    const PayPeriodOutcome r = RptProcessTimeCards(ctx, *p.VmAdoCn, request, hooks);
+    EXPECT_EQ(Bytes(target), otherExport);
+    if (afterTheClose) {
+        EXPECT_EQ(r.End, PayPeriodEnd::ExportNotInPlace);
+        EXPECT_EQ(r.RowsClosed, 3);
+        EXPECT_TRUE(Bytes(r.KeptExportFile).startsWith("Archer, Ann, , 123-45-6789, 8.00, 0.00, $100.00\r\n"));
+    } else {
+        EXPECT_EQ(r.End, PayPeriodEnd::ExportFailed);
+        EXPECT_EQ(r.RowsClosed, 0);
+        EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM TimeClock WHERE Posted = -1")), QStringList{QStringLiteral("0")});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BeforeOrAfterTheClose, NameTakenMeanwhileTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return std::string(info.param ? "AfterTheClose" : "BeforeTheClose"); });
+
 // The export takes its name only after the close has committed; when it then cannot, the closed
 // hours' lines are kept on the disk and the clerk is told where they are.
 TEST_F(PayPeriodRunTest, ExportThatCannotTakeItsNameAfterTheCloseKeepsItsLinesAndSaysWhere)
