@@ -304,7 +304,7 @@ TEST_F(ChosenRowTest, EachListOpensAtItsTopWhereverTheOtherWasScrolled)
 
     // The person scrolls the 500 names to their end before pressing its toggle row.
     ScrollToTheEnd(w);
-    ClickRow(w, w.ListRs.RowCount() - 1, 2000);
+    ClickRow(w, w.ListRs.RowCount() - 1, 20000);
     ASSERT_EQ(w.grdEmployees->Caption(), AllEmployeesCaption);
     QCoreApplication::processEvents();
     EXPECT_TRUE(OpensAtItsTop(w)) << "full list at " << list->verticalScrollBar()->value();

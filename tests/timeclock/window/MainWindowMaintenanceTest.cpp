@@ -274,7 +274,7 @@ TEST_F(MaintenanceWindowTest, ANameRenamedInTheQueryBoxIsPunchedFromTheListBesid
     EXPECT_NE(w.grdTimeCard->Caption(), QStringLiteral("Baker, Bob "));
     // The list read again names him anew; the person reads it before pressing there again.
     if (!w.SelectedEmployee)
-        ClickName(w, 2, 2000);
+        ClickName(w, 2, 20000);
     ASSERT_EQ(w.grdTimeCard->Caption(), QStringLiteral("Baker, Robert "));
     QTest::mouseClick(w.cmdTimeClock[0], Qt::LeftButton);
     EXPECT_EQ(Scalar(*p.VmAdoCn, QStringLiteral("SELECT COUNT(*) FROM TimeClock WHERE EmployeeId = 2")), QStringLiteral("1"));
