@@ -259,8 +259,9 @@ void frmTimeClock::ConnectEmployeeAdmin()
 namespace {
 
 // The kept name columns of the employee table side by side in its view: a window too narrow for
-// them grows to the right, as far as its screen allows where it stands, so the clock buttons stay
-// where they were.
+// them grows to the right, so the clock buttons stay where they were; a window with no room left on
+// its right is moved left as far as its screen asks, else the last names would stay out of view,
+// hidden with the column the edge cuts, beside a blank table.
 void ShowNameColumnsWhole(frmTimeClock& w)
 {
     QCoreApplication::processEvents();
@@ -274,10 +275,8 @@ void ShowNameColumnsWhole(frmTimeClock& w)
     const int grow = names - view->viewport()->width();
     if (grow <= 0)
         return;
-    const QRect available = widgets::AvailableArea(w);
-    const int room = available.isEmpty() ? grow : available.right() - w.frameGeometry().right();
-    if (room > 0)
-        w.resize(w.width() + std::min(grow, room), w.height());
+    w.resize(w.width() + grow, w.height());
+    widgets::KeepOnScreen(w);
 }
 
 } // namespace

@@ -65,6 +65,19 @@ protected:
     }
 
     static bool SmallScreen(const frmTimeClock& w) { return w.screen()->availableGeometry().width() < 1024; }
+
+    // The clock at the test's face, shown; none where the screen is smaller than a business has.
+    frmTimeClock* StartShown()
+    {
+        StoreFace();
+        frmTimeClock& w = Start(Staff);
+        w.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+        if (SmallScreen(w))
+            return nullptr;
+        QCoreApplication::processEvents();
+        return &w;
+    }
 };
 
 // Scrolled sideways to the last column, the kept names show from their first letter on, wherever
@@ -156,26 +169,11 @@ TEST_P(EmployeeEditorScreenTest, WithNobodyChosenNoNameBarAndNoYearsOfService)
     EXPECT_EQ(Msg(w), QString());
 }
 
-// Opened from a person's card, the table shows every column in its view whole and drawn, its
-// heading and its cells, the last names among them; only a column the right edge cuts is covered,
-// and the scroll bar already spans the whole table, so nothing waits for a first scroll to show.
-TEST_P(EmployeeEditorScreenTest, OpenedFromACardEveryColumnInViewIsDrawn)
+// Every column in the table's view whole and drawn, its heading and its cells, the last names
+// among them; only a column the right edge cuts is covered, and the scroll bar already spans the
+// whole table, so nothing waits for a first scroll to show.
+void ExpectEveryColumnInViewDrawn(frmTimeClock& w)
 {
-    StoreFace();
-    frmTimeClock& w = Start(Staff);
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    if (SmallScreen(w))
-        GTEST_SKIP() << "the smallest screen a business has is 1024 wide";
-    QCoreApplication::processEvents();
-    const int row = ListRowOf(w, 7);
-    ASSERT_GE(row, 0);
-    w.grdEmployees_ButtonClick(row, ListColName);
-    QCoreApplication::processEvents();
-    ChooseFromMenu(w, w.mnuAdmin, w.mnuAdminEmployee);
-    for (int pass = 0; pass < 3; ++pass)
-        QCoreApplication::processEvents();
-
     QTableView* view = w.grdTimeCard->View();
     const QHeaderView* head = view->horizontalHeader();
     const int edge = view->viewport()->width();
@@ -210,6 +208,48 @@ TEST_P(EmployeeEditorScreenTest, OpenedFromACardEveryColumnInViewIsDrawn)
     EXPECT_LE(head->sectionViewportPosition(last) + head->sectionSize(last), std::min(edge, coveredFrom))
         << "the last names are not in view: table " << head->length() << " wide in " << edge;
     EXPECT_GE(whole, 3);
+}
+
+// A person chosen in the list, then the editor opened from the menu, as the administrator does.
+void OpenFromACard(frmTimeClock& w)
+{
+    const int row = ListRowOf(w, 7);
+    ASSERT_GE(row, 0);
+    w.grdEmployees_ButtonClick(row, ListColName);
+    QCoreApplication::processEvents();
+    ChooseFromMenu(w, w.mnuAdmin, w.mnuAdminEmployee);
+    for (int pass = 0; pass < 3; ++pass)
+        QCoreApplication::processEvents();
+}
+
+// Opened from a person's card, every column in view is drawn, the last names among them.
+TEST_P(EmployeeEditorScreenTest, OpenedFromACardEveryColumnInViewIsDrawn)
+{
+    frmTimeClock* w = StartShown();
+    if (!w)
+        GTEST_SKIP() << "the smallest screen a business has is 1024 wide";
+    OpenFromACard(*w);
+    ExpectEveryColumnInViewDrawn(*w);
+}
+
+// A narrow clock window standing against the screen's right edge, widened for the editor, has no
+// room left on its right for the name columns: it moves left, so the last names are in view, not
+// hidden with the column the edge cuts (only the first names and initials showing beside a blank
+// table).
+TEST_P(EmployeeEditorScreenTest, AWindowAgainstTheScreensRightEdgeShowsTheLastNames)
+{
+    Setting(QStringLiteral("frmTimeClock"), QStringLiteral("Width"), QStringLiteral("9450"));
+    frmTimeClock* shown = StartShown();
+    if (!shown)
+        GTEST_SKIP() << "the smallest screen a business has is 1024 wide";
+    frmTimeClock& w = *shown;
+    const QRect available = w.screen()->availableGeometry();
+    w.move(available.right() - w.frameGeometry().width() + 1, w.y());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w.frameGeometry().right(), available.right());
+    OpenFromACard(w);
+    ExpectEveryColumnInViewDrawn(w);
+    EXPECT_TRUE(available.contains(w.frameGeometry())) << "the window left the screen";
 }
 
 INSTANTIATE_TEST_SUITE_P(Faces, EmployeeEditorScreenTest,
