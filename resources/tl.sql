@@ -47,7 +47,10 @@ CREATE TABLE PpCloses (
   PpEnds        VARCHAR(25) COLLATE NOCASE NOT NULL,
   CloseMark     VARCHAR(16) COLLATE NOCASE NOT NULL,
   PendingExport TEXT,
-  Reopened      INTEGER DEFAULT 0
+  Reopened      INTEGER DEFAULT 0,
+  ExportPath    TEXT,
+  ExportDevice  INTEGER,
+  ExportInode   INTEGER
 );
 CREATE INDEX PpClosesByPpEnds ON PpCloses (PpEnds);
 

@@ -74,14 +74,40 @@ QString NewCloseMark()
     return QString::number(QRandomGenerator::system()->generate64(), 16).rightJustified(16, QLatin1Char('0'));
 }
 
-bool RecordClose(ado::Connection& VmAdoCn, const QDate& lastDay, const QString& mark, const QString& pendingExport)
+bool RecordClose(ado::Connection& VmAdoCn, const QDate& lastDay, const QString& mark, const QString& pendingExport,
+                 const ExportPlace& place)
 {
+    const bool exported = !place.Path.isEmpty();
     // A reopened close whose export still waits stays until that file is settled: it then finds
     // the period closed otherwise and keeps the file under a name that says so.
     return VmAdoCn.Execute(QStringLiteral("Delete From PpCloses Where PpEnds = ? And Reopened <> 0 And PendingExport Is Null"),
                            {PpEndsText(lastDay)})
-        && VmAdoCn.Execute(QStringLiteral("Insert Into PpCloses (PpEnds, CloseMark, PendingExport, Reopened) Values (?, ?, ?, 0)"),
-                           {PpEndsText(lastDay), mark, pendingExport.isEmpty() ? QVariant() : QVariant(pendingExport)});
+        && VmAdoCn.Execute(QStringLiteral("Insert Into PpCloses (PpEnds, CloseMark, PendingExport, Reopened, ExportPath, ExportDevice, "
+                                          "ExportInode) Values (?, ?, ?, 0, ?, ?, ?)"),
+                           {PpEndsText(lastDay), mark, pendingExport.isEmpty() ? QVariant() : QVariant(pendingExport),
+                            exported ? QVariant(place.Path) : QVariant(), exported ? QVariant(place.Device) : QVariant(),
+                            exported ? QVariant(place.Inode) : QVariant()});
+}
+
+std::optional<QDate> PeriodWhoseExportIs(ado::Connection& VmAdoCn, qint64 device, qint64 inode)
+{
+    ado::ResultRows rs;
+    if (!VmAdoCn.Run(QStringLiteral("Select PpEnds From PpCloses Where ExportDevice = ? And ExportInode = ? And Reopened = 0 "
+                                    "Order By CloseId Desc"),
+                     {device, inode}, VmAdoCn.CommandTimeout(), &rs))
+        return std::nullopt;
+    for (const QVariantList& r : rs.Rows) {
+        const auto day = DayOfPpEnds(r.value(0));
+        if (!day)
+            continue;
+        // A clock that records nothing may have reopened the period since.
+        const auto closed = ReadClosedPeriod(VmAdoCn, *day);
+        if (!closed)
+            return std::nullopt;
+        if (closed->Sessions > 0)
+            return *day;
+    }
+    return QDate();
 }
 
 std::optional<std::map<QDate, CloseOrder>> ReadCloseOrder(ado::Connection& VmAdoCn)

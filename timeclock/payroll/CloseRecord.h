@@ -14,8 +14,8 @@ class Connection;
 
 // The close record: one row of PpCloses for every close of a pay period, numbered in the order the
 // closes were made (CloseId), with the close's own mark (random for each run, never made from the
-// rows' values, so a close repeated over the same rows is told apart from the first) and, while its
-// export waits under its pending name, that name. Every user of the database sees it. The run asks
+// rows' values, so a close repeated over the same rows is told apart from the first), the file its
+// export was put in place as, and, while that export waits under its pending name, that name. Every user of the database sees it. The run asks
 // it what to close and records its close; the reopen asks which periods were closed after the one
 // chosen and marks the ones it reopens; the settling of pending exports asks which close a file
 // stands for. Periods closed before the record existed have no row: they count as closed before any
@@ -38,11 +38,26 @@ std::optional<ClosedPeriod> ReadClosedPeriod(ado::Connection& VmAdoCn, const QDa
 // A mark for one run's close: 16 hex digits, drawn afresh.
 QString NewCloseMark();
 
+// The file a close's export is put in place as: the chosen path, and the file's own device and inode,
+// which its renames to the pending and the chosen name keep. An empty Path for a close without export.
+struct ExportPlace {
+    QString Path;
+    qint64 Device = 0;
+    qint64 Inode = 0;
+};
+
 // Records the close of the period ending lastDay, inside the caller's write transaction, before it
 // commits: the period's reopened rows whose export is settled go, and the new close takes the next
-// number. pendingExport is the name the export waits under until the clerk is told; empty for a
-// close without export.
-bool RecordClose(ado::Connection& VmAdoCn, const QDate& lastDay, const QString& mark, const QString& pendingExport);
+// number. pendingExport is the name the export waits under until the clerk is told, and `place` the
+// file it is put in place as; both empty for a close without export.
+bool RecordClose(ado::Connection& VmAdoCn, const QDate& lastDay, const QString& mark, const QString& pendingExport,
+                 const ExportPlace& place = {});
+
+// The period whose closed lines the file (device, inode) holds: the export of a close that still
+// stands, neither reopened nor undone in TimeClock. Replacing that file loses those lines from the
+// files the clerk keeps; a rerun of a reopened period may replace its own. An empty date when none;
+// nullopt when the read failed.
+std::optional<QDate> PeriodWhoseExportIs(ado::Connection& VmAdoCn, qint64 device, qint64 inode);
 
 // When each closed period was closed: the numbers of its first and last close. Periods closed
 // without a record (before it existed, or by a clock of an older version while it did) take numbers

@@ -206,6 +206,14 @@ bool ExportFile::Open(const QString& path)
     return true;
 }
 
+std::optional<std::pair<dev_t, ino_t>> ExportFile::Identity() const
+{
+    struct stat st {};
+    if (!file_ || ::fstat(file_->handle(), &st) != 0)
+        return std::nullopt;
+    return std::make_pair(st.st_dev, st.st_ino);
+}
+
 bool ExportFile::IsOpen() const
 {
     return file_ != nullptr;

@@ -113,6 +113,9 @@ public:
     // close it stands for commits: a run killed after that commit leaves its lines under a name a
     // later run finds (see SettlePendingExports). Discard removes it again.
     bool TakePendingName(const QString& pending);
+    // The file's own device and inode, which its renames keep: what it is once in place. nullopt
+    // before Open.
+    std::optional<std::pair<dev_t, ino_t>> Identity() const;
     // The name the file has on the disk now: the pending name once taken; empty before.
     QString PendingName() const { return pending_; }
     // Renames the synced file into place, replacing an older file of that name in one step.

@@ -399,7 +399,8 @@ std::optional<std::vector<ReadSession>> ReadSessions(ado::Connection& VmAdoCn, q
 }
 
 std::optional<PeriodPosting> PostPeriod(ado::Connection& VmAdoCn, const std::vector<ReadSession>& read, const QDate& lastDay,
-                                        const QString& mark, const QString& pendingExport, const std::function<bool()>& beforeCommit)
+                                        const QString& mark, const QString& pendingExport, const std::function<bool()>& beforeCommit,
+                                        const ExportPlace& place)
 {
     // One transaction for the whole period: an interrupted close leaves nothing half closed, and
     // a Final Report run again pays everybody as the first one did. Each session is found by its
@@ -451,7 +452,7 @@ std::optional<PeriodPosting> PostPeriod(ado::Connection& VmAdoCn, const std::vec
     }
     if (posting.Closed == 0)
         return trans.Commit() ? std::optional(posting) : std::nullopt;
-    if (!RecordClose(VmAdoCn, lastDay, mark, pendingExport))
+    if (!RecordClose(VmAdoCn, lastDay, mark, pendingExport, place))
         return std::nullopt;
     if (beforeCommit && !beforeCommit()) {
         if (!trans.Rollback())
@@ -611,7 +612,9 @@ private:
                                                         : QStringLiteral("IIF files (*.IIF *.iif);;All files (*)");
         QString chosen;
         for (;;) {
-            chosen = dialogs::SaveFileName(ExportDialogTitle, suggested, filter, dialogs::ExistingFile::AskToReplace)
+            // The dialog asks nothing of a file that is there: whether it may be replaced at all is
+            // known only here.
+            chosen = dialogs::SaveFileName(ExportDialogTitle, suggested, filter, dialogs::ExistingFile::Pick)
                          .value_or(QString())
                          .trimmed();
             if (chosen.isEmpty())
@@ -623,8 +626,11 @@ private:
                 outcome_.PendingExports.insert(outcome_.PendingExports.end(), found.begin(), found.end());
             }
             const auto held = ExportHeldAt(cn_, chosen, outcome_.PendingExports);
-            if (!held)
-                break;
+            if (!held) {
+                if (MayReplace(chosen))
+                    break;
+                continue;
+            }
             dialogs::MsgBox(QStringLiteral("%1\r\n%2 the export of the Pay Period which ended %3, %4. Import it before anything "
                                            "replaces it, and choose another name for this export.")
                                 .arg(QDir::toNativeSeparators(chosen), held->FinishedNow ? QStringLiteral("holds") : QStringLiteral("is to hold"),
@@ -647,6 +653,33 @@ private:
         if (kind_ == ExportKind::Iif)
             file_.Write(IifHeading());
         return true;
+    }
+
+    // Whether the export may take the chosen name: nothing stands there, or the clerk agrees to
+    // replace what does, unless it is the export of a close that still stands. That file holds the
+    // closed period's lines, and a rerun of another period, or a proof, would take them from the
+    // files the clerk keeps; a reopened period's rerun may replace its own earlier file. The file is
+    // known by its device and inode, so another file put under that name since does not count.
+    bool MayReplace(const QString& chosen)
+    {
+        const auto standing = FileIdOf(chosen);
+        if (!standing)
+            return true;
+        const auto period = PeriodWhoseExportIs(cn_, static_cast<qint64>(standing->first), static_cast<qint64>(standing->second));
+        if (!period || period->isValid()) {
+            const QString why = period ? QStringLiteral("holds the export of the Pay Period which ended %1, which is closed. Replacing "
+                                                        "it would lose that period's hours from the files you keep.")
+                                             .arg(datetext::ShortDate(*period))
+                                       : QStringLiteral("may hold the export of a closed Pay Period: the close record could not be "
+                                                        "read (%1).")
+                                             .arg(cn_.LastError().Description);
+            dialogs::MsgBox(QStringLiteral("%1\r\n%2\r\n\r\nChoose another name for this export.").arg(QDir::toNativeSeparators(chosen), why),
+                            dialogs::OkOnly | dialogs::Exclamation, ClosedExportTitle);
+            return false;
+        }
+        return dialogs::MsgBox(QStringLiteral("%1 already exists.\r\nDo you want to replace it?").arg(QDir::toNativeSeparators(chosen)),
+                               dialogs::YesNo | dialogs::Exclamation | dialogs::DefaultButton2, ConfirmReplaceTitle)
+            == dialogs::Yes;
     }
 
     bool CheckTheEmployees()
@@ -759,9 +792,16 @@ private:
             ? QString()
             : PendingExportName(QFileInfo(outcome_.ExportFileName).absoluteFilePath(), lastDay_, mark);
         std::function<bool()> takePendingName;
-        if (!pending.isEmpty())
+        ExportPlace place;
+        if (!pending.isEmpty()) {
             takePendingName = [&] { return file_.TakePendingName(pending); };
-        const auto posting = PostPeriod(cn_, read_, lastDay_, mark, pending, takePendingName);
+            const auto identity = file_.Identity();
+            if (!identity)
+                return ExportFailed();
+            place = ExportPlace{QFileInfo(outcome_.ExportFileName).absoluteFilePath(), static_cast<qint64>(identity->first),
+                                static_cast<qint64>(identity->second)};
+        }
+        const auto posting = PostPeriod(cn_, read_, lastDay_, mark, pending, takePendingName, place);
         if (posting && posting->Refused)
             return ExportFailed();
         QString postingError;

@@ -71,11 +71,11 @@ struct PeriodPosting {
 // close would take waits for its own Final Report (PrintFirst). When something is to be closed,
 // beforeCommit is called just before the commit (the export takes its pending name then); when it
 // returns false nothing is closed (Refused). The close is recorded under `mark`, with the pending
-// export's name, in the same transaction: a close that cannot be recorded is not made. nullopt when
+// export's name and the file it is put in place as, in the same transaction: a close that cannot be recorded is not made. nullopt when
 // the close failed: then nothing is closed either.
 std::optional<PeriodPosting> PostPeriod(ado::Connection& VmAdoCn, const std::vector<ReadSession>& read, const QDate& lastDay,
                                         const QString& mark, const QString& pendingExport = QString(),
-                                        const std::function<bool()>& beforeCommit = {});
+                                        const std::function<bool()>& beforeCommit = {}, const ExportPlace& place = {});
 
 // Whether the overtime method computes any hours; a Final Report under one that does not would
 // close a period with nothing paid.
@@ -165,6 +165,8 @@ inline const QString NotClosedTitle = QStringLiteral("The Pay Period Has Not Bee
 inline const QString AlreadyClosedTitle = QStringLiteral("The Pay Period Was Already Closed");
 inline const QString AddedSessionsTitle = QStringLiteral("Only the Added Sessions Were Exported");
 inline const QString ExportJustFinishedTitle = QStringLiteral("Choose Another Name");
+inline const QString ClosedExportTitle = QStringLiteral("This File Holds a Closed Pay Period");
+inline const QString ConfirmReplaceTitle = QStringLiteral("Confirm Save As");
 inline const QString PrintFirstTitle = QStringLiteral("Print Another Final Report First");
 
 PayPeriodOutcome RptProcessTimeCards(PrintContext& ctx, ado::Connection& VmAdoCn, const PayPeriodRequest& request,

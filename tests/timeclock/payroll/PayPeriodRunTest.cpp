@@ -88,8 +88,16 @@ protected:
         request.ProofOrPost = ProofOrPost;
         if (entry == IifExportEntry)
             script.ExpectMsgBox(QuickBooksNoteTitle, dialogs::Ok);
-        script.ExpectSaveFile(ExportDialogTitle, file).Existing(dialogs::ExistingFile::AskToReplace);
+        script.ExpectSaveFile(ExportDialogTitle, file).Existing(dialogs::ExistingFile::Pick);
+        ExpectReplaceQuestion(file);
         script.ExpectPrinter(QStringLiteral("Print"), folder.FilePath(ProofOrPost + QStringLiteral(".pdf")));
+    }
+
+    // The clerk agrees to replace a file that stands at the chosen name.
+    void ExpectReplaceQuestion(const QString& file)
+    {
+        if (QFileInfo::exists(file))
+            script.ExpectMsgBox(ConfirmReplaceTitle, dialogs::Yes).TextContains(QStringLiteral("already exists"));
     }
 
     static void WriteFile(const QString& path, const QByteArray& bytes)
@@ -106,6 +114,7 @@ protected:
         request.ExportTo = CsvExportEntry;
         request.ProofOrPost = QStringLiteral("Post");
         script.ExpectSaveFile(ExportDialogTitle, target);
+        ExpectReplaceQuestion(target);
         script.ExpectPrinter(QStringLiteral("Print"), folder.FilePath(QStringLiteral("report.pdf")));
         script.ExpectMsgBox(ExportFailedTitle, dialogs::Ok).TextContains(QStringLiteral("could not be written")).TextContains(why);
         return RptProcessTimeCards(ctx, *p.VmAdoCn, request, hooks);
@@ -1727,7 +1736,8 @@ TEST_P(KilledFinalReportTest, LeavesTheLinesUnderAPendingNameTheNextRunFinishesO
         script.ExpectMsgBox(PendingExportsTitle, dialogs::Ok)
             .TextContains(QStringLiteral("The period is not closed, so the file has been thrown away:\r\n")
                           + QDir::toNativeSeparators(folder.FilePath(pending.first())));
-        script.ExpectSaveFile(ExportDialogTitle, target).Existing(dialogs::ExistingFile::AskToReplace);
+        script.ExpectSaveFile(ExportDialogTitle, target).Existing(dialogs::ExistingFile::Pick);
+        ExpectReplaceQuestion(target);
         script.ExpectPrinter(QStringLiteral("Print"), folder.FilePath(QStringLiteral("Post.pdf")));
         const PayPeriodOutcome r = RptProcessTimeCards(ctx, *p.VmAdoCn, request, hooks);
         EXPECT_EQ(r.End, PayPeriodEnd::Finished);
@@ -1921,12 +1931,13 @@ TEST_F(PendingFileTest, PendingFileOfAPeriodReopenedSinceIsThrownAwayByTheRerun)
 }
 
 // A Final Report ending on a day inside a closed period closes nothing, and writes no export over
-// the file that holds the period's hours.
+// the file the clerk agreed to replace.
 TEST_F(PayPeriodRunTest, FinalReportThatClosesNothingWritesNoExport)
 {
-    const QString target = folder.FilePath(QStringLiteral("tlExport.csv"));
-    ASSERT_EQ(Export(QStringLiteral("Post"), CsvExportEntry, target).RowsClosed, 3);
-    const QByteArray closedLines = Bytes(target);
+    ASSERT_EQ(Export(QStringLiteral("Post"), CsvExportEntry, folder.FilePath(QStringLiteral("tlExport.csv"))).RowsClosed, 3);
+    const QString target = folder.FilePath(QStringLiteral("kept.csv"));
+    const QByteArray closedLines("the lines the clerk keeps\r\n");
+    WriteFile(target, closedLines);
     request.PpEndingText = QStringLiteral("1/12/2024");
     const PayPeriodOutcome r = Export(QStringLiteral("Post"), CsvExportEntry, target);
     EXPECT_EQ(r.End, PayPeriodEnd::Finished);
@@ -1934,7 +1945,7 @@ TEST_F(PayPeriodRunTest, FinalReportThatClosesNothingWritesNoExport)
     EXPECT_EQ(r.StatusText, QStringLiteral("No session has been closed: the PayPeriod holds no finished session to close; no "
                                            "export file was written"));
     EXPECT_EQ(Bytes(target), closedLines);
-    EXPECT_EQ(QDir(folder.Path()).entryList({QStringLiteral("tlExport.csv.*")}, QDir::Files), QStringList());
+    EXPECT_EQ(QDir(folder.Path()).entryList({QStringLiteral("tlExport.csv.*"), QStringLiteral("kept.csv.*")}, QDir::Files), QStringList());
 }
 
 // A session typed into a closed period and the period's Final Report run again: the export holds
@@ -2348,7 +2359,20 @@ protected:
         request.PpEndingText = QString::fromLatin1(ending);
         hooks.LastExportFolder = who.ExportFolder();
         hooks.SaveExportFolder = [&who](const QString& f) { who.NoteExportFolder(f); };
-        ExpectExport(QStringLiteral("Post"), CsvExportEntry, QDir(in).filePath(QStringLiteral("tlExport.csv")));
+        const QString suggested = QDir(in).filePath(QStringLiteral("tlExport.csv"));
+        if (Kept(suggested)) {
+            // A file the clerk keeps for a closed period is never replaced: the clerk is told and
+            // chooses another name.
+            request.Export = true;
+            request.ExportTo = CsvExportEntry;
+            request.ProofOrPost = QStringLiteral("Post");
+            script.ExpectSaveFile(ExportDialogTitle, suggested);
+            script.ExpectMsgBox(ClosedExportTitle, dialogs::Ok);
+            script.ExpectSaveFile(ExportDialogTitle, QDir(in).filePath(QStringLiteral("tlExport-%1.csv").arg(kept.size())));
+            script.ExpectPrinter(QStringLiteral("Print"), folder.FilePath(QStringLiteral("Post.pdf")));
+        } else {
+            ExpectExport(QStringLiteral("Post"), CsvExportEntry, suggested);
+        }
         const PayPeriodOutcome r = RptProcessTimeCards(ctx, *p.VmAdoCn, request, hooks);
         EXPECT_EQ(r.End, PayPeriodEnd::Finished) << r.StatusText.toStdString();
         if (r.End != PayPeriodEnd::Finished || r.RowsClosed == 0)
@@ -2370,6 +2394,11 @@ protected:
     }
 
     void Keep(const QDate& period, const QString& file) { kept[period][QFileInfo(file).absoluteFilePath()] = Bytes(file); }
+
+    bool Kept(const QString& file) const
+    {
+        return std::any_of(kept.begin(), kept.end(), [&](const auto& k) { return k.second.count(QFileInfo(file).absoluteFilePath()) > 0; });
+    }
 
     QByteArray Kept() const
     {
@@ -2402,12 +2431,13 @@ protected:
 TEST_P(KilledRunInvariantTest, FilesTheClerkKeepsHoldEveryClosedHourOnce)
 {
     const QString base = folder.FilePath(QStringLiteral("base"));
-    ASSERT_TRUE(QDir().mkpath(base));
     Reset();
+    const QString base2 = folder.FilePath(QStringLiteral("base2"));
+    ASSERT_TRUE(QDir().mkpath(base) && QDir().mkpath(base2));
     ASSERT_TRUE(FinalReport(runner, "1/13/2024", base));
-    const QByteArray first = Bytes(QDir(base).filePath(QStringLiteral("tlExport.csv")));
-    ASSERT_TRUE(FinalReport(runner, "1/20/2024", base));
-    const QStringList expected = PaidLines(first + Bytes(QDir(base).filePath(QStringLiteral("tlExport.csv"))));
+    ASSERT_TRUE(FinalReport(runner, "1/20/2024", base2));
+    const QStringList expected = PaidLines(Bytes(QDir(base).filePath(QStringLiteral("tlExport.csv")))
+                                           + Bytes(QDir(base2).filePath(QStringLiteral("tlExport.csv"))));
     ASSERT_GE(expected.size(), 9);
 
     bool untouched = false;
@@ -2510,11 +2540,16 @@ TEST_P(KilledRunInvariantTest, FilesTheClerkKeepsHoldEveryClosedHourOnce)
             break;
         }
         }
+        const std::size_t asked = script.Asked().size();
         ASSERT_TRUE(FinalReport(runner, "1/20/2024", used));
-        const auto saved = std::find_if(script.Asked().rbegin(), script.Asked().rend(),
+        const auto saved = std::find_if(script.Asked().begin() + static_cast<std::ptrdiff_t>(asked), script.Asked().end(),
                                         [](const auto& i) { return i.kind == DialogScript::Kind::SaveFile; });
-        ASSERT_NE(saved, script.Asked().rend());
+        ASSERT_NE(saved, script.Asked().end());
         EXPECT_EQ(saved->text, QStringLiteral("tlExport.csv"));
+        // Every file the clerk keeps is still as it was when the clerk was told of it.
+        for (const auto& [period, files] : kept)
+            for (const auto& [file, bytes] : files)
+                EXPECT_EQ(Bytes(file), bytes) << file.toStdString();
 
         EXPECT_EQ(PaidLines(Kept()), expected) << Kept().toStdString();
         EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM TimeClock WHERE Posted = 0")), QStringList{QStringLiteral("0")});
@@ -2534,4 +2569,57 @@ INSTANTIATE_TEST_SUITE_P(
                       InvariantCase{"Daily_OtherReopensAndRunsAgain", OvertimeDaily, InvariantCase::OtherReopensAndRunsAgain}),
     [](const ::testing::TestParamInfo<InvariantCase>& info) { return std::string(info.param.Name); });
 
+}
+
+// The export of a closed period is never replaced by another period's Final Report: the clerk is
+// told whose lines the file holds before anything is asked, printed or closed.
+TEST_F(PayPeriodRunTest, NextPeriodNeverReplacesTheFileThatHoldsAClosedPeriod)
+{
+    const QString target = folder.FilePath(QStringLiteral("tlExport.csv"));
+    ASSERT_EQ(Export(QStringLiteral("Post"), CsvExportEntry, target).End, PayPeriodEnd::Finished);
+    const QByteArray closedLines = Bytes(target);
+    const qint64 added = Session(ann, "2024-01-16 08:00:00", "2024-01-16 18:00:00", 10);
+    request.PpEndingText = QStringLiteral("1/20/2024");
+    script.ExpectSaveFile(ExportDialogTitle, target).Existing(dialogs::ExistingFile::Pick);
+    script.ExpectMsgBox(ClosedExportTitle, dialogs::Ok)
+        .TextContains(QDir::toNativeSeparators(target) + QStringLiteral("\r\nholds the export of the Pay Period which ended 1/13/2024"))
+        .TextContains(QStringLiteral("Choose another name"));
+    script.ExpectSaveFile(ExportDialogTitle, std::nullopt);
+    const PayPeriodOutcome r = RptProcessTimeCards(ctx, *p.VmAdoCn, request, hooks);
+    EXPECT_EQ(r.End, PayPeriodEnd::ExportCancelled);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Posted FROM TimeClock WHERE TrxId = ?"), {added}), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(Bytes(target), closedLines);
+    EXPECT_EQ(QDir(folder.Path()).entryList({QStringLiteral("tlExport*")}, QDir::Files), QStringList{QStringLiteral("tlExport.csv")});
+}
+
+// What does not hold a standing close's lines may be replaced, once the clerk agrees: the period's
+// own earlier file when it was reopened and is run again, and another file put under the name
+// after the closed period's file was moved away.
+TEST_F(PayPeriodRunTest, RerunReplacesItsOwnFileAndAnotherFileAtTheNameIsNoClosedPeriods)
+{
+    const QString target = folder.FilePath(QStringLiteral("tlExport.csv"));
+    ASSERT_EQ(Export(QStringLiteral("Post"), CsvExportEntry, target).End, PayPeriodEnd::Finished);
+    const QByteArray earlier = Bytes(target);
+    ASSERT_TRUE(ReopenPayPeriod(*p.VmAdoCn, QDate(2024, 1, 13), {QDate(2024, 1, 13)}).Ok);
+    Session(ann, "2024-01-12 08:00:00", "2024-01-12 12:00:00", 4);
+    PayPeriodOutcome r = Export(QStringLiteral("Post"), CsvExportEntry, target);
+    ASSERT_EQ(r.End, PayPeriodEnd::Finished) << r.StatusText.toStdString();
+    EXPECT_EQ(r.RowsClosed, 4);
+    EXPECT_NE(Bytes(target), earlier);
+    EXPECT_TRUE(Bytes(target).contains(", 4.00, 0.00, $50.00\r\n")) << Bytes(target).toStdString();
+
+    const QString moved = folder.FilePath(QStringLiteral("week2.csv"));
+    ASSERT_TRUE(QFile::rename(target, moved));
+    const QByteArray closedLines = Bytes(moved);
+    WriteFile(target, "a file of another kind\r\n");
+    Session(ann, "2024-01-16 08:00:00", "2024-01-16 18:00:00", 10);
+    request.PpEndingText = QStringLiteral("1/20/2024");
+    r = Export(QStringLiteral("Post"), CsvExportEntry, target);
+    ASSERT_EQ(r.End, PayPeriodEnd::Finished) << r.StatusText.toStdString();
+    EXPECT_EQ(r.RowsClosed, 1);
+    EXPECT_TRUE(Bytes(target).contains("Archer, Ann, , 123-45-6789, 10.00, 0.00, $125.00\r\n")) << Bytes(target).toStdString();
+    EXPECT_EQ(Bytes(moved), closedLines);
+    const auto replaces = std::count_if(script.Asked().begin(), script.Asked().end(),
+                                        [](const auto& i) { return i.title == ConfirmReplaceTitle; });
+    EXPECT_EQ(replaces, 2);
 }

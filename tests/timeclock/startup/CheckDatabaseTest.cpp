@@ -106,6 +106,27 @@ TEST_F(CheckDatabaseTest, DatabaseMadeBeforeTheCloseRecordGetsItsTable)
     }
 }
 
+// A close record made by a build that kept no export files gets their columns at start, its rows
+// kept; a second start changes nothing.
+TEST_F(CheckDatabaseTest, CloseRecordWithoutExportFilesGetsTheirColumns)
+{
+    Open(folder.CopyBaseDatabase(QStringLiteral("current.mdb")));
+    ASSERT_TRUE(p.VmAdoCn->Execute(QStringLiteral("DROP TABLE PpCloses")));
+    ASSERT_TRUE(p.VmAdoCn->Execute(QStringLiteral("CREATE TABLE PpCloses (CloseId INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                                  "PpEnds VARCHAR(25) COLLATE NOCASE NOT NULL, CloseMark VARCHAR(16) COLLATE NOCASE "
+                                                  "NOT NULL, PendingExport TEXT, Reopened INTEGER DEFAULT 0)")));
+    ASSERT_TRUE(p.VmAdoCn->Execute(QStringLiteral("INSERT INTO PpCloses (PpEnds, CloseMark) VALUES ('2026-01-10 23:59:59', "
+                                                  "'0123456789abcdef')")));
+    for (int start = 0; start < 2; ++start) {
+        DialogScript script;
+        CheckDatabase(p);
+        EXPECT_TRUE(script.Asked().empty());
+        EXPECT_EQ(Column(QStringLiteral("SELECT CloseMark || '|' || Reopened || '|' || (ExportPath IS NULL) || (ExportDevice IS NULL) "
+                                        "|| (ExportInode IS NULL) FROM PpCloses")),
+                  QStringList{QStringLiteral("0123456789abcdef|0|111")});
+    }
+}
+
 TEST_F(CheckDatabaseTest, NullVersionCountsAsZero)
 {
     Open(folder.DatabaseFromSql(ReadFixture(QStringLiteral("schema_v1.sql")) + QStringLiteral("UPDATE DbVersion SET VersionNmbr = NULL;"),
