@@ -186,7 +186,7 @@ RestoreOutcome RestoreDatabase(const QString& archive, const QString& entry, con
     // A clock that commits in the moment between the keep and the write would be lost to the kept copy:
     // the database is kept again then, a few times, before the run gives up; so is one whose dated name
     // was taken meanwhile.
-    constexpr int Tries = 3;
+    constexpr int Tries = 10;
     QString kept;
     for (int attempt = 1;; ++attempt) {
         const QString stem = info.completeBaseName() + QLatin1Char('-') + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
